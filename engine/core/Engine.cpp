@@ -1,0 +1,656 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+Engine* g_current = nullptr;
+
+// A throwing hook is logged and the frame goes on: nothing of the game's code may stop the loop.
+template <class Fn>
+void Guarded(Component& c, const char* hook, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(c.TypeName() + "." + hook + " on '" + c.Name() + "' failed: " + e.what());
+    } catch (...) {
+        Log::Error(c.TypeName() + "." + hook + " on '" + c.Name() + "' failed");
+    }
+}
+
+}  // namespace
+
+Engine::Engine() {
+    if (g_current) Log::Error("A second engine was created; the newest one is now current");
+    g_current = this;
+    active_ = std::make_unique<Scene>(-1, "Untitled");
+    persistent_ = std::make_unique<Scene>(-2, "Persistent");
+    components_.reserve(1024);
+    calls_.reserve(1024);
+    dueScratch_.reserve(1024);
+    routines_.reserve(256);
+    pendingStart_.reserve(256);
+    startScratch_.reserve(256);
+}
+
+Engine::~Engine() {
+    // Routine frames go first: they may refer to components.
+    for (auto& r : routines_) {
+        r->stopped = true;
+        r->root = Routine{};
+    }
+    routines_.clear();
+    calls_.clear();
+    for (Scene* s : {active_.get(), persistent_.get()}) {
+        if (!s) continue;
+        for (auto& o : s->objects_)
+            for (auto& c : o->components_)
+                if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+    }
+    active_.reset();
+    persistent_.reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) {
+        Log::Error("No engine is running");
+        std::terminate();
+    }
+    return *g_current;
+}
+
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+void Engine::AddSystem(EngineSystem* system) {
+    if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+}
+
+void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
+
+// --- frames ------------------------------------------------------------------------------
+
+void Engine::Frame(float unscaledDelta) {
+    if (!std::isfinite(unscaledDelta) || unscaledDelta < 0.0f) unscaledDelta = 0.0f;
+    clock_.frameCount++;
+    clock_.unscaledDeltaTime = unscaledDelta;
+    clock_.deltaTime = unscaledDelta * clock_.timeScale;
+    clock_.time += static_cast<double>(clock_.deltaTime);
+    clock_.realtime += static_cast<double>(unscaledDelta);
+
+    for (auto* s : systems_) s->PollInput();
+    FixedSteps();
+    RunPendingStarts();
+    ForEachComponent([](Component& c) { Guarded(c, "OnUpdate", [&] { c.OnUpdate(); }); });
+    RunCalls();
+    ResumeRoutines(false);
+    ForEachComponent([](Component& c) { Guarded(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); });
+    for (auto* s : systems_) s->BeginRender();
+    ForEachComponent([](Component& c) { Guarded(c, "OnGUI", [&] { c.OnGUI(); }); });
+    for (auto* s : systems_) s->EndRender();
+    ResumeRoutines(true);
+    for (auto* s : systems_) s->EndFrame();
+    DestroyPending();
+    ProcessSceneRequests();
+    CompactRegistry();
+}
+
+void Engine::RunFrames(int frames, float delta) {
+    for (int i = 0; i < frames && !quitRequested_; ++i) Frame(delta);
+}
+
+bool Engine::RunUntil(const std::function<bool()>& condition, int maxFrames, float delta) {
+    for (int i = 0; i < maxFrames && !quitRequested_; ++i) {
+        Frame(delta);
+        if (condition()) return true;
+    }
+    return false;
+}
+
+template <class Fn>
+void Engine::ForEachComponent(Fn&& fn) {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->enabled_ || c->destroyPending_ || !c->owner_->activeInHierarchy_) continue;
+        fn(*c);
+    }
+}
+
+void Engine::FixedSteps() {
+    double& accumulator = fixedAccumulator_;
+    if (clock_.timeScale <= 0.0f) return;
+    accumulator += static_cast<double>(clock_.deltaTime);
+    const double step = clock_.fixedDeltaTime;
+    int steps = 0;
+    // A small tolerance, so 1/60 s frames give the expected 5 steps in 6 frames.
+    while (accumulator + 1e-7 >= step && steps < maxFixedStepsPerFrame) {
+        clock_.inFixedStep = true;
+        clock_.fixedTime += step;
+        ForEachComponent([](Component& c) { Guarded(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); }); });
+        for (auto* s : systems_) s->PhysicsStep(clock_.fixedDeltaTime);
+        clock_.inFixedStep = false;
+        accumulator -= step;
+        ++steps;
+    }
+    // A long frame drops the backlog beyond the cap rather than spiralling.
+    if (accumulator >= step) accumulator = 0.0;
+}
+
+// --- lifecycle -----------------------------------------------------------------------------
+
+void Engine::Register(Component& c) {
+    components_.push_back(&c);
+}
+
+void Engine::QueueCreate(Component& c) {
+    if (buildDepth_ > 0) {
+        pendingCreate_.push_back(&c);
+        return;
+    }
+    if (c.created_ || c.destroyPending_) return;
+    c.created_ = true;
+    Guarded(c, "OnCreate", [&] { c.OnCreate(); });
+    if (c.IsActiveAndEnabled() && !c.enableNotified_) {
+        c.enableNotified_ = true;
+        Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+    }
+    QueueStart(c);
+}
+
+void Engine::EndBuild() {
+    if (buildDepth_ > 0) --buildDepth_;
+    if (buildDepth_ > 0) return;
+    while (!pendingCreate_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(pendingCreate_);
+        for (Component* c : batch) QueueCreate(*c);
+    }
+}
+
+void Engine::QueueStart(Component& c) {
+    if (c.started_ || c.startQueued_ || !c.created_) return;
+    c.startQueued_ = true;
+    pendingStart_.push_back(&c);
+}
+
+void Engine::RunPendingStarts() {
+    // Starts may build objects whose own starts then run in the same pass.
+    for (int round = 0; round < 16 && !pendingStart_.empty(); ++round) {
+        startScratch_.clear();
+        startScratch_.swap(pendingStart_);
+        for (Component* c : startScratch_) {
+            c->startQueued_ = false;
+            if (c->started_ || c->destroyPending_) continue;
+            // An inactive one is queued again when it is activated or enabled.
+            if (!c->IsActiveAndEnabled()) continue;
+            c->started_ = true;
+            Guarded(*c, "OnStart", [&] { c->OnStart(); });
+        }
+    }
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->created_ && !c->destroyPending_) Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+    }
+}
+
+void Engine::SendApplicationQuit() {
+    if (quitSent_) return;
+    quitSent_ = true;
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->created_ && !c->destroyPending_) Guarded(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+    }
+}
+
+// --- scheduled calls -------------------------------------------------------------------------
+
+void Engine::Schedule(Component& c, std::string_view operation, float delay, float rate) {
+    const OperationTable& table = c.Operations();
+    const std::string* key = table.Key(operation);
+    const Operation* op = key ? table.Find(operation) : nullptr;
+    if (!op) {
+        Log::Error(c.TypeName() + " on '" + c.Name() + "' has no operation named '" + std::string(operation) +
+                   "' to schedule");
+        return;
+    }
+    if (op->kind != OpKind::Plain) {
+        Log::Error(c.TypeName() + "." + std::string(operation) + " takes an argument or is a routine; it cannot be scheduled");
+        return;
+    }
+    if (!std::isfinite(delay) || (rate >= 0.0f && !std::isfinite(rate))) {
+        Log::Error(c.TypeName() + "." + std::string(operation) + " was scheduled with a delay that is not a number");
+        return;
+    }
+    if (rate == 0.0f) {
+        Log::Error(c.TypeName() + "." + std::string(operation) + " was scheduled to repeat every 0 seconds; refused");
+        return;
+    }
+    if (c.destroyPending_) return;
+    calls_.push_back(Call{&c, c.Token(), key, op, clock_.time + std::max(0.0f, delay), rate, callSeq_++, false});
+}
+
+void Engine::Cancel(Component& c, std::string_view operation) {
+    for (auto& call : calls_)
+        if (call.owner == &c && *call.name == operation) call.cancelled = true;
+}
+
+void Engine::CancelAll(Component& c) {
+    for (auto& call : calls_)
+        if (call.owner == &c) call.cancelled = true;
+}
+
+bool Engine::IsScheduled(const Component& c, std::string_view operation) const {
+    for (auto& call : calls_)
+        if (!call.cancelled && call.owner == &c && call.token->alive && *call.name == operation) return true;
+    return false;
+}
+
+bool Engine::IsScheduled(const Component& c) const {
+    for (auto& call : calls_)
+        if (!call.cancelled && call.owner == &c && call.token->alive) return true;
+    return false;
+}
+
+void Engine::RunCalls() {
+    const double now = clock_.time;
+    const std::uint64_t passStart = callSeq_;  // calls made during this pass wait for the next
+    dueScratch_.clear();
+    for (std::size_t i = 0; i < calls_.size(); ++i) {
+        const Call& c = calls_[i];
+        if (!c.cancelled && c.token->alive && c.seq < passStart && c.due <= now) dueScratch_.push_back(i);
+    }
+    std::sort(dueScratch_.begin(), dueScratch_.end(), [this](std::size_t a, std::size_t b) {
+        const Call& x = calls_[a];
+        const Call& y = calls_[b];
+        return x.due != y.due ? x.due < y.due : x.seq < y.seq;
+    });
+    for (std::size_t idx : dueScratch_) {
+        Call& call = calls_[idx];  // calls_ may grow below; only the index is kept across the call
+        if (call.cancelled || !call.token->alive || call.owner->destroyPending_) continue;
+        Component* owner = call.owner;
+        const Operation* op = call.op;
+        const std::string* name = call.name;
+        if (call.rate < 0.0f)
+            call.cancelled = true;
+        else
+            call.due += call.rate;
+        Guarded(*owner, name->c_str(), [&] { op->call(*owner, OpArg{}); });
+    }
+    std::erase_if(calls_, [](const Call& c) { return c.cancelled || !c.token->alive; });
+}
+
+// --- routines ----------------------------------------------------------------------------------
+
+RoutineHandle Engine::Start(Component& c, Routine routine, std::string name) {
+    if (!routine.Valid()) {
+        Log::Error(c.TypeName() + " on '" + c.Name() + "' was asked to start an empty routine");
+        return {};
+    }
+    if (c.destroyPending_ || !c.owner_->activeInHierarchy_) {
+        Log::Warning(c.TypeName() + " on '" + c.Name() + "' cannot start a routine while its object is inactive");
+        return {};
+    }
+    auto state = std::make_shared<RoutineState>();
+    state->owner = &c;
+    state->ownerToken = c.Token();
+    state->name = std::move(name);
+    state->root = std::move(routine);
+    state->root.RawHandle().promise().state = state.get();
+    state->leaf = state->root.RawHandle();
+    state->waitEpoch = routineEpoch_;
+    state->waitFrame = clock_.frameCount;
+    routines_.push_back(state);
+    Resume(*state);
+    return RoutineHandle(state);
+}
+
+void Engine::Resume(RoutineState& s) {
+    s.running = true;
+    s.wait = WaitKind::None;
+    s.condition = nullptr;
+    s.operation.reset();
+    s.leaf.resume();
+    s.running = false;
+    if (s.done || s.stopped) s.root = Routine{};
+}
+
+void Engine::Stop(const RoutineHandle& h) {
+    auto& s = h.State();
+    if (!s || s->done || s->stopped) return;
+    s->stopped = true;
+    if (!s->running) s->root = Routine{};
+}
+
+void Engine::StopByName(Component& c, std::string_view name) {
+    for (auto& s : routines_)
+        if (s->owner == &c && !s->name.empty() && s->name == name) Stop(RoutineHandle(s));
+}
+
+void Engine::StopAll(Component& c) {
+    for (auto& s : routines_)
+        if (s->owner == &c) Stop(RoutineHandle(s));
+}
+
+void Engine::StopRoutinesInTree(GameObject& o) {
+    for (auto& s : routines_) {
+        if (s->done || s->stopped || !s->ownerToken->alive) continue;
+        Transform& t = s->owner->owner_->transform_;
+        if (&t == &o.transform_ || t.IsChildOf(o.transform_)) Stop(RoutineHandle(s));
+    }
+}
+
+void Engine::ResumeRoutines(bool endOfFrame) {
+    const std::uint64_t epoch = ++routineEpoch_;
+    const std::size_t n = routines_.size();
+    bool finished = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineState* s = routines_[i].get();
+        if (s->done || s->stopped) {
+            finished = true;
+            continue;
+        }
+        if (!s->ownerToken->alive) {
+            s->stopped = true;
+            s->root = Routine{};
+            finished = true;
+            continue;
+        }
+        if (s->waitEpoch >= epoch) continue;  // began waiting during this pass
+        bool ready = false;
+        const bool laterFrame = clock_.frameCount > s->waitFrame;
+        if (s->wait == WaitKind::EndOfFrame) {
+            ready = endOfFrame;
+        } else if (!endOfFrame) {
+            switch (s->wait) {
+                case WaitKind::None:
+                case WaitKind::NextFrame: ready = laterFrame; break;
+                case WaitKind::GameSeconds: ready = laterFrame && clock_.time >= s->until; break;
+                case WaitKind::RealSeconds: ready = laterFrame && clock_.realtime >= s->until; break;
+                case WaitKind::Condition: ready = laterFrame && (!s->condition || s->condition()); break;
+                case WaitKind::Async: ready = laterFrame && (!s->operation || s->operation->IsDone()); break;
+                case WaitKind::EndOfFrame: break;
+            }
+        }
+        if (ready) Resume(*s);
+        if (s->done || s->stopped) finished = true;
+    }
+    if (finished) std::erase_if(routines_, [](const auto& s) { return s->done || s->stopped; });
+}
+
+// --- destruction ----------------------------------------------------------------------------------
+
+void Engine::RequestDestroy(GameObject& o, float delay) {
+    if (o.destroyPending_) return;
+    if (delay > 0.0f && std::isfinite(delay)) {
+        delayed_.push_back({&o, true, o.Token(), clock_.time + delay});
+        return;
+    }
+    o.destroyPending_ = true;
+    for (auto& c : o.components_) c->destroyPending_ = true;
+    destroyObjects_.push_back(&o);
+}
+
+void Engine::RequestDestroy(Component& c, float delay) {
+    if (c.destroyPending_) return;
+    if (delay > 0.0f && std::isfinite(delay)) {
+        delayed_.push_back({&c, false, c.Token(), clock_.time + delay});
+        return;
+    }
+    c.destroyPending_ = true;
+    destroyComponents_.push_back(&c);
+}
+
+void Engine::CollectTree(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (Transform* t : o.transform_.children_) CollectTree(t->GetGameObject(), out);
+}
+
+void Engine::Unregister(Component& c) {
+    for (auto& r : components_)
+        if (r == &c) {
+            r = nullptr;
+            break;
+        }
+    if (c.startQueued_) std::erase(pendingStart_, &c);
+}
+
+void Engine::DestroyPending() {
+    if (!delayed_.empty()) {
+        for (auto& d : delayed_) {
+            if (!d.token->alive || d.due > clock_.time) continue;
+            if (d.isObject)
+                RequestDestroy(*static_cast<GameObject*>(d.target), 0.0f);
+            else
+                RequestDestroy(*static_cast<Component*>(d.target), 0.0f);
+            d.token.reset();
+        }
+        std::erase_if(delayed_, [](const Delayed& d) { return !d.token || !d.token->alive; });
+    }
+    // OnDestroy may destroy more; each round takes what the previous one asked for.
+    for (int round = 0; round < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
+        std::vector<Component*> comps;
+        comps.swap(destroyComponents_);
+        for (Component* c : comps) {
+            if (!c->IsAlive()) continue;
+            if (c->enableNotified_) {
+                c->enableNotified_ = false;
+                Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
+            }
+            if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+        }
+        for (Component* c : comps) {
+            if (!c->IsAlive()) continue;
+            GameObject& o = *c->owner_;
+            Unregister(*c);
+            registryDirty_ = true;
+            std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
+        }
+
+        std::vector<GameObject*> roots;
+        roots.swap(destroyObjects_);
+        treeScratch_.clear();
+        for (GameObject* o : roots)
+            if (o->IsAlive()) CollectTree(*o, treeScratch_);
+        std::vector<GameObject*> tree = treeScratch_;
+        for (GameObject* o : tree) {
+            o->destroyPending_ = true;
+            for (auto& c : o->components_) {
+                c->destroyPending_ = true;
+                if (c->enableNotified_) {
+                    c->enableNotified_ = false;
+                    Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
+                }
+                if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            }
+        }
+        // Unlink the subtree roots, then free every object of the trees.
+        for (GameObject* o : roots) {
+            if (!o->IsAlive()) continue;
+            Transform& t = o->transform_;
+            if (t.parent_) {
+                if (t.parent_->owner_->destroyPending_) continue;  // goes with its parent
+                std::erase(t.parent_->children_, &t);
+                t.parent_ = nullptr;
+            } else if (o->scene_) {
+                o->scene_->RemoveRoot(*o);
+            }
+        }
+        for (GameObject* o : tree) {
+            if (!o->IsAlive()) continue;
+            for (auto& c : o->components_) {
+                Unregister(*c);
+                c->MarkDead();
+            }
+            o->MarkDead();
+        }
+        registryDirty_ = true;
+        for (GameObject* o : tree) {
+            if (o->scene_) {
+                auto owned = o->scene_->Release(*o);  // freed here
+            }
+        }
+    }
+}
+
+void Engine::CompactRegistry() {
+    if (!registryDirty_) return;
+    registryDirty_ = false;
+    std::erase(components_, nullptr);
+}
+
+// --- scenes ----------------------------------------------------------------------------------------
+
+int Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    sceneDefs_.push_back({std::move(name), std::move(builder)});
+    return static_cast<int>(sceneDefs_.size()) - 1;
+}
+
+int Engine::SceneIndexByName(std::string_view name) const {
+    for (std::size_t i = 0; i < sceneDefs_.size(); ++i)
+        if (sceneDefs_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const std::string* Engine::SceneNameByIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(sceneDefs_.size())) return nullptr;
+    return &sceneDefs_[index].name;
+}
+
+bool Engine::LoadScene(int index) {
+    if (!SceneNameByIndex(index)) {
+        Log::Error("Scene " + std::to_string(index) + " is not in the build; the current scene stays");
+        return false;
+    }
+    requestedScene_ = index;
+    return true;
+}
+
+bool Engine::LoadScene(std::string_view name) {
+    int index = SceneIndexByName(name);
+    if (index < 0) {
+        Log::Error("Scene '" + std::string(name) + "' is not in the build; the current scene stays");
+        return false;
+    }
+    requestedScene_ = index;
+    return true;
+}
+
+bool Engine::LoadSceneNow(int index) {
+    if (!SceneNameByIndex(index)) {
+        Log::Error("Scene " + std::to_string(index) + " is not in the build; the current scene stays");
+        return false;
+    }
+    SwitchScene(index);
+    CompactRegistry();
+    return true;
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(int index) {
+    auto op = std::make_shared<SceneLoad>();
+    op->sceneIndex = index;
+    if (!SceneNameByIndex(index)) {
+        Log::Error("Scene " + std::to_string(index) + " is not in the build; the current scene stays");
+        op->failed = true;
+        op->Complete();
+        return op;
+    }
+    asyncLoads_.push_back(op);
+    return op;
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(std::string_view name) {
+    int index = SceneIndexByName(name);
+    if (index < 0) {
+        Log::Error("Scene '" + std::string(name) + "' is not in the build; the current scene stays");
+        auto op = std::make_shared<SceneLoad>();
+        op->failed = true;
+        op->Complete();
+        return op;
+    }
+    return LoadSceneAsync(index);
+}
+
+void Engine::ForEachLoadedScene(const std::function<void(Scene&)>& fn) {
+    if (active_) fn(*active_);
+    if (persistent_) fn(*persistent_);
+}
+
+void Engine::ProcessSceneRequests() {
+    if (requestedScene_ >= 0) {
+        int index = requestedScene_;
+        requestedScene_ = -1;
+        SwitchScene(index);
+        return;
+    }
+    for (std::size_t i = 0; i < asyncLoads_.size(); ++i) {
+        auto op = asyncLoads_[i];
+        if (op->IsDone()) continue;
+        if (!op->loaded) {
+            // The background part of a load: the next scene's build waits for activation.
+            op->loaded = true;
+            op->SetProgress(0.9f);
+            continue;
+        }
+        if (op->allowSceneActivation) {
+            SwitchScene(op->sceneIndex);
+            op->Complete();
+            break;
+        }
+    }
+    std::erase_if(asyncLoads_, [](const auto& op) { return op->IsDone(); });
+}
+
+void Engine::SwitchScene(int index) {
+    if (active_) {
+        for (auto* s : systems_) s->SceneUnloading(*active_);
+        Scene& old = *active_;
+        // Every object of the scene hears OnDisable / OnDestroy while all of them still exist.
+        for (auto& o : old.objects_) {
+            o->destroyPending_ = true;
+            for (auto& c : o->components_) c->destroyPending_ = true;
+        }
+        for (auto& o : old.objects_)
+            for (auto& c : o->components_) {
+                if (c->enableNotified_) {
+                    c->enableNotified_ = false;
+                    Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
+                }
+                if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            }
+        for (auto& o : old.objects_) {
+            for (auto& c : o->components_) {
+                Unregister(*c);
+                c->MarkDead();
+            }
+            o->MarkDead();
+        }
+        registryDirty_ = true;
+        // Persistent objects parented under the old scene's objects were moved out by
+        // DontDestroyOnLoad, which takes only roots; nothing of the old scene survives.
+        std::erase_if(destroyObjects_, [](GameObject* o) { return !o->IsAlive(); });
+        active_.reset();
+    }
+    const SceneDef& def = sceneDefs_[index];
+    active_ = std::make_unique<Scene>(index, def.name);
+    clock_.sceneLoadTime = clock_.time;
+    Log::Debug("Loading scene " + std::to_string(index) + " '" + def.name + "'");
+    BeginBuild();
+    try {
+        if (def.builder) def.builder(*active_);
+    } catch (const std::exception& e) {
+        Log::Error("Building scene '" + def.name + "' failed: " + e.what());
+    }
+    EndBuild();
+    for (auto* s : systems_) s->SceneLoaded(*active_);
+}
+
+}  // namespace engine

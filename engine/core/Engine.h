@@ -1,0 +1,211 @@
+#pragma once
+// The engine: loaded scenes, the component registry, scheduled calls, routines, clocks and
+// the frame loop. One frame, in order:
+//   input; zero or more fixed physics steps (per-step hooks, simulation, contact reports);
+//   pending starts; per-frame updates; due scheduled calls and routines; late updates;
+//   rendering and GUI; end-of-frame routines; destruction; a requested scene change.
+// The loop runs the same with or without a window; headless runs pass a fixed frame duration.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+// A subsystem that takes part in the frame (input, physics, rendering, audio).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void PollInput() {}
+    // One fixed step, after the components' per-step hooks: simulate and report contacts.
+    virtual void PhysicsStep(float dt) { (void)dt; }
+    // Before and after the components' GUI hooks.
+    virtual void BeginRender() {}
+    virtual void EndRender() {}
+    virtual void EndFrame() {}
+    // The active scene is about to be replaced; its objects are still alive.
+    virtual void SceneUnloading(Scene& scene) { (void)scene; }
+    virtual void SceneLoaded(Scene& scene) { (void)scene; }
+};
+
+// A scene load in progress; see SceneManager::LoadSceneAsync.
+class SceneLoad : public AsyncOperation {
+public:
+    int sceneIndex = -1;
+    bool failed = false;
+    bool loaded = false;  // loaded in the background, waiting to be switched to
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this process; there is at most one at a time.
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    // --- frames ---
+    void Frame(float unscaledDelta);
+    void RunFrames(int frames, float delta);
+    // Runs frames until the condition holds (checked after each frame); false if it never did.
+    bool RunUntil(const std::function<bool()>& condition, int maxFrames, float delta);
+    int maxFixedStepsPerFrame = 8;
+
+    Clock& GetClock() { return clock_; }
+    const Clock& GetClock() const { return clock_; }
+
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+
+    // --- scenes ---
+    int RegisterScene(std::string name, SceneBuilder builder);
+    int SceneCountInBuild() const { return static_cast<int>(sceneDefs_.size()); }
+    int SceneIndexByName(std::string_view name) const;  // -1 if none
+    const std::string* SceneNameByIndex(int index) const;
+    // Replaces the active scene at the end of this frame. False, with a log line, for a scene
+    // that is not registered; the current scene stays.
+    bool LoadScene(int index);
+    bool LoadScene(std::string_view name);
+    // Loads now, outside a frame (start-up and tests).
+    bool LoadSceneNow(int index);
+    std::shared_ptr<SceneLoad> LoadSceneAsync(int index);
+    std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
+    Scene* ActiveScene() const { return active_.get(); }
+    int ActiveSceneIndex() const { return active_ ? active_->Index() : -1; }
+    Scene& PersistentScene() { return *persistent_; }
+    void ForEachLoadedScene(const std::function<void(Scene&)>& fn);
+
+    // --- application ---
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    void SendApplicationPause(bool paused);
+    // Tells every component the application quits (once).
+    void SendApplicationQuit();
+    int targetFrameRate = 60;
+
+    // --- building ---
+    // Created hooks of objects built between Begin and End run at End, in build order.
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild();
+
+    // --- internals used by objects and components ---
+    void Register(Component& c);
+    void QueueCreate(Component& c);
+    void QueueStart(Component& c);
+    void RequestDestroy(GameObject& o, float delay);
+    void RequestDestroy(Component& c, float delay);
+    void Schedule(Component& c, std::string_view operation, float delay, float rate);
+    void Cancel(Component& c, std::string_view operation);
+    void CancelAll(Component& c);
+    bool IsScheduled(const Component& c, std::string_view operation) const;
+    bool IsScheduled(const Component& c) const;
+    RoutineHandle Start(Component& c, Routine routine, std::string name);
+    void Stop(const RoutineHandle& h);
+    void StopByName(Component& c, std::string_view name);
+    void StopAll(Component& c);
+    std::size_t PendingCallCount() const { return calls_.size(); }
+    std::size_t RoutineCount() const { return routines_.size(); }
+    std::size_t ComponentCount() const { return components_.size(); }
+    // Ends the routines of every component of the object and its children.
+    void StopRoutinesInTree(GameObject& o);
+    std::uint64_t RoutineEpoch() const { return routineEpoch_; }
+
+private:
+    struct Call {
+        Component* owner;
+        std::shared_ptr<LifeToken> token;
+        const std::string* name;  // key in the type's static table
+        const Operation* op;
+        double due;
+        float rate;  // < 0: once
+        std::uint64_t seq;
+        bool cancelled;
+    };
+    struct Delayed {
+        Object* target;
+        bool isObject;
+        std::shared_ptr<LifeToken> token;
+        double due;
+    };
+    struct SceneDef {
+        std::string name;
+        SceneBuilder builder;
+    };
+
+    void FixedSteps();
+    void RunPendingStarts();
+    void RunCalls();
+    void ResumeRoutines(bool endOfFrame);
+    void Resume(RoutineState& s);
+    void DestroyPending();
+    void DestroyObjectNow(GameObject& o);
+    void CollectTree(GameObject& o, std::vector<GameObject*>& out);
+    void SwitchScene(int index);
+    void ProcessSceneRequests();
+    void CompactRegistry();
+    void Unregister(Component& c);
+    template <class Fn>
+    void ForEachComponent(Fn&& fn);
+
+    Clock clock_;
+    double fixedAccumulator_ = 0.0;
+    std::vector<EngineSystem*> systems_;
+    std::vector<SceneDef> sceneDefs_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    int requestedScene_ = -1;
+    std::vector<std::shared_ptr<SceneLoad>> asyncLoads_;
+
+    std::vector<Component*> components_;  // creation order, for the per-frame passes
+    std::vector<Component*> pendingCreate_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> startScratch_;
+    int buildDepth_ = 0;
+
+    std::vector<Call> calls_;
+    std::vector<std::size_t> dueScratch_;
+    std::uint64_t callSeq_ = 0;
+
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::uint64_t routineEpoch_ = 0;
+
+    std::vector<GameObject*> destroyObjects_;
+    std::vector<Component*> destroyComponents_;
+    std::vector<Delayed> delayed_;
+    std::vector<GameObject*> treeScratch_;
+
+    bool quitRequested_ = false;
+    bool quitSent_ = false;
+    bool registryDirty_ = false;
+};
+
+// Scene changes, as game code asks for them.
+class SceneManager {
+public:
+    static bool LoadScene(int index) { return Engine::Current().LoadScene(index); }
+    static bool LoadScene(std::string_view name) { return Engine::Current().LoadScene(name); }
+    static std::shared_ptr<SceneLoad> LoadSceneAsync(int index) { return Engine::Current().LoadSceneAsync(index); }
+    static std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name) { return Engine::Current().LoadSceneAsync(name); }
+    static int ActiveSceneIndex() { return Engine::Current().ActiveSceneIndex(); }
+    static Scene* ActiveScene() { return Engine::Current().ActiveScene(); }
+};
+
+// Application-wide switches the game reaches for.
+class Application {
+public:
+    static void Quit() { Engine::Current().Quit(); }
+    static int TargetFrameRate() { return Engine::Current().targetFrameRate; }
+    static void SetTargetFrameRate(int fps) { Engine::Current().targetFrameRate = fps; }
+};
+
+}  // namespace engine

@@ -1,0 +1,157 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name_) : name(std::move(name_)) {}
+
+// Unlinking and the hooks happen in the engine's destruction pass; by now the whole tree is
+// going, so nothing here touches parents or children.
+GameObject::~GameObject() = default;
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    component->owner_ = this;
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    Engine& e = Engine::Current();
+    e.Register(ref);
+    e.QueueCreate(ref);
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    Transform* p = transform_.parent_;
+    UpdateActiveInHierarchy(p ? p->owner_->activeInHierarchy_ : true);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+    bool now = parentActive && activeSelf_;
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    Engine* e = Engine::CurrentOrNull();
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component& c = *components_[i];
+        if (!c.created_ || c.destroyPending_) continue;
+        if (now && c.enabled_ && !c.enableNotified_) {
+            c.enableNotified_ = true;
+            c.OnEnable();
+            if (e) e->QueueStart(c);
+        } else if (!now && c.enableNotified_) {
+            c.enableNotified_ = false;
+            c.OnDisable();
+        }
+    }
+    if (!now && e) {
+        // Routines end when their object is deactivated; scheduled calls go on.
+        for (auto& c : components_) e->StopAll(*c);
+    }
+    for (Transform* child : transform_.children_) child->owner_->UpdateActiveInHierarchy(now);
+}
+
+GameObject* GameObject::Parent() const {
+    return transform_.parent_ ? transform_.parent_->owner_ : nullptr;
+}
+
+GameObject* GameObject::GetChild(int index) const {
+    Transform* t = transform_.GetChild(index);
+    return t ? &t->GetGameObject() : nullptr;
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+    Transform* t = transform_.Find(path);
+    return t ? &t->GetGameObject() : nullptr;
+}
+
+GameObject& GameObject::Create(std::string name, Transform* parent) {
+    Engine& e = Engine::Current();
+    Scene* scene = parent ? parent->owner_->scene_ : e.ActiveScene();
+    auto owned = std::make_unique<GameObject>(std::move(name));
+    GameObject& ref = *owned;
+    scene->Adopt(std::move(owned));
+    scene->AddRoot(ref);
+    if (parent) ref.transform_.SetParent(parent, false);
+    return ref;
+}
+
+void GameObject::ForEachLoadedObject(const std::function<void(GameObject&)>& fn) {
+    Engine* e = Engine::CurrentOrNull();
+    if (!e) return;
+    e->ForEachLoadedScene([&](Scene& s) {
+        for (std::size_t i = 0; i < s.objects_.size(); ++i) {
+            GameObject& o = *s.objects_[i];
+            if (o.IsAlive() && !o.destroyPending_) fn(o);
+        }
+    });
+}
+
+GameObject* GameObject::Find(std::string_view name) {
+    if (name.find('/') != std::string_view::npos) {
+        std::string_view first = name.substr(0, name.find('/'));
+        std::string_view rest = name.substr(name.find('/') + 1);
+        GameObject* found = nullptr;
+        Engine::Current().ForEachLoadedScene([&](Scene& s) {
+            for (GameObject* root : s.RootObjects()) {
+                if (found || root->name != first || !root->activeInHierarchy_ || root->destroyPending_) continue;
+                GameObject* child = root->FindChild(rest);
+                if (child && child->activeInHierarchy_) found = child;
+            }
+        });
+        return found;
+    }
+    GameObject* found = nullptr;
+    ForEachLoadedObject([&](GameObject& o) {
+        if (!found && o.activeInHierarchy_ && o.name == name) found = &o;
+    });
+    return found;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    GameObject* found = nullptr;
+    ForEachLoadedObject([&](GameObject& o) {
+        if (!found && o.activeInHierarchy_ && o.tag == tag) found = &o;
+    });
+    return found;
+}
+
+std::vector<GameObject*> GameObject::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    ForEachLoadedObject([&](GameObject& o) {
+        if (o.activeInHierarchy_ && o.tag == tag) out.push_back(&o);
+    });
+    return out;
+}
+
+void GameObject::Destroy(GameObject* object, float delay) {
+    if (!IsLive(object)) return;
+    Engine::Current().RequestDestroy(*object, delay);
+}
+
+void GameObject::Destroy(Component* component, float delay) {
+    if (!IsLive(component)) return;
+    Engine::Current().RequestDestroy(*component, delay);
+}
+
+void GameObject::DontDestroyOnLoad(GameObject& object) {
+    Engine& e = Engine::Current();
+    if (object.transform_.parent_) {
+        Log::Warning("DontDestroyOnLoad takes root objects only; '" + object.name + "' has a parent");
+        return;
+    }
+    Scene& target = e.PersistentScene();
+    if (object.scene_ == &target) return;
+    Scene* from = object.scene_;
+    from->RemoveRoot(object);
+    std::vector<GameObject*> tree;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        tree.push_back(&o);
+        for (Transform* t : o.transform_.children_) collect(*t->owner_);
+    };
+    collect(object);
+    for (GameObject* o : tree) target.Adopt(from->Release(*o));
+    target.AddRoot(object);
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// The debug log: one line per message, with a level. Lines go to stderr and to any
+// capture sinks (tests, the scenario report). Secrets never go through here.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Debug = 0, Info = 1, Warning = 2, Error = 3 };
+
+const char* LogLevelName(LogLevel level);
+
+class Log {
+public:
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+
+    static void Write(LogLevel level, std::string_view text);
+    static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
+    static void Info(std::string_view text) { Write(LogLevel::Info, text); }
+    static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+    static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+    // Lines below this level are not printed to stderr (sinks still see every line).
+    static void SetConsoleLevel(LogLevel level);
+    static LogLevel ConsoleLevel();
+    static void SetConsoleEnabled(bool enabled);
+
+    static int AddSink(Sink sink);
+    static void RemoveSink(int id);
+};
+
+// Collects log lines while it lives; for tests and reports.
+class LogCapture {
+public:
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const std::vector<Line>& Lines() const { return lines_; }
+    bool Contains(std::string_view fragment) const;
+    bool Contains(LogLevel level, std::string_view fragment) const;
+    int Count(std::string_view fragment) const;
+    void Clear() { lines_.clear(); }
+
+private:
+    std::vector<Line> lines_;
+    int id_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include "engine/core/Template.h"
+
+#include <exception>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+static GameObject* Build(const TemplateRef& recipe, Transform* parent, const Vector3* position, const Quaternion* rotation) {
+    if (!recipe) {
+        Log::Error("Instantiate was given no template");
+        return nullptr;
+    }
+    Engine& e = Engine::Current();
+    e.BeginBuild();
+    GameObject& root = GameObject::Create(recipe->Name(), parent);
+    try {
+        if (recipe->GetRecipe()) recipe->GetRecipe()(root);
+    } catch (const std::exception& ex) {
+        Log::Error("Template '" + recipe->Name() + "' failed to build: " + ex.what());
+    }
+    if (position) root.GetTransform().SetPosition(*position);
+    if (rotation) root.GetTransform().SetRotation(*rotation);
+    e.EndBuild();
+    return &root;
+}
+
+GameObject* Instantiate(const TemplateRef& recipe, Transform* parent) { return Build(recipe, parent, nullptr, nullptr); }
+
+GameObject* Instantiate(const TemplateRef& recipe, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+    return Build(recipe, parent, &position, &rotation);
+}
+
+}  // namespace engine

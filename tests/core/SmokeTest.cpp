@@ -1,0 +1,2 @@
+#include "tests/harness/Harness.h"
+TEST(Smoke, Builds) { SUCCEED(); }
