@@ -1,0 +1,55 @@
+#pragma once
+// A picture in memory: 8-bit RGBA rows, bottom row first (as OpenGL uploads them). Textures,
+// sprites and the procedural art are images; the renderer uploads each one once, on first use,
+// and again when its version changes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+struct Image {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // width * height * 4
+    std::uint32_t version = 0;         // bump after changing pixels
+    bool repeat = false;               // wrap (tiling) rather than clamp at the edges
+    bool smooth = true;                // linear filtering and mipmaps
+
+    Image() = default;
+    Image(std::string n, int w, int h) : name(std::move(n)), width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0) {}
+
+    void Set(int x, int y, const Color& c) {
+        if (x < 0 || y < 0 || x >= width || y >= height) return;
+        std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+        p[0] = ToByte(c.r);
+        p[1] = ToByte(c.g);
+        p[2] = ToByte(c.b);
+        p[3] = ToByte(c.a);
+    }
+    Color Get(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return Color::Clear();
+        const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+        return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    }
+    static std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
+};
+
+using ImageRef = std::shared_ptr<Image>;
+
+// A part of an image used as a UI picture; `border` (pixels: left, bottom, right, top) marks a
+// nine-slice frame whose corners keep their size when the sprite is stretched.
+struct Sprite {
+    ImageRef image;
+    Vector4 uv{0, 0, 1, 1};  // x0, y0, x1, y1 in [0, 1]
+    Vector4 border{0, 0, 0, 0};
+    float pixelsPerUnit = 1.0f;
+};
+
+using SpriteRef = std::shared_ptr<Sprite>;
+
+}  // namespace engine
