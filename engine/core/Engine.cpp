@@ -493,12 +493,24 @@ void Engine::DestroyPending() {
             o->MarkDead();
         }
         registryDirty_ = true;
+        PruneDeadOwners();
         for (GameObject* o : tree) {
             if (o->scene_) {
                 auto owned = o->scene_->Release(*o);  // freed here
             }
         }
     }
+}
+
+void Engine::PruneDeadOwners() {
+    // Routines and calls of destroyed owners end now, not at the next pass.
+    for (auto& r : routines_)
+        if (!r->ownerToken->alive && !r->running) {
+            r->stopped = true;
+            r->root = Routine{};
+        }
+    std::erase_if(routines_, [](const auto& s) { return (s->done || s->stopped) && !s->running; });
+    std::erase_if(calls_, [](const Call& c) { return c.cancelled || !c.token->alive; });
 }
 
 void Engine::CompactRegistry() {
@@ -637,6 +649,7 @@ void Engine::SwitchScene(int index) {
         // Persistent objects parented under the old scene's objects were moved out by
         // DontDestroyOnLoad, which takes only roots; nothing of the old scene survives.
         std::erase_if(destroyObjects_, [](GameObject* o) { return !o->IsAlive(); });
+        PruneDeadOwners();
         active_.reset();
     }
     const SceneDef& def = sceneDefs_[index];

@@ -153,6 +153,7 @@ private:
     void SwitchScene(int index);
     void ProcessSceneRequests();
     void CompactRegistry();
+    void PruneDeadOwners();
     void Unregister(Component& c);
     template <class Fn>
     void ForEachComponent(Fn&& fn);

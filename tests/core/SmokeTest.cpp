@@ -1,2 +1,0 @@
-#include "tests/harness/Harness.h"
-TEST(Smoke, Builds) { SUCCEED(); }
