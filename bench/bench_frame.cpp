@@ -8,6 +8,9 @@
 
 #include "engine/core/Core.h"
 
+// The counting operator new below pairs with free(); GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 namespace {
 std::atomic<long long> g_allocations{0};
 }

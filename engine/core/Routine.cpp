@@ -78,14 +78,14 @@ void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
 
 void WaitForEndOfFrame::await_suspend(Routine::Handle h) const { BeginWait(h, WaitKind::EndOfFrame); }
 
-void WaitUntil::await_suspend(Routine::Handle h) const {
+void SetWaitCondition(Routine::Handle h, std::function<bool()> condition) {
     BeginWait(h, WaitKind::Condition);
-    StateOf(h).condition = condition;
+    StateOf(h).condition = std::move(condition);
 }
 
 void WaitFor::await_suspend(Routine::Handle h) const {
     BeginWait(h, WaitKind::Async);
-    StateOf(h).operation = operation;
+    StateOf(h).operation = operation->shared_from_this();
 }
 
 }  // namespace engine

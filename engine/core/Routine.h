@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Operations.h"
 
@@ -24,7 +25,7 @@ struct LifeToken;
 struct RoutineState;
 
 // A load, a request or anything else that finishes later; routines can wait on one.
-class AsyncOperation {
+class AsyncOperation : public std::enable_shared_from_this<AsyncOperation> {
 public:
     virtual ~AsyncOperation() = default;
     bool IsDone() const { return done_; }
@@ -153,16 +154,32 @@ struct WaitForEndOfFrame {
     void await_resume() const noexcept {}
 };
 
-// Checked once a frame after the updates; resumes on the first frame it holds.
+// The waits below are written `co_await Wait...{...}`, a temporary. GCC 12 can destroy such a
+// temporary twice, so every wait holds only trivially destructible members and hands what it
+// must keep (the condition, the operation) to the routine's state when it suspends.
+
+void SetWaitCondition(Routine::Handle h, std::function<bool()> condition);
+
+// Checked once a frame after the updates; resumes on the first frame it holds. Takes a lambda
+// that captures plain pointers or references.
+template <class F>
 struct WaitUntil {
-    std::function<bool()> condition;
+    static_assert(std::is_trivially_destructible_v<F>,
+                  "WaitUntil takes a lambda capturing pointers or references only (see above)");
+    F condition;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const;
+    void await_suspend(Routine::Handle h) const { SetWaitCondition(h, condition); }
     void await_resume() const noexcept {}
 };
+template <class F>
+WaitUntil(F) -> WaitUntil<F>;
 
+// Waits until the operation is done; the routine keeps it alive meanwhile.
 struct WaitFor {
-    std::shared_ptr<AsyncOperation> operation;
+    AsyncOperation* operation = nullptr;
+    WaitFor(const std::shared_ptr<AsyncOperation>& op) : operation(op.get()) {}
+    template <class T>
+    WaitFor(const std::shared_ptr<T>& op) : operation(op.get()) {}
     bool await_ready() const noexcept { return !operation || operation->IsDone(); }
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}

@@ -275,15 +275,26 @@ TEST_F(RoutineTest, StopByHandleByNameAndAll) {
 }
 
 TEST_F(RoutineTest, ARoutineWhoseOwnerIsGoneNeverResumes) {
-    RoutineHandle h = runner.StartRoutine(runner.Forever());
+    static int ticks;
+    ticks = 0;
+    struct Ticker : Component {
+        Routine Forever() {
+            for (;;) {
+                ++ticks;
+                co_await NextFrame{};
+            }
+        }
+    };
+    Ticker& t = Make("ticker").AddComponent<Ticker>();
+    RoutineHandle h = t.StartRoutine(t.Forever());
     Frames(1);
-    GameObject::Destroy(&runner.GetGameObject());
-    Frames(1);  // the destroy frame: still runs once
-    std::size_t seen = runner.steps.size();
-    Frames(5);
+    GameObject::Destroy(&t.GetGameObject());
+    Frames(1);  // the destroy frame: it still runs once
+    EXPECT_EQ(ticks, 3);
     EXPECT_EQ(engine.RoutineCount(), 0u);
     EXPECT_FALSE(h.IsRunning());
-    EXPECT_EQ(seen, 3u);
+    Frames(5);
+    EXPECT_EQ(ticks, 3);
 }
 
 TEST_F(RoutineTest, DeactivatingTheOwnerEndsItsRoutines) {
