@@ -172,7 +172,7 @@ bool UiSystem::ClickPath(std::string_view path) {
     const std::string name(path);
     GameObject* o = GameObject::Find(path);
     if (!o) {
-        Log::Warning("ClickPath: no object at '" + name + "'");
+        Log::Warning("ClickPath: no active object at '" + name + "'");
         return false;
     }
     if (!o->ActiveInHierarchy()) {
@@ -186,8 +186,13 @@ bool UiSystem::ClickPath(std::string_view path) {
         return false;
     }
     Selectable* s = FindHandler<Selectable>(hit->Object());
-    if (!s || !IsSelfOrAncestor(s->GetGameObject(), *o)) {
+    if (s && !IsSelfOrAncestor(s->GetGameObject(), *o)) s = nullptr;
+    if (!s && !IsSelfOrAncestor(*o, hit->Object())) {
         Log::Warning("ClickPath: '" + name + "' is covered by '" + hit->Object().GetTransform().Path() + "'");
+        return false;
+    }
+    if (!s) {
+        Log::Warning("ClickPath: '" + name + "' has no active button or toggle");
         return false;
     }
     if (!hit->interactable || !s->IsInteractable()) {
