@@ -6,6 +6,7 @@
 #include "engine/input/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 
@@ -23,11 +24,19 @@ struct WalkState {
     Rect clip;
 };
 
-WalkState Enter(const GameObject& o, const WalkState& parent, bool isRoot) {
+// The UI components of one object, found in one pass over its components.
+struct Node {
+    const RectTransform* layout = nullptr;
+    const CanvasGroup* group = nullptr;
+    bool masks = false;
+    const Selectable* selectable = nullptr;
+    std::vector<const Graphic*>* graphics = nullptr;  // enabled ones, in component order
+};
+
+WalkState Enter(const Node& n, const WalkState& parent, bool isRoot) {
     WalkState s = parent;
-    if (!isRoot)
-        if (const auto* rt = o.GetComponent<RectTransform>()) s.place = rt->Place(parent.place);
-    if (const auto* g = o.GetComponent<CanvasGroup>(); g && g->IsEnabled()) {
+    if (!isRoot && n.layout) s.place = n.layout->Place(parent.place);
+    if (const CanvasGroup* g = n.group) {
         const float a = Mathf::Clamp01(g->alpha);
         if (g->ignoreParentGroups) {
             s.alpha = a;
@@ -42,23 +51,49 @@ WalkState Enter(const GameObject& o, const WalkState& parent, bool isRoot) {
     return s;
 }
 
-// Visits the active objects of a canvas in draw order. `visit(object, state)` runs before the
-// children; `clip(rect)` / `unclip()` bracket the children of a mask.
+// Visits the active objects of a canvas in draw order. `visit(node, state)` runs before the
+// children; `clip(rect)` / `unclip()` bracket the children of a mask. The node's graphics list
+// is scratch space, reused once the visit has returned.
 template <class Visit, class Clip, class Unclip>
-void Walk(const GameObject& o, const WalkState& parent, bool isRoot, Visit& visit, Clip& clip, Unclip& unclip) {
+void Walk(const GameObject& o, const WalkState& parent, bool isRoot, std::vector<const Graphic*>& scratch, Visit& visit,
+          Clip& clip, Unclip& unclip) {
     if (!o.ActiveSelf()) return;
-    WalkState s = Enter(o, parent, isRoot);
-    visit(o, s);
-    const auto* mask = o.GetComponent<RectMask>();
-    const bool masks = mask && mask->IsEnabled();
-    if (masks) {
+    Node n;
+    scratch.clear();
+    n.graphics = &scratch;
+    for (const auto& c : o.Components()) {
+        const auto* u = dynamic_cast<const UiComponent*>(c.get());
+        if (!u || !u->IsEnabled() || u->IsDestroyPending()) continue;
+        switch (u->Kind()) {
+            case UiKind::Layout:
+                if (!n.layout) n.layout = static_cast<const RectTransform*>(u);
+                break;
+            case UiKind::Group:
+                if (!n.group) n.group = static_cast<const CanvasGroup*>(u);
+                break;
+            case UiKind::Mask: n.masks = true; break;
+            case UiKind::Selectable:
+                if (!n.selectable) n.selectable = static_cast<const Selectable*>(u);
+                break;
+            case UiKind::Graphic: scratch.push_back(static_cast<const Graphic*>(u)); break;
+            default: break;
+        }
+    }
+    WalkState s = Enter(n, parent, isRoot);
+    visit(n, s);
+    if (n.masks) {
         const Rect r = s.place.ScreenRect();
-        s.clip = s.clipped ? Intersect(s.clip, r) : r;
+        s.clip = s.clipped ? IntersectRects(s.clip, r) : r;
         s.clipped = true;
         clip(s.clip);
     }
-    for (int i = 0; i < o.ChildCount(); ++i) Walk(*o.GetChild(i), s, false, visit, clip, unclip);
-    if (masks) unclip();
+    for (int i = 0; i < o.ChildCount(); ++i) Walk(*o.GetChild(i), s, false, scratch, visit, clip, unclip);
+    if (n.masks) unclip();
+}
+
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
 }
 
 }  // namespace
@@ -94,42 +129,43 @@ bool Canvas::IsRootCanvas() const {
 void Canvas::Draw(UiPainter& painter) const {
     WalkState root;
     root.place = RootPlacement();
-    auto visit = [&](const GameObject& o, const WalkState& s) {
-        for (const auto& c : o.Components())
-            if (const auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->IsEnabled() && !g->IsDestroyPending())
-                g->Paint(painter, s.place, s.alpha);
+    auto visit = [&](const Node& n, const WalkState& s) {
+        for (const Graphic* g : *n.graphics) g->Paint(painter, s.place, g->DrawColor(s.alpha, n.selectable));
     };
     auto clip = [&](const Rect& r) { painter.PushClip(r); };
     auto unclip = [&] { painter.PopClip(); };
-    Walk(GetGameObject(), root, true, visit, clip, unclip);
+    std::vector<const Graphic*> scratch;
+    Walk(GetGameObject(), root, true, scratch, visit, clip, unclip);
 }
 
 void Canvas::CollectTargets(std::vector<UiTarget>& out) const {
     WalkState root;
     root.place = RootPlacement();
-    auto visit = [&](const GameObject& o, const WalkState& s) {
+    auto visit = [&](const Node& n, const WalkState& s) {
         if (!s.blocksRaycasts) return;
-        for (const auto& c : o.Components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->IsEnabled() || g->IsDestroyPending() || !g->raycastTarget) continue;
-            out.push_back({g, s.place.ScreenRect(), s.clipped, s.clip, s.interactable});
-        }
+        for (const Graphic* g : *n.graphics)
+            if (g->raycastTarget) out.push_back({const_cast<Graphic*>(g), s.place.ScreenRect(), s.clipped, s.clip, s.interactable});
     };
     auto clip = [](const Rect&) {};
     auto unclip = [] {};
-    Walk(GetGameObject(), root, true, visit, clip, unclip);
+    std::vector<const Graphic*> scratch;
+    Walk(GetGameObject(), root, true, scratch, visit, clip, unclip);
 }
 
 void Canvas::SetPainter(UiPainter* painter) { currentPainter = painter; }
 UiPainter* Canvas::Painter() { return currentPainter; }
 
+Canvas::Canvas() { Registry().push_back(this); }
+
+Canvas::~Canvas() { std::erase(Registry(), this); }
+
 std::vector<Canvas*> Canvas::RootCanvases() {
     std::vector<Canvas*> out;
-    GameObject::ForEachLoadedObject([&](GameObject& o) {
-        if (!o.ActiveInHierarchy() || o.IsDestroyPending()) return;
-        for (Canvas* c : o.GetComponents<Canvas>())
-            if (c->IsEnabled() && c->IsRootCanvas()) out.push_back(c);
-    });
+    for (Canvas* c : Registry()) {
+        if (!c->IsActiveAndEnabled() || c->IsDestroyPending()) continue;
+        if (c->GetGameObject().IsDestroyPending() || !c->IsRootCanvas()) continue;
+        out.push_back(c);
+    }
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }

@@ -15,6 +15,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiComponent.h"
 #include "engine/ui/UiPainter.h"
 
 namespace engine {
@@ -31,8 +32,11 @@ struct UiTarget {
     bool Contains(Vector2 p) const { return rect.Contains(p) && (!clipped || clip.Contains(p)); }
 };
 
-class Canvas : public Component {
+class Canvas : public UiComponent {
 public:
+    Canvas();
+    ~Canvas() override;
+    UiKind Kind() const override { return UiKind::Canvas; }
     Vector2 referenceResolution{640.0f, 960.0f};
     float matchWidthOrHeight = 0.0f;
     int sortingOrder = 0;

@@ -5,12 +5,13 @@
 // elements still stop the pointer from reaching what lies behind them; with `blocksRaycasts`
 // false the pointer passes through them to whatever is behind. Groups above combine (alphas
 // multiply, any non-interactable group wins) unless `ignoreParentGroups` is set.
-#include "engine/core/Component.h"
+#include "engine/ui/UiComponent.h"
 
 namespace engine {
 
-class CanvasGroup : public Component {
+class CanvasGroup : public UiComponent {
 public:
+    UiKind Kind() const override { return UiKind::Group; }
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
@@ -19,6 +20,9 @@ public:
 
 // Clips what its children draw, and where the pointer can hit them, to its own rectangle
 // (a scroll view's viewport).
-class RectMask : public Component {};
+class RectMask : public UiComponent {
+public:
+    UiKind Kind() const override { return UiKind::Mask; }
+};
 
 }  // namespace engine

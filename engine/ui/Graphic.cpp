@@ -6,32 +6,29 @@
 
 namespace engine {
 
+namespace {
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+}  // namespace
 
 void Graphic::SetTintSource(Selectable* source) { tintSource_ = source; }
 
-Color Graphic::DrawColor(float groupAlpha) const {
+Color Graphic::DrawColor(float groupAlpha, const Selectable* sameObject) const {
     Color c = color;
     const Selectable* source = tintSource_.Get();
-    if (!source)
-        for (const Selectable* s : GetGameObject().GetComponents<Selectable>())
-            if (s->TargetGraphic() == this) {
-                source = s;
-                break;
-            }
+    if (!source && sameObject && sameObject->TargetGraphic() == this) source = sameObject;
     if (source && source->IsEnabled()) c = Multiply(c, source->CurrentTint());
     c.a *= groupAlpha;
     return c;
 }
 
-void UiImage::Paint(UiPainter& painter, const UiPlacement& place, float groupAlpha) const {
-    painter.DrawImage(place.ScreenRect(), DrawColor(groupAlpha), sprite.get(), place.rotation);
+void UiImage::Paint(UiPainter& painter, const UiPlacement& place, const Color& tinted) const {
+    painter.DrawImage(place.ScreenRect(), tinted, sprite.get(), place.rotation);
 }
 
-void Text::Paint(UiPainter& painter, const UiPlacement& place, float groupAlpha) const {
+void Text::Paint(UiPainter& painter, const UiPlacement& place, const Color& tinted) const {
     if (text.empty()) return;
     const float pixels = fontSize * std::fabs(place.frame.scale.y);
-    painter.DrawText(place.ScreenRect(), text, pixels, DrawColor(groupAlpha), alignment, bold);
+    painter.DrawText(place.ScreenRect(), text, pixels, tinted, alignment, bold);
 }
 
 }  // namespace engine

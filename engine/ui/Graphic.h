@@ -4,7 +4,7 @@
 // toggle or scroll view at or above it, so a label on a button does not swallow its clicks.
 #include <string>
 
-#include "engine/core/Component.h"
+#include "engine/ui/UiComponent.h"
 #include "engine/core/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiPainter.h"
@@ -13,17 +13,20 @@ namespace engine {
 
 class Selectable;
 
-class Graphic : public Component {
+class Graphic : public UiComponent {
 public:
+    UiKind Kind() const override { return UiKind::Graphic; }
     Color color = Color::White();
     bool raycastTarget = true;
 
     // The colour it is drawn with: its own, tinted by the button or toggle it belongs to
     // (pressed, or dimmed when not interactable), with `alpha` of the input groups above.
-    Color DrawColor(float groupAlpha) const;
-    virtual void Paint(UiPainter& painter, const UiPlacement& place, float groupAlpha) const = 0;
+    // `sameObject` is a selectable on its own object, if any (the canvas walk knows it).
+    Color DrawColor(float groupAlpha, const Selectable* sameObject) const;
+    // Draws with `tinted`, the colour DrawColor gave.
+    virtual void Paint(UiPainter& painter, const UiPlacement& place, const Color& tinted) const = 0;
 
-    // A selectable on another object that tints this one (see Selectable::SetTargetGraphic).
+    // A selectable that tints this one (see Selectable::SetTargetGraphic).
     void SetTintSource(Selectable* source);
 
 private:
@@ -35,7 +38,7 @@ class UiImage : public Graphic {
 public:
     SpriteRef sprite;  // none: a filled rectangle of the colour
 
-    void Paint(UiPainter& painter, const UiPlacement& place, float groupAlpha) const override;
+    void Paint(UiPainter& painter, const UiPlacement& place, const Color& tinted) const override;
 };
 
 class Text : public Graphic {
@@ -45,9 +48,8 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
 
-    void Paint(UiPainter& painter, const UiPlacement& place, float groupAlpha) const override;
+    void Paint(UiPainter& painter, const UiPlacement& place, const Color& tinted) const override;
 };
 
-Color Multiply(const Color& a, const Color& b);
 
 }  // namespace engine

@@ -24,7 +24,7 @@ Rect UiFrame::ToLocal(const Rect& screen) const {
     return FromCorners(ToLocal(Vector2{screen.x, screen.y}), ToLocal(Vector2{screen.x + screen.width, screen.y + screen.height}));
 }
 
-Rect Intersect(const Rect& a, const Rect& b) {
+Rect IntersectRects(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
@@ -78,9 +78,12 @@ UiPlacement RectTransform::Place(const UiPlacement& parent) const {
     out.frame.origin = parent.frame.ToScreen(pivotPoint);
     out.frame.scale = {parent.frame.scale.x * s.x, parent.frame.scale.y * s.y};
     out.localRect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-    float z = GetTransform().LocalEulerAngles().z;
-    if (z > 180.0f) z -= 360.0f;
-    out.rotation = parent.rotation + z;
+    out.rotation = parent.rotation;
+    if (GetTransform().LocalRotation() != Quaternion::Identity()) {
+        float z = GetTransform().LocalEulerAngles().z;
+        if (z > 180.0f) z -= 360.0f;
+        out.rotation += z;
+    }
     return out;
 }
 

@@ -9,6 +9,7 @@
 // scale or turn a UI object through its Transform lay it out as expected.
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiComponent.h"
 #include "engine/ui/UiPainter.h"
 
 namespace engine {
@@ -35,8 +36,9 @@ struct UiPlacement {
     Rect ScreenRect() const { return frame.ToScreen(localRect); }
 };
 
-class RectTransform : public Component {
+class RectTransform : public UiComponent {
 public:
+    UiKind Kind() const override { return UiKind::Layout; }
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
@@ -80,6 +82,6 @@ public:
 // parent's); an object under no canvas is placed on the screen at a scale of 1.
 UiPlacement PlacementOf(const GameObject& object);
 
-Rect Intersect(const Rect& a, const Rect& b);
+Rect IntersectRects(const Rect& a, const Rect& b);
 
 }  // namespace engine

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/ui/UiComponent.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -25,8 +25,9 @@ namespace engine {
 enum class ScrollMovement { Unrestricted, Elastic, Clamped };
 enum class ScrollEvent { BeginDrag, EndDrag, Scroll, ValueChanged };
 
-class ScrollRect : public Component {
+class ScrollRect : public UiComponent {
 public:
+    UiKind Kind() const override { return UiKind::Scroll; }
     Handle<RectTransform> content;
     Handle<RectTransform> viewport;  // none: its own rectangle
     bool horizontal = true;

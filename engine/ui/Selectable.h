@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/ui/UiComponent.h"
 #include "engine/core/Math.h"
 #include "engine/core/Operations.h"
 
@@ -23,8 +23,9 @@ struct UiAction {
     std::function<void(const OpArg&)> callback;  // ...or a code callback
 };
 
-class Selectable : public Component {
+class Selectable : public UiComponent {
 public:
+    UiKind Kind() const override { return UiKind::Selectable; }
     bool interactable = true;
     Color normalColor = Color::White();
     Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};

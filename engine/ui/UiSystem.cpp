@@ -17,8 +17,8 @@ UiSystem* currentUi = nullptr;
 template <class T>
 T* FindHandler(GameObject& o) {
     for (GameObject* p = &o; p; p = p->Parent())
-        for (T* t : p->GetComponents<T>())
-            if (t->IsActiveAndEnabled()) return t;
+        for (const auto& c : p->Components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsActiveAndEnabled() && !t->IsDestroyPending()) return t;
     return nullptr;
 }
 
