@@ -34,13 +34,17 @@ struct InputEvent {
     int button = 0;      // PointerDown / PointerUp
     KeyCode key = 0;     // KeyDown / KeyUp
     Vector2 wheel{};     // Wheel: notches, y positive away from the user, x positive to the right
+    // PointerUp: the release did not come from the player (the window lost focus); it ends
+    // the press, but the UI does not take it as a click.
+    bool cancelled = false;
 
-    static InputEvent Down(Vector2 p, int button = 0) { return {InputEventType::PointerDown, p, button, 0, {}}; }
-    static InputEvent Move(Vector2 p) { return {InputEventType::PointerMove, p, 0, 0, {}}; }
-    static InputEvent Up(Vector2 p, int button = 0) { return {InputEventType::PointerUp, p, button, 0, {}}; }
-    static InputEvent KeyPress(KeyCode k) { return {InputEventType::KeyDown, {}, 0, k, {}}; }
-    static InputEvent KeyRelease(KeyCode k) { return {InputEventType::KeyUp, {}, 0, k, {}}; }
-    static InputEvent Scroll(Vector2 notches) { return {InputEventType::Wheel, {}, 0, 0, notches}; }
+    static InputEvent Down(Vector2 p, int button = 0) { return {InputEventType::PointerDown, p, button, 0, {}, false}; }
+    static InputEvent Move(Vector2 p) { return {InputEventType::PointerMove, p, 0, 0, {}, false}; }
+    static InputEvent Up(Vector2 p, int button = 0) { return {InputEventType::PointerUp, p, button, 0, {}, false}; }
+    static InputEvent Cancel(Vector2 p, int button = 0) { return {InputEventType::PointerUp, p, button, 0, {}, true}; }
+    static InputEvent KeyPress(KeyCode k) { return {InputEventType::KeyDown, {}, 0, k, {}, false}; }
+    static InputEvent KeyRelease(KeyCode k) { return {InputEventType::KeyUp, {}, 0, k, {}, false}; }
+    static InputEvent Scroll(Vector2 notches) { return {InputEventType::Wheel, {}, 0, 0, notches, false}; }
 };
 
 // When a source is asked for its events: real seconds since start (unaffected by the time

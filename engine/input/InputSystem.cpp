@@ -36,7 +36,7 @@ void InputSystem::Queue(const InputEvent& event) { pending_.push_back(event); }
 
 void InputSystem::ReleaseAll() {
     for (int b = 0; b < kPointerButtons; ++b)
-        if (held_[b]) Queue(InputEvent::Up(position_, b));
+        if (held_[b]) Queue(InputEvent::Cancel(position_, b));
     for (KeyCode k : keysHeld_) Queue(InputEvent::KeyRelease(k));
     fingerActive_ = false;
 }

@@ -59,7 +59,7 @@ void UiSystem::PollInput() {
                 PointerMove(primary_, e.position);
                 break;
             case InputEventType::PointerUp:
-                if (e.button == 0) PointerUp(primary_, e.position);
+                if (e.button == 0) PointerUp(primary_, e.position, e.cancelled);
                 break;
             case InputEventType::Wheel:
                 Wheel(input->PointerPosition(), e.wheel);
@@ -133,7 +133,7 @@ void UiSystem::PointerMove(Pointer& ptr, Vector2 at) {
     if (ptr.dragging) sr->Drag(at);
 }
 
-bool UiSystem::PointerUp(Pointer& ptr, Vector2 at) {
+bool UiSystem::PointerUp(Pointer& ptr, Vector2 at, bool cancelled) {
     if (!ptr.down) return false;
     PointerMove(ptr, at);
     bool clicked = false;
@@ -141,7 +141,7 @@ bool UiSystem::PointerUp(Pointer& ptr, Vector2 at) {
         if (ScrollRect* sr = ptr.drag.Get()) sr->EndDrag();
     } else if (Selectable* s = ptr.press.Get()) {
         s->SetPressed(false);
-        const auto hit = Raycast(at);
+        const auto hit = cancelled ? std::nullopt : Raycast(at);
         if (hit && hit->interactable && FindHandler<Selectable>(hit->Object()) == s) clicked = s->Press();
     }
     const bool overUi = ptr.overUi;

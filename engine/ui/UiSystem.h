@@ -81,7 +81,7 @@ private:
     };
     void PointerDown(Pointer& p, Vector2 at);
     void PointerMove(Pointer& p, Vector2 at);
-    bool PointerUp(Pointer& p, Vector2 at);
+    bool PointerUp(Pointer& p, Vector2 at, bool cancelled = false);
     void Wheel(Vector2 at, Vector2 notches);
 
     Engine* engine_;

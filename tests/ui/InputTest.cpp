@@ -168,9 +168,16 @@ TEST_F(InputTest, TheWindowResizesTheScreenAndLosingFocusReleasesEverything) {
     Input::HandleSdlEvent(resize);
     EXPECT_EQ(Screen::Width(), 720);
 
-    Input::HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, 10, 10));
+    // Held on a button when the window loses focus: released, but not a click.
+    GameObject& canvas = MakeCanvas();
+    Button& button = MakeButton("Play", canvas, {0, 0});
+    int clicks = 0;
+    button.AddOnClick([&] { ++clicks; });
+    const Vector2 c = button.GetComponent<RectTransform>()->ScreenRect().Center();
+    Input::HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), Screen::Height() - static_cast<int>(c.y)));
     Input::HandleSdlEvent(KeyEvent(SDL_KEYDOWN, SDLK_SPACE));
     Frames(1);
+    EXPECT_TRUE(button.IsPressed());
     SDL_Event focus{};
     focus.type = SDL_WINDOWEVENT;
     focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
@@ -179,6 +186,8 @@ TEST_F(InputTest, TheWindowResizesTheScreenAndLosingFocusReleasesEverything) {
     EXPECT_EQ(Pointer(), (Edges{false, true, false}));
     EXPECT_TRUE(Input::GetKeyUp(Key::Space));
     EXPECT_FALSE(Input::GetKey(Key::Space));
+    EXPECT_FALSE(button.IsPressed());
+    EXPECT_EQ(clicks, 0);
 }
 
 TEST(InputWithoutSystem, NothingIsEverPressed) {
