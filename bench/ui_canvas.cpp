@@ -43,7 +43,8 @@ void BM_UiFrame(benchmark::State& state) {
     canvas.AddComponent<Canvas>();
     // 40 buttons with labels: 80 elements.
     for (int i = 0; i < 40; ++i) {
-        GameObject& b = Element("Button" + std::to_string(i), canvas, {-240.0f + 120.0f * (i % 5), -400.0f + 100.0f * (i / 5)}, {100, 80});
+        GameObject& b = Element("Button" + std::to_string(i), canvas,
+                                {-240.0f + 120.0f * (i % 5), -400.0f + 100.0f * (i / 5)}, {100, 80});
         b.AddComponent<Button>().AddOnClick([] {});
         GameObject& label = GameObject::Create("Label", &b.GetTransform());
         RectTransform::Of(label).Stretch();
@@ -64,7 +65,8 @@ void BM_UiFrame(benchmark::State& state) {
         engine.Frame(1.0f / 60.0f);
         ++frame;
     }
-    state.counters["painter calls/frame"] = benchmark::Counter(static_cast<double>(painter.calls) / static_cast<double>(frame));
+    state.counters["painter calls/frame"] =
+        benchmark::Counter(static_cast<double>(painter.calls) / static_cast<double>(frame));
     Canvas::SetPainter(nullptr);
 }
 BENCHMARK(BM_UiFrame)->Unit(benchmark::kMicrosecond);

@@ -22,17 +22,22 @@ InputSystem::~InputSystem() {
     if (currentInput == this) currentInput = nullptr;
 }
 
-InputSystem* InputSystem::CurrentOrNull() { return currentInput; }
+InputSystem* InputSystem::CurrentOrNull() {
+    return currentInput;
+}
 
 void InputSystem::AddSource(std::shared_ptr<InputSource> source) {
-    if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(std::move(source));
+    if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+        sources_.push_back(std::move(source));
 }
 
 void InputSystem::RemoveSource(const InputSource* source) {
     std::erase_if(sources_, [&](const std::shared_ptr<InputSource>& s) { return s.get() == source; });
 }
 
-void InputSystem::Queue(const InputEvent& event) { pending_.push_back(event); }
+void InputSystem::Queue(const InputEvent& event) {
+    pending_.push_back(event);
+}
 
 void InputSystem::ReleaseAll() {
     for (int b = 0; b < kPointerButtons; ++b)

@@ -11,8 +11,12 @@ int screenWidth = 540;
 int screenHeight = 960;
 }  // namespace
 
-int Screen::Width() { return screenWidth; }
-int Screen::Height() { return screenHeight; }
+int Screen::Width() {
+    return screenWidth;
+}
+int Screen::Height() {
+    return screenHeight;
+}
 
 void Screen::SetSize(int width, int height) {
     if (width <= 0 || height <= 0) {

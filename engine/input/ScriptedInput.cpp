@@ -31,14 +31,30 @@ ScriptedInput& ScriptedInput::AddOnFrame(long long frame, const InputEvent& even
     return *this;
 }
 
-ScriptedInput& ScriptedInput::PressAt(double s, Vector2 p, int button) { return AddAt(s, InputEvent::Down(p, button)); }
-ScriptedInput& ScriptedInput::MoveAt(double s, Vector2 p) { return AddAt(s, InputEvent::Move(p)); }
-ScriptedInput& ScriptedInput::ReleaseAt(double s, Vector2 p, int button) { return AddAt(s, InputEvent::Up(p, button)); }
-ScriptedInput& ScriptedInput::TapAt(double s, Vector2 p) { return PressAt(s, p).ReleaseAt(s, p); }
-ScriptedInput& ScriptedInput::KeyDownAt(double s, KeyCode k) { return AddAt(s, InputEvent::KeyPress(k)); }
-ScriptedInput& ScriptedInput::KeyUpAt(double s, KeyCode k) { return AddAt(s, InputEvent::KeyRelease(k)); }
-ScriptedInput& ScriptedInput::KeyAt(double s, KeyCode k) { return KeyDownAt(s, k).KeyUpAt(s, k); }
-ScriptedInput& ScriptedInput::WheelAt(double s, Vector2 notches) { return AddAt(s, InputEvent::Scroll(notches)); }
+ScriptedInput& ScriptedInput::PressAt(double s, Vector2 p, int button) {
+    return AddAt(s, InputEvent::Down(p, button));
+}
+ScriptedInput& ScriptedInput::MoveAt(double s, Vector2 p) {
+    return AddAt(s, InputEvent::Move(p));
+}
+ScriptedInput& ScriptedInput::ReleaseAt(double s, Vector2 p, int button) {
+    return AddAt(s, InputEvent::Up(p, button));
+}
+ScriptedInput& ScriptedInput::TapAt(double s, Vector2 p) {
+    return PressAt(s, p).ReleaseAt(s, p);
+}
+ScriptedInput& ScriptedInput::KeyDownAt(double s, KeyCode k) {
+    return AddAt(s, InputEvent::KeyPress(k));
+}
+ScriptedInput& ScriptedInput::KeyUpAt(double s, KeyCode k) {
+    return AddAt(s, InputEvent::KeyRelease(k));
+}
+ScriptedInput& ScriptedInput::KeyAt(double s, KeyCode k) {
+    return KeyDownAt(s, k).KeyUpAt(s, k);
+}
+ScriptedInput& ScriptedInput::WheelAt(double s, Vector2 notches) {
+    return AddAt(s, InputEvent::Scroll(notches));
+}
 
 ScriptedInput& ScriptedInput::SwipeAt(double s, Vector2 from, Vector2 to, double duration, int steps) {
     steps = std::max(steps, 1);
@@ -51,9 +67,15 @@ ScriptedInput& ScriptedInput::SwipeAt(double s, Vector2 from, Vector2 to, double
     return ReleaseAt(s + duration, to);
 }
 
-ScriptedInput& ScriptedInput::PressOnFrame(long long f, Vector2 p, int button) { return AddOnFrame(f, InputEvent::Down(p, button)); }
-ScriptedInput& ScriptedInput::MoveOnFrame(long long f, Vector2 p) { return AddOnFrame(f, InputEvent::Move(p)); }
-ScriptedInput& ScriptedInput::ReleaseOnFrame(long long f, Vector2 p, int button) { return AddOnFrame(f, InputEvent::Up(p, button)); }
+ScriptedInput& ScriptedInput::PressOnFrame(long long f, Vector2 p, int button) {
+    return AddOnFrame(f, InputEvent::Down(p, button));
+}
+ScriptedInput& ScriptedInput::MoveOnFrame(long long f, Vector2 p) {
+    return AddOnFrame(f, InputEvent::Move(p));
+}
+ScriptedInput& ScriptedInput::ReleaseOnFrame(long long f, Vector2 p, int button) {
+    return AddOnFrame(f, InputEvent::Up(p, button));
+}
 ScriptedInput& ScriptedInput::KeyOnFrame(long long f, KeyCode k) {
     AddOnFrame(f, InputEvent::KeyPress(k));
     return AddOnFrame(f, InputEvent::KeyRelease(k));

@@ -22,10 +22,14 @@ Vector2 FromTouch(float x, float y) {
 
 int ButtonIndex(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -82,8 +86,10 @@ void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
             return;
         }
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Screen::SetSize(ev.window.data1, ev.window.data2);
-            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAll();
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                Screen::SetSize(ev.window.data1, ev.window.data2);
+            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                ReleaseAll();
             return;
         default:
             return;

@@ -71,12 +71,17 @@ void Walk(const GameObject& o, const WalkState& parent, bool isRoot, std::vector
             case UiKind::Group:
                 if (!n.group) n.group = static_cast<const CanvasGroup*>(u);
                 break;
-            case UiKind::Mask: n.masks = true; break;
+            case UiKind::Mask:
+                n.masks = true;
+                break;
             case UiKind::Selectable:
                 if (!n.selectable) n.selectable = static_cast<const Selectable*>(u);
                 break;
-            case UiKind::Graphic: scratch.push_back(static_cast<const Graphic*>(u)); break;
-            default: break;
+            case UiKind::Graphic:
+                scratch.push_back(static_cast<const Graphic*>(u));
+                break;
+            default:
+                break;
         }
     }
     WalkState s = Enter(n, parent, isRoot);
@@ -144,7 +149,8 @@ void Canvas::CollectTargets(std::vector<UiTarget>& out) const {
     auto visit = [&](const Node& n, const WalkState& s) {
         if (!s.blocksRaycasts) return;
         for (const Graphic* g : *n.graphics)
-            if (g->raycastTarget) out.push_back({const_cast<Graphic*>(g), s.place.ScreenRect(), s.clipped, s.clip, s.interactable});
+            if (g->raycastTarget)
+                out.push_back({const_cast<Graphic*>(g), s.place.ScreenRect(), s.clipped, s.clip, s.interactable});
     };
     auto clip = [](const Rect&) {};
     auto unclip = [] {};
@@ -152,12 +158,20 @@ void Canvas::CollectTargets(std::vector<UiTarget>& out) const {
     Walk(GetGameObject(), root, true, scratch, visit, clip, unclip);
 }
 
-void Canvas::SetPainter(UiPainter* painter) { currentPainter = painter; }
-UiPainter* Canvas::Painter() { return currentPainter; }
+void Canvas::SetPainter(UiPainter* painter) {
+    currentPainter = painter;
+}
+UiPainter* Canvas::Painter() {
+    return currentPainter;
+}
 
-Canvas::Canvas() { Registry().push_back(this); }
+Canvas::Canvas() {
+    Registry().push_back(this);
+}
 
-Canvas::~Canvas() { std::erase(Registry(), this); }
+Canvas::~Canvas() {
+    std::erase(Registry(), this);
+}
 
 std::vector<Canvas*> Canvas::RootCanvases() {
     std::vector<Canvas*> out;
@@ -166,7 +180,8 @@ std::vector<Canvas*> Canvas::RootCanvases() {
         if (c->GetGameObject().IsDestroyPending() || !c->IsRootCanvas()) continue;
         out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 

@@ -25,9 +25,9 @@ class Graphic;
 // One element the pointer can hit, as collected in draw order.
 struct UiTarget {
     Graphic* graphic = nullptr;
-    Rect rect;           // screen pixels
+    Rect rect;  // screen pixels
     bool clipped = false;
-    Rect clip;           // screen pixels, when clipped
+    Rect clip;                 // screen pixels, when clipped
     bool interactable = true;  // no input group above says otherwise
     bool Contains(Vector2 p) const { return rect.Contains(p) && (!clipped || clip.Contains(p)); }
 };

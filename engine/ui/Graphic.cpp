@@ -7,10 +7,14 @@
 namespace engine {
 
 namespace {
-Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Multiply(const Color& a, const Color& b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 }  // namespace
 
-void Graphic::SetTintSource(Selectable* source) { tintSource_ = source; }
+void Graphic::SetTintSource(Selectable* source) {
+    tintSource_ = source;
+}
 
 Color Graphic::DrawColor(float groupAlpha, const Selectable* sameObject) const {
     Color c = color;

@@ -4,9 +4,9 @@
 // toggle or scroll view at or above it, so a label on a button does not swallow its clicks.
 #include <string>
 
-#include "engine/ui/UiComponent.h"
 #include "engine/core/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiComponent.h"
 #include "engine/ui/UiPainter.h"
 
 namespace engine {
@@ -50,6 +50,5 @@ public:
 
     void Paint(UiPainter& painter, const UiPlacement& place, const Color& tinted) const override;
 };
-
 
 }  // namespace engine

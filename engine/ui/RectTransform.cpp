@@ -17,11 +17,13 @@ Rect FromCorners(Vector2 a, Vector2 b) {
 }  // namespace
 
 Rect UiFrame::ToScreen(const Rect& local) const {
-    return FromCorners(ToScreen(Vector2{local.x, local.y}), ToScreen(Vector2{local.x + local.width, local.y + local.height}));
+    return FromCorners(ToScreen(Vector2{local.x, local.y}),
+                       ToScreen(Vector2{local.x + local.width, local.y + local.height}));
 }
 
 Rect UiFrame::ToLocal(const Rect& screen) const {
-    return FromCorners(ToLocal(Vector2{screen.x, screen.y}), ToLocal(Vector2{screen.x + screen.width, screen.y + screen.height}));
+    return FromCorners(ToLocal(Vector2{screen.x, screen.y}),
+                       ToLocal(Vector2{screen.x + screen.width, screen.y + screen.height}));
 }
 
 Rect IntersectRects(const Rect& a, const Rect& b) {
@@ -87,11 +89,17 @@ UiPlacement RectTransform::Place(const UiPlacement& parent) const {
     return out;
 }
 
-Rect RectTransform::LocalRect() const { return PlacementOf(GetGameObject()).localRect; }
+Rect RectTransform::LocalRect() const {
+    return PlacementOf(GetGameObject()).localRect;
+}
 
-Rect RectTransform::ScreenRect() const { return PlacementOf(GetGameObject()).ScreenRect(); }
+Rect RectTransform::ScreenRect() const {
+    return PlacementOf(GetGameObject()).ScreenRect();
+}
 
-Vector2 RectTransform::ScreenPosition() const { return PlacementOf(GetGameObject()).frame.origin; }
+Vector2 RectTransform::ScreenPosition() const {
+    return PlacementOf(GetGameObject()).frame.origin;
+}
 
 UiPlacement PlacementOf(const GameObject& object) {
     // The chain from the outermost canvas (or the root, under no canvas) down to the object.

@@ -21,7 +21,8 @@ struct UiFrame {
 
     Vector2 ToScreen(Vector2 local) const { return {origin.x + scale.x * local.x, origin.y + scale.y * local.y}; }
     Vector2 ToLocal(Vector2 screen) const {
-        return {scale.x != 0 ? (screen.x - origin.x) / scale.x : 0.0f, scale.y != 0 ? (screen.y - origin.y) / scale.y : 0.0f};
+        return {scale.x != 0 ? (screen.x - origin.x) / scale.x : 0.0f,
+                scale.y != 0 ? (screen.y - origin.y) / scale.y : 0.0f};
     }
     Rect ToScreen(const Rect& local) const;
     Rect ToLocal(const Rect& screen) const;

@@ -35,12 +35,18 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     return result;
 }
 
-float& Axis(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
-float Axis(const Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float& Axis(Vector2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float Axis(const Vector2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 
 }  // namespace
 
-bool ScrollRect::IsActive() const { return IsActiveAndEnabled() && !IsDestroyPending() && content.Get(); }
+bool ScrollRect::IsActive() const {
+    return IsActiveAndEnabled() && !IsDestroyPending() && content.Get();
+}
 
 RectTransform* ScrollRect::View() const {
     if (RectTransform* v = viewport.Get()) return v;
@@ -82,8 +88,10 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
             cMin -= excess * pivot;
             cMax += excess * (1.0f - pivot);
         }
-        if (cMin > Axis(view.min, axis)) Axis(offset, axis) = Axis(view.min, axis) - cMin;
-        else if (cMax < Axis(view.max, axis)) Axis(offset, axis) = Axis(view.max, axis) - cMax;
+        if (cMin > Axis(view.min, axis))
+            Axis(offset, axis) = Axis(view.min, axis) - cMin;
+        else if (cMax < Axis(view.max, axis))
+            Axis(offset, axis) = Axis(view.max, axis) - cMax;
     }
     return offset;
 }
@@ -124,8 +132,12 @@ void ScrollRect::SetNormalizedPosition(Vector2 n) {
     SetContentPosition(p);
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, NormalizedPosition().y}); }
-void ScrollRect::SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({NormalizedPosition().x, y}); }
+void ScrollRect::SetHorizontalNormalizedPosition(float x) {
+    SetNormalizedPosition({x, NormalizedPosition().y});
+}
+void ScrollRect::SetVerticalNormalizedPosition(float y) {
+    SetNormalizedPosition({NormalizedPosition().x, y});
+}
 
 void ScrollRect::AddListener(ScrollEvent event, Component& target, std::string operation) {
     listeners_.push_back({event, Handle<Component>(target), std::move(operation), {}});
@@ -143,10 +155,12 @@ void ScrollRect::Notify(ScrollEvent event) {
             l.callback(*this);
         } else if (Component* target = l.target.Get()) {
             OpArg arg;
-            if (event == ScrollEvent::ValueChanged) arg = horizontal ? HorizontalNormalizedPosition() : VerticalNormalizedPosition();
+            if (event == ScrollEvent::ValueChanged)
+                arg = horizontal ? HorizontalNormalizedPosition() : VerticalNormalizedPosition();
             target->Call(l.operation, arg);
         } else {
-            Log::Warning("ScrollRect '" + GetTransform().Path() + "': the target of '" + l.operation + "' is gone; skipped");
+            Log::Warning("ScrollRect '" + GetTransform().Path() + "': the target of '" + l.operation +
+                         "' is gone; skipped");
         }
     }
 }

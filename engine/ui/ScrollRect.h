@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/UiComponent.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiComponent.h"
 
 namespace engine {
 

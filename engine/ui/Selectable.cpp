@@ -69,7 +69,9 @@ Button& Button::AddOnClick(std::function<void()> callback) {
     return *this;
 }
 
-void Button::OnClick() { RunUiActions(onClick, *this); }
+void Button::OnClick() {
+    RunUiActions(onClick, *this);
+}
 
 void Toggle::SetIsOn(bool on, bool notify) {
     const bool changed = on != isOn_;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/UiComponent.h"
 #include "engine/core/Math.h"
 #include "engine/core/Operations.h"
+#include "engine/ui/UiComponent.h"
 
 namespace engine {
 

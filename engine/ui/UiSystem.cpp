@@ -30,7 +30,9 @@ bool IsSelfOrAncestor(const GameObject& maybeAncestor, const GameObject& o) {
 
 }  // namespace
 
-GameObject& UiHit::Object() const { return graphic->GetGameObject(); }
+GameObject& UiHit::Object() const {
+    return graphic->GetGameObject();
+}
 
 UiSystem::UiSystem(Engine& engine) : engine_(&engine) {
     if (currentUi) Log::Warning("A second UI system replaces the first");
@@ -43,7 +45,9 @@ UiSystem::~UiSystem() {
     if (currentUi == this) currentUi = nullptr;
 }
 
-UiSystem* UiSystem::CurrentOrNull() { return currentUi; }
+UiSystem* UiSystem::CurrentOrNull() {
+    return currentUi;
+}
 
 void UiSystem::PollInput() {
     const InputSystem* input = InputSystem::CurrentOrNull();
@@ -90,7 +94,9 @@ void UiSystem::Draw() {
     labels_.clear();
 }
 
-void UiSystem::QueueGuiLabel(GuiLabelCall label) { labels_.push_back(std::move(label)); }
+void UiSystem::QueueGuiLabel(GuiLabelCall label) {
+    labels_.push_back(std::move(label));
+}
 
 std::optional<UiHit> UiSystem::Raycast(Vector2 p) const {
     targets_.clear();

@@ -54,9 +54,11 @@ struct BlockCase {
 };
 
 const BlockCase kBlocked[] = {
-    {"button not interactable", [](Button& b, GameObject&, GameObject&) { b.interactable = false; }, "not interactable"},
+    {"button not interactable", [](Button& b, GameObject&, GameObject&) { b.interactable = false; },
+     "not interactable"},
     {"under a non-interactable group",
-     [](Button&, GameObject& p, GameObject&) { p.AddComponent<CanvasGroup>().interactable = false; }, "not interactable"},
+     [](Button&, GameObject& p, GameObject&) { p.AddComponent<CanvasGroup>().interactable = false; },
+     "not interactable"},
     {"button component disabled", [](Button& b, GameObject&, GameObject&) { b.SetEnabled(false); }, "no active button"},
     {"panel hidden", [](Button&, GameObject& p, GameObject&) { p.SetActive(false); }, "no active object"},
     {"covered by a later sibling",
@@ -84,13 +86,12 @@ TEST_P(BlockedClickTest, DoesNotClick) {
     EXPECT_TRUE(recorder.calls.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BlockedClickTest, ::testing::ValuesIn(kBlocked),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, BlockedClickTest, ::testing::ValuesIn(kBlocked), [](const auto& info) {
+    std::string n = info.param.name;
+    for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return n;
+});
 
 TEST_F(ClickTest, AGroupThatDoesNotBlockLetsThePointerThroughToWhatIsBehind) {
     // A transparent overlay over the button, in a group that lets the pointer pass.

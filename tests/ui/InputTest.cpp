@@ -13,8 +13,12 @@ struct Edges {
 std::ostream& operator<<(std::ostream& os, const Edges& e) {
     return os << "{down " << e.down << ", up " << e.up << ", held " << e.held << "}";
 }
-Edges Pointer() { return {Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), Input::GetMouseButton(0)}; }
-Edges Escape() { return {Input::GetKeyDown(Key::Escape), Input::GetKeyUp(Key::Escape), Input::GetKey(Key::Escape)}; }
+Edges Pointer() {
+    return {Input::GetMouseButtonDown(0), Input::GetMouseButtonUp(0), Input::GetMouseButton(0)};
+}
+Edges Escape() {
+    return {Input::GetKeyDown(Key::Escape), Input::GetKeyUp(Key::Escape), Input::GetKey(Key::Escape)};
+}
 
 class InputTest : public UiTest {
 protected:
@@ -174,7 +178,8 @@ TEST_F(InputTest, TheWindowResizesTheScreenAndLosingFocusReleasesEverything) {
     int clicks = 0;
     button.AddOnClick([&] { ++clicks; });
     const Vector2 c = button.GetComponent<RectTransform>()->ScreenRect().Center();
-    Input::HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), Screen::Height() - static_cast<int>(c.y)));
+    Input::HandleSdlEvent(
+        MouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), Screen::Height() - static_cast<int>(c.y)));
     Input::HandleSdlEvent(KeyEvent(SDL_KEYDOWN, SDLK_SPACE));
     Frames(1);
     EXPECT_TRUE(button.IsPressed());

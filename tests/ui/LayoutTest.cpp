@@ -34,7 +34,8 @@ TEST_P(LayoutTest, AnchoredRectsFollowTheWindowWidth) {
     const Vector2 window = GetParam();
     GameObject& canvas = MakeCanvas();
     std::vector<GameObject*> elements;
-    for (const LayoutCase& c : kLayoutCases) elements.push_back(&Element(c.name, canvas, c.anchorMin, c.anchorMax, c.size, c.position, c.pivot));
+    for (const LayoutCase& c : kLayoutCases)
+        elements.push_back(&Element(c.name, canvas, c.anchorMin, c.anchorMax, c.size, c.position, c.pivot));
 
     const auto rects = LayOut(elements, window);
     const float scale = window.x / 640.0f;
@@ -49,12 +50,14 @@ TEST_P(LayoutTest, AnchoredRectsFollowTheWindowWidth) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest, ::testing::Values(Vector2{540, 960}, Vector2{1080, 1920}, Vector2{540, 1200}));
+INSTANTIATE_TEST_SUITE_P(Windows, LayoutTest,
+                         ::testing::Values(Vector2{540, 960}, Vector2{1080, 1920}, Vector2{540, 1200}));
 
 TEST_F(UiTest, SameShapedWindowsShowTheSameLayoutAtTheirOwnSize) {
     GameObject& canvas = MakeCanvas();
     std::vector<GameObject*> elements;
-    for (const LayoutCase& c : kLayoutCases) elements.push_back(&Element(c.name, canvas, c.anchorMin, c.anchorMax, c.size, c.position, c.pivot));
+    for (const LayoutCase& c : kLayoutCases)
+        elements.push_back(&Element(c.name, canvas, c.anchorMin, c.anchorMax, c.size, c.position, c.pivot));
     const auto small = LayOut(elements, {540, 960});
     const auto large = LayOut(elements, {1080, 1920});
     for (std::size_t i = 0; i < small.size(); ++i) {

@@ -12,7 +12,9 @@ protected:
         GameObject& c = Element("Content", view, {0, 0.5f}, {0, 0.5f}, {1800, 200}, {0, 0}, {0, 0.5f});
         for (int i = 0; i < 6; ++i) {
             Button& item = MakeButton("Item" + std::to_string(i), c, {0, 0}, {250, 180});
-            RectTransform::Of(item.GetGameObject()).SetAnchors({0, 0.5f}, {0, 0.5f}).SetPosition({150.0f + 300.0f * i, 0});
+            RectTransform::Of(item.GetGameObject())
+                .SetAnchors({0, 0.5f}, {0, 0.5f})
+                .SetPosition({150.0f + 300.0f * i, 0});
             item.AddOnClick(recorder, "Count", i);
         }
         strip = &view.AddComponent<ScrollRect>();
@@ -40,7 +42,8 @@ protected:
 
 TEST_F(ScrollTest, ADragMovesTheContentAndLeavesAVelocityThatDecays) {
     std::vector<std::string> events;
-    strip->AddListener(ScrollEvent::BeginDrag, [&](ScrollRect& s) { events.push_back(s.IsDragging() ? "begin" : "?"); });
+    strip->AddListener(ScrollEvent::BeginDrag,
+                       [&](ScrollRect& s) { events.push_back(s.IsDragging() ? "begin" : "?"); });
     strip->AddListener(ScrollEvent::EndDrag, [&](ScrollRect&) { events.push_back("end"); });
     strip->AddListener(ScrollEvent::BeginDrag, recorder, "Hit");
     strip->AddListener(ScrollEvent::ValueChanged, recorder, "Moved");
@@ -58,7 +61,8 @@ TEST_F(ScrollTest, ADragMovesTheContentAndLeavesAVelocityThatDecays) {
     EXPECT_LT(speed, 1100.0f);
     EXPECT_FLOAT_EQ(strip->Velocity().y, 0.0f);
     // The press on an item turned into a drag, so no item clicked.
-    EXPECT_TRUE(std::none_of(recorder.calls.begin(), recorder.calls.end(), [](const std::string& c) { return c.starts_with("Count"); }));
+    EXPECT_TRUE(std::none_of(recorder.calls.begin(), recorder.calls.end(),
+                             [](const std::string& c) { return c.starts_with("Count"); }));
 
     // It glides on, slowing down to 13.5% of its speed after a second.
     Frames(60);
@@ -74,7 +78,7 @@ TEST_F(ScrollTest, ADragMovesTheContentAndLeavesAVelocityThatDecays) {
 
 TEST_F(ScrollTest, PulledPastTheEndItSpringsBack) {
     Drag(+120, 6);
-    EXPECT_GT(content->AnchoredPosition().x, 0.0f);  // stretched past the left end
+    EXPECT_GT(content->AnchoredPosition().x, 0.0f);                        // stretched past the left end
     EXPECT_LT(content->AnchoredPosition().x, 120.0f / (540.0f / 640.0f));  // but less than the finger moved
     Frames(90);
     EXPECT_NEAR(strip->HorizontalNormalizedPosition(), 0.0f, 1e-3f);
