@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -58,15 +59,18 @@ void UiSystem::PollInput() {
         switch (e.type) {
             case InputEventType::PointerDown:
                 if (e.button == 0) PointerDown(primary_, e.position);
+                hover_ = e.position;
                 break;
             case InputEventType::PointerMove:
                 PointerMove(primary_, e.position);
+                hover_ = e.position;
                 break;
             case InputEventType::PointerUp:
                 if (e.button == 0) PointerUp(primary_, e.position, e.cancelled);
+                hover_ = e.position;
                 break;
             case InputEventType::Wheel:
-                Wheel(input->PointerPosition(), e.wheel);
+                Wheel(hover_, e.wheel);
                 break;
             default:
                 break;
@@ -186,6 +190,12 @@ bool UiSystem::ClickPath(std::string_view path) {
         return false;
     }
     const Vector2 centre = PlacementOf(*o).ScreenRect().Center();
+    // A player cannot press what lies off the window, so neither can a test.
+    const Rect screen{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    if (!screen.Contains(centre)) {
+        Log::Warning("ClickPath: the centre of '" + name + "' is off the screen, at " + ToString(centre));
+        return false;
+    }
     const auto hit = Raycast(centre);
     if (!hit) {
         Log::Warning("ClickPath: nothing at the centre of '" + name + "' takes the pointer");

@@ -86,6 +86,7 @@ private:
 
     Engine* engine_;
     Pointer primary_;
+    Vector2 hover_{};  // where the pointer is, pressed or not (the wheel scrolls what is under it)
     std::uint64_t inputSerial_ = 0;
     std::vector<GuiLabelCall> labels_;
     std::vector<GuiLabelCall> lastLabels_;

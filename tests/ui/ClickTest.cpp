@@ -61,6 +61,11 @@ const BlockCase kBlocked[] = {
      "not interactable"},
     {"button component disabled", [](Button& b, GameObject&, GameObject&) { b.SetEnabled(false); }, "no active button"},
     {"panel hidden", [](Button&, GameObject& p, GameObject&) { p.SetActive(false); }, "no active object"},
+    {"off the screen",
+     [](Button& b, GameObject&, GameObject&) {
+         RectTransform::Of(b.GetGameObject()).SetPosition({0, 900});
+     },
+     "off the screen"},
     {"covered by a later sibling",
      [](Button&, GameObject&, GameObject& canvas) {
          GameObject& popup = GameObject::Create("Popup", &canvas.GetTransform());
