@@ -1,0 +1,33 @@
+#pragma once
+// Input as game code asks for it: the primary pointer (left mouse button or the first finger;
+// positions in screen pixels, x right, y up from the bottom-left corner), the other mouse
+// buttons, the wheel, and keys. It reads the engine's input system; with none, nothing is
+// ever pressed.
+#include "engine/core/Math.h"
+#include "engine/input/InputEvent.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Input {
+public:
+    // Button 0 is the primary pointer, 1 the right and 2 the middle mouse button.
+    static bool GetMouseButtonDown(int button);  // went down during this frame
+    static bool GetMouseButtonUp(int button);    // went up during this frame
+    static bool GetMouseButton(int button);      // held now
+    // The pointer's position, z always 0; it keeps the last position while nothing is pressed.
+    static Vector3 MousePosition();
+    static Vector2 MouseScrollDelta();  // wheel notches this frame
+
+    // Escape also goes down when the phone's back button does.
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+    static bool GetKey(KeyCode key);
+    static bool AnyKeyDown();
+
+    // The window hands every SDL event here; it is applied at the next frame's input stage.
+    static void HandleSdlEvent(const SDL_Event& event);
+};
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+// Input as events. Every source (the window's SDL events, a script for headless runs) turns
+// what happened into these; the input system applies them at the start of each frame, in
+// order, so the per-frame edges stay right however many arrive between two frames.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// Keys are SDL keycodes, so any key the window knows can be asked for by its SDLK_ value; the
+// ones the game names have constants here, so game code needs no SDL header.
+using KeyCode = std::int32_t;
+namespace Key {
+inline constexpr KeyCode Backspace = 0x08;
+inline constexpr KeyCode Tab = 0x09;
+inline constexpr KeyCode Return = 0x0D;
+inline constexpr KeyCode Escape = 0x1B;
+inline constexpr KeyCode Space = 0x20;
+// The phone's back button. It also reads as Escape, which is how the game asks for it.
+inline constexpr KeyCode Back = 0x4000010E;
+}  // namespace Key
+
+enum class InputEventType { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Wheel };
+
+// Pointer buttons: 0 is the primary pointer (left mouse button or the first finger), 1 the
+// right and 2 the middle mouse button.
+inline constexpr int kPointerButtons = 3;
+
+struct InputEvent {
+    InputEventType type = InputEventType::PointerMove;
+    Vector2 position{};  // pointer events: screen pixels, x right, y up from the bottom-left
+    int button = 0;      // PointerDown / PointerUp
+    KeyCode key = 0;     // KeyDown / KeyUp
+    Vector2 wheel{};     // Wheel: notches, y positive away from the user, x positive to the right
+    // PointerUp: the release did not come from the player (the window lost focus); it ends
+    // the press, but the UI does not take it as a click.
+    bool cancelled = false;
+
+    static InputEvent Down(Vector2 p, int button = 0) { return {InputEventType::PointerDown, p, button, 0, {}, false}; }
+    static InputEvent Move(Vector2 p) { return {InputEventType::PointerMove, p, 0, 0, {}, false}; }
+    static InputEvent Up(Vector2 p, int button = 0) { return {InputEventType::PointerUp, p, button, 0, {}, false}; }
+    static InputEvent Cancel(Vector2 p, int button = 0) { return {InputEventType::PointerUp, p, button, 0, {}, true}; }
+    static InputEvent KeyPress(KeyCode k) { return {InputEventType::KeyDown, {}, 0, k, {}, false}; }
+    static InputEvent KeyRelease(KeyCode k) { return {InputEventType::KeyUp, {}, 0, k, {}, false}; }
+    static InputEvent Scroll(Vector2 notches) { return {InputEventType::Wheel, {}, 0, 0, notches, false}; }
+};
+
+// When a source is asked for its events: real seconds since start (unaffected by the time
+// scale, so scripts keep running while the game is paused) and the frame number.
+struct InputTime {
+    double realtime = 0.0;
+    long long frame = 0;
+};
+
+// A producer of input events, polled once per frame at the input stage.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // Appends the events that are due by `now`.
+    virtual void Poll(const InputTime& now, std::vector<InputEvent>& out) = 0;
+};
+
+}  // namespace engine

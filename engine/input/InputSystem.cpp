@@ -1,0 +1,103 @@
+#include "engine/input/InputSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+InputSystem* currentInput = nullptr;
+}
+
+InputSystem::InputSystem(Engine& engine) : engine_(&engine) {
+    if (currentInput) Log::Warning("A second input system replaces the first");
+    currentInput = this;
+    engine.AddSystem(this);
+}
+
+InputSystem::~InputSystem() {
+    // The engine may already be gone when the system outlives it.
+    if (Engine::CurrentOrNull() == engine_) engine_->RemoveSystem(this);
+    if (currentInput == this) currentInput = nullptr;
+}
+
+InputSystem* InputSystem::CurrentOrNull() {
+    return currentInput;
+}
+
+void InputSystem::AddSource(std::shared_ptr<InputSource> source) {
+    if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+        sources_.push_back(std::move(source));
+}
+
+void InputSystem::RemoveSource(const InputSource* source) {
+    std::erase_if(sources_, [&](const std::shared_ptr<InputSource>& s) { return s.get() == source; });
+}
+
+void InputSystem::Queue(const InputEvent& event) {
+    pending_.push_back(event);
+}
+
+void InputSystem::ReleaseAll() {
+    for (int b = 0; b < kPointerButtons; ++b)
+        if (held_[b]) Queue(InputEvent::Cancel(position_, b));
+    for (KeyCode k : keysHeld_) Queue(InputEvent::KeyRelease(k));
+    fingerActive_ = false;
+}
+
+void InputSystem::PollInput() {
+    for (int b = 0; b < kPointerButtons; ++b) down_[b] = up_[b] = false;
+    keysDown_.clear();
+    keysUp_.clear();
+    scroll_ = {};
+    frameEvents_.clear();
+
+    scratch_.clear();
+    scratch_.swap(pending_);
+    const Clock& clock = engine_->GetClock();
+    const InputTime now{clock.realtime, clock.frameCount};
+    // A source may add or remove sources while polled (a script that ends itself).
+    auto sources = sources_;
+    for (auto& s : sources) s->Poll(now, scratch_);
+
+    for (const InputEvent& e : scratch_) Apply(e);
+    scratch_.clear();
+    ++serial_;
+}
+
+void InputSystem::Apply(const InputEvent& e) {
+    switch (e.type) {
+        case InputEventType::PointerDown:
+            if (!Valid(e.button)) return;
+            if (e.button == 0) position_ = e.position;
+            if (held_[e.button]) return;  // mouse and finger both pressing: one press
+            held_[e.button] = true;
+            down_[e.button] = true;
+            break;
+        case InputEventType::PointerMove:
+            position_ = e.position;
+            break;
+        case InputEventType::PointerUp:
+            if (!Valid(e.button)) return;
+            if (e.button == 0) position_ = e.position;
+            if (!held_[e.button]) return;
+            held_[e.button] = false;
+            up_[e.button] = true;
+            break;
+        case InputEventType::KeyDown:
+            if (!keysHeld_.insert(e.key).second) return;  // key repeat
+            keysDown_.insert(e.key);
+            return;
+        case InputEventType::KeyUp:
+            if (keysHeld_.erase(e.key) == 0) return;
+            keysUp_.insert(e.key);
+            return;
+        case InputEventType::Wheel:
+            scroll_ += e.wheel;
+            break;
+    }
+    frameEvents_.push_back(e);
+}
+
+}  // namespace engine

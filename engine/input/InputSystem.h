@@ -1,0 +1,84 @@
+#pragma once
+// The engine's input stage. Events queue up between frames (from the window, from scripted
+// sources, from tests); at the start of each frame the system applies them in order and keeps
+// the state game code reads through `Input`: held buttons and keys, and what went down or up
+// during the frame. A press and a release that both arrive between two frames give a frame
+// where the button went down and up and is not held, so no tap is ever lost.
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/input/InputEvent.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class InputSystem : public EngineSystem {
+public:
+    // Registers itself on the engine; create it before the UI system, whose pointer dispatch
+    // reads the state this one latches.
+    explicit InputSystem(Engine& engine = Engine::Current());
+    ~InputSystem() override;
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    // The input system of this process, if one exists.
+    static InputSystem* CurrentOrNull();
+
+    void PollInput() override;
+
+    // Sources are polled every frame after the queued events.
+    void AddSource(std::shared_ptr<InputSource> source);
+    void RemoveSource(const InputSource* source);
+    // Delivered at the next frame's input stage.
+    void Queue(const InputEvent& event);
+    // Translates one SDL event of the window (mouse, touch, keys, window size and focus).
+    void HandleSdlEvent(const SDL_Event& event);
+    // Releases everything held (the window lost focus: the matching releases will not come).
+    void ReleaseAll();
+
+    // --- the state of this frame ---
+    bool ButtonDown(int button) const { return Valid(button) && down_[button]; }
+    bool ButtonUp(int button) const { return Valid(button) && up_[button]; }
+    bool ButtonHeld(int button) const { return Valid(button) && held_[button]; }
+    Vector2 PointerPosition() const { return position_; }
+    Vector2 ScrollDelta() const { return scroll_; }
+    bool KeyDown(KeyCode key) const { return keysDown_.contains(key); }
+    bool KeyUp(KeyCode key) const { return keysUp_.contains(key); }
+    bool KeyHeld(KeyCode key) const { return keysHeld_.contains(key); }
+    bool AnyKeyDown() const { return !keysDown_.empty(); }
+    // The pointer and wheel events applied this frame, in order, without duplicates (a press
+    // while already held is dropped); the UI replays them to find clicks and drags.
+    const std::vector<InputEvent>& FrameEvents() const { return frameEvents_; }
+    // Counts the input stages run, so a reader can tell a new frame's events from old ones.
+    std::uint64_t FrameSerial() const { return serial_; }
+
+private:
+    static bool Valid(int button) { return button >= 0 && button < kPointerButtons; }
+    void Apply(const InputEvent& e);
+
+    Engine* engine_;
+    std::vector<std::shared_ptr<InputSource>> sources_;
+    std::vector<InputEvent> pending_;
+    std::vector<InputEvent> scratch_;
+    std::vector<InputEvent> frameEvents_;
+
+    bool held_[kPointerButtons] = {};
+    bool down_[kPointerButtons] = {};
+    bool up_[kPointerButtons] = {};
+    Vector2 position_{};
+    Vector2 scroll_{};
+    std::unordered_set<KeyCode> keysHeld_;
+    std::unordered_set<KeyCode> keysDown_;
+    std::unordered_set<KeyCode> keysUp_;
+    std::uint64_t serial_ = 0;
+
+    // SDL translation: the finger that is the primary pointer, if any.
+    bool fingerActive_ = false;
+    std::int64_t finger_ = 0;
+};
+
+}  // namespace engine

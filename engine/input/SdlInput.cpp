@@ -1,0 +1,99 @@
+// The window's SDL events as input events. SDL reports window coordinates with y down from
+// the top; the game's screen has y up from the bottom, so every position is flipped here.
+#include <SDL2/SDL.h>
+
+#include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
+
+namespace engine {
+
+static_assert(Key::Escape == SDLK_ESCAPE && Key::Back == SDLK_AC_BACK && Key::Return == SDLK_RETURN &&
+              Key::Space == SDLK_SPACE && Key::Backspace == SDLK_BACKSPACE && Key::Tab == SDLK_TAB);
+
+namespace {
+
+Vector2 FromWindow(int x, int y) {
+    return {static_cast<float>(x), static_cast<float>(Screen::Height() - y)};
+}
+
+Vector2 FromTouch(float x, float y) {
+    return {x * static_cast<float>(Screen::Width()), (1.0f - y) * static_cast<float>(Screen::Height())};
+}
+
+int ButtonIndex(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
+    switch (ev.type) {
+        // SDL also reports a touch as a mouse (and may report a mouse as a touch); those copies
+        // are dropped so one finger is one press.
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (ev.button.which == SDL_TOUCH_MOUSEID) return;
+            const int b = ButtonIndex(ev.button.button);
+            if (b < 0) return;
+            const Vector2 p = FromWindow(ev.button.x, ev.button.y);
+            Queue(ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Down(p, b) : InputEvent::Up(p, b));
+            return;
+        }
+        case SDL_MOUSEMOTION:
+            if (ev.motion.which == SDL_TOUCH_MOUSEID) return;
+            Queue(InputEvent::Move(FromWindow(ev.motion.x, ev.motion.y)));
+            return;
+        case SDL_MOUSEWHEEL: {
+            if (ev.wheel.which == SDL_TOUCH_MOUSEID) return;
+            Vector2 notches{ev.wheel.preciseX, ev.wheel.preciseY};
+            if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            Queue(InputEvent::Scroll(notches));
+            return;
+        }
+        // Only the first finger down is the pointer, until it lifts.
+        case SDL_FINGERDOWN:
+            if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID || fingerActive_) return;
+            fingerActive_ = true;
+            finger_ = ev.tfinger.fingerId;
+            Queue(InputEvent::Down(FromTouch(ev.tfinger.x, ev.tfinger.y)));
+            return;
+        case SDL_FINGERMOTION:
+            if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID || !fingerActive_ || ev.tfinger.fingerId != finger_) return;
+            Queue(InputEvent::Move(FromTouch(ev.tfinger.x, ev.tfinger.y)));
+            return;
+        case SDL_FINGERUP:
+            if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID || !fingerActive_ || ev.tfinger.fingerId != finger_) return;
+            fingerActive_ = false;
+            Queue(InputEvent::Up(FromTouch(ev.tfinger.x, ev.tfinger.y)));
+            return;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (ev.key.repeat) return;
+            const bool down = ev.type == SDL_KEYDOWN;
+            const KeyCode k = ev.key.keysym.sym;
+            Queue(down ? InputEvent::KeyPress(k) : InputEvent::KeyRelease(k));
+            // The phone's back button is the game's Escape.
+            if (k == Key::Back) Queue(down ? InputEvent::KeyPress(Key::Escape) : InputEvent::KeyRelease(Key::Escape));
+            return;
+        }
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                Screen::SetSize(ev.window.data1, ev.window.data2);
+            else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                ReleaseAll();
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Screen.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+namespace {
+
+UiPainter* currentPainter = nullptr;
+
+// What an object inherits from the objects above it while the canvas is walked.
+struct WalkState {
+    UiPlacement place;
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool clipped = false;
+    Rect clip;
+};
+
+// The UI components of one object, found in one pass over its components.
+struct Node {
+    const RectTransform* layout = nullptr;
+    const CanvasGroup* group = nullptr;
+    bool masks = false;
+    const Selectable* selectable = nullptr;
+    std::vector<const Graphic*>* graphics = nullptr;  // enabled ones, in component order
+};
+
+WalkState Enter(const Node& n, const WalkState& parent, bool isRoot) {
+    WalkState s = parent;
+    if (!isRoot && n.layout) s.place = n.layout->Place(parent.place);
+    if (const CanvasGroup* g = n.group) {
+        const float a = Mathf::Clamp01(g->alpha);
+        if (g->ignoreParentGroups) {
+            s.alpha = a;
+            s.interactable = g->interactable;
+            s.blocksRaycasts = g->blocksRaycasts;
+        } else {
+            s.alpha *= a;
+            s.interactable = s.interactable && g->interactable;
+            s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
+        }
+    }
+    return s;
+}
+
+// Visits the active objects of a canvas in draw order. `visit(node, state)` runs before the
+// children; `clip(rect)` / `unclip()` bracket the children of a mask. The node's graphics list
+// is scratch space, reused once the visit has returned.
+template <class Visit, class Clip, class Unclip>
+void Walk(const GameObject& o, const WalkState& parent, bool isRoot, std::vector<const Graphic*>& scratch, Visit& visit,
+          Clip& clip, Unclip& unclip) {
+    if (!o.ActiveSelf()) return;
+    Node n;
+    scratch.clear();
+    n.graphics = &scratch;
+    for (const auto& c : o.Components()) {
+        const auto* u = dynamic_cast<const UiComponent*>(c.get());
+        if (!u || !u->IsEnabled() || u->IsDestroyPending()) continue;
+        switch (u->Kind()) {
+            case UiKind::Layout:
+                if (!n.layout) n.layout = static_cast<const RectTransform*>(u);
+                break;
+            case UiKind::Group:
+                if (!n.group) n.group = static_cast<const CanvasGroup*>(u);
+                break;
+            case UiKind::Mask:
+                n.masks = true;
+                break;
+            case UiKind::Selectable:
+                if (!n.selectable) n.selectable = static_cast<const Selectable*>(u);
+                break;
+            case UiKind::Graphic:
+                scratch.push_back(static_cast<const Graphic*>(u));
+                break;
+            default:
+                break;
+        }
+    }
+    WalkState s = Enter(n, parent, isRoot);
+    visit(n, s);
+    if (n.masks) {
+        const Rect r = s.place.ScreenRect();
+        s.clip = s.clipped ? IntersectRects(s.clip, r) : r;
+        s.clipped = true;
+        clip(s.clip);
+    }
+    for (int i = 0; i < o.ChildCount(); ++i) Walk(*o.GetChild(i), s, false, scratch, visit, clip, unclip);
+    if (n.masks) unclip();
+}
+
+std::vector<Canvas*>& Registry() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+
+}  // namespace
+
+float Canvas::ScaleFactor() const {
+    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0)) return 1.0f;
+    const float byWidth = std::log(w / referenceResolution.x);
+    const float byHeight = std::log(h / referenceResolution.y);
+    return std::exp(Mathf::LerpUnclamped(byWidth, byHeight, Mathf::Clamp01(matchWidthOrHeight)));
+}
+
+Vector2 Canvas::Size() const {
+    const float f = ScaleFactor();
+    return {static_cast<float>(Screen::Width()) / f, static_cast<float>(Screen::Height()) / f};
+}
+
+UiPlacement Canvas::RootPlacement() const {
+    UiPlacement p;
+    const float f = ScaleFactor();
+    p.frame.scale = {f, f};
+    const Vector2 size = Size();
+    p.localRect = {0, 0, size.x, size.y};
+    return p;
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (const GameObject* o = GetGameObject().Parent(); o; o = o->Parent())
+        if (o->GetComponent<Canvas>()) return false;
+    return true;
+}
+
+void Canvas::Draw(UiPainter& painter) const {
+    WalkState root;
+    root.place = RootPlacement();
+    auto visit = [&](const Node& n, const WalkState& s) {
+        for (const Graphic* g : *n.graphics) g->Paint(painter, s.place, g->DrawColor(s.alpha, n.selectable));
+    };
+    auto clip = [&](const Rect& r) { painter.PushClip(r); };
+    auto unclip = [&] { painter.PopClip(); };
+    std::vector<const Graphic*> scratch;
+    Walk(GetGameObject(), root, true, scratch, visit, clip, unclip);
+}
+
+void Canvas::CollectTargets(std::vector<UiTarget>& out) const {
+    WalkState root;
+    root.place = RootPlacement();
+    auto visit = [&](const Node& n, const WalkState& s) {
+        if (!s.blocksRaycasts) return;
+        for (const Graphic* g : *n.graphics)
+            if (g->raycastTarget)
+                out.push_back({const_cast<Graphic*>(g), s.place.ScreenRect(), s.clipped, s.clip, s.interactable});
+    };
+    auto clip = [](const Rect&) {};
+    auto unclip = [] {};
+    std::vector<const Graphic*> scratch;
+    Walk(GetGameObject(), root, true, scratch, visit, clip, unclip);
+}
+
+void Canvas::SetPainter(UiPainter* painter) {
+    currentPainter = painter;
+}
+UiPainter* Canvas::Painter() {
+    return currentPainter;
+}
+
+Canvas::Canvas() {
+    Registry().push_back(this);
+}
+
+Canvas::~Canvas() {
+    std::erase(Registry(), this);
+}
+
+std::vector<Canvas*> Canvas::RootCanvases() {
+    std::vector<Canvas*> out;
+    for (Canvas* c : Registry()) {
+        if (!c->IsActiveAndEnabled() || c->IsDestroyPending()) continue;
+        if (c->GetGameObject().IsDestroyPending() || !c->IsRootCanvas()) continue;
+        out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// A screen canvas: the root of a tree of UI objects, laid out on a reference resolution
+// (640 x 960) and scaled to the window. With the default match of 0 the scale follows the
+// window's width: a portrait phone of any height shows the full reference width, and the
+// canvas grows or shrinks in height (a 540 x 960 and a 1080 x 1920 window show the same
+// layout, the second at twice the pixels). A match of 1 follows the height; values between
+// blend the two logarithmically.
+//
+// The canvas draws through the painter the renderer sets; with none (headless), layout, hit
+// tests and clicks work all the same. Canvases draw in ascending `sortingOrder`, each in
+// hierarchy order (a parent before its children, children in sibling order), so the last
+// drawn is on top and is the first that pointer input reaches.
+#include <functional>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiComponent.h"
+#include "engine/ui/UiPainter.h"
+
+namespace engine {
+
+class Graphic;
+
+// One element the pointer can hit, as collected in draw order.
+struct UiTarget {
+    Graphic* graphic = nullptr;
+    Rect rect;  // screen pixels
+    bool clipped = false;
+    Rect clip;                 // screen pixels, when clipped
+    bool interactable = true;  // no input group above says otherwise
+    bool Contains(Vector2 p) const { return rect.Contains(p) && (!clipped || clip.Contains(p)); }
+};
+
+class Canvas : public UiComponent {
+public:
+    Canvas();
+    ~Canvas() override;
+    UiKind Kind() const override { return UiKind::Canvas; }
+    Vector2 referenceResolution{640.0f, 960.0f};
+    float matchWidthOrHeight = 0.0f;
+    int sortingOrder = 0;
+
+    // Pixels per canvas unit at the current screen size.
+    float ScaleFactor() const;
+    // The canvas's size in canvas units.
+    Vector2 Size() const;
+    UiPlacement RootPlacement() const;
+    // A canvas under another canvas is an ordinary element of the outer one.
+    bool IsRootCanvas() const;
+
+    void Draw(UiPainter& painter) const;
+    // Appends every raycast target of this canvas in draw order.
+    void CollectTargets(std::vector<UiTarget>& out) const;
+
+    // The painter every canvas and GUI label draws through; null headless.
+    static void SetPainter(UiPainter* painter);
+    static UiPainter* Painter();
+    // The active root canvases of the loaded scenes, in draw order.
+    static std::vector<Canvas*> RootCanvases();
+};
+
+}  // namespace engine

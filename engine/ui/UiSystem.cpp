@@ -1,0 +1,221 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+namespace {
+
+UiSystem* currentUi = nullptr;
+
+// The nearest component of type T at or above `o` that can take input now.
+template <class T>
+T* FindHandler(GameObject& o) {
+    for (GameObject* p = &o; p; p = p->Parent())
+        for (const auto& c : p->Components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsActiveAndEnabled() && !t->IsDestroyPending()) return t;
+    return nullptr;
+}
+
+bool IsSelfOrAncestor(const GameObject& maybeAncestor, const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->Parent())
+        if (p == &maybeAncestor) return true;
+    return false;
+}
+
+}  // namespace
+
+GameObject& UiHit::Object() const {
+    return graphic->GetGameObject();
+}
+
+UiSystem::UiSystem(Engine& engine) : engine_(&engine) {
+    if (currentUi) Log::Warning("A second UI system replaces the first");
+    currentUi = this;
+    engine.AddSystem(this);
+}
+
+UiSystem::~UiSystem() {
+    if (Engine::CurrentOrNull() == engine_) engine_->RemoveSystem(this);
+    if (currentUi == this) currentUi = nullptr;
+}
+
+UiSystem* UiSystem::CurrentOrNull() {
+    return currentUi;
+}
+
+void UiSystem::PollInput() {
+    const InputSystem* input = InputSystem::CurrentOrNull();
+    // Each frame's events once, even if this system polls before the input system has.
+    if (!input || input->FrameSerial() == inputSerial_) return;
+    inputSerial_ = input->FrameSerial();
+    for (const InputEvent& e : input->FrameEvents()) {
+        switch (e.type) {
+            case InputEventType::PointerDown:
+                if (e.button == 0) PointerDown(primary_, e.position);
+                hover_ = e.position;
+                break;
+            case InputEventType::PointerMove:
+                PointerMove(primary_, e.position);
+                hover_ = e.position;
+                break;
+            case InputEventType::PointerUp:
+                if (e.button == 0) PointerUp(primary_, e.position, e.cancelled);
+                hover_ = e.position;
+                break;
+            case InputEventType::Wheel:
+                Wheel(hover_, e.wheel);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void UiSystem::EndRender() {
+    if (drawInEndRender) Draw();
+}
+
+void UiSystem::SceneUnloading(Scene&) {
+    // What the pointer pressed belongs to the old scene; the press ends with it.
+    if (Selectable* s = primary_.press.Get()) s->SetPressed(false);
+    primary_ = {};
+}
+
+void UiSystem::Draw() {
+    if (UiPainter* painter = Canvas::Painter()) {
+        for (Canvas* c : Canvas::RootCanvases()) c->Draw(*painter);
+        for (const GuiLabelCall& l : labels_)
+            painter->DrawText(l.screenRect, l.text, l.fontSize, l.color, TextAnchor::UpperLeft);
+    }
+    lastLabels_.swap(labels_);
+    labels_.clear();
+}
+
+void UiSystem::QueueGuiLabel(GuiLabelCall label) {
+    labels_.push_back(std::move(label));
+}
+
+std::optional<UiHit> UiSystem::Raycast(Vector2 p) const {
+    targets_.clear();
+    for (Canvas* c : Canvas::RootCanvases()) c->CollectTargets(targets_);
+    for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
+        if (it->Contains(p)) return UiHit{it->graphic, it->rect, it->interactable};
+    return std::nullopt;
+}
+
+void UiSystem::PointerDown(Pointer& ptr, Vector2 at) {
+    if (Selectable* old = ptr.press.Get()) old->SetPressed(false);
+    ptr = {};
+    ptr.down = true;
+    ptr.pressPosition = at;
+    const auto hit = Raycast(at);
+    ptr.overUi = hit.has_value();
+    // Under a non-interactable group the element still stops the pointer, but nothing acts.
+    if (!hit || !hit->interactable) return;
+    if (Selectable* s = FindHandler<Selectable>(hit->Object()); s && s->IsInteractable()) {
+        ptr.press = s;
+        s->SetPressed(true);
+    }
+    if (ScrollRect* sr = FindHandler<ScrollRect>(hit->Object()); sr && sr->IsActive()) {
+        ptr.drag = sr;
+        sr->PointerPressed();
+    }
+}
+
+void UiSystem::PointerMove(Pointer& ptr, Vector2 at) {
+    if (!ptr.down) return;
+    ScrollRect* sr = ptr.drag.Get();
+    if (!sr) return;
+    if (!ptr.dragging && Vector2::Distance(at, ptr.pressPosition) >= dragThresholdPixels) {
+        ptr.dragging = true;
+        // A press that becomes a drag no longer clicks.
+        if (Selectable* s = ptr.press.Get()) s->SetPressed(false);
+        ptr.press.Reset();
+        sr->BeginDrag(ptr.pressPosition);
+    }
+    if (ptr.dragging) sr->Drag(at);
+}
+
+bool UiSystem::PointerUp(Pointer& ptr, Vector2 at, bool cancelled) {
+    if (!ptr.down) return false;
+    PointerMove(ptr, at);
+    bool clicked = false;
+    if (ptr.dragging) {
+        if (ScrollRect* sr = ptr.drag.Get()) sr->EndDrag();
+    } else if (Selectable* s = ptr.press.Get()) {
+        s->SetPressed(false);
+        const auto hit = cancelled ? std::nullopt : Raycast(at);
+        if (hit && hit->interactable && FindHandler<Selectable>(hit->Object()) == s) clicked = s->Press();
+    }
+    const bool overUi = ptr.overUi;
+    ptr = {};
+    ptr.overUi = overUi;
+    return clicked;
+}
+
+void UiSystem::Wheel(Vector2 at, Vector2 notches) {
+    const auto hit = Raycast(at);
+    if (!hit || !hit->interactable) return;
+    if (ScrollRect* sr = FindHandler<ScrollRect>(hit->Object())) sr->ScrollWheel(notches);
+}
+
+bool UiSystem::ClickAt(Vector2 screenPoint) {
+    Pointer ptr;
+    PointerDown(ptr, screenPoint);
+    return PointerUp(ptr, screenPoint);
+}
+
+std::optional<Rect> UiSystem::ScreenRectOf(std::string_view path) const {
+    GameObject* o = GameObject::Find(path);
+    if (!o || !o->ActiveInHierarchy()) return std::nullopt;
+    return PlacementOf(*o).ScreenRect();
+}
+
+bool UiSystem::ClickPath(std::string_view path) {
+    const std::string name(path);
+    GameObject* o = GameObject::Find(path);
+    if (!o) {
+        Log::Warning("ClickPath: no active object at '" + name + "'");
+        return false;
+    }
+    if (!o->ActiveInHierarchy()) {
+        Log::Warning("ClickPath: '" + name + "' is not active");
+        return false;
+    }
+    const Vector2 centre = PlacementOf(*o).ScreenRect().Center();
+    // A player cannot press what lies off the window, so neither can a test.
+    const Rect screen{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    if (!screen.Contains(centre)) {
+        Log::Warning("ClickPath: the centre of '" + name + "' is off the screen, at " + ToString(centre));
+        return false;
+    }
+    const auto hit = Raycast(centre);
+    if (!hit) {
+        Log::Warning("ClickPath: nothing at the centre of '" + name + "' takes the pointer");
+        return false;
+    }
+    Selectable* s = FindHandler<Selectable>(hit->Object());
+    if (s && !IsSelfOrAncestor(s->GetGameObject(), *o)) s = nullptr;
+    if (!s && !IsSelfOrAncestor(*o, hit->Object())) {
+        Log::Warning("ClickPath: '" + name + "' is covered by '" + hit->Object().GetTransform().Path() + "'");
+        return false;
+    }
+    if (!s) {
+        Log::Warning("ClickPath: '" + name + "' has no active button or toggle");
+        return false;
+    }
+    if (!hit->interactable || !s->IsInteractable()) {
+        Log::Warning("ClickPath: '" + name + "' is not interactable");
+        return false;
+    }
+    return ClickAt(centre);
+}
+
+}  // namespace engine
