@@ -84,6 +84,9 @@ std::vector<icu::UnicodeString> Patterns(const std::string& name) {
         const icu::UnicodeString shortTime = PatternOf(loc, icu::DateFormat::kNone, icu::DateFormat::kShort);
         out.push_back(date + u" " + longTime);
         out.push_back(date + u" " + shortTime);
+        // A 24-hour time after the culture's date, as other writers put it.
+        out.push_back(date + u" H:mm:ss");
+        out.push_back(date + u" H:mm");
         out.push_back(date);
     }
     out.emplace_back(u"yyyy-MM-dd'T'HH:mm:ss");
@@ -105,10 +108,6 @@ std::unique_ptr<icu::SimpleDateFormat> Formatter(const icu::UnicodeString& patte
     if (auto* greg = dynamic_cast<icu::GregorianCalendar*>(cal.get())) greg->setGregorianChange(-8.64e15, status);
     f->adoptCalendar(cal.release());
     f->setLenient(false);
-    // Strict fields, but a space may be any space: ICU writes a narrow no-break space before
-    // AM/PM where a person (or an older writer) types a plain one.
-    status = U_ZERO_ERROR;
-    f->setBooleanAttribute(UDAT_PARSE_ALLOW_WHITESPACE, true, status);
     return f;
 }
 
@@ -258,11 +257,19 @@ std::string CultureInfo::FormatGeneralDateTime(DateTime value) const {
     return Utf8(out);
 }
 
+// ICU writes a narrow or a no-break space in some patterns (before AM/PM, in French times)
+// where a person or another writer puts a plain one: both sides read them as plain spaces.
+icu::UnicodeString PlainSpaces(icu::UnicodeString s) {
+    s.findAndReplace(icu::UnicodeString(u"\u202F"), icu::UnicodeString(u" "));
+    s.findAndReplace(icu::UnicodeString(u"\u00A0"), icu::UnicodeString(u" "));
+    return s;
+}
+
 bool CultureInfo::TryParseDateTime(std::string_view text, DateTime& out) const {
-    const icu::UnicodeString input = icu::UnicodeString::fromUTF8(Trim(text));
+    const icu::UnicodeString input = PlainSpaces(icu::UnicodeString::fromUTF8(Trim(text)));
     if (input.isEmpty()) return false;
     for (const icu::UnicodeString& pattern : Patterns(name_)) {
-        auto f = Formatter(pattern, name_);
+        auto f = Formatter(PlainSpaces(pattern), name_);
         if (!f) continue;
         icu::ParsePosition pos(0);
         const UDate when = f->parse(input, pos);

@@ -36,8 +36,9 @@ public:
     // time (to the second). en-US: 12/23/2026 1:37:14 AM; de-DE: 23.12.2026 01:37:14.
     std::string GeneralDateTimePattern() const;
     std::string FormatGeneralDateTime(DateTime value) const;
-    // Reads a date written in this culture's general form, its short date and time, its short
-    // date alone, or ISO 8601 (yyyy-MM-dd[ HH:mm:ss]). Whole seconds; false if none matches.
+    // Reads a date written in this culture's general form, its short date and short time, its
+    // short date and a 24-hour time, its short date alone, or ISO 8601 (yyyy-MM-dd[ HH:mm:ss]).
+    // Whole seconds; false if none matches.
     bool TryParseDateTime(std::string_view text, DateTime& out) const;
 
     // Integer style: white space around, an optional leading sign, decimal digits.
