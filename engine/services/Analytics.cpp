@@ -19,13 +19,20 @@ namespace fs = std::filesystem;
 
 const char* DependencyStatusName(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-        case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-        case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-        case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-        case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-        case DependencyStatus::UnavailableOther: return "UnavailableOther";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::UnavailableDisabled:
+            return "UnavailableDisabled";
+        case DependencyStatus::UnavailableInvalid:
+            return "UnavailableInvalid";
+        case DependencyStatus::UnavailableMissing:
+            return "UnavailableMissing";
+        case DependencyStatus::UnavailablePermission:
+            return "UnavailablePermission";
+        case DependencyStatus::UnavailableUpdating:
+            return "UnavailableUpdating";
+        case DependencyStatus::UnavailableOther:
+            return "UnavailableOther";
     }
     return "UnavailableOther";
 }
@@ -81,9 +88,11 @@ void Analytics::CheckAndFixDependenciesAsync(CheckDone done) {
     state.checks.emplace_back([file, done = std::move(done)] {
         DependencyStatus status = DependencyStatus::Available;
         int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (fd < 0) status = errno == EACCES || errno == EROFS ? DependencyStatus::UnavailablePermission
-                                                                : DependencyStatus::UnavailableMissing;
-        else ::close(fd);
+        if (fd < 0)
+            status = errno == EACCES || errno == EROFS ? DependencyStatus::UnavailablePermission
+                                                       : DependencyStatus::UnavailableMissing;
+        else
+            ::close(fd);
         if (done) done(status);
     });
 }

@@ -61,10 +61,13 @@ icu::UnicodeString WithFourDigitYear(const icu::UnicodeString& pattern) {
     return out;
 }
 
-icu::UnicodeString PatternOf(const icu::Locale& loc, icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle timeStyle) {
+icu::UnicodeString PatternOf(const icu::Locale& loc, icu::DateFormat::EStyle dateStyle,
+                             icu::DateFormat::EStyle timeStyle) {
     std::unique_ptr<icu::DateFormat> f;
-    if (timeStyle == icu::DateFormat::kNone) f.reset(icu::DateFormat::createDateInstance(dateStyle, loc));
-    else if (dateStyle == icu::DateFormat::kNone) f.reset(icu::DateFormat::createTimeInstance(timeStyle, loc));
+    if (timeStyle == icu::DateFormat::kNone)
+        f.reset(icu::DateFormat::createDateInstance(dateStyle, loc));
+    else if (dateStyle == icu::DateFormat::kNone)
+        f.reset(icu::DateFormat::createTimeInstance(timeStyle, loc));
     icu::UnicodeString pattern;
     if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(f.get())) simple->toPattern(pattern);
     return pattern;
@@ -79,7 +82,8 @@ std::vector<icu::UnicodeString> Patterns(const std::string& name) {
         out.emplace_back(u"MM/dd/yyyy");
     } else {
         const icu::Locale loc = LocaleOf(name);
-        const icu::UnicodeString date = WithFourDigitYear(PatternOf(loc, icu::DateFormat::kShort, icu::DateFormat::kNone));
+        const icu::UnicodeString date =
+            WithFourDigitYear(PatternOf(loc, icu::DateFormat::kShort, icu::DateFormat::kNone));
         const icu::UnicodeString longTime = PatternOf(loc, icu::DateFormat::kNone, icu::DateFormat::kMedium);
         const icu::UnicodeString shortTime = PatternOf(loc, icu::DateFormat::kNone, icu::DateFormat::kShort);
         out.push_back(date + u" " + longTime);
@@ -123,7 +127,9 @@ bool FromUDate(UDate u, DateTime& out) {
     return true;
 }
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsWhite(s.front())) s.remove_prefix(1);
@@ -171,8 +177,10 @@ NumberSymbols SymbolsOf(const std::string& name) {
 // plain one the one people type).
 bool EatSign(std::string_view& s, const NumberSymbols& sym, bool& negative) {
     negative = false;
-    if (EatPrefix(s, sym.minus) || EatPrefix(s, "-")) negative = true;
-    else if (!(EatPrefix(s, sym.plus) || EatPrefix(s, "+"))) return false;
+    if (EatPrefix(s, sym.minus) || EatPrefix(s, "-"))
+        negative = true;
+    else if (!(EatPrefix(s, sym.plus) || EatPrefix(s, "+")))
+        return false;
     return true;
 }
 
@@ -205,8 +213,10 @@ std::string CultureInfo::NameFromPosixLocale(std::string_view posix) {
     icu::Locale loc(id.c_str());
     if (loc.isBogus() || std::string(loc.getLanguage()).empty()) return "en-US";
     std::string script;
-    if (modifier == "latin") script = "Latn";
-    else if (modifier == "cyrillic") script = "Cyrl";
+    if (modifier == "latin")
+        script = "Latn";
+    else if (modifier == "cyrillic")
+        script = "Cyrl";
     UErrorCode status = U_ZERO_ERROR;
     std::string tag = loc.toLanguageTag<std::string>(status);
     if (U_FAILURE(status) || tag.empty() || tag == "und") return "en-US";
@@ -247,7 +257,9 @@ std::optional<CultureInfo> CultureInfo::GetCultureInfo(std::string_view name) {
     return CultureInfo(canonical);
 }
 
-std::string CultureInfo::GeneralDateTimePattern() const { return Utf8(Patterns(name_).front()); }
+std::string CultureInfo::GeneralDateTimePattern() const {
+    return Utf8(Patterns(name_).front());
+}
 
 std::string CultureInfo::FormatGeneralDateTime(DateTime value) const {
     auto f = Formatter(Patterns(name_).front(), name_);

@@ -27,8 +27,8 @@ DateTime DateTime::FromParts(int y, int m, int d, int hour, int minute, int seco
     if (valid) *valid = ok;
     if (!ok) return MinValue();
     const std::int64_t days = sys_days{ymd}.time_since_epoch().count() + kUnixEpochDays;
-    return DateTime(days * TimeSpan::kTicksPerDay + hour * TimeSpan::kTicksPerHour + minute * TimeSpan::kTicksPerMinute +
-                    second * TimeSpan::kTicksPerSecond);
+    return DateTime(days * TimeSpan::kTicksPerDay + hour * TimeSpan::kTicksPerHour +
+                    minute * TimeSpan::kTicksPerMinute + second * TimeSpan::kTicksPerSecond);
 }
 
 DateTime DateTime::FromUnixSecondsLocal(std::int64_t seconds) {
@@ -52,13 +52,20 @@ DateTime DateTime::Now() {
     return d + TimeSpan{(sub.count() < 0 ? 0 : sub.count()) * 10};
 }
 
-int DateTime::Year() const { return static_cast<int>(CivilOf(ticks_).year()); }
-int DateTime::Month() const { return static_cast<int>(static_cast<unsigned>(CivilOf(ticks_).month())); }
-int DateTime::Day() const { return static_cast<int>(static_cast<unsigned>(CivilOf(ticks_).day())); }
+int DateTime::Year() const {
+    return static_cast<int>(CivilOf(ticks_).year());
+}
+int DateTime::Month() const {
+    return static_cast<int>(static_cast<unsigned>(CivilOf(ticks_).month()));
+}
+int DateTime::Day() const {
+    return static_cast<int>(static_cast<unsigned>(CivilOf(ticks_).day()));
+}
 
 std::string DateTime::ToIsoString() const {
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(), Second());
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", Year(), Month(), Day(), Hour(), Minute(),
+                  Second());
     return text;
 }
 

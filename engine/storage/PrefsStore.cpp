@@ -18,8 +18,10 @@ namespace {
 // Value kinds in the plain table's t column and in a sealed entry's first byte.
 enum Kind : int { kInt = 0, kFloat = 1, kText = 2, kSealed = 16 };
 
-constexpr const char* kPlainSchema = "CREATE TABLE IF NOT EXISTS entries(k TEXT PRIMARY KEY NOT NULL, t INTEGER NOT NULL, v)";
-constexpr const char* kSealedSchema = "CREATE TABLE IF NOT EXISTS entries(k BLOB PRIMARY KEY NOT NULL, t INTEGER NOT NULL, v BLOB NOT NULL)";
+constexpr const char* kPlainSchema =
+    "CREATE TABLE IF NOT EXISTS entries(k TEXT PRIMARY KEY NOT NULL, t INTEGER NOT NULL, v)";
+constexpr const char* kSealedSchema =
+    "CREATE TABLE IF NOT EXISTS entries(k BLOB PRIMARY KEY NOT NULL, t INTEGER NOT NULL, v BLOB NOT NULL)";
 
 struct Statement {
     sqlite3_stmt* s = nullptr;
@@ -38,7 +40,9 @@ std::uint32_t GetU32(const unsigned char* p) {
     return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
 }
 
-int KindOf(const PrefValue& v) { return static_cast<int>(v.index()); }
+int KindOf(const PrefValue& v) {
+    return static_cast<int>(v.index());
+}
 
 // A sealed entry holds its kind, its name and its value.
 Bytes EncodeSealed(std::string_view name, const PrefValue& value) {
@@ -96,7 +100,8 @@ Bytes ColumnBytes(sqlite3_stmt* s, int col) {
 
 }  // namespace
 
-PrefsStore::PrefsStore(fs::path file, std::unique_ptr<Sealer> sealer) : file_(std::move(file)), sealer_(std::move(sealer)) {
+PrefsStore::PrefsStore(fs::path file, std::unique_ptr<Sealer> sealer)
+    : file_(std::move(file)), sealer_(std::move(sealer)) {
     OpenResult result = TryOpen();
     if (result == OpenResult::Broken) {
         MoveAside();
@@ -113,7 +118,9 @@ PrefsStore::~PrefsStore() {
     if (db_) sqlite3_close(db_);
 }
 
-const char* PrefsStore::StoreName() const { return sealer_ ? "Protected preferences" : "Preferences"; }
+const char* PrefsStore::StoreName() const {
+    return sealer_ ? "Protected preferences" : "Preferences";
+}
 
 PrefsStore::OpenResult PrefsStore::TryOpen() {
     values_.clear();
@@ -121,8 +128,8 @@ PrefsStore::OpenResult PrefsStore::TryOpen() {
     int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](const char* step) {
         const int code = db ? sqlite3_errcode(db) : rc;
-        Log::Error(std::string(StoreName()) + ": " + step + " " + file_.string() + " failed: " +
-                   (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        Log::Error(std::string(StoreName()) + ": " + step + " " + file_.string() +
+                   " failed: " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         sqlite3_close(db);
         db_ = nullptr;
         values_.clear();
@@ -186,16 +193,19 @@ bool PrefsStore::Load() {
                 continue;
             } else if (kind == kText && type == SQLITE_TEXT) {
                 const auto* v = reinterpret_cast<const char*>(sqlite3_column_text(rows.s, 2));
-                values_.insert_or_assign(std::move(name), std::string(v, static_cast<std::size_t>(sqlite3_column_bytes(rows.s, 2))));
+                values_.insert_or_assign(std::move(name),
+                                         std::string(v, static_cast<std::size_t>(sqlite3_column_bytes(rows.s, 2))));
                 continue;
             }
-            Log::Warning(std::string(StoreName()) + ": the entry '" + name + "' holds no value of a known kind; ignored");
+            Log::Warning(std::string(StoreName()) + ": the entry '" + name +
+                         "' holds no value of a known kind; ignored");
         }
     }
     if (rejected > 0) {
         // Names stay unsaid: hiding them is the point of this store.
         Log::Warning(std::string(StoreName()) + ": " + std::to_string(rejected) +
-                     (rejected == 1 ? " entry fails" : " entries fail") + " its seal (edited or copied) and reads as absent");
+                     (rejected == 1 ? " entry fails" : " entries fail") +
+                     " its seal (edited or copied) and reads as absent");
     }
     return rc == SQLITE_DONE;
 }
@@ -211,7 +221,8 @@ void PrefsStore::MoveAside() {
         if (ec) {
             Log::Error(std::string(StoreName()) + ": cannot move " + from.string() + " aside: " + ec.message());
         } else if (*suffix == '\0') {
-            Log::Error(std::string(StoreName()) + ": moved the unreadable store to " + to.string() + " and started an empty one");
+            Log::Error(std::string(StoreName()) + ": moved the unreadable store to " + to.string() +
+                       " and started an empty one");
         }
     }
 }
@@ -227,9 +238,15 @@ void PrefsStore::Put(std::string_view key, PrefValue value) {
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
 }
 
-void PrefsStore::SetInt(std::string_view key, std::int32_t value) { Put(key, value); }
-void PrefsStore::SetFloat(std::string_view key, float value) { Put(key, value); }
-void PrefsStore::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
+    Put(key, value);
+}
+void PrefsStore::SetFloat(std::string_view key, float value) {
+    Put(key, value);
+}
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    Put(key, std::string(value));
+}
 
 std::int32_t PrefsStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
     auto it = values_.find(key);
@@ -252,7 +269,9 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
     return std::string(defaultValue);
 }
 
-bool PrefsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool PrefsStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void PrefsStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);
@@ -280,12 +299,14 @@ bool PrefsStore::Save() {
     if (!db_) return false;
     if (!HasPendingChanges()) return true;
     auto fail = [&](const char* step) {
-        Log::Error(std::string(StoreName()) + ": saving to " + file_.string() + " failed (" + step + "): " + sqlite3_errmsg(db_));
+        Log::Error(std::string(StoreName()) + ": saving to " + file_.string() + " failed (" + step +
+                   "): " + sqlite3_errmsg(db_));
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     };
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("begin");
-    if (clearAll_ && sqlite3_exec(db_, "DELETE FROM entries", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("clear");
+    if (clearAll_ && sqlite3_exec(db_, "DELETE FROM entries", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("clear");
     {
         Statement del(db_, "DELETE FROM entries WHERE k = ?1");
         if (!del.s) return fail("prepare");
@@ -314,8 +335,10 @@ bool PrefsStore::Save() {
             } else {
                 sqlite3_bind_text(put.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
                 sqlite3_bind_int(put.s, 2, KindOf(value));
-                if (auto* i = std::get_if<std::int32_t>(&value)) sqlite3_bind_int(put.s, 3, *i);
-                else if (auto* f = std::get_if<float>(&value)) sqlite3_bind_double(put.s, 3, *f);
+                if (auto* i = std::get_if<std::int32_t>(&value))
+                    sqlite3_bind_int(put.s, 3, *i);
+                else if (auto* f = std::get_if<float>(&value))
+                    sqlite3_bind_double(put.s, 3, *f);
                 else {
                     const std::string& s = std::get<std::string>(value);
                     sqlite3_bind_text(put.s, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);

@@ -56,7 +56,8 @@ std::optional<Sealer::Key> ReadKeyFile(const fs::path& file) {
         ssize_t n = ::read(fd, text, sizeof text);
         if (n > 0) {
             std::string_view view(text, static_cast<std::size_t>(n));
-            while (!view.empty() && (view.back() == '\n' || view.back() == '\r' || view.back() == ' ')) view.remove_suffix(1);
+            while (!view.empty() && (view.back() == '\n' || view.back() == '\r' || view.back() == ' '))
+                view.remove_suffix(1);
             key = Sealer::ParseHexKey(view);
         }
         if (!key) Log::Error("The protected preferences key " + file.string() + " is damaged");

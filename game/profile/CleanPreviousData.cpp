@@ -11,7 +11,8 @@ using engine::PlayerPrefs;
 
 void CleanPreviousData() {
     if (PlayerPrefs::HasKey(keys::CleanPreviousData)) return;
-    for (const char* key : {keys::LastPlayedDate, keys::FreeSpinLastPlayedDate, keys::GiftTakeTime, keys::DailyBonusCount})
+    for (const char* key :
+         {keys::LastPlayedDate, keys::FreeSpinLastPlayedDate, keys::GiftTakeTime, keys::DailyBonusCount})
         if (PlayerPrefs::HasKey(key)) PlayerPrefs::DeleteKey(key);
     PlayerPrefs::SetInt(keys::CleanPreviousData, 1);
     PlayerPrefs::SetString(keys::LastSavedCulture, Global::m_LocalCulture.Name());

@@ -114,10 +114,17 @@ bool InventoryController::Save() {
 std::int32_t InventoryController::GetCurrentItem(ShopProdType _ProductType) {
     const std::vector<Item>* items = nullptr;
     switch (_ProductType) {
-        case ShopProdType::Ball: items = m_PlayerData ? &m_PlayerData->m_Balls : nullptr; break;
-        case ShopProdType::Obstacle: items = m_PlayerData ? &m_PlayerData->m_Obstacles : nullptr; break;
-        case ShopProdType::Stadium: items = m_PlayerData ? &m_PlayerData->m_Stadiums : nullptr; break;
-        default: return 0;
+        case ShopProdType::Ball:
+            items = m_PlayerData ? &m_PlayerData->m_Balls : nullptr;
+            break;
+        case ShopProdType::Obstacle:
+            items = m_PlayerData ? &m_PlayerData->m_Obstacles : nullptr;
+            break;
+        case ShopProdType::Stadium:
+            items = m_PlayerData ? &m_PlayerData->m_Stadiums : nullptr;
+            break;
+        default:
+            return 0;
     }
     if (!items) return -1;
     for (std::size_t i = 0; i < items->size(); ++i)
@@ -141,7 +148,8 @@ bool InventoryController::GetPrices(std::string_view _skinData, std::vector<std:
     std::size_t start = 0;
     for (int line = 1;; ++line) {
         const std::size_t end = _skinData.find('\n', start);
-        const std::string_view piece = _skinData.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view piece =
+            _skinData.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         std::int32_t value = 0;
         if (!Global::m_LocalCulture.TryParseInt32(piece, value)) {
             Log::Error("GetPrices: line " + std::to_string(line) + " is not an integer");

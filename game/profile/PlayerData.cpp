@@ -22,7 +22,8 @@ OrderedJson ItemsJson(const std::vector<Item>& items) {
     return list;
 }
 
-void ReadInt(const Json& o, const char* name, std::int32_t& out, std::vector<std::string>& problems, const std::string& at) {
+void ReadInt(const Json& o, const char* name, std::int32_t& out, std::vector<std::string>& problems,
+             const std::string& at) {
     auto it = o.find(name);
     if (it == o.end()) return;
     if (it->is_number_integer()) {

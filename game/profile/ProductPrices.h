@@ -10,7 +10,7 @@ namespace game {
 
 class ProductPrices : public engine::Component {
 public:
-    std::vector<std::int32_t> m_BallsPrice;       // in shop order; the first is every player's
+    std::vector<std::int32_t> m_BallsPrice;  // in shop order; the first is every player's
     std::vector<std::int32_t> m_StadiumsPrice;
     std::vector<std::int32_t> m_ObstaclesPrices;
 

@@ -22,7 +22,9 @@ bool AllOf(std::string_view s, int (*pred)(int)) {
     return true;
 }
 
-bool IsHttps(std::string_view s) { return s.size() > 8 && s.substr(0, 8) == "https://"; }
+bool IsHttps(std::string_view s) {
+    return s.size() > 8 && s.substr(0, 8) == "https://";
+}
 
 bool IsLowerGuid(std::string_view s) {
     if (s.size() != 36) return false;
@@ -56,9 +58,11 @@ const std::vector<Setting>& Table() {
         {"ads.bannerId", "CURLSHOT_AD_BANNER_ID", &BuildSettings::adBannerId, nullptr},
         {"ads.interstitialId", "CURLSHOT_AD_INTERSTITIAL_ID", &BuildSettings::adInterstitialId, nullptr},
         {"ads.rewardedId", "CURLSHOT_AD_REWARDED_ID", &BuildSettings::adRewardedId, nullptr},
-        {"ads.rewardedInterstitialId", "CURLSHOT_AD_REWARDED_INTERSTITIAL_ID", &BuildSettings::adRewardedInterstitialId, nullptr},
+        {"ads.rewardedInterstitialId", "CURLSHOT_AD_REWARDED_INTERSTITIAL_ID", &BuildSettings::adRewardedInterstitialId,
+         nullptr},
         {"attribution.appId", "CURLSHOT_ATTRIBUTION_APP_ID", &BuildSettings::attributionAppId, nullptr, Check::AppId},
-        {"attribution.devKey", "CURLSHOT_ATTRIBUTION_DEV_KEY", nullptr, &BuildSettings::attributionDevKey, Check::DevKey},
+        {"attribution.devKey", "CURLSHOT_ATTRIBUTION_DEV_KEY", nullptr, &BuildSettings::attributionDevKey,
+         Check::DevKey},
         {"duv.serverUrl", "CURLSHOT_DUV_SERVER_URL", &BuildSettings::duvServerUrl, nullptr, Check::HttpsParticipations},
         {"duv.gameKey", "CURLSHOT_DUV_GAME_KEY", nullptr, &BuildSettings::duvGameKey, Check::Guid},
         {"duv.companyKey", "CURLSHOT_DUV_COMPANY_KEY", nullptr, &BuildSettings::duvCompanyKey, Check::Guid},
@@ -85,7 +89,8 @@ const Json* Member(const Json& root, std::string_view path) {
 bool Valid(const Setting& s, const std::string& value) {
     const std::string name = s.env;
     switch (s.check) {
-        case Check::None: return true;
+        case Check::None:
+            return true;
         case Check::Https:
             if (IsHttps(value)) return true;
             Log::Error("Setting " + name + " must be an https:// address; ignored");
@@ -99,10 +104,12 @@ bool Valid(const Setting& s, const std::string& value) {
                 Log::Warning("Setting " + name + " does not end in /api/v1/Participations/");
             return true;
         case Check::DevKey:
-            if (value.size() != 22 || !AllOf(value, std::isalnum)) Log::Warning("Setting " + name + " is not 22 letters and digits");
+            if (value.size() != 22 || !AllOf(value, std::isalnum))
+                Log::Warning("Setting " + name + " is not 22 letters and digits");
             return true;
         case Check::AppId:
-            if (value.size() != 10 || !AllOf(value, std::isdigit)) Log::Warning("Setting " + name + " is not 10 decimal digits");
+            if (value.size() != 10 || !AllOf(value, std::isdigit))
+                Log::Warning("Setting " + name + " is not 10 decimal digits");
             return true;
         case Check::Guid:
             if (!IsLowerGuid(value)) Log::Warning("Setting " + name + " is not a lower-case GUID");
@@ -134,12 +141,13 @@ BuildSettings BuildSettings::FromText(std::string_view text, const Environment& 
             root = Json::parse(text);
         } catch (const Json::parse_error& e) {
             // The parser's message quotes the text near the fault; only the position is logged.
-            Log::Error("Settings file " + std::string(origin) + " is not valid JSON (at byte " + std::to_string(e.byte) +
-                       "); using the environment only");
+            Log::Error("Settings file " + std::string(origin) + " is not valid JSON (at byte " +
+                       std::to_string(e.byte) + "); using the environment only");
             root = Json::object();
         }
         if (!root.is_object()) {
-            Log::Error("Settings file " + std::string(origin) + " does not hold a JSON object; using the environment only");
+            Log::Error("Settings file " + std::string(origin) +
+                       " does not hold a JSON object; using the environment only");
             root = Json::object();
         }
     }
@@ -152,13 +160,16 @@ BuildSettings BuildSettings::FromText(std::string_view text, const Environment& 
             } else if (member->is_string()) {
                 value = member->get<std::string>();
             } else {
-                Log::Warning(std::string("Setting ") + s.file + " in " + std::string(origin) + " is not a text; ignored");
+                Log::Warning(std::string("Setting ") + s.file + " in " + std::string(origin) +
+                             " is not a text; ignored");
             }
         }
         if (auto fromEnv = env ? env(s.env) : std::nullopt) value = std::move(fromEnv);
         if (!value || !Valid(s, *value)) continue;
-        if (s.plain) out.*(s.plain) = std::move(*value);
-        else out.*(s.secret) = SecretText(std::move(*value));
+        if (s.plain)
+            out.*(s.plain) = std::move(*value);
+        else
+            out.*(s.secret) = SecretText(std::move(*value));
     }
     return out;
 }
@@ -181,9 +192,13 @@ BuildSettings BuildSettings::Load(const std::filesystem::path& file, const Envir
     return FromText(text, env, file.string());
 }
 
-const BuildSettings& BuildSettings::Current() { return CurrentSlot(); }
+const BuildSettings& BuildSettings::Current() {
+    return CurrentSlot();
+}
 
-void BuildSettings::SetCurrent(BuildSettings settings) { CurrentSlot() = std::move(settings); }
+void BuildSettings::SetCurrent(BuildSettings settings) {
+    CurrentSlot() = std::move(settings);
+}
 
 std::string BuildSettings::Describe() const {
     auto secret = [](const SecretText& s) { return s.Empty() ? "not set" : "set"; };

@@ -38,7 +38,7 @@ struct BuildSettings {
     SecretText attributionDevKey;  // 22 letters and digits
     std::string attributionAppId;  // 10 decimal digits
 
-    SecretText duvGameKey;        // lower-case GUIDs, 8-4-4-4-12
+    SecretText duvGameKey;  // lower-case GUIDs, 8-4-4-4-12
     SecretText duvCompanyKey;
     SecretText duvValidationKey;
     std::string duvServerUrl;  // HTTPS, path ending in /api/v1/Participations/

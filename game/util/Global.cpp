@@ -14,7 +14,8 @@ bool Global::TryConvert(std::string_view _DataToParse, DateTime& _ConvertedData)
         const std::string name = PlayerPrefs::GetString(keys::LastSavedCulture);
         std::optional<CultureInfo> culture = CultureInfo::GetCultureInfo(name);
         if (!culture) {
-            Log::Warning("The stored culture '" + name + "' is unknown; reading the date with " + m_LocalCulture.Name());
+            Log::Warning("The stored culture '" + name + "' is unknown; reading the date with " +
+                         m_LocalCulture.Name());
             culture = m_LocalCulture;
         }
         if (culture->TryParseDateTime(_DataToParse, _ConvertedData)) return true;

@@ -25,8 +25,9 @@ CultureInfo Culture(const char* name) {
 
 TEST(CultureNames, PosixLocalesBecomeLanguageTags) {
     const std::pair<const char*, const char*> cases[] = {
-        {"de_DE.UTF-8", "de-DE"}, {"en_GB.utf8", "en-GB"}, {"fr_FR@euro", "fr-FR"}, {"ja_JP.eucJP", "ja-JP"},
-        {"sr_RS@latin", "sr-Latn-RS"}, {"C", "en-US"}, {"POSIX", "en-US"}, {"C.UTF-8", "en-US"}, {"", "en-US"},
+        {"de_DE.UTF-8", "de-DE"}, {"en_GB.utf8", "en-GB"},       {"fr_FR@euro", "fr-FR"},
+        {"ja_JP.eucJP", "ja-JP"}, {"sr_RS@latin", "sr-Latn-RS"}, {"C", "en-US"},
+        {"POSIX", "en-US"},       {"C.UTF-8", "en-US"},          {"", "en-US"},
         {"pt_BR", "pt-BR"},
     };
     for (const auto& [posix, tag] : cases) EXPECT_EQ(CultureInfo::NameFromPosixLocale(posix), tag) << posix;
@@ -52,8 +53,10 @@ TEST(CultureNames, TheFirstOfLcAllLcTimeAndLangThatIsSetNamesTheDeviceCulture) {
     setenv("LANG", "C", 1);
     EXPECT_EQ(CultureInfo::CurrentCulture().Name(), "en-US");
     for (int i = 0; i < 3; ++i) {
-        if (saved[i]) setenv(vars[i], keep[i].c_str(), 1);
-        else unsetenv(vars[i]);
+        if (saved[i])
+            setenv(vars[i], keep[i].c_str(), 1);
+        else
+            unsetenv(vars[i]);
     }
 }
 
@@ -153,11 +156,12 @@ TEST(InvariantNumbers, FollowTheDefaultStyleOfEachType) {
     };
     // The device culture must not matter: a German device still reads 1.5 as one and a half.
     Global::m_LocalCulture = Culture("de-DE");
-    for (const FloatCase& c : {FloatCase{"1.5", true, 1.5}, FloatCase{" -2 ", true, -2}, FloatCase{"1,234.5", true, 1234.5},
-                               FloatCase{"1,5", true, 15}, FloatCase{"1e3", true, 1000}, FloatCase{"2.5E-1", true, 0.25},
-                               FloatCase{".5", true, 0.5}, FloatCase{"+7.", true, 7}, FloatCase{"1.4.2", false, 0},
-                               FloatCase{"abc", false, 0}, FloatCase{"", false, 0}, FloatCase{"1e", false, 0},
-                               FloatCase{"1 000", false, 0}, FloatCase{",5", false, 0}, FloatCase{"0x10", false, 0}}) {
+    for (const FloatCase& c :
+         {FloatCase{"1.5", true, 1.5}, FloatCase{" -2 ", true, -2}, FloatCase{"1,234.5", true, 1234.5},
+          FloatCase{"1,5", true, 15}, FloatCase{"1e3", true, 1000}, FloatCase{"2.5E-1", true, 0.25},
+          FloatCase{".5", true, 0.5}, FloatCase{"+7.", true, 7}, FloatCase{"1.4.2", false, 0},
+          FloatCase{"abc", false, 0}, FloatCase{"", false, 0}, FloatCase{"1e", false, 0}, FloatCase{"1 000", false, 0},
+          FloatCase{",5", false, 0}, FloatCase{"0x10", false, 0}}) {
         SCOPED_TRACE(c.text);
         double d = -99;
         float f = -99;
@@ -179,10 +183,10 @@ TEST(InvariantNumbers, FollowTheDefaultStyleOfEachType) {
         bool ok;
         int value;
     };
-    for (const IntCase& c : {IntCase{"12", true, 12}, IntCase{" +7 ", true, 7}, IntCase{"-2147483648", true, INT32_MIN},
-                             IntCase{"2147483647", true, INT32_MAX}, IntCase{"2147483648", false, 0},
-                             IntCase{"1.0", false, 0}, IntCase{"1,000", false, 0}, IntCase{"- 1", false, 0},
-                             IntCase{"", false, 0}}) {
+    for (const IntCase& c :
+         {IntCase{"12", true, 12}, IntCase{" +7 ", true, 7}, IntCase{"-2147483648", true, INT32_MIN},
+          IntCase{"2147483647", true, INT32_MAX}, IntCase{"2147483648", false, 0}, IntCase{"1.0", false, 0},
+          IntCase{"1,000", false, 0}, IntCase{"- 1", false, 0}, IntCase{"", false, 0}}) {
         SCOPED_TRACE(c.text);
         std::int32_t i = -99;
         EXPECT_EQ(Global::TryConvert(c.text, i), c.ok);
@@ -212,7 +216,8 @@ TEST_F(StartupTest, CleanPreviousDataRunsOncePerInstallation) {
     PlayerPrefs::SetString("FirstLaunch", "false");
     Global::m_LocalCulture = Culture("fr-FR");
     game::CleanPreviousData();
-    EXPECT_EQ(PlayerPrefs::Store().Keys(), (std::vector<std::string>{"CleanPreviousData", "FirstLaunch", "LastSavedCulture"}));
+    EXPECT_EQ(PlayerPrefs::Store().Keys(),
+              (std::vector<std::string>{"CleanPreviousData", "FirstLaunch", "LastSavedCulture"}));
     EXPECT_EQ(PlayerPrefs::GetInt("CleanPreviousData"), 1);
     EXPECT_EQ(PlayerPrefs::GetString("LastSavedCulture"), "fr-FR");
     EXPECT_EQ(log.Count("DATA CLEAN"), 1);

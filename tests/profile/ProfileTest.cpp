@@ -5,12 +5,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "ProfileFixture.h"
 #include "game/profile/PrefKeys.h"
 #include "game/profile/ProductPrices.h"
-#include <random>
 
 namespace profiletest {
 namespace {
@@ -134,10 +134,11 @@ TEST_F(ProfileTest, ReadingIgnoresUnknownMembersAndLeavesMissingOnesAtZero) {
 
 TEST_F(ProfileTest, ARecordWithFewerItemsThanThePricesGetsTheNewOnesUnownedAndIsSaved) {
     // Two balls owned, the second in use; products were added since.
-    Store(R"({"m_Balls":[{"m_Price":0,"m_IsPurchased":true,"m_IsEquiped":false},)"
-          R"({"m_Price":90,"m_IsPurchased":true,"m_IsEquiped":true}],)"
-          R"("m_Stadiums":[{"m_Price":0,"m_IsPurchased":true,"m_IsEquiped":true},{"m_Price":5,"m_IsPurchased":true,"m_IsEquiped":false},)"
-          R"({"m_Price":6,"m_IsPurchased":false,"m_IsEquiped":false}],"m_Coins":10})");
+    Store(
+        R"({"m_Balls":[{"m_Price":0,"m_IsPurchased":true,"m_IsEquiped":false},)"
+        R"({"m_Price":90,"m_IsPurchased":true,"m_IsEquiped":true}],)"
+        R"("m_Stadiums":[{"m_Price":0,"m_IsPurchased":true,"m_IsEquiped":true},{"m_Price":5,"m_IsPurchased":true,"m_IsEquiped":false},)"
+        R"({"m_Price":6,"m_IsPurchased":false,"m_IsEquiped":false}],"m_Coins":10})");
     Prices({0, 100, 200, 300}, {0, 7}, {0, 40});
     InventoryController::Load();
     Restart(false);
@@ -173,9 +174,9 @@ TEST_F(ProfileTest, GetPricesReadsOneIntegerPerLineAndStopsAtTheFirstBadOne) {
         bool ok;
         std::vector<int> appended;
     };
-    for (const Case& c : {Case{"10\n20\n30", true, {10, 20, 30}}, Case{"10\n\n30", false, {10}},
-                          Case{" -5 \n+6\t", true, {-5, 6}}, Case{"7\n8\n", false, {7, 8}},
-                          Case{"1.5", false, {}}, Case{"2147483648", false, {}}}) {
+    for (const Case& c :
+         {Case{"10\n20\n30", true, {10, 20, 30}}, Case{"10\n\n30", false, {10}}, Case{" -5 \n+6\t", true, {-5, 6}},
+          Case{"7\n8\n", false, {7, 8}}, Case{"1.5", false, {}}, Case{"2147483648", false, {}}}) {
         SCOPED_TRACE(c.text);
         std::vector<int> out{99};
         EXPECT_EQ(InventoryController::GetPrices(c.text, out), c.ok);

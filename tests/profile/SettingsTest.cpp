@@ -1,8 +1,7 @@
 // Build settings come from the file and the environment, secrets from the environment only,
 // and no secret reaches the log; analytics events are JSON lines once the handle is set.
-#include <nlohmann/json.hpp>
-
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "ProfileFixture.h"
 #include "engine/services/Analytics.h"
@@ -43,14 +42,16 @@ TEST(BuildSettingsTest, TheEnvironmentWinsAndSecretsComeOnlyFromIt) {
     const std::string file = std::string(R"({"storeLink":"https://a.invalid/x","duv":{"gameKey":")") + kGameKey +
                              R"(","serverUrl":"https://duv.invalid/api/v1/Participations/"}})";
     const BuildSettings s = BuildSettings::FromText(
-        file, Env({{"CURLSHOT_STORE_LINK", "https://b.invalid/y"}, {"CURLSHOT_ATTRIBUTION_DEV_KEY", kDevKey}}), "test.json");
+        file, Env({{"CURLSHOT_STORE_LINK", "https://b.invalid/y"}, {"CURLSHOT_ATTRIBUTION_DEV_KEY", kDevKey}}),
+        "test.json");
     EXPECT_EQ(s.storeLink, "https://b.invalid/y");
     EXPECT_EQ(s.duvServerUrl, "https://duv.invalid/api/v1/Participations/");
     EXPECT_TRUE(s.duvGameKey.Empty()) << "a secret in the file is ignored";
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "carries the secret duv.gameKey"));
     EXPECT_EQ(s.attributionDevKey.Reveal(), kDevKey);
 
-    const BuildSettings fromEnv = BuildSettings::FromText("{}", Env({{"CURLSHOT_DUV_GAME_KEY", kGameKey}}), "test.json");
+    const BuildSettings fromEnv =
+        BuildSettings::FromText("{}", Env({{"CURLSHOT_DUV_GAME_KEY", kGameKey}}), "test.json");
     EXPECT_EQ(fromEnv.duvGameKey.Reveal(), kGameKey);
     const std::string described = s.Describe() + fromEnv.Describe();
     EXPECT_EQ(described.find(kDevKey), std::string::npos);

@@ -183,8 +183,9 @@ TEST_F(ProtectedStoreTest, AValueCopiedUnderAnotherNameReadsAsAbsent) {
     engine::ProtectedPrefs::SetInt("SCT", 3);
     engine::ProtectedPrefs::SetInt("Other", 999999);
     ASSERT_TRUE(engine::ProtectedPrefs::Save());
-    EditFile("UPDATE entries SET v = (SELECT v FROM entries WHERE rowid = (SELECT max(rowid) FROM entries)) "
-             "WHERE rowid = (SELECT min(rowid) FROM entries)");
+    EditFile(
+        "UPDATE entries SET v = (SELECT v FROM entries WHERE rowid = (SELECT max(rowid) FROM entries)) "
+        "WHERE rowid = (SELECT min(rowid) FROM entries)");
     EXPECT_EQ(engine::ProtectedPrefs::Store().Keys().size(), 1u);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "fails its seal"));
 }
