@@ -103,10 +103,7 @@ Bytes ColumnBytes(sqlite3_stmt* s, int col) {
 PrefsStore::PrefsStore(fs::path file, std::unique_ptr<Sealer> sealer)
     : file_(std::move(file)), sealer_(std::move(sealer)) {
     OpenResult result = TryOpen();
-    if (result == OpenResult::Broken) {
-        MoveAside();
-        result = TryOpen();
-    }
+    if (result == OpenResult::Broken && MoveAside()) result = TryOpen();
     if (result != OpenResult::Ok) {
         Log::Error(std::string(StoreName()) + ": cannot use " + file_.string() +
                    (result == OpenResult::Busy ? " (another copy of the game holds it)" : "") +
@@ -210,21 +207,28 @@ bool PrefsStore::Load() {
     return rc == SQLITE_DONE;
 }
 
-void PrefsStore::MoveAside() {
-    const std::string stamp = DataFolder::StampForFileName();
+bool PrefsStore::MoveAside() {
     std::error_code ec;
+    // A name no earlier move has taken, so no broken copy is ever overwritten.
+    std::string target = file_.string() + ".broken-" + DataFolder::StampForFileName();
+    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n)
+        target = file_.string() + ".broken-" + DataFolder::StampForFileName() + "-" + std::to_string(n);
+    bool moved = false;
     for (const char* suffix : {"", "-wal", "-shm"}) {
         const fs::path from = file_.string() + suffix;
         if (!fs::exists(fs::symlink_status(from, ec))) continue;
-        const fs::path to = file_.string() + ".broken-" + stamp + suffix;
+        const fs::path to = target + suffix;
         fs::rename(from, to, ec);
         if (ec) {
             Log::Error(std::string(StoreName()) + ": cannot move " + from.string() + " aside: " + ec.message());
-        } else if (*suffix == '\0') {
+            continue;
+        }
+        moved = true;
+        if (*suffix == '\0')
             Log::Error(std::string(StoreName()) + ": moved the unreadable store to " + to.string() +
                        " and started an empty one");
-        }
     }
+    return moved;
 }
 
 void PrefsStore::Put(std::string_view key, PrefValue value) {

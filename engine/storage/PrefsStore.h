@@ -55,7 +55,8 @@ private:
     enum class OpenResult { Ok, Broken, Busy };
     OpenResult TryOpen();
     bool Load();
-    void MoveAside();
+    // True when the database file was moved (so opening again can succeed).
+    bool MoveAside();
     void Put(std::string_view key, PrefValue value);
     const char* StoreName() const;
 

@@ -99,8 +99,48 @@ TEST_P(StorageTest, ACorruptFileIsMovedAsideAndAnEmptyStoreStarts) {
     EXPECT_EQ(Store().GetInt("b"), 2);
 }
 
+TEST_P(StorageTest, AFileThatCannotBeOpenedIsMovedAsideToo) {
+    const auto file = GetParam() == StoreId::Plain ? PlainFile() : ProtectedFile();
+    std::filesystem::create_directory(file);  // a folder where the database should be
+    Store().SetInt("a", 1);
+    EXPECT_TRUE(Store().Save());
+    EXPECT_EQ(CountFiles(file.filename().string() + ".broken-"), 1);
+    Restart(false);
+    EXPECT_EQ(Store().GetInt("a"), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothStores, StorageTest, ::testing::Values(StoreId::Plain, StoreId::Protected),
                          [](const auto& info) { return info.param == StoreId::Plain ? "Plain" : "Protected"; });
+
+TEST_F(DataFolderTest, WithoutAUsableFolderTheStoresKeepValuesForTheSessionOnly) {
+    WriteFile(folder / "occupied", "a file, not a folder");
+    Storage::CloseAll(false);
+    engine::DataFolder::Set(folder / "occupied" / "curlshot");
+    engine::ProtectedPrefs::SetInt("SCT", 2);
+    engine::PlayerPrefs::SetInt("DailyBonusCount", 1);
+    EXPECT_EQ(engine::ProtectedPrefs::GetInt("SCT"), 2);
+    EXPECT_FALSE(engine::ProtectedPrefs::Store().IsPersistent());
+    EXPECT_FALSE(Storage::SaveAll());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "values are kept for this session only"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "key for this session only"));
+}
+
+TEST(DataFolderPath, FollowsXdgDataHomeAndFallsBackToTheHomeFolder) {
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string keepXdg = savedXdg ? savedXdg : "";
+    const char* savedHome = std::getenv("HOME");
+    const std::string keepHome = savedHome ? savedHome : "";
+    setenv("HOME", "/home/player", 1);
+    setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    EXPECT_EQ(engine::DataFolder::FromEnvironment(), "/data/xdg/curlshot");
+    setenv("XDG_DATA_HOME", "relative/ignored", 1);  // relative paths are invalid there
+    EXPECT_EQ(engine::DataFolder::FromEnvironment(), "/home/player/.local/share/curlshot");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(engine::DataFolder::FromEnvironment(), "/home/player/.local/share/curlshot");
+    if (savedXdg) setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
+    if (savedHome) setenv("HOME", keepHome.c_str(), 1);
+    else unsetenv("HOME");
+}
 
 // --- the protected store -------------------------------------------------------------------
 
