@@ -3,6 +3,20 @@
 // key and id, the tournament platform's keys and server address. Read once at start from a
 // settings file (data/settings.json in the repository carries placeholders) and from the
 // environment; the secrets come from the environment only and never reach the log.
+//
+// File member (settings.json)     environment variable (wins over the file)
+//   appVersion                    CURLSHOT_APP_VERSION
+//   storeLink                     CURLSHOT_STORE_LINK
+//   versionLink                   CURLSHOT_VERSION_LINK          https:// only
+//   ads.appOpenId, ads.bannerId,  CURLSHOT_AD_APP_OPEN_ID, CURLSHOT_AD_BANNER_ID,
+//   ads.interstitialId,           CURLSHOT_AD_INTERSTITIAL_ID,
+//   ads.rewardedId,               CURLSHOT_AD_REWARDED_ID,
+//   ads.rewardedInterstitialId    CURLSHOT_AD_REWARDED_INTERSTITIAL_ID
+//   attribution.appId             CURLSHOT_ATTRIBUTION_APP_ID
+//   duv.serverUrl                 CURLSHOT_DUV_SERVER_URL        https:// only
+//   (secret, environment only)    CURLSHOT_ATTRIBUTION_DEV_KEY, CURLSHOT_DUV_GAME_KEY,
+//                                 CURLSHOT_DUV_COMPANY_KEY, CURLSHOT_DUV_VALIDATION_KEY
+// The file read is $CURLSHOT_SETTINGS if set, else data/settings.json.
 #include <filesystem>
 #include <functional>
 #include <optional>
