@@ -112,7 +112,7 @@ PrefsStore::PrefsStore(fs::path file, std::unique_ptr<Sealer> sealer)
 }
 
 PrefsStore::~PrefsStore() {
-    if (db_) sqlite3_close(db_);
+    if (db_) sqlite3_close_v2(db_);
 }
 
 const char* PrefsStore::StoreName() const {
@@ -123,11 +123,14 @@ PrefsStore::OpenResult PrefsStore::TryOpen() {
     values_.clear();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](const char* step) {
+    auto fail = [&](const char* step, const char* reason = nullptr) {
         const int code = db ? sqlite3_errcode(db) : rc;
-        Log::Error(std::string(StoreName()) + ": " + step + " " + file_.string() +
-                   " failed: " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
-        sqlite3_close(db);
+        Log::Error(std::string(StoreName()) + ": " + step + " " + file_.string() + " failed: " +
+                   (reason ? reason
+                    : db   ? sqlite3_errmsg(db)
+                           : sqlite3_errstr(rc)));
+        // close_v2: a statement of this block may still be open; the handle goes with it.
+        sqlite3_close_v2(db);
         db_ = nullptr;
         values_.clear();
         return (code == SQLITE_BUSY || code == SQLITE_LOCKED) ? OpenResult::Busy : OpenResult::Broken;
@@ -143,14 +146,14 @@ PrefsStore::OpenResult PrefsStore::TryOpen() {
         Statement mode(db, "PRAGMA journal_mode=WAL");
         if (!mode.s || sqlite3_step(mode.s) != SQLITE_ROW) return fail("reading");
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.s, 0));
-        if (!text || std::strcmp(text, "wal") != 0) return fail("switching to write-ahead log in");
+        if (!text || std::strcmp(text, "wal") != 0) return fail("switching to write-ahead log in", text);
     }
     if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("setting up");
     {
         Statement check(db, "PRAGMA quick_check");
         if (!check.s || sqlite3_step(check.s) != SQLITE_ROW) return fail("checking");
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0));
-        if (!text || std::strcmp(text, "ok") != 0) return fail("checking");
+        if (!text || std::strcmp(text, "ok") != 0) return fail("checking", text ? text : "damaged");
     }
     if (sqlite3_exec(db, sealer_ ? kSealedSchema : kPlainSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("setting up");
