@@ -5,6 +5,11 @@
 #include <string>
 
 #include "engine/core/Core.h"
+#include "engine/services/Analytics.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Prefs.h"
+#include "game/util/BuildSettings.h"
+#include "game/util/Global.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -16,6 +21,7 @@ struct Options {
     int scene = 0;
     std::string logLevel = "info";
     long long seed = -1;
+    std::string dataDir;
 };
 
 bool ParseLogLevel(const std::string& text, engine::LogLevel& out) {
@@ -39,6 +45,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0001f, 1.0f));
     app.add_option("--scene", opt.scene, "Scene to start in, by number (0 is the main menu)")->check(CLI::NonNegativeNumber);
     app.add_option("--seed", opt.seed, "Seed of the shared random generator");
+    app.add_option("--data-dir", opt.dataDir, "Folder for the saved profile and preferences (default: $XDG_DATA_HOME/curlshot)");
     app.add_option("--log-level", opt.logLevel, "Lowest level printed: debug, info, warning or error");
     CLI11_PARSE(app, argc, argv);
 
@@ -48,6 +55,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Log::SetConsoleLevel(level);
+    if (!opt.dataDir.empty()) engine::DataFolder::Set(opt.dataDir);
+    game::BuildSettings::SetCurrent(game::BuildSettings::Load(game::BuildSettings::FileToRead(CURLSHOT_DATA_DIR)));
+    game::Global::ApplySettings(game::BuildSettings::Current());
+    engine::Log::Info(game::BuildSettings::Current().Describe());
 
     engine::Engine engine;
     scenes::RegisterAll(engine);
@@ -64,6 +75,9 @@ int main(int argc, char** argv) {
     const int frames = opt.frames >= 0 ? opt.frames : 600;
     engine.RunFrames(frames, opt.frameTime);
     engine.SendApplicationQuit();
+    // After the quit hooks, so what they change is kept too.
+    engine::Storage::SaveAll();
+    engine::Analytics::WaitForPendingChecks();
     engine::Log::Info("Ran " + std::to_string(engine.GetClock().frameCount) + " frames in scene '" +
                       engine.ActiveScene()->Name() + "'");
     return 0;

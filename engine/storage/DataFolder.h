@@ -1,0 +1,25 @@
+#pragma once
+// The folder where this user's saved state lives: the preference stores, their key, the
+// analytics log. $XDG_DATA_HOME/curlshot, else ~/.local/share/curlshot, unless the app was
+// told another folder (--data-dir).
+#include <filesystem>
+#include <string_view>
+
+namespace engine {
+
+class DataFolder {
+public:
+    // The folder in use; created (owner-only) on first call if missing.
+    static const std::filesystem::path& Path();
+    // Overrides the folder for the rest of the process (or until the next call). Stores that
+    // are open keep their files; call Storage::CloseAll first to switch them too.
+    static void Set(const std::filesystem::path& folder);
+    // Forgets the override and the cached folder, so the environment is read again.
+    static void Reset();
+    // The folder the environment names, without creating it.
+    static std::filesystem::path FromEnvironment();
+    // A time stamp for file names of things moved aside: 20261223-013714.
+    static std::string StampForFileName();
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// A preference store: a map of named integers, floats and texts held in memory and written to
+// an SQLite file on Save, atomically: one transaction per save in write-ahead-log mode, so a
+// crash or a kill mid-save leaves the file as of the last save or the one before, whole.
+// A file that cannot be opened or is corrupt is moved aside (logged) and the store starts
+// empty; when even that fails the store runs in memory only and says so once.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace engine {
+
+class Sealer;
+
+using PrefValue = std::variant<std::int32_t, float, std::string>;
+
+class PrefsStore {
+public:
+    // A sealer makes it the protected store: names and values are sealed in the file.
+    PrefsStore(std::filesystem::path file, std::unique_ptr<Sealer> sealer);
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    void SetInt(std::string_view key, std::int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    // A missing key, or one holding another kind of value, gives the default.
+    std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+    // Writes every change since the last save; false (logged) when the file could not take
+    // it, in which case the changes stay pending for the next save.
+    bool Save();
+
+    std::vector<std::string> Keys() const;
+    const std::filesystem::path& File() const { return file_; }
+    bool IsProtected() const { return sealer_ != nullptr; }
+    // False when the store could not get a file and keeps its values for this process only.
+    bool IsPersistent() const { return db_ != nullptr; }
+    bool HasPendingChanges() const { return clearAll_ || !dirty_.empty() || !deleted_.empty(); }
+
+private:
+    enum class OpenResult { Ok, Broken, Busy };
+    OpenResult TryOpen();
+    bool Load();
+    // True when the database file was moved (so opening again can succeed).
+    bool MoveAside();
+    void Put(std::string_view key, PrefValue value);
+    const char* StoreName() const;
+
+    std::filesystem::path file_;
+    std::unique_ptr<Sealer> sealer_;
+    sqlite3* db_ = nullptr;
+    std::map<std::string, PrefValue, std::less<>> values_;
+    std::set<std::string, std::less<>> dirty_;
+    std::set<std::string, std::less<>> deleted_;
+    bool clearAll_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,211 @@
+#include "game/util/BuildSettings.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace game {
+
+using engine::Log;
+using Json = nlohmann::json;
+
+namespace {
+
+bool AllOf(std::string_view s, int (*pred)(int)) {
+    for (unsigned char c : s)
+        if (!pred(c)) return false;
+    return true;
+}
+
+bool IsHttps(std::string_view s) {
+    return s.size() > 8 && s.substr(0, 8) == "https://";
+}
+
+bool IsLowerGuid(std::string_view s) {
+    if (s.size() != 36) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-') return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+enum class Check { None, Https, HttpsParticipations, DevKey, AppId, Guid };
+
+struct Setting {
+    const char* file;  // "section.member" in the settings file; null for secrets
+    const char* env;
+    std::string BuildSettings::*plain = nullptr;
+    SecretText BuildSettings::*secret = nullptr;
+    Check check = Check::None;
+};
+
+const std::vector<Setting>& Table() {
+    static const std::vector<Setting> table = {
+        {"appVersion", "CURLSHOT_APP_VERSION", &BuildSettings::appVersion, nullptr},
+        {"storeLink", "CURLSHOT_STORE_LINK", &BuildSettings::storeLink, nullptr},
+        {"versionLink", "CURLSHOT_VERSION_LINK", &BuildSettings::versionLink, nullptr, Check::Https},
+        {"ads.appOpenId", "CURLSHOT_AD_APP_OPEN_ID", &BuildSettings::adAppOpenId, nullptr},
+        {"ads.bannerId", "CURLSHOT_AD_BANNER_ID", &BuildSettings::adBannerId, nullptr},
+        {"ads.interstitialId", "CURLSHOT_AD_INTERSTITIAL_ID", &BuildSettings::adInterstitialId, nullptr},
+        {"ads.rewardedId", "CURLSHOT_AD_REWARDED_ID", &BuildSettings::adRewardedId, nullptr},
+        {"ads.rewardedInterstitialId", "CURLSHOT_AD_REWARDED_INTERSTITIAL_ID", &BuildSettings::adRewardedInterstitialId,
+         nullptr},
+        {"attribution.appId", "CURLSHOT_ATTRIBUTION_APP_ID", &BuildSettings::attributionAppId, nullptr, Check::AppId},
+        {"attribution.devKey", "CURLSHOT_ATTRIBUTION_DEV_KEY", nullptr, &BuildSettings::attributionDevKey,
+         Check::DevKey},
+        {"duv.serverUrl", "CURLSHOT_DUV_SERVER_URL", &BuildSettings::duvServerUrl, nullptr, Check::HttpsParticipations},
+        {"duv.gameKey", "CURLSHOT_DUV_GAME_KEY", nullptr, &BuildSettings::duvGameKey, Check::Guid},
+        {"duv.companyKey", "CURLSHOT_DUV_COMPANY_KEY", nullptr, &BuildSettings::duvCompanyKey, Check::Guid},
+        {"duv.validationKey", "CURLSHOT_DUV_VALIDATION_KEY", nullptr, &BuildSettings::duvValidationKey, Check::Guid},
+    };
+    return table;
+}
+
+const Json* Member(const Json& root, std::string_view path) {
+    const Json* at = &root;
+    while (!path.empty()) {
+        const auto dot = path.find('.');
+        const std::string part(path.substr(0, dot));
+        if (!at->is_object()) return nullptr;
+        auto it = at->find(part);
+        if (it == at->end()) return nullptr;
+        at = &*it;
+        path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
+    }
+    return at;
+}
+
+// False, with a log line naming the setting (never its value), for a malformed value.
+bool Valid(const Setting& s, const std::string& value) {
+    const std::string name = s.env;
+    switch (s.check) {
+        case Check::None:
+            return true;
+        case Check::Https:
+            if (IsHttps(value)) return true;
+            Log::Error("Setting " + name + " must be an https:// address; ignored");
+            return false;
+        case Check::HttpsParticipations:
+            if (!IsHttps(value)) {
+                Log::Error("Setting " + name + " must be an https:// address; ignored");
+                return false;
+            }
+            if (value.size() < 23 || value.substr(value.size() - 23) != "/api/v1/Participations/")
+                Log::Warning("Setting " + name + " does not end in /api/v1/Participations/");
+            return true;
+        case Check::DevKey:
+            if (value.size() != 22 || !AllOf(value, std::isalnum))
+                Log::Warning("Setting " + name + " is not 22 letters and digits");
+            return true;
+        case Check::AppId:
+            if (value.size() != 10 || !AllOf(value, std::isdigit))
+                Log::Warning("Setting " + name + " is not 10 decimal digits");
+            return true;
+        case Check::Guid:
+            if (!IsLowerGuid(value)) Log::Warning("Setting " + name + " is not a lower-case GUID");
+            return true;
+    }
+    return true;
+}
+
+BuildSettings& CurrentSlot() {
+    static BuildSettings current;
+    return current;
+}
+
+}  // namespace
+
+BuildSettings::Environment BuildSettings::ProcessEnvironment() {
+    return [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        if (!value || !*value) return std::nullopt;
+        return std::string(value);
+    };
+}
+
+BuildSettings BuildSettings::FromText(std::string_view text, const Environment& env, std::string_view origin) {
+    BuildSettings out;
+    Json root = Json::object();
+    if (!text.empty()) {
+        try {
+            root = Json::parse(text);
+        } catch (const Json::parse_error& e) {
+            // The parser's message quotes the text near the fault; only the position is logged.
+            Log::Error("Settings file " + std::string(origin) + " is not valid JSON (at byte " +
+                       std::to_string(e.byte) + "); using the environment only");
+            root = Json::object();
+        }
+        if (!root.is_object()) {
+            Log::Error("Settings file " + std::string(origin) +
+                       " does not hold a JSON object; using the environment only");
+            root = Json::object();
+        }
+    }
+    for (const Setting& s : Table()) {
+        std::optional<std::string> value;
+        if (const Json* member = Member(root, s.file)) {
+            if (s.secret) {
+                Log::Warning("Settings file " + std::string(origin) + " carries the secret " + s.file +
+                             "; secrets are read from " + s.env + " only, so it is ignored");
+            } else if (member->is_string()) {
+                value = member->get<std::string>();
+            } else {
+                Log::Warning(std::string("Setting ") + s.file + " in " + std::string(origin) +
+                             " is not a text; ignored");
+            }
+        }
+        if (auto fromEnv = env ? env(s.env) : std::nullopt) value = std::move(fromEnv);
+        if (!value || !Valid(s, *value)) continue;
+        if (s.plain)
+            out.*(s.plain) = std::move(*value);
+        else
+            out.*(s.secret) = SecretText(std::move(*value));
+    }
+    return out;
+}
+
+std::filesystem::path BuildSettings::FileToRead(const std::filesystem::path& dataFolder) {
+    if (const char* given = std::getenv("CURLSHOT_SETTINGS"); given && *given) return given;
+    return dataFolder / "settings.json";
+}
+
+BuildSettings BuildSettings::Load(const std::filesystem::path& file, const Environment& env) {
+    std::ifstream in(file, std::ios::binary);
+    std::string text;
+    if (!in) {
+        Log::Warning("No settings file at " + file.string() + "; using the environment only");
+    } else {
+        std::ostringstream all;
+        all << in.rdbuf();
+        text = all.str();
+    }
+    return FromText(text, env, file.string());
+}
+
+const BuildSettings& BuildSettings::Current() {
+    return CurrentSlot();
+}
+
+void BuildSettings::SetCurrent(BuildSettings settings) {
+    CurrentSlot() = std::move(settings);
+}
+
+std::string BuildSettings::Describe() const {
+    auto secret = [](const SecretText& s) { return s.Empty() ? "not set" : "set"; };
+    return "Build settings: version " + appVersion + ", store link '" + storeLink + "', version link '" + versionLink +
+           "', tournament server '" + duvServerUrl + "', attribution app id '" + attributionAppId +
+           "'; attribution key " + secret(attributionDevKey) + ", platform keys: game " + secret(duvGameKey) +
+           ", company " + secret(duvCompanyKey) + ", validation " + secret(duvValidationKey);
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#pragma once
+// State shared by all scenes for the life of the process, and the conversions of stored texts.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/services/Analytics.h"
+#include "engine/services/Culture.h"
+#include "engine/services/DateTime.h"
+
+namespace game {
+
+struct BuildSettings;
+
+class Global {
+public:
+    // The reference moment of the daily rewards' 24-hour rule.
+    static inline engine::DateTime m_LastPlayedDate = engine::DateTime::MinValue();
+
+    static inline std::string m_StartupCountString = "SCT";
+    static inline std::int32_t m_StartupCount = 0;
+    static inline bool m_IsNewStartup = true;
+
+    // Settings of the build (ApplySettings).
+    static inline std::string m_StoreLink;
+    static inline std::string m_VersionLink;
+    // Set by the analytics dependency check, which completes on a worker thread.
+    static inline std::atomic<std::shared_ptr<engine::AnalyticsApp>> m_AnalyticsApp;
+    static inline float m_AppVersion = 0.0f;
+
+    // Numbers are read in the invariant culture; dates are written in the device's culture as
+    // it was when the process started.
+    static inline engine::CultureInfo m_GlobalCulture = engine::CultureInfo::InvariantCulture();
+    static inline engine::CultureInfo m_LocalCulture = engine::CultureInfo::CurrentCulture();
+    static inline engine::DateTimeStyles m_DateStyle = engine::DateTimeStyles::None;
+    static inline engine::NumberStyles m_NumberStyle = engine::NumberStyles::None;
+
+    // A stored date text, read with the culture named under "LastSavedCulture" (the earliest
+    // date, and false, when that culture cannot read it), else with m_LocalCulture.
+    static bool TryConvert(std::string_view _DataToParse, engine::DateTime& _ConvertedData);
+    // A number text in the invariant culture; false (a conversion error) leaves the output alone.
+    static bool TryConvert(std::string_view _DataToParse, float& _ConvertedData);
+    static bool TryConvert(std::string_view _DataToParse, std::int32_t& _ConvertedData);
+    static bool TryConvert(std::string_view _DataToParse, double& _ConvertedData);
+
+    static std::int32_t GetStartupCount();
+    static void SetStartupCount(std::int32_t count);
+
+    static std::string GetUpdateLink() { return m_StoreLink; }
+    static std::string GetVersionLink() { return m_VersionLink; }
+    // Sends one event with one text parameter once the analytics handle is set; nothing before.
+    static void LogEvent(std::string_view _EventName, std::string_view _ParamName, std::string_view _Value);
+
+    // Copies the addresses from the build settings.
+    static void ApplySettings(const BuildSettings& settings);
+};
+
+}  // namespace game

@@ -1,0 +1,116 @@
+// Build settings come from the file and the environment, secrets from the environment only,
+// and no secret reaches the log; analytics events are JSON lines once the handle is set.
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "ProfileFixture.h"
+#include "engine/services/Analytics.h"
+#include "game/util/BuildSettings.h"
+
+namespace profiletest {
+namespace {
+
+using game::BuildSettings;
+
+constexpr const char* kGameKey = "0f8fad5b-d9cb-469f-a165-70867728950e";
+constexpr const char* kDevKey = "AbCdEfGhIjKlMnOpQrStUv";
+
+BuildSettings::Environment Env(std::map<std::string, std::string> vars) {
+    return [vars](const char* name) -> std::optional<std::string> {
+        auto it = vars.find(name);
+        if (it == vars.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+TEST(BuildSettingsTest, TheRepositoryFileLoadsCleanly) {
+    engine::LogCapture log;
+    const BuildSettings s = BuildSettings::Load(std::filesystem::path(CURLSHOT_DATA_DIR) / "settings.json", Env({}));
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_FALSE(s.storeLink.empty());
+    EXPECT_EQ(s.versionLink.rfind("https://", 0), 0u);
+    EXPECT_FALSE(s.adRewardedId.empty());
+    EXPECT_EQ(s.attributionAppId.size(), 10u);
+    EXPECT_TRUE(s.duvGameKey.Empty());
+    game::Global::ApplySettings(s);
+    EXPECT_EQ(game::Global::GetUpdateLink(), s.storeLink);
+    EXPECT_EQ(game::Global::GetVersionLink(), s.versionLink);
+}
+
+TEST(BuildSettingsTest, TheEnvironmentWinsAndSecretsComeOnlyFromIt) {
+    engine::LogCapture log;
+    const std::string file = std::string(R"({"storeLink":"https://a.invalid/x","duv":{"gameKey":")") + kGameKey +
+                             R"(","serverUrl":"https://duv.invalid/api/v1/Participations/"}})";
+    const BuildSettings s = BuildSettings::FromText(
+        file, Env({{"CURLSHOT_STORE_LINK", "https://b.invalid/y"}, {"CURLSHOT_ATTRIBUTION_DEV_KEY", kDevKey}}),
+        "test.json");
+    EXPECT_EQ(s.storeLink, "https://b.invalid/y");
+    EXPECT_EQ(s.duvServerUrl, "https://duv.invalid/api/v1/Participations/");
+    EXPECT_TRUE(s.duvGameKey.Empty()) << "a secret in the file is ignored";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "carries the secret duv.gameKey"));
+    EXPECT_EQ(s.attributionDevKey.Reveal(), kDevKey);
+
+    const BuildSettings fromEnv =
+        BuildSettings::FromText("{}", Env({{"CURLSHOT_DUV_GAME_KEY", kGameKey}}), "test.json");
+    EXPECT_EQ(fromEnv.duvGameKey.Reveal(), kGameKey);
+    const std::string described = s.Describe() + fromEnv.Describe();
+    EXPECT_EQ(described.find(kDevKey), std::string::npos);
+    EXPECT_EQ(described.find(kGameKey), std::string::npos);
+    for (const auto& line : log.Lines()) {
+        EXPECT_EQ(line.text.find(kGameKey), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find(kDevKey), std::string::npos) << line.text;
+    }
+}
+
+TEST(BuildSettingsTest, BadValuesAreNamedButNeverEchoed) {
+    engine::LogCapture log;
+    const BuildSettings s = BuildSettings::FromText(
+        R"({"versionLink":"http://plain.invalid/v.txt","duv":{"serverUrl":"https://duv.invalid/other/"}})",
+        Env({{"CURLSHOT_DUV_VALIDATION_KEY", "SECRET-NOT-A-GUID"}}), "test.json");
+    EXPECT_TRUE(s.versionLink.empty()) << "the version check speaks HTTPS only";
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "CURLSHOT_VERSION_LINK must be an https:// address"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "CURLSHOT_DUV_SERVER_URL does not end in"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "CURLSHOT_DUV_VALIDATION_KEY is not a lower-case GUID"));
+    EXPECT_FALSE(log.Contains("SECRET-NOT-A-GUID"));
+
+    // A broken file is reported by position only: the text near the fault could be a secret.
+    log.Clear();
+    BuildSettings::FromText(R"({"duv":{"gameKey":"SECRET-VALUE)", Env({}), "broken.json");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "broken.json is not valid JSON"));
+    EXPECT_FALSE(log.Contains("SECRET-VALUE"));
+}
+
+class AnalyticsTest : public DataFolderTest {
+protected:
+    ~AnalyticsTest() override { engine::Analytics::SetDefaultInstance(nullptr); }
+};
+
+TEST_F(AnalyticsTest, EventsAreWrittenAsJsonLinesOnlyOnceTheCheckHasSetTheHandle) {
+    const auto file = folder / engine::Analytics::kFileName;
+    game::Global::LogEvent("early", "p", "v");
+    EXPECT_FALSE(std::filesystem::exists(file) && !ReadFile(file).empty());
+
+    engine::DependencyStatus seen = engine::DependencyStatus::UnavailableOther;
+    engine::Analytics::CheckAndFixDependenciesAsync([&](engine::DependencyStatus status) {
+        seen = status;
+        if (status == engine::DependencyStatus::Available)
+            game::Global::m_AnalyticsApp.store(engine::Analytics::DefaultInstance());
+    });
+    engine::Analytics::WaitForPendingChecks();
+    ASSERT_EQ(seen, engine::DependencyStatus::Available);
+
+    game::Global::LogEvent("level_start", "stadium", "2");
+    game::Global::LogEvent("odd", "text", "line\nbreak \"quoted\"");
+    const std::string text = ReadFile(file);
+    std::vector<nlohmann::json> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(nlohmann::json::parse(text.substr(start, end - start)));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["event"], "level_start");
+    EXPECT_EQ(lines[0]["params"]["stadium"], "2");
+    EXPECT_EQ(lines[1]["params"]["text"], "line\nbreak \"quoted\"");
+}
+
+}  // namespace
+}  // namespace profiletest
