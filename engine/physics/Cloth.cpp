@@ -15,6 +15,11 @@ namespace {
 // pose to this one in moves of at most this share of its radius, so no particle is skipped.
 constexpr float kSweepShare = 0.5f;
 constexpr int kMaxSweeps = 32;
+// A particle a collider pushes in a step is held by it: the links pull it back with only this
+// share of their correction, so a ball drags the net into a bulge instead of slipping through
+// between two particles. When the net's pull grows beyond the ball's radius in one pass, the
+// particle slips off, which is how the net lets go.
+constexpr float kHeldWeight = 0.1f;
 
 bool ColliderPushes(const Collider* c) {
     if (!c || !c->IsAlive() || !c->IsEnabled() || c->IsDestroyPending()) return false;
@@ -155,7 +160,9 @@ void Cloth::Collide(float t) {
     for (const Shape& s : shapes_) {
         const Vector3 a = Vector3::Lerp(s.prevA, s.a, t);
         const Vector3 b = Vector3::Lerp(s.prevB, s.b, t);
-        const Vector3 motion = (s.a - s.prevA);
+        const Vector3 motion = (s.a + s.b - s.prevA - s.prevB) * 0.5f;
+        const bool hasMotion = motion.SqrMagnitude() > 1e-10f;
+        const Vector3 heading = hasMotion ? motion.Normalized() : Vector3{};
         const float reach = std::max(s.ra, s.rb);
         for (std::size_t i = 0; i < positions_.size(); ++i) {
             if (pinned_[i]) continue;
@@ -166,11 +173,19 @@ void Cloth::Collide(float t) {
             const Vector3 d = p - c;
             const float d2 = d.SqrMagnitude();
             if (d2 >= r * r || d2 > reach * reach * 4.0f) continue;
-            const float len = std::sqrt(d2);
-            // A particle at the very centre leaves the way the collider is going.
-            Vector3 dir = len > 1e-6f ? d / len : motion.Normalized();
-            if (dir.SqrMagnitude() < 0.5f) dir = GetTransform().Forward();
-            p = c + dir * r;
+            // A particle ahead of a moving collider leaves by the front, the way the collider
+            // goes, so the net is carried rather than slid sideways; one pulled behind its
+            // centre slips off by the nearest way.
+            const float ahead = hasMotion ? Vector3::Dot(d, heading) : -1.0f;
+            if (ahead >= 0.0f) {
+                p += heading * (-ahead + std::sqrt(std::max(0.0f, ahead * ahead - d2 + r * r)));
+            } else {
+                const float len = std::sqrt(d2);
+                Vector3 dir = len > 1e-6f ? d / len : heading;
+                if (dir.SqrMagnitude() < 0.5f) dir = GetTransform().Forward();
+                p = c + dir * r;
+            }
+            held_[i] = 1;
         }
     }
 }
@@ -178,8 +193,8 @@ void Cloth::Collide(float t) {
 void Cloth::SolveLinks(float dx, float dy) {
     const float k = Mathf::Clamp01(std::isfinite(stiffness) ? stiffness : 0.0f);
     for (const Link& l : links_) {
-        const float wi = pinned_[l.i] ? 0.0f : 1.0f;
-        const float wj = pinned_[l.j] ? 0.0f : 1.0f;
+        const float wi = pinned_[l.i] ? 0.0f : (held_[l.i] ? kHeldWeight : 1.0f);
+        const float wj = pinned_[l.j] ? 0.0f : (held_[l.j] ? kHeldWeight : 1.0f);
         if (wi + wj == 0.0f) continue;
         const float rest = std::sqrt(l.restFactorX * dx * l.restFactorX * dx + l.restFactorY * dy * l.restFactorY * dy);
         Vector3 delta = positions_[l.j] - positions_[l.i];
@@ -211,6 +226,7 @@ void Cloth::Step(float dt, const Vector3& gravity) {
         }
 
     CollectShapes();
+    held_.assign(positions_.size(), 0);
     // The sweep: each collider moves from last step's pose to this one in short moves.
     int sweeps = 1;
     for (const Shape& s : shapes_) {

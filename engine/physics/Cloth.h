@@ -85,6 +85,7 @@ private:
     std::vector<Vector3> positions_;
     std::vector<Vector3> previous_;
     std::vector<char> pinned_;
+    std::vector<char> held_;  // pushed by a collider in this step
     std::vector<Link> links_;
     std::vector<Shape> shapes_;
     std::vector<std::pair<const void*, std::pair<Vector3, Vector3>>> lastShapePoses_;
