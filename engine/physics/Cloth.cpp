@@ -102,11 +102,11 @@ bool Cloth::Rebuild() {
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
             const int i = Index(r, c);
-            if (c + 1 < columns) links_.push_back({i, Index(r, c + 1), 1.0f, 0.0f});
-            if (r + 1 < rows) links_.push_back({i, Index(r + 1, c), 0.0f, 1.0f});
+            if (c + 1 < columns) links_.push_back({i, Index(r, c + 1), 0});
+            if (r + 1 < rows) links_.push_back({i, Index(r + 1, c), 1});
             if (c + 1 < columns && r + 1 < rows) {
-                links_.push_back({i, Index(r + 1, c + 1), 1.0f, 1.0f});
-                links_.push_back({Index(r, c + 1), Index(r + 1, c), 1.0f, 1.0f});
+                links_.push_back({i, Index(r + 1, c + 1), 2});
+                links_.push_back({Index(r, c + 1), Index(r + 1, c), 2});
             }
         }
     return true;
@@ -192,15 +192,16 @@ void Cloth::Collide(float t) {
 
 void Cloth::SolveLinks(float dx, float dy) {
     const float k = Mathf::Clamp01(std::isfinite(stiffness) ? stiffness : 0.0f);
+    // Three rest lengths: along a row, along a column, across a cell.
+    const float rest[3] = {dx, dy, std::sqrt(dx * dx + dy * dy)};
     for (const Link& l : links_) {
         const float wi = pinned_[l.i] ? 0.0f : (held_[l.i] ? kHeldWeight : 1.0f);
         const float wj = pinned_[l.j] ? 0.0f : (held_[l.j] ? kHeldWeight : 1.0f);
         if (wi + wj == 0.0f) continue;
-        const float rest = std::sqrt(l.restFactorX * dx * l.restFactorX * dx + l.restFactorY * dy * l.restFactorY * dy);
-        Vector3 delta = positions_[l.j] - positions_[l.i];
-        const float len = delta.Magnitude();
-        if (len < 1e-9f) continue;
-        const Vector3 corr = delta * ((len - rest) / len * k / (wi + wj));
+        const Vector3 delta = positions_[l.j] - positions_[l.i];
+        const float len2 = delta.SqrMagnitude();
+        if (len2 < 1e-18f) continue;
+        const Vector3 corr = delta * ((1.0f - rest[l.kind] / std::sqrt(len2)) * k / (wi + wj));
         positions_[l.i] += corr * wi;
         positions_[l.j] -= corr * wj;
     }

@@ -75,7 +75,7 @@ private:
     };
     struct Link {
         int i, j;
-        float restFactorX, restFactorY;  // the rest length is |(fx * dx, fy * dy)| at the current scale
+        int kind;  // 0 along a row, 1 along a column, 2 across a cell: picks the rest length
     };
     bool Rebuild();
     void CollectShapes();
