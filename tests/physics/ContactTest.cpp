@@ -110,11 +110,12 @@ TEST_F(ContactTest, ReportsComeInTheOrderOfTheCollidersAndAfterTheStep) {
 }
 
 // A component that takes its object out of the world in its first report.
+// Counts live in the test: a destroyed object's components are gone after the frame.
 struct LeaveOnReport : Component {
     bool destroy = true;
-    int heard = 0;
+    int* heard = nullptr;
     void OnCollisionEnter(const Collision&) override {
-        ++heard;
+        ++*heard;
         if (destroy)
             GameObject::Destroy(&GetGameObject());
         else
@@ -131,16 +132,23 @@ TEST_P(LeaveDuringReport, ObjectStopsReportingAndLeavesTheWorldAtOnce) {
     auto& leftHears = left.AddComponent<Reporter>();
     auto& rightHears = right.AddComponent<Reporter>();
     GameObject& ball = Ball("Ball", {0, 0.3f, 0});
+    int heard = 0;
     auto& leaver = ball.AddComponent<LeaveOnReport>();
     leaver.destroy = GetParam();
-    auto& after = ball.AddComponent<Reporter>();  // the component after the one that leaves
+    leaver.heard = &heard;
+    // The component after the one that leaves hears nothing.
+    struct After : Component {
+        int* heard = nullptr;
+        void OnCollisionEnter(const Collision&) override { ++*heard; }
+    };
+    int afterHeard = 0;
+    ball.AddComponent<After>().heard = &afterHeard;
     PhysicsWorld::Get()->Sync();
     const int objectsBefore = PhysicsWorld::Get()->CollisionObjectCount();
 
-    bool heard = engine.RunUntil([&] { return leaver.heard > 0; }, 100, kStep);
-    ASSERT_TRUE(heard);
-    EXPECT_EQ(leaver.heard, 1);
-    EXPECT_TRUE(after.collisions.empty());
+    ASSERT_TRUE(engine.RunUntil([&] { return heard > 0; }, 100, kStep));
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(afterHeard, 0);
     // Reports go in the order of the colliders: the older box heard of the touch before the
     // ball left; the touch of the other box, after it, is not reported to either side.
     EXPECT_EQ(leftHears.collisions.size(), 1u);
@@ -152,7 +160,7 @@ TEST_P(LeaveDuringReport, ObjectStopsReportingAndLeavesTheWorldAtOnce) {
     }
     EXPECT_EQ(PhysicsWorld::Get()->CollisionObjectCount(), objectsBefore - 1);
     Steps(20);
-    EXPECT_EQ(leaver.heard, 1);
+    EXPECT_EQ(heard, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(DestroyedOrDeactivated, LeaveDuringReport, ::testing::Bool());
