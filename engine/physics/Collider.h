@@ -1,7 +1,8 @@
 #pragma once
 // Colliders: the shapes of the physics world. A collider moves with the Rigidbody on its own
-// object (several colliders on one object form one compound body); without a Rigidbody it is
-// static, and moving its transform by hand moves it. A trigger collider is a volume: nothing
+// object (several colliders on one object form one compound body); without a Rigidbody on its
+// own object it is static, and moving its transform by hand moves it. A collider on a child of
+// a body's object does not join the body: put a body's colliders on the body's object. A trigger collider is a volume: nothing
 // bounces off it, bodies entering it are reported.
 //
 // Sizes are in the object's local units and scaled by its world scale. Fields may be changed

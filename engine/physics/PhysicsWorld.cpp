@@ -402,7 +402,6 @@ void PhysicsWorld::Sync() {
             s.lastError.clear();
             s.build = std::move(build);
             s.built = true;
-            s.everBuilt = true;
             if (!rb || s.trigger) {
                 s.object = std::make_unique<btCollisionObject>();
                 s.object->setCollisionShape(s.build.shape.get());

@@ -172,6 +172,19 @@ TEST_F(BodyTest, SeveralCollidersOnOneBodyMoveTogetherAndAreHitOneByOne) {
     EXPECT_FALSE(Physics::Raycast({0.0f, 1.8f, 0}, {0, 0, 1}, 10.0f, hit));  // where it was
 }
 
+TEST_F(BodyTest, FastBallDoesNotPassAThinNet) {
+    // Twice the speed cap's threshold: 1.6 m per step against a 5 cm net.
+    GameObject& net = Box("NetBack", {0, 0, 5}, {4, 4, 0.05f}, "GateNet");
+    auto& netHears = net.AddComponent<Reporter>();
+    GameObject& ball = Ball("Ball", {0, 0, 0});
+    auto* rb = ball.GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->SetVelocity({0, 0, 80});
+    Steps(10);
+    EXPECT_LT(ball.GetTransform().Position().z, 5.0f);
+    EXPECT_EQ(netHears.collisions.size(), 1u);
+}
+
 TEST_F(BodyTest, BallRestsOnAStaticTriangleMesh) {
     GameObject& pitch = Make("Pitch");
     pitch.tag = "Ground";

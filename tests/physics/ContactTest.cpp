@@ -194,3 +194,33 @@ TEST_F(ContactTest, DisabledColliderLeavesAndReturnsWithANewTouch) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+TEST_F(ContactTest, SceneReloadTakesEveryBodyOutAndTheNewSceneReportsAfresh) {
+    int reports = 0;
+    struct Count : Component {
+        int* n = nullptr;
+        void OnCollisionEnter(const Collision&) override { ++*n; }
+    };
+    const int stadium = engine.RegisterScene("Stadium", [&](Scene&) {
+        Box("Pitch", {0, -0.5f, 0}, {20, 1, 20}, "Ground");
+        GameObject& ball = Ball("Ball", {0, 0.5f, 0});
+        ball.AddComponent<Count>().n = &reports;
+    });
+    ASSERT_TRUE(engine.LoadSceneNow(stadium));
+    Steps(50);
+    EXPECT_EQ(reports, 1);
+    PhysicsWorld::Get()->Sync();
+    EXPECT_EQ(PhysicsWorld::Get()->CollisionObjectCount(), 2);
+    ASSERT_TRUE(engine.LoadScene(stadium));
+    Steps(1);  // the reload happens at the end of this frame
+    Steps(50);
+    EXPECT_EQ(reports, 2);
+    EXPECT_EQ(PhysicsWorld::Get()->CollisionObjectCount(), 2);
+    EXPECT_EQ(PhysicsWorld::Get()->TouchingPairCount(), 1);
+}
+
+}  // namespace
+}  // namespace physics_test

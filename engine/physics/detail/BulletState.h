@@ -59,7 +59,6 @@ struct ColliderState {
     Vector3 lastPos;
     Quaternion lastRot;
     std::string lastError;  // a refusal is logged once until the size changes
-    bool everBuilt = false;
 };
 
 struct BodyState {
