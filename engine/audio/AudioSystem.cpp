@@ -4,6 +4,7 @@
 
 #include "al.h"
 #include "alc.h"
+#include "alext.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -76,7 +77,11 @@ void AudioSystem::Open() {
     device_ = device;
     context_ = context;
     session_ = ++g_lastSession;
-    if (const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER)) outputName_ = name;
+    // The plain specifier of a default-opened device is only the library's name; the
+    // enumerate-all extension names the actual output.
+    const bool full = alcIsExtensionPresent(device, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;
+    if (const ALCchar* name = alcGetString(device, full ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER))
+        outputName_ = name;
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alGetError();  // start from a clean error state
     Log::Info("Audio: playing through '" + outputName_ + "'");
