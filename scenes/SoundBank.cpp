@@ -470,7 +470,13 @@ AudioClipRef MakeCoins(int rate) {
     // The jingle: many tiny rings of coins knocking together.
     for (int i = 0; i < 30; ++i) {
         const float start = n.Uniform(0.05f, 0.5f);
-        Mode(b, start, 0.12f, n.Uniform(3000.0f, 6000.0f), 0.02f, n.Uniform(0.05f, 0.15f));
+        const float hz = n.Uniform(3000.0f, 6000.0f);
+        const float gain = n.Uniform(0.05f, 0.15f);
+        Phase p;
+        // A millisecond of attack keeps each ring from splashing a click over every band.
+        b.Render(start, 0.12f, [&](float t) {
+            return gain * std::min(1.0f, t / 0.0015f) * ExpDecay(t, 0.02f) * Sine(p.Step(hz, r));
+        });
     }
     return Finish(b, "Coins");
 }

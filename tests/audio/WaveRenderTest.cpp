@@ -1,20 +1,23 @@
 // Real sound through OpenAL Soft's wave-file writer: a played slot leaves samples in the file,
-// a silenced one leaves none. The device runs in a child process, because OpenAL Soft reads
-// its configuration (here: write to a file) only once per process.
+// a silenced one leaves none, and the listener follows the main camera. Each device runs in
+// a child process, because OpenAL Soft reads its configuration (here: write to a file) only
+// once per process.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "engine/audio/Audio.h"
 #include "game/profile/InventoryController.h"
 #include "game/ui/SoundController.h"
+#include "scenes/SoundBank.h"
 #include "scenes/SoundSetup.h"
 #include "tests/audio/WavFile.h"
 
@@ -26,103 +29,137 @@ using game::SoundController;
 
 constexpr int kRate = 22050;
 constexpr float kPhase = 0.6f;  // seconds of each phase, in real time
+constexpr std::size_t kWindow = kRate / 4;
 
 // Child exit codes.
-enum : int { kRendered = 0, kNoDevice = 10, kNoController = 11, kWrongDevice = 12 };
+enum : int { kRendered = 0, kNoDevice = 10, kWrongDevice = 11, kScenarioFailed = 12 };
 
 // Frames at 60 a second in real time, as the wave writer mixes in real time.
 void RunFor(engine::Engine& engine, float seconds) {
-    const auto frame = std::chrono::microseconds(16667);
     for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
-        std::this_thread::sleep_for(frame);
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
         engine.Frame(1.0f / 60.0f);
     }
 }
 
-int RenderInChild(const fs::path& config) {
-    setenv("ALSOFT_CONF", config.c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "wave", 1);
-    setenv("ALSOFT_LOGLEVEL", "0", 1);
-    int result = kRendered;
-    {
+// Index of the first sample above the noise floor, or the size when there is none.
+std::size_t Onset(const std::vector<float>& s) {
+    std::size_t i = 0;
+    while (i < s.size() && std::fabs(s[i]) < 1e-3f) ++i;
+    return i;
+}
+
+using Scenario = std::function<int(engine::Engine&)>;
+
+class WaveRender : public ::testing::Test {
+protected:
+    WaveRender() : dir_(fs::temp_directory_path() / ("curlshot-wave-" + std::to_string(getpid()))) {
+        fs::create_directories(dir_);
+    }
+    ~WaveRender() override { fs::remove_all(dir_); }
+
+    // Runs the scenario in a child whose sound goes to a wave file, and reads the file back.
+    void Render(const Scenario& scenario, audiotest::WavData& out) {
+        const fs::path wav = dir_ / "out.wav";
+        const fs::path config = dir_ / "alsoft.conf";
+        {
+            std::ofstream conf(config);
+            conf << "[general]\ndrivers = wave\nchannels = mono\nsample-type = float32\n"
+                 << "frequency = " << kRate << "\ndither = false\nhrtf = false\n"
+                 << "[wave]\nfile = " << wav.string() << "\n";
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0) << "fork failed";
+        if (child == 0) _exit(RunChild(config, scenario));
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the rendering process crashed";
+        ASSERT_NE(WEXITSTATUS(status), kNoDevice) << "OpenAL Soft's wave writer could not be opened";
+        ASSERT_NE(WEXITSTATUS(status), kWrongDevice) << "the output opened is not the wave writer";
+        ASSERT_EQ(WEXITSTATUS(status), kRendered);
+        std::string error;
+        ASSERT_TRUE(audiotest::ReadWav(wav.string(), out, error)) << error;
+        ASSERT_EQ(out.sampleRate, kRate);
+    }
+
+private:
+    static int RunChild(const fs::path& config, const Scenario& scenario) {
+        setenv("ALSOFT_CONF", config.c_str(), 1);
+        setenv("ALSOFT_DRIVERS", "wave", 1);
+        setenv("ALSOFT_LOGLEVEL", "0", 1);
         engine::Engine engine;
         engine.RegisterScene("menu", [](engine::Scene&) {});
         engine.LoadSceneNow(0);
+        // The device closes with the system, and the writer finishes the file.
         engine::AudioSystem audio;
         if (!audio.HasDevice()) return kNoDevice;
-        if (audio.OutputName().find("Wave") == std::string::npos) {
-            std::fprintf(stderr, "opened %s\n", audio.OutputName().c_str());
-            return kWrongDevice;
-        }
-        scenes::CreateSoundController();
-        SoundController* sound = SoundController::instance.Get();
-        if (!sound) return kNoController;
-
-        // Phase 1: the stadium bed, audible.
-        InventoryController::m_SoundOption = true;
-        sound->PlayGameSound();
-        RunFor(engine, kPhase);
-        // Phase 2: the bed silenced (it keeps running at volume 0), sound switched off and a
-        // one-shot asked for: nothing may reach the output.
-        sound->StopGameSound();
-        InventoryController::m_SoundOption = false;
-        sound->m_BuySound->PlayThis();
-        sound->PlayMenuSound();
-        RunFor(engine, kPhase);
-        if (!sound->m_InGame->m_AudioSource->IsPlaying()) result = kNoController;
-    }  // the device closes here and the writer finishes the file
-    return result;
-}
-
-TEST(WaveRender, APlayedSlotSoundsAndASilencedOneIsSilent) {
-    const fs::path dir = fs::temp_directory_path() / ("curlshot-wave-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const fs::path wav = dir / "out.wav";
-    const fs::path config = dir / "alsoft.conf";
-    {
-        std::ofstream conf(config);
-        conf << "[general]\n"
-                "drivers = wave\n"
-                "channels = mono\n"
-                "sample-type = float32\n"
-                "frequency = "
-             << kRate
-             << "\n"
-                "dither = false\n"
-                "hrtf = false\n"
-                "[wave]\n"
-                "file = "
-             << wav.string() << "\n";
+        if (audio.OutputName().find("Wave") == std::string::npos) return kWrongDevice;
+        return scenario(engine);
     }
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0) << "fork failed";
-    if (child == 0) _exit(RenderInChild(config));
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the rendering process crashed";
-    ASSERT_NE(WEXITSTATUS(status), kNoDevice) << "OpenAL Soft's wave writer could not be opened";
-    ASSERT_EQ(WEXITSTATUS(status), kRendered);
+    fs::path dir_;
+};
 
+TEST_F(WaveRender, APlayedSlotSoundsAndASilencedOneIsSilent) {
     audiotest::WavData data;
-    std::string error;
-    ASSERT_TRUE(audiotest::ReadWav(wav.string(), data, error)) << error;
-    EXPECT_EQ(data.sampleRate, kRate);
+    Render(
+        [](engine::Engine& engine) {
+            scenes::CreateSoundController();
+            SoundController* sound = SoundController::instance.Get();
+            if (!sound) return kScenarioFailed;
+            // Phase 1: the stadium bed, audible.
+            InventoryController::m_SoundOption = true;
+            sound->PlayGameSound();
+            RunFor(engine, kPhase);
+            // Phase 2: the bed silenced (it keeps running at volume 0), sound switched off and
+            // a one-shot and the menu asked for: nothing may reach the output.
+            sound->StopGameSound();
+            InventoryController::m_SoundOption = false;
+            sound->m_BuySound->PlayThis();
+            sound->PlayMenuSound();
+            RunFor(engine, kPhase);
+            return sound->m_InGame->m_AudioSource->IsPlaying() ? kRendered : kScenarioFailed;
+        },
+        data);
+    if (HasFatalFailure()) return;
     const auto& s = data.mono;
-    ASSERT_GT(s.size(), static_cast<std::size_t>(kRate));
-
     // The file starts when the device opens, a little before the bed starts.
-    std::size_t onset = 0;
-    while (onset < s.size() && std::fabs(s[onset]) < 1e-3f) ++onset;
+    const std::size_t onset = Onset(s);
     ASSERT_LT(onset, s.size()) << "nothing was heard";
-    const std::size_t window = kRate / 4;
-    EXPECT_GT(audiotest::Rms(s, onset, onset + window), 0.01f) << "the stadium bed should be clearly audible";
-
+    ASSERT_GT(s.size(), onset + 2 * kWindow);
+    EXPECT_GT(audiotest::Rms(s, onset, onset + kWindow), 0.01f) << "the stadium bed should be clearly audible";
     // The last stretch is long after the bed was silenced (the mixer runs a few periods ahead).
-    ASSERT_GT(s.size(), onset + 2 * window);
-    EXPECT_LT(audiotest::PeakAbs(s, s.size() - window, s.size()), 1e-5f) << "a silenced slot must leave silence";
+    EXPECT_LT(audiotest::PeakAbs(s, s.size() - kWindow, s.size()), 1e-5f) << "a silenced slot must leave silence";
+}
 
-    fs::remove_all(dir);
+TEST_F(WaveRender, TheListenerFollowsTheMainCamera) {
+    audiotest::WavData data;
+    Render(
+        [](engine::Engine& engine) {
+            engine::GameObject& camera = engine::GameObject::Create("Main Camera");
+            camera.tag = "MainCamera";
+            engine::GameObject& speaker = engine::GameObject::Create("Speaker");
+            speaker.GetTransform().SetPosition({0.0f, 0.0f, 2.0f});
+            engine::AudioSource& source = speaker.AddComponent<engine::AudioSource>();
+            source.SetClip(scenes::BuildSoundBank().stadiumAmbience);
+            source.SetLoop(true);
+            source.SetSpatial(true);
+            source.Play();
+            RunFor(engine, kPhase);
+            camera.GetTransform().SetPosition({0.0f, 0.0f, 200.0f});  // a hundred times as far
+            RunFor(engine, kPhase);
+            return kRendered;
+        },
+        data);
+    if (HasFatalFailure()) return;
+    const auto& s = data.mono;
+    const std::size_t onset = Onset(s);
+    ASSERT_LT(onset, s.size()) << "nothing was heard";
+    ASSERT_GT(s.size(), onset + 2 * kWindow);
+    const float near = audiotest::Rms(s, onset, onset + kWindow);
+    const float far = audiotest::Rms(s, s.size() - kWindow, s.size());
+    EXPECT_GT(near, 0.01f);
+    EXPECT_LT(far, near / 10.0f) << "near " << near << ", far " << far;
 }
 
 }  // namespace
