@@ -18,7 +18,9 @@ constexpr float kFadeIn = 0.002f;
 constexpr float kFadeOut = 0.02f;
 constexpr float kPeak = 0.89f;  // about -1 dBFS
 
-float Midi(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
+float Midi(int note) {
+    return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f);
+}
 
 AudioClipRef Finish(SynthBuffer& b, const char* name, float peak = kPeak) {
     if (!b.Loops()) b.FadeEdges(kFadeIn, kFadeOut);
@@ -94,7 +96,7 @@ struct Crowd {
     float lowHz, highHz;
     float firstStart, lastStart;
     float minLength, maxLength;
-    float glide;                // +0.1 rises by a tenth over the voice, -0.25 falls by a quarter
+    float glide;               // +0.1 rises by a tenth over the voice, -0.25 falls by a quarter
     float formant1, formant2;  // the vowel: "ah" about 800 / 1250 Hz, "oh" about 450 / 800 Hz
 };
 
@@ -206,9 +208,9 @@ AudioClipRef MakeGoalFanfare(int rate) {
     SynthBuffer b(rate, 1.6f);
     Noise n(0xFA4F0006u);
     const float step = 0.13f;
-    BrassNote(b, 0.0f * step, 0.11f, Midi(67), 0.5f);  // G4
-    BrassNote(b, 1.0f * step, 0.11f, Midi(72), 0.5f);  // C5
-    BrassNote(b, 2.0f * step, 0.11f, Midi(76), 0.5f);  // E5
+    BrassNote(b, 0.0f * step, 0.11f, Midi(67), 0.5f);                                  // G4
+    BrassNote(b, 1.0f * step, 0.11f, Midi(72), 0.5f);                                  // C5
+    BrassNote(b, 2.0f * step, 0.11f, Midi(76), 0.5f);                                  // E5
     for (int note : {72, 76, 79}) BrassNote(b, 3.0f * step, 0.95f, Midi(note), 0.4f);  // C major, held
     Burst(b, n, 3.0f * step, 1.6f - 3.0f * step, Biquad::HighPass(b.RateF(), 4500.0f), 0.45f, 0.3f);
     return Finish(b, "GoalFanfare");
@@ -273,9 +275,8 @@ AudioClipRef MakeMenuMusic(int rate) {
             const float hz = Midi(roots[bar] + (eighth % 4 == 2 ? 12 : 0));
             Phase p;
             Biquad lp = Biquad::LowPass(r, 600.0f, 1.0f);
-            b.Render(barStart + static_cast<float>(eighth) * kBeat * 0.5f, 0.24f, [&](float t) {
-                return 0.35f * Envelope(t, 0.005f, 0.14f, 0.09f) * lp.Process(Saw(p, hz, r));
-            });
+            b.Render(barStart + static_cast<float>(eighth) * kBeat * 0.5f, 0.24f,
+                     [&](float t) { return 0.35f * Envelope(t, 0.005f, 0.14f, 0.09f) * lp.Process(Saw(p, hz, r)); });
         }
         // The three pad voices sit a few cents apart, which thickens them like a chorus.
         const float detune[3] = {1.004f, 0.997f, 1.0f};
@@ -296,10 +297,10 @@ AudioClipRef MakeMenuMusic(int rate) {
         float beats;
     };
     const Note tune[] = {
-        {0, 76, 0.5f},  {0.5f, 79, 0.5f},  {1, 79, 1},  {2, 76, 0.5f},  {2.5f, 74, 0.5f},  {3, 72, 1},
-        {4, 72, 0.5f},  {4.5f, 76, 0.5f},  {5, 81, 1},  {6, 79, 1},     {7, 76, 1},
-        {8, 77, 0.5f},  {8.5f, 81, 0.5f},  {9, 84, 1},  {10, 81, 0.5f}, {10.5f, 79, 0.5f}, {11, 77, 1},
-        {12, 74, 0.5f}, {12.5f, 79, 0.5f}, {13, 83, 1}, {14, 81, 0.5f}, {14.5f, 79, 0.5f}, {15, 74, 1},
+        {0, 76, 0.5f},     {0.5f, 79, 0.5f}, {1, 79, 1},     {2, 76, 0.5f},     {2.5f, 74, 0.5f}, {3, 72, 1},
+        {4, 72, 0.5f},     {4.5f, 76, 0.5f}, {5, 81, 1},     {6, 79, 1},        {7, 76, 1},       {8, 77, 0.5f},
+        {8.5f, 81, 0.5f},  {9, 84, 1},       {10, 81, 0.5f}, {10.5f, 79, 0.5f}, {11, 77, 1},      {12, 74, 0.5f},
+        {12.5f, 79, 0.5f}, {13, 83, 1},      {14, 81, 0.5f}, {14.5f, 79, 0.5f}, {15, 74, 1},
     };
     for (const Note& note : tune) {
         const float hz = Midi(note.note);
@@ -496,11 +497,11 @@ AudioClipRef MakeEquipBlip(int rate) {
 }  // namespace
 
 std::vector<SoundBank::Entry> SoundBank::All() const {
-    return {{startWhistle, false}, {endWhistle, false},     {footKick, false},       {ballStrike, false},
-            {crowdCheer, false},   {goalFanfare, false},    {crowdGroan, false},     {stadiumAmbience, true},
-            {menuMusic, true},     {hornLow, false},        {hornHigh, false},       {drums, false},
-            {postClang, false},    {postBoom, false},       {groundBounce, false},   {netSwish, false},
-            {keeperHit, false},    {multiplierChime, false}, {buttonClick, false},   {coins, false},
+    return {{startWhistle, false}, {endWhistle, false},      {footKick, false},     {ballStrike, false},
+            {crowdCheer, false},   {goalFanfare, false},     {crowdGroan, false},   {stadiumAmbience, true},
+            {menuMusic, true},     {hornLow, false},         {hornHigh, false},     {drums, false},
+            {postClang, false},    {postBoom, false},        {groundBounce, false}, {netSwish, false},
+            {keeperHit, false},    {multiplierChime, false}, {buttonClick, false},  {coins, false},
             {equipBlip, false}};
 }
 

@@ -47,8 +47,8 @@ std::vector<SlotSetup> Slots(const SoundBank& s) {
         /* m_BuySound      */ {{s.coins}, false, {0.8f, 0.8f}},
         /* m_MenuLoop      */ {{s.menuMusic}, false, {0.45f, 0.45f}, {1.0f, 1.0f}, false, true},
         // A random pick never takes the last clip, so the list ends with a repeat of the first.
-        /* m_Horns         */ {{s.hornLow, s.hornHigh, s.hornLow}, true, {0.35f, 0.6f}, {0.94f, 1.06f}, true, false,
-                               {4.0f, 8.0f}},
+        /* m_Horns         */
+        {{s.hornLow, s.hornHigh, s.hornLow}, true, {0.35f, 0.6f}, {0.94f, 1.06f}, true, false, {4.0f, 8.0f}},
         /* m_Drams         */ {{s.drums}, false, {0.5f, 0.5f}, {1.0f, 1.0f}, false, false, {3.0f, 6.0f}},
         /* m_Log           */ {{s.postBoom}, true, {0.4f, 0.8f}},
     };

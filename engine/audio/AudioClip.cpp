@@ -7,9 +7,8 @@ namespace engine {
 
 AudioClipRef AudioClip::Create(std::string name, int sampleRate, std::vector<std::int16_t> samples) {
     if (sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate) {
-        Log::Error("Audio clip '" + name + "' has a sample rate of " + std::to_string(sampleRate) +
-                   " Hz, outside " + std::to_string(kMinSampleRate) + " to " + std::to_string(kMaxSampleRate) +
-                   "; not made");
+        Log::Error("Audio clip '" + name + "' has a sample rate of " + std::to_string(sampleRate) + " Hz, outside " +
+                   std::to_string(kMinSampleRate) + " to " + std::to_string(kMaxSampleRate) + "; not made");
         return nullptr;
     }
     return AudioClipRef(new AudioClip(std::move(name), sampleRate, std::move(samples)));

@@ -16,7 +16,9 @@ AudioSource::~AudioSource() {
         if (AudioSystem* system = AudioSystem::Current()) system->DestroySource(*this);
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     Stop();

@@ -17,8 +17,12 @@ namespace {
 AudioSystem* g_current = nullptr;
 std::uint64_t g_lastSession = 0;
 
-ALCdevice* Dev(void* p) { return static_cast<ALCdevice*>(p); }
-ALCcontext* Ctx(void* p) { return static_cast<ALCcontext*>(p); }
+ALCdevice* Dev(void* p) {
+    return static_cast<ALCdevice*>(p);
+}
+ALCcontext* Ctx(void* p) {
+    return static_cast<ALCcontext*>(p);
+}
 
 // The engine's axes are left-handed (z forward), OpenAL's right-handed (-z forward).
 void ToAl(const Vector3& v, ALfloat* out) {
@@ -52,7 +56,9 @@ AudioSystem::~AudioSystem() {
     g_current = nullptr;
 }
 
-AudioSystem* AudioSystem::Current() { return g_current; }
+AudioSystem* AudioSystem::Current() {
+    return g_current;
+}
 
 void AudioSystem::Open() {
     if (settings_.headless) {

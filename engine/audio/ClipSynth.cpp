@@ -9,7 +9,8 @@ namespace detail {
 const std::array<float, kSineTableSize + 1> kSineTable = [] {
     std::array<float, kSineTableSize + 1> t{};
     for (int i = 0; i <= kSineTableSize; ++i)
-        t[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * i / kSineTableSize));
+        t[static_cast<std::size_t>(i)] =
+            static_cast<float>(std::sin(2.0 * 3.14159265358979323846 * i / kSineTableSize));
     return t;
 }();
 
@@ -78,7 +79,8 @@ Drift::Drift(Noise& noise, float lo, float hi, float spacing, float length, floa
 // --- SynthBuffer -------------------------------------------------------------------------
 
 SynthBuffer::SynthBuffer(int sampleRate, float seconds, bool loop)
-    : rate_(sampleRate), loop_(loop),
+    : rate_(sampleRate),
+      loop_(loop),
       data_(static_cast<std::size_t>(std::max(1L, std::lround(seconds * static_cast<float>(sampleRate)))), 0.0f) {}
 
 void SynthBuffer::Mix(const SynthBuffer& other, float start, float gain) {

@@ -143,7 +143,9 @@ private:
 };
 
 // Attack / exponential-decay shapes, t in seconds from the note's start.
-inline float ExpDecay(float t, float tau) { return t < 0.0f ? 0.0f : std::exp(-t / tau); }
+inline float ExpDecay(float t, float tau) {
+    return t < 0.0f ? 0.0f : std::exp(-t / tau);
+}
 // Linear attack, flat hold, then a raised-cosine release over `release` seconds.
 inline float Envelope(float t, float attack, float hold, float release) {
     if (t < 0.0f) return 0.0f;

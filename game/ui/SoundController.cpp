@@ -66,7 +66,9 @@ void SoundController::PlayMenuSound() {
     }
 }
 
-void SoundController::StopMenuSound() { SilenceMenu(); }
+void SoundController::StopMenuSound() {
+    SilenceMenu();
+}
 
 void SoundController::SilenceMenu() {
     if (SoundProperties* menu = Slot(m_MenuLoop, "m_MenuLoop")) menu->ChangeVolume({0.0f, 0.0f});
@@ -95,10 +97,18 @@ void SoundController::StopGameSound() {
     if (SoundProperties* game = Slot(m_InGame, "m_InGame")) game->ChangeVolume({0.0f, 0.0f});
 }
 
-void SoundController::PlayPostHit(Vector2 _Vol) { PlayImpact(m_PostHit, "m_PostHit", _Vol); }
-void SoundController::PlayBounceSound(Vector2 _Vol) { PlayImpact(m_BounceSound, "m_BounceSound", _Vol); }
-void SoundController::PlayGoalKeeper(Vector2 _Vol) { PlayImpact(m_GoalKeeper, "m_GoalKeeper", _Vol); }
-void SoundController::PlayLogSound(Vector2 _Vol) { PlayImpact(m_Log, "m_Log", _Vol); }
+void SoundController::PlayPostHit(Vector2 _Vol) {
+    PlayImpact(m_PostHit, "m_PostHit", _Vol);
+}
+void SoundController::PlayBounceSound(Vector2 _Vol) {
+    PlayImpact(m_BounceSound, "m_BounceSound", _Vol);
+}
+void SoundController::PlayGoalKeeper(Vector2 _Vol) {
+    PlayImpact(m_GoalKeeper, "m_GoalKeeper", _Vol);
+}
+void SoundController::PlayLogSound(Vector2 _Vol) {
+    PlayImpact(m_Log, "m_Log", _Vol);
+}
 
 void SoundController::PlayImpact(const Handle<SoundProperties>& slot, const char* name, Vector2 vol) {
     SoundProperties* s = Slot(slot, name);
