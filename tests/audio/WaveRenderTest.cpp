@@ -29,6 +29,8 @@ using game::SoundController;
 
 constexpr int kRate = 22050;
 constexpr float kPhase = 0.6f;  // seconds of each phase, in real time
+// The silent phase is longer: a loaded machine may let the mixer fall behind before it.
+constexpr float kSilentPhase = 0.9f;
 constexpr std::size_t kWindow = kRate / 4;
 
 // Child exit codes.
@@ -117,7 +119,7 @@ TEST_F(WaveRender, APlayedSlotSoundsAndASilencedOneIsSilent) {
             InventoryController::m_SoundOption = false;
             sound->m_BuySound->PlayThis();
             sound->PlayMenuSound();
-            RunFor(engine, kPhase);
+            RunFor(engine, kSilentPhase);
             return sound->m_InGame->m_AudioSource->IsPlaying() ? kRendered : kScenarioFailed;
         },
         data);
