@@ -70,7 +70,8 @@ void AudioSource::SetLoop(bool loop) {
 
 void AudioSource::SetSpatial(bool spatial) {
     spatial_ = spatial;
-    if (source_ != 0) PushAllToDevice();
+    if (source_ != 0)
+        if (AudioSystem* system = AudioSystem::Current()) system->PlaceSource(*this);
 }
 
 void AudioSource::Play() {
@@ -148,8 +149,7 @@ void AudioSource::PushAllToDevice() {
     alSourcef(source_, AL_GAIN, volume_);
     alSourcef(source_, AL_PITCH, pitch_);
     alSourcei(source_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
-    alSourcei(source_, AL_SOURCE_RELATIVE, spatial_ ? AL_FALSE : AL_TRUE);
-    if (!spatial_) alSource3f(source_, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    system->PlaceSource(*this);
     system->CheckError("setting up a source");
 }
 

@@ -185,12 +185,16 @@ bool AudioSystem::CheckError(const char* what) {
 void AudioSystem::EndFrame() {
     if (!device_) return;
     PlaceListener();
-    for (AudioSource* s : sources_) {
-        if (!s->spatial_) continue;
-        ALfloat p[3];
-        ToAl(s->GetTransform().Position(), p);
-        alSourcefv(s->source_, AL_POSITION, p);
-    }
+    for (AudioSource* s : sources_)
+        if (s->spatial_) PlaceSource(*s);
+}
+
+void AudioSystem::PlaceSource(AudioSource& source) {
+    if (!device_ || source.source_ == 0) return;
+    ALfloat p[3] = {0.0f, 0.0f, 0.0f};
+    if (source.spatial_) ToAl(source.GetTransform().Position(), p);
+    alSourcei(source.source_, AL_SOURCE_RELATIVE, source.spatial_ ? AL_FALSE : AL_TRUE);
+    alSourcefv(source.source_, AL_POSITION, p);
 }
 
 void AudioSystem::PlaceListener() {

@@ -50,6 +50,8 @@ public:
     void DestroySource(AudioSource& owner);
     // Logs the device's pending error, if any, naming what was being done. True if all is well.
     bool CheckError(const char* what);
+    // A spatial source at its object; any other at the listener itself.
+    void PlaceSource(AudioSource& source);
 
 private:
     void Open();

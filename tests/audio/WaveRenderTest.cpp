@@ -1,13 +1,17 @@
 // Real sound through OpenAL Soft's wave-file writer: a played slot leaves samples in the file,
-// a silenced one leaves none, and the listener follows the main camera. Each device runs in
-// a child process, because OpenAL Soft reads its configuration (here: write to a file) only
-// once per process.
+// a silenced one leaves none, and the listener follows the main camera. Each scenario runs in
+// a fresh copy of this test program: OpenAL Soft reads its configuration (here: write to a
+// file) once per process, and an earlier test of this program may already have made it read
+// the machine's own. A forked child would inherit that, so the copy is started anew.
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,26 +57,47 @@ std::size_t Onset(const std::vector<float>& s) {
 
 using Scenario = std::function<int(engine::Engine&)>;
 
+constexpr const char* kChildVariable = "CURLSHOT_WAVE_SCENARIO";
+
 class WaveRender : public ::testing::Test {
 protected:
-    WaveRender() : dir_(fs::temp_directory_path() / ("curlshot-wave-" + std::to_string(getpid()))) {
-        fs::create_directories(dir_);
+    WaveRender() : dir_(fs::temp_directory_path() / ("curlshot-wave-" + std::to_string(getpid()))) {}
+    ~WaveRender() override {
+        if (!InChild()) fs::remove_all(dir_);
     }
-    ~WaveRender() override { fs::remove_all(dir_); }
 
-    // Runs the scenario in a child whose sound goes to a wave file, and reads the file back.
+    // In the parent: starts a copy of this program that runs only this test, with its sound
+    // going to a wave file, and reads the file back. In that copy: runs the scenario and exits.
     void Render(const Scenario& scenario, audiotest::WavData& out) {
+        if (InChild()) _exit(RunScenario(scenario));
         const fs::path wav = dir_ / "out.wav";
         const fs::path config = dir_ / "alsoft.conf";
+        fs::create_directories(dir_);
         {
             std::ofstream conf(config);
             conf << "[general]\ndrivers = wave\nchannels = mono\nsample-type = float32\n"
                  << "frequency = " << kRate << "\ndither = false\nhrtf = false\n"
                  << "[wave]\nfile = " << wav.string() << "\n";
         }
-        const pid_t child = fork();
-        ASSERT_GE(child, 0) << "fork failed";
-        if (child == 0) _exit(RunChild(config, scenario));
+        const std::string test = TestName();
+        std::vector<std::string> env = {std::string(kChildVariable) + "=" + test,
+                                        "ALSOFT_CONF=" + config.string(), "ALSOFT_DRIVERS=wave", "ALSOFT_LOGLEVEL=0"};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "ALSOFT_", 7) != 0 && std::strncmp(*e, kChildVariable, std::strlen(kChildVariable)) != 0)
+                env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string filter = "--gtest_filter=" + test;
+        std::string self = "/proc/self/exe";
+        char* argv[] = {self.data(), filter.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);  // its own test report
+        pid_t child = -1;
+        const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0) << "could not start a copy of the test program";
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status)) << "the rendering process crashed";
@@ -85,18 +110,27 @@ protected:
     }
 
 private:
-    static int RunChild(const fs::path& config, const Scenario& scenario) {
-        setenv("ALSOFT_CONF", config.c_str(), 1);
-        setenv("ALSOFT_DRIVERS", "wave", 1);
-        setenv("ALSOFT_LOGLEVEL", "0", 1);
-        engine::Engine engine;
-        engine.RegisterScene("menu", [](engine::Scene&) {});
-        engine.LoadSceneNow(0);
-        // The device closes with the system, and the writer finishes the file.
-        engine::AudioSystem audio;
-        if (!audio.HasDevice()) return kNoDevice;
-        if (audio.OutputName().find("Wave") == std::string::npos) return kWrongDevice;
-        return scenario(engine);
+    static std::string TestName() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::string(info->test_suite_name()) + "." + info->name();
+    }
+    static bool InChild() {
+        const char* v = std::getenv(kChildVariable);
+        return v && TestName() == v;
+    }
+    static int RunScenario(const Scenario& scenario) {
+        int result = kRendered;
+        {
+            engine::Engine engine;
+            engine.RegisterScene("menu", [](engine::Scene&) {});
+            engine.LoadSceneNow(0);
+            // The device closes with the system, and the writer finishes the file.
+            engine::AudioSystem audio;
+            if (!audio.HasDevice()) return kNoDevice;
+            if (audio.OutputName().find("Wave") == std::string::npos) return kWrongDevice;
+            result = scenario(engine);
+        }
+        return result;
     }
 
     fs::path dir_;
