@@ -9,6 +9,7 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/Culture.h"
 #include "engine/services/DateTime.h"
+#include "game/util/GameType.h"
 
 namespace game {
 
@@ -16,6 +17,16 @@ struct BuildSettings;
 
 class Global {
 public:
+    // --- the running match ---
+    // The menu's choice; the stadium copies it into its match at start and at every revive.
+    static inline GameType m_GameType = GameType::Tournament;
+    // Read by everything that must freeze during a pause; the pause panel owns it.
+    static inline bool m_IsPaused = false;
+    static inline bool m_GameOver = false;
+    // A match played for the tournament platform: it ends on its own panel and cannot pause.
+    static inline bool m_IsDUVTournament = false;
+    static inline bool m_IsChallengeMatch = false;
+
     // The reference moment of the daily rewards' 24-hour rule.
     static inline engine::DateTime m_LastPlayedDate = engine::DateTime::MinValue();
 
@@ -52,6 +63,10 @@ public:
     static std::string GetVersionLink() { return m_VersionLink; }
     // Sends one event with one text parameter once the analytics handle is set; nothing before.
     static void LogEvent(std::string_view _EventName, std::string_view _ParamName, std::string_view _Value);
+
+    // Puts the match of the loaded stadium into play for the chosen game type: clears the game
+    // over flag, copies the game type into GameLogic and lays the HUD out for it.
+    static void Init();
 
     // Copies the addresses from the build settings.
     static void ApplySettings(const BuildSettings& settings);

@@ -1,0 +1,297 @@
+#include "game/match/BallController.h"
+
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "game/match/GameLogic.h"
+#include "game/match/MatchSound.h"
+#include "game/match/RandomRotator.h"
+#include "game/util/Global.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+// Bend tracking only moves the bend point in steps of more than this many pixels.
+constexpr float kBendStep = 10.0f;
+constexpr float kRayLength = 500.0f;
+
+Vector2 Scaled(Vector2 range, float k) { return {range.x * k, range.y * k}; }
+
+}  // namespace
+
+void BallController::OnStart() {
+    startRot = GetTransform().Rotation();
+    TakeScreenScale();
+    m_Rbdoy = GetComponent<Rigidbody>();
+}
+
+void BallController::TakeScreenScale() {
+    widthScale = 640.0f / static_cast<float>(Screen::Width());
+    heightScale = 960.0f / static_cast<float>(Screen::Height());
+}
+
+void BallController::OnUpdate() {
+    GameLogic* logic = GameLogic::instance.Get();
+    if (!logic || !logic->bCanPlay) return;
+
+    // The cap doubles the threshold rather than holding it, and holds while paused or over too.
+    if (Rigidbody* body = m_Rbdoy.Get()) {
+        const Vector3 v = body->Velocity();
+        const float speed = v.Magnitude();
+        if (speed > maxVelocityMagnitude) body->SetVelocity(v * (2.0f * maxVelocityMagnitude / speed));
+    }
+
+    if (Global::m_GameOver || Global::m_IsPaused) return;
+    if (bCanKick) Swipe();
+    if (bKicked) Wind();
+}
+
+void BallController::Swipe() {
+    const Vector3 pointer = Input::MousePosition();
+    Camera* camera = Camera::Main();
+    RaycastHit hit;
+    if (camera && Physics::Raycast(camera->ScreenPointToRay(pointer), kRayLength, hit)) {
+        if (Input::GetMouseButtonDown(0) && hit.gameObject == &GetGameObject()) {
+            bClicked = true;
+            clickPos = pointer;
+            middlePoint = pointer;
+            clickTime = Time::GameTime();
+            windResistanceSide.clear();
+        }
+        // The first sideways excursion of more than the step fixes the bend's side; the bend
+        // point then follows only further that way.
+        if (bClicked) {
+            const float x = pointer.x;
+            if (windResistanceSide.empty()) {
+                if (x < middlePoint.x - kBendStep) {
+                    windResistanceSide = "Right";
+                    middlePoint = pointer;
+                } else if (x > middlePoint.x + kBendStep) {
+                    windResistanceSide = "Left";
+                    middlePoint = pointer;
+                }
+            } else if (windResistanceSide == "Right") {
+                if (x < middlePoint.x - kBendStep) middlePoint = pointer;
+            } else if (windResistanceSide == "Left") {
+                if (x > middlePoint.x + kBendStep) middlePoint = pointer;
+            }
+        }
+    }
+
+    if (bClicked && Time::GameTime() - clickTime > timeOut) bClicked = false;
+
+    if (Input::GetMouseButtonUp(0) && bClicked) {
+        lastHitPoint = pointer;
+        if (lastHitPoint.y > clickPos.y) Kick();
+        bClicked = false;
+    }
+}
+
+void BallController::Wind() {
+    if (std::fabs(windResistance) <= 0.1f) return;
+    const float dt = Time::DeltaTime();
+    if (Rigidbody* body = m_Rbdoy.Get()) body->AddForce(GetTransform().Right() * (windResistance * dt), ForceMode::Impulse);
+    windResistance = windResistance >= 0.0f ? windResistance - 10.0f * dt : windResistance + 10.0f * dt;
+    if (std::fabs(windResistance) <= 0.1f) windResistance = 0.0f;
+}
+
+void BallController::Kick() {
+    GameLogic* logic = GameLogic::instance.Get();
+    if (logic) logic->m_LatestShotBC = this;
+    GameObject& self = GetGameObject();
+    if (self.ChildCount() > 0) self.GetChild(0)->SetActive(false);
+    PlaySoundSlot(&SoundController::m_KickSound);
+    PlaySoundSlot(&SoundController::m_BallKick);
+    // The kick's axes are those of the ball spot, whatever the ball did since.
+    GetTransform().SetRotation(startRot);
+    Invoke("SpawnTrail", trailDelay);
+
+    float length = Vector3::Distance(clickPos, lastHitPoint);
+    if (windResistanceSide.empty())
+        middlePoint = lastHitPoint;
+    else
+        length = (length + Vector3::Distance(clickPos, middlePoint)) / 2.0f;
+
+    bClicked = false;
+    bKicked = true;
+    bCanKick = false;
+
+    // A press and release in one frame took no time: the hardest kick, not a division by zero.
+    const float held = Time::GameTime() - clickTime;
+    const float forward = held > 0.0f ? forwardKick.Clamp(forwardKick.capacity / held) : forwardKick.maxSpeed;
+    const float up = upKick.Clamp(length * heightScale * upKick.capacity);
+    const float side = sideKick.Clamp(widthScale * (middlePoint.x - clickPos.x) * sideKick.capacity);
+    // The wind takes the raw pixel difference, without the width scale.
+    windResistance = windRes.Clamp((lastHitPoint.x - middlePoint.x) * windRes.capacity);
+
+    // The ball's own axes are startRot's: the body may not have taken the new rotation yet.
+    if (Rigidbody* body = m_Rbdoy.Get()) body->AddForce(startRot * Vector3{side, up, forward}, ForceMode::Impulse);
+    if (RandomRotator* spin = RandomRotator::m_Instance.Get()) spin->m_RotationIsEnabled = true;
+    if (logic) logic->BallKicked();
+    Invoke("TimeOut", 3.0f);
+}
+
+void BallController::SpawnTrail() {
+    GameObject& self = GetGameObject();
+    if (self.IsDestroyPending()) return;
+    auto spawn = [&](const TemplateRef& recipe, Handle<GameObject>& inst) {
+        if (inst || !recipe) return;
+        GameObject* trail = Instantiate(recipe);
+        if (!trail) return;
+        trail->GetTransform().SetPosition(GetTransform().Position());
+        trail->GetTransform().SetParent(&GetTransform(), true);
+        trail->GetTransform().SetLocalPosition(Vector3::Zero());
+        inst = trail;
+    };
+    spawn(smokeTrail, smokeTrailInst);
+    spawn(betTrail, betTrailInst);
+}
+
+void BallController::TimeOut() {
+    CancelInvoke("TimeOut");
+    StartRoutine(CheckIfBallIsStopped());
+}
+
+Routine BallController::CheckIfBallIsStopped() {
+    if (!bGoal && !bMissed && Velocity().Magnitude() < 1.0f) {
+        // A report without sound, which the match ignores: the camera move resolves the shot.
+        if (GameLogic* logic = GameLogic::instance.Get()) logic->GoalMissed(false);
+        co_return;
+    }
+    co_await WaitForSeconds{0.5f};
+    StartRoutine(CheckIfBallIsStopped());
+}
+
+void BallController::ResetToDefault() {
+    clickPos = lastHitPoint = middlePoint = Vector3::Zero();
+    startRot = GetTransform().Rotation();
+    if (RandomRotator* spin = RandomRotator::m_Instance.Get()) spin->m_RotationIsEnabled = false;
+    clickTime = 0.0f;
+    windResistance = 0.0f;
+    bClicked = bKicked = bGoal = bMissed = bGoalSound = bNetTouched = false;
+    TakeScreenScale();
+    if (GameObject* trail = smokeTrailInst.Get()) GameObject::Destroy(trail);
+    bCanKick = true;
+}
+
+void BallController::DestroyBall() { GameObject::Destroy(&GetGameObject()); }
+
+// --- contacts ----------------------------------------------------------------------------
+
+void BallController::OnCollisionEnter(const Collision& collision) {
+    if (!bKicked || !IsLive(collision.gameObject)) return;
+    StopSpin();
+    const GameObject& other = *collision.gameObject;
+    const std::string& tag = other.tag;
+    // Inside a physics step the frame duration reads as the step.
+    const float dt = Time::DeltaTime();
+    SoundController* sound = SoundController::instance.Get();
+    // The velocity after the step that touched: a bounce reads as moving away.
+    const Vector3 v = Velocity();
+    const float k = v.Magnitude() / maxVelocityMagnitude;
+
+    if (tag == "GateNet") {
+        bNetTouched = true;
+        windResistance = 0.0f;
+        SetVelocity(v / 11.5f);
+        DestroyTrails();
+        if (bGoal && !bGoalSound) {
+            bGoalSound = true;
+            PlaySoundSlot(&SoundController::m_GoalGate);
+        }
+    } else if (tag == "Ground") {
+        if (windResistance != 0.0f) {
+            windResistance = Mathf::MoveTowards(windResistance, 0.0f, 20.0f * dt);
+            if (std::fabs(windResistance) <= 10.0f * dt) windResistance = 0.0f;
+        }
+        if (v.Magnitude() >= 1.0f && sound) {
+            const float b = v.y >= maxVelocityMagnitudeOnGround ? maxBounceVolume
+                                                                  : maxBounceVolume / (maxVelocityMagnitudeOnGround - v.y);
+            sound->PlayBounceSound({0.0f, b});
+        }
+    } else {
+        windResistance = 0.0f;
+        DestroyTrails();
+    }
+
+    if (tag == "GatePost") {
+        if (sound) {
+            if (SoundProperties* post = sound->m_PostHit.Get()) sound->PlayPostHit(Scaled(post->m_Volume, k));
+            if (SoundProperties* log = sound->m_Log.Get()) sound->PlayLogSound(Scaled(log->m_Volume, k));
+        }
+    } else if (tag == "Tribunes") {
+        SetVelocity(Velocity() * Time::FixedDeltaTime());
+    } else if (tag == "Goalkeeper" || tag == "FootballUnit") {
+        if (sound)
+            if (SoundProperties* keeper = sound->m_GoalKeeper.Get()) sound->PlayGoalKeeper(Scaled(keeper->m_Volume, k));
+        // A wall player's tip-over animation comes with the wall players.
+    }
+}
+
+void BallController::OnTriggerEnter(Collider& other) {
+    if (!bKicked || !IsLive(&other.GetGameObject())) return;
+    StopSpin();
+    const GameObject& volume = other.GetGameObject();
+    const std::string& tag = volume.tag;
+    GameLogic* logic = GameLogic::instance.Get();
+
+    if (tag == "GateNet") {
+        DestroyTrails();
+        bNetTouched = true;
+        windResistance = 0.0f;
+        if (!bGoal && !bGoalSound) {
+            bGoalSound = true;
+            PlaySoundSlot(&SoundController::m_GoalGate);
+        }
+    }
+    if (tag == "OutTrigger" && !bGoal && !bMissed) {
+        // Behind the goal the shot is already decided; the crowd stays quiet.
+        if (volume.name != "Back" && logic) logic->GoalMissed(true);
+        bMissed = true;
+    }
+    if (!bMissed && !bNetTouched && logic) {
+        if (tag == "BonusTime")
+            logic->Bonus("Time");
+        else if (tag == "BonusBall")
+            logic->Bonus("Ball");
+    }
+    if (tag == "GoalTrigger" && !bGoal && !bMissed) {
+        bGoal = true;
+        if (logic) logic->Goal(this);
+    }
+}
+
+void BallController::DestroyTrails() {
+    if (GameObject* t = smokeTrailInst.Get()) GameObject::Destroy(t);
+    if (GameObject* t = betTrailInst.Get()) GameObject::Destroy(t);
+}
+
+void BallController::StopSpin() {
+    if (RandomRotator* spin = RandomRotator::m_Instance.Get()) spin->m_RotationIsEnabled = false;
+}
+
+Vector3 BallController::Velocity() const {
+    const Rigidbody* body = m_Rbdoy.Get();
+    return body ? body->Velocity() : Vector3::Zero();
+}
+
+void BallController::SetVelocity(const Vector3& v) {
+    if (Rigidbody* body = m_Rbdoy.Get()) body->SetVelocity(v);
+}
+
+const OperationTable& BallController::Operations() const {
+    static const OperationTable table = OperationTable::For<BallController>()
+                                            .Add("ResetToDefault", &BallController::ResetToDefault)
+                                            .Add("DestroyBall", &BallController::DestroyBall)
+                                            .Add("Kick", &BallController::Kick)
+                                            .Add("SpawnTrail", &BallController::SpawnTrail)
+                                            .Add("TimeOut", &BallController::TimeOut)
+                                            .AddRoutine("CheckIfBallIsStopped", &BallController::CheckIfBallIsStopped);
+    return table;
+}
+
+}  // namespace game

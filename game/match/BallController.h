@@ -1,0 +1,77 @@
+#pragma once
+// The ball: turns the player's swipe into one kick (a forward, an upward and a sideways
+// impulse in the ball's own axes), then curls the flight with a sideways wind that decays to
+// nothing. It caps the speed, spawns the trails, watches for the ball at rest, and decides
+// from its contacts, once per ball, whether it scored or went out.
+#include <string>
+
+#include "engine/core/Core.h"
+#include "engine/physics/Physics.h"
+#include "game/match/BallParameters.h"
+
+namespace game {
+
+class BallController : public engine::Component {
+public:
+    BallParameters forwardKick;
+    BallParameters sideKick;
+    BallParameters upKick;
+    BallParameters windRes;
+    float timeOut = 0.5f;  // longest swipe, seconds
+    float trailDelay = 0.1f;
+    float maxVelocityMagnitude = 40.0f;
+    engine::TemplateRef smokeTrail;
+    engine::TemplateRef betTrail;
+    bool bCanKick = true;
+    float maxBounceVolume = 1.0f;
+    float maxVelocityMagnitudeOnGround = 5.0f;
+    // Screen pixels, y up.
+    engine::Vector3 clickPos{};
+    engine::Vector3 lastHitPoint{};
+    engine::Vector3 middlePoint{};
+    engine::Quaternion startRot{};
+    bool bClicked = false;
+    bool bKicked = false;
+    bool bGoal = false;
+    bool bMissed = false;
+    bool bGoalSound = false;
+    bool bNetTouched = false;
+    float clickTime = 0.0f;
+    float windResistance = 0.0f;
+    // Pixel distances to the 640 x 960 reference screen.
+    float widthScale = 1.0f;
+    float heightScale = 1.0f;
+    // "" (no bend yet), "Right" or "Left".
+    std::string windResistanceSide;
+    engine::Handle<engine::GameObject> smokeTrailInst;
+    engine::Handle<engine::GameObject> betTrailInst;
+    engine::Handle<engine::Rigidbody> m_Rbdoy;
+
+    bool Kicked() const { return bKicked; }
+
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+    void ResetToDefault();
+    void DestroyBall();
+
+    void Kick();
+    void SpawnTrail();
+    void TimeOut();
+    engine::Routine CheckIfBallIsStopped();
+
+    const engine::OperationTable& Operations() const override;
+
+private:
+    void TakeScreenScale();
+    void Swipe();
+    void Wind();
+    void DestroyTrails();
+    void StopSpin();
+    engine::Vector3 Velocity() const;
+    void SetVelocity(const engine::Vector3& v);
+};
+
+}  // namespace game

@@ -1,0 +1,574 @@
+#include "game/match/GameLogic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Input.h"
+#include "game/match/BonusMover.h"
+#include "game/match/MatchSound.h"
+#include "game/profile/InventoryController.h"
+#include "game/rewards/GameOverController.h"
+#include "game/services/GameOverControllerDUV.h"
+#include "game/ui/GameplayMenuController.h"
+#include "game/ui/PauseMenuController.h"
+#include "game/util/Global.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+GameplayMenuController* Hud() { return GameplayMenuController::instance.Get(); }
+
+void SetShown(const Handle<GameObject>& object, bool shown) {
+    if (GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+bool IsScoringType(GameType type) { return type == GameType::Tournament || type == GameType::TimeAttack; }
+
+}  // namespace
+
+GameObject* GameLogic::MainCamera() {
+    if (Camera* camera = Camera::Main()) return &camera->GetGameObject();
+    return GameObject::FindWithTag("MainCamera");
+}
+
+GameObject* GameLogic::CameraChild() {
+    GameObject* camera = MainCamera();
+    return camera && camera->ChildCount() > 0 ? camera->GetChild(0) : nullptr;
+}
+
+// --- lifecycle ---------------------------------------------------------------------------
+
+void GameLogic::OnCreate() { instance = this; }
+
+void GameLogic::OnStart() {
+    AddDefaultObstalces();
+
+    gate = GameObject::Find("football_gate");
+    if (GameObject* g = gate.Get()) {
+        if (Transform* cloth = g->GetTransform().Find("gate_net_cloth")) cloth->GetGameObject().SetActive(true);
+    } else {
+        Log::Error("GameLogic: the scene has no 'football_gate'");
+    }
+
+    bonusBall = GameObject::Find("Bonus_Ball");
+    bonusTime = GameObject::Find("Bonus_Time");
+    SetShown(bonusBall, false);
+    SetShown(bonusTime, false);
+
+    if (GameObject* camera = MainCamera()) {
+        cameraStartPos = camera->GetTransform().Position();
+        if (GameObject* child = CameraChild()) child->GetTransform().SetPosition(cameraStartPos);
+    }
+
+    currentBallCount = tournamentBallCount;
+    currentTime = timeForTimeAttackMode;
+    Global::Init();
+    if (SoundController* sound = SoundController::instance.Get()) sound->PlayGameSound();
+    Global::m_IsPaused = false;
+}
+
+void GameLogic::OnUpdate() {
+    // Escape (the phone's back button) answers even after game over and while paused.
+    if (Input::GetKeyDown(Key::Escape)) {
+        PauseMenuController* pause = PauseMenuController::instance.Get();
+        GameObject* panel = pause ? pause->m_PauseMenu.Get() : nullptr;
+        if (panel && panel->ActiveInHierarchy())
+            pause->HidePause();
+        else
+            SceneManager::LoadScene(0);
+    }
+    if (Global::m_GameOver || Global::m_IsPaused) return;
+    switch (gameType) {
+        case GameType::Tutorial: UpdateTutorial(); break;
+        case GameType::Practice: UpdatePractice(); break;
+        case GameType::Tournament: UpdateTournament(); break;
+        case GameType::TimeAttack: UpdateTimeAttack(); break;
+    }
+}
+
+// --- match control -----------------------------------------------------------------------
+
+void GameLogic::StartGame() {
+    if (bGameStarted) {
+        CancelInvoke("StartGame");
+        return;
+    }
+    // The timed types give the player a second to look before the whistle.
+    if (!bStartGame && IsScoringType(gameType)) {
+        bStartGame = true;
+        Invoke("StartGame", 1.0f);
+        return;
+    }
+    bStartGame = true;
+    bGameStarted = true;
+    CancelInvoke("StartGame");
+    PlaySoundSlot(&SoundController::m_StartWhistle);
+    bCanPlay = true;
+}
+
+void GameLogic::GameOver() {
+    Global::m_GameOver = true;
+    PlaySoundSlot(&SoundController::m_EndtWhistle);
+    // The panel waits one second per whistle clip, plus half a second: a count, not a length.
+    SoundProperties* whistle = GetSoundSlot(&SoundController::m_EndtWhistle);
+    const float clips = whistle ? static_cast<float>(whistle->m_AudioClip.size()) : 0.0f;
+    Invoke(Global::m_IsDUVTournament ? "ShowDUVGameOver" : "ShowGameOver", clips + 0.5f);
+}
+
+void GameLogic::ShowGameOver() {
+    if (GameOverController* panel = GameOverController::instance.Get()) panel->ShowMenu();
+}
+
+void GameLogic::ShowDUVGameOver() {
+    if (GameOverControllerDUV* panel = GameOverControllerDUV::instance.Get()) panel->ShowMenu();
+}
+
+void GameLogic::Revive() {
+    if (GameObject* l = level.Get()) GameObject::Destroy(l);
+    Global::m_GameOver = false;
+    ReStart();
+}
+
+void GameLogic::ReStart() {
+    SetShown(bonusBall, false);
+    SetShown(bonusTime, false);
+    if (GameObject* camera = MainCamera()) {
+        cameraStartPos = camera->GetTransform().Position();
+        if (GameObject* child = CameraChild()) child->GetTransform().SetPosition(cameraStartPos);
+    }
+    Global::Init();
+    if (SoundController* sound = SoundController::instance.Get()) sound->PlayGameSound();
+    Global::m_IsPaused = false;
+    if (GameOverController* panel = GameOverController::instance.Get()) SetShown(panel->gameOverMenu, false);
+    if (GameplayMenuController* hud = Hud()) SetShown(hud->gameplayMenu, true);
+    xpCount = 1;
+    if (gameType == GameType::TimeAttack) {
+        currentTime = 10.0f;
+    } else if (gameType == GameType::Tournament) {
+        currentBallCount = 2;
+        if (GameplayMenuController* hud = Hud())
+            for (std::int32_t i = tournamentBallCount; i >= 3; --i) hud->HideBall(i);
+    }
+}
+
+void GameLogic::SubmitScore() {
+    if (gameType == GameType::Tournament) {
+        if (Score > InventoryController::m_ObsTourHighScore) InventoryController::m_ObsTourHighScore = Score;
+    } else if (gameType == GameType::TimeAttack) {
+        if (Score > InventoryController::m_ObsTimeHighScore) InventoryController::m_ObsTimeHighScore = Score;
+    }
+}
+
+void GameLogic::LoadMenu(float delay) { StartRoutine(LoadLevel("mainMenu", delay)); }
+
+void GameLogic::RestartLevel(float delay) { StartRoutine(LoadLevel("main", delay)); }
+
+Routine GameLogic::LoadLevel(std::string levelName, float delay) {
+    if (GameObject* canvas = GameObject::Find("Canvas")) {
+        if (Transform* loading = canvas->GetTransform().Find("Loading"))
+            if (!loading->GetGameObject().ActiveSelf()) loading->GetGameObject().SetActive(true);
+    }
+    co_await WaitForSeconds{delay};
+    SceneManager::LoadScene(levelName);
+}
+
+float GameLogic::Round(float _value, std::int32_t digits) {
+    const double p = std::pow(10.0, digits);
+    const double v = static_cast<double>(_value) * p;
+    const double below = std::floor(v);
+    double n;
+    if (v - below == 0.5)
+        n = std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
+    else
+        n = v >= 0.0 ? std::floor(v + 0.5) : std::ceil(v - 0.5);
+    return static_cast<float>(n / p);
+}
+
+// --- game modes --------------------------------------------------------------------------
+
+void GameLogic::BuildLevel(const TemplateRef& recipe) {
+    GameObject* built = Instantiate(recipe);
+    level = built;
+    if (!built) return;
+
+    GameObject* camera = MainCamera();
+    if (Transform* spot = built->GetTransform().Find("CameraSpawnPoint"); spot && camera) {
+        camera->GetTransform().SetPositionAndRotation(spot->Position(), spot->Rotation());
+        if (GameObject* child = CameraChild()) child->GetTransform().SetRotation(spot->Rotation());
+        cameraStartPos = camera->GetTransform().Position();
+    }
+    SpawnBall();
+
+    if (IsScoringType(gameType)) {
+        const Handle<GameObject>& pickup = gameType == GameType::Tournament ? bonusBall : bonusTime;
+        if (GameObject* p = pickup.Get()) {
+            if (Transform* spot = built->GetTransform().Find("BonusPoint")) p->GetTransform().SetPosition(spot->Position());
+            p->SetActive(true);
+            const int draw = Random::Range(0, 100);
+            if (BonusMover* mover = p->GetComponent<BonusMover>()) mover->bCanMove = draw >= 21 && draw <= 29;
+        }
+        StartGame();
+        DisableBlackScreen();
+    } else {
+        DisableBlackScreen();
+        if (bStartGame) StartGame();
+    }
+}
+
+void GameLogic::UpdateTutorial() {
+    if (level) return;
+    if (!bStartGame) {
+        levelNum = 0;
+        Invoke("StartGame", 0.5f);
+    } else if (levelNum == 0) {
+        levelNum = 1;
+    } else if (levelNum == 1) {
+        levelNum = 2;
+    } else {
+        SceneManager::LoadScene("mainMenu");
+        return;
+    }
+    PlayTutorialAnim("Finger_Tutorial_" + std::to_string(levelNum));
+    if (levelNum >= static_cast<std::int32_t>(tutorialLevels.size())) {
+        Log::Error("GameLogic: the tutorial has no level " + std::to_string(levelNum));
+        return;
+    }
+    BuildLevel(tutorialLevels[static_cast<std::size_t>(levelNum)]);
+}
+
+void GameLogic::UpdatePractice() {
+    if (level) return;
+    if (practiceLevels.empty()) {
+        Log::Error("GameLogic: no practice levels");
+        return;
+    }
+    if (!bStartGame) {
+        levelNum = 0;
+        Invoke("StartGame", 0.5f);
+    } else {
+        levelNum = Random::Range(0, static_cast<int>(practiceLevels.size()));
+    }
+    BuildLevel(practiceLevels[static_cast<std::size_t>(levelNum)]);
+}
+
+void GameLogic::UpdateTournament() {
+    if (level) return;
+    const int count = static_cast<int>(levels.size());
+    if (count == 0) {
+        Log::Error("GameLogic: no levels");
+        return;
+    }
+    // Past the end of the list counts as an empty entry: back to a random earlier level.
+    if (levelNum < 0 || levelNum >= count || !levels[static_cast<std::size_t>(levelNum)])
+        levelNum = Random::Range(0, count - 1);
+    BuildLevel(levels[static_cast<std::size_t>(levelNum)]);
+    ++levelNum;
+}
+
+void GameLogic::UpdateTimeAttack() {
+    if (!level) {
+        const int count = static_cast<int>(levels.size());
+        if (count == 0) {
+            Log::Error("GameLogic: no levels");
+            return;
+        }
+        if (!bStartGame) {
+            levelNum = Random::Range(0, std::min(count, 4));
+        } else if (count < 2) {
+            // One level cannot differ from the last one; drawing until it does would never end.
+            Log::Error("GameLogic: time attack needs two levels; repeating the only one");
+            levelNum = 0;
+        } else {
+            const std::int32_t previous = levelNum;
+            do {
+                levelNum = Random::Range(0, count);
+            } while (levelNum == previous);
+        }
+        BuildLevel(levels[static_cast<std::size_t>(levelNum)]);
+    }
+
+    if (bCanPlay && !bStopTime) currentTime -= Time::DeltaTime();
+    if (currentTime <= 0.0f) {
+        currentTime = 0.0f;
+        GameOver();
+    }
+    GameplayMenuController* hud = Hud();
+    if (hud) hud->SetTime(Round(currentTime, 2));
+    if (Global::m_IsDUVTournament && hud) hud->HidePause();
+}
+
+void GameLogic::SpawnBall() {
+    if (BallController* old = GameObject::FindObjectOfType<BallController>(true)) GameObject::Destroy(&old->GetGameObject());
+    GameObject* l = level.Get();
+    Transform* spot = l ? l->GetTransform().Find("BallSpawnPoint") : nullptr;
+    if (!spot || !ball) {
+        Log::Error("GameLogic: no ball template or no 'BallSpawnPoint' in the level");
+        return;
+    }
+    GameObject* spawned = Instantiate(ball, spot->Position(), spot->Rotation());
+    BallController* controller = spawned ? spawned->GetComponent<BallController>() : nullptr;
+    if (!controller) {
+        Log::Error("GameLogic: the ball template has no BallController");
+        return;
+    }
+    controller->ResetToDefault();
+    m_LatestBC = controller;
+}
+
+void GameLogic::RespawnBall() {
+    if (Global::m_GameOver) return;
+    // The end-of-tournament effect plays out first.
+    if (particleSpawnCount != 0 || particleInstance) {
+        Invoke("RespawnBall", Time::DeltaTime());
+        return;
+    }
+    bParticleSound = false;
+    particleSpawnDelay = 0.3f;
+    CancelInvoke("RespawnBall");
+    CancelInvoke("MoveCamera");
+
+    if (gameType == GameType::Tournament && currentBallCount < 1) {
+        GameOver();
+        return;
+    }
+    if (bGoal) {
+        bGoal = false;
+        if (gameType == GameType::Tutorial && levelNum == 2 && !bTutorialBonus) {
+            // The bonus step again, on the same level and without a fade.
+            SpawnBall();
+            StartGame();
+            if (GameObject* camera = MainCamera()) camera->GetTransform().SetPosition(cameraStartPos);
+            if (GameObject* child = CameraChild()) child->GetTransform().SetPosition(cameraStartPos);
+            PlayTutorialAnim("Finger_Tutorial_2");
+        } else {
+            ActiveBlackScreen();
+        }
+        return;
+    }
+    ActiveBlackScreen();
+    bMissed = false;
+    xpCount = 1;
+    if (GameplayMenuController* hud = Hud()) hud->SetMP(1);
+    StartGame();
+    if (gameType == GameType::Tutorial) PlayTutorialAnim("Finger_Tutorial_" + std::to_string(levelNum));
+}
+
+void GameLogic::PlayTutorialAnim(const std::string& animName) { (void)animName; }
+
+// --- contacts and scoring ----------------------------------------------------------------
+
+void GameLogic::BallKicked() {
+    if (gameType == GameType::Tournament) {
+        if (GameplayMenuController* hud = Hud()) hud->HideBall(currentBallCount);
+        --currentBallCount;
+    }
+    currentCameraMoveSpeed = cameraMoveSpeed;
+    if (GameObject* g = gate.Get()) distanceFromCameraToMiddlePoint = Vector3::Distance(g->GetTransform().Position(), cameraStartPos);
+    bMoveCamera = Random::Value() > 0.35f;
+    MoveCamera();
+}
+
+void GameLogic::Goal(BallController* _BC) {
+    if (!_BC || _BC != m_LatestBC.Get()) return;
+    bGoal = true;
+    bStopTime = true;
+    if (!IsScoringType(gameType)) return;
+    if (xpCount >= 2 && !bParticleSound) {
+        bParticleSound = true;
+        if (Random::Value() > 0.5f) PlaySoundSlot(&SoundController::m_Goal);
+    }
+    AddScore(xpCount);
+    if (xpCount <= 4) {
+        ++xpCount;
+        PlaySoundSlot(&SoundController::m_Multiplier);
+        if (GameplayMenuController* hud = Hud()) hud->SetMP(xpCount);
+    }
+    if (Random::Value() > 0.3f) PlaySoundSlot(&SoundController::m_GoalCrowd);
+}
+
+void GameLogic::GoalMissed(bool withSound) {
+    if (!IsScoringType(gameType) || !withSound || bMissed) return;
+    bMissed = true;
+    if (Random::Value() > 0.3f) PlaySoundSlot(&SoundController::m_GoalMissedCrowd);
+}
+
+void GameLogic::Bonus(const std::string& type) {
+    if (gameType == GameType::Tutorial) {
+        bTutorialBonus = true;
+        if (GameObject* l = level.Get()) {
+            if (Transform* t = l->GetTransform().Find("Bonus_Ball")) t->GetGameObject().SetActive(false);
+            if (Transform* t = l->GetTransform().Find("Arrow")) t->GetGameObject().SetActive(false);
+        }
+    }
+    if (type == "Ball") {
+        SetShown(bonusBall, false);
+        if (currentBallCount < tournamentBallCount) {
+            ++currentBallCount;
+            if (GameplayMenuController* hud = Hud()) hud->ShowBall(currentBallCount);
+        }
+    } else if (type == "Time") {
+        SetShown(bonusTime, false);
+        currentTime += 5.0f;
+    }
+}
+
+void GameLogic::AddScore(std::int32_t count) {
+    Score += count;
+    if (GameplayMenuController* hud = Hud()) hud->SetScore(Score);
+}
+
+Routine GameLogic::AddBonusScore() {
+    std::int32_t i = currentBallCount;
+    while (i > 0) {
+        GameplayMenuController* hud = Hud();
+        if (hud) hud->HideBall(i);
+        GameObject* counter = hud ? hud->ballCounter.Get() : nullptr;
+        Transform* slot = counter ? counter->GetTransform().Find("Ball_" + std::to_string(i)) : nullptr;
+        if (slot && p_BonusScore) {
+            if (GameObject* effect = Instantiate(p_BonusScore)) {
+                effect->GetTransform().SetPosition(slot->Position());
+                if (GameObject* camera = MainCamera()) effect->GetTransform().SetParent(&camera->GetTransform(), true);
+            }
+        }
+        co_await WaitForSeconds{0.25f};
+        AddScore(100);
+        --i;
+    }
+    ++particleSpawnCount;
+    Invoke("SpawnTournamentCompleted", particleSpawnDelay);
+    co_await WaitForSeconds{particleSpawnDelay};
+    if (GameOverController* panel = GameOverController::instance.Get()) panel->ShowMenu();
+    co_await WaitForSeconds{0.3f};
+}
+
+void GameLogic::SpawnTournamentCompleted() {
+    GameObject* camera = MainCamera();
+    Transform* point = camera ? camera->GetTransform().Find("TournamentCompleted_Point") : nullptr;
+    if (point && p_TournamentCompleted) {
+        if (GameObject* effect = Instantiate(p_TournamentCompleted)) {
+            effect->GetTransform().SetPosition(point->Position());
+            effect->GetTransform().SetParent(&camera->GetTransform(), true);
+            particleInstance = effect;
+        }
+    }
+    --particleSpawnCount;
+}
+
+// --- camera and fade ---------------------------------------------------------------------
+
+void GameLogic::MoveCamera() {
+    GameObject* moving = bMoveCamera ? CameraChild() : MainCamera();
+    GameObject* g = gate.Get();
+    if (!moving || !g) {
+        RespawnBall();
+        return;
+    }
+    Transform& o = moving->GetTransform();
+    const float dt = Time::DeltaTime();
+    const Vector3 goal = g->GetTransform().Position();
+    const Vector3 toGoal = goal - o.Position();
+    const float distance = toGoal.Magnitude();
+    const Vector3 d = distance > 0.00001f ? toGoal / distance : Vector3::Zero();
+    o.SetPosition(o.Position() + d * (dt * currentCameraMoveSpeed));
+    // Its up vector read in its own axes: it rises gently while it approaches.
+    o.Translate(o.Up() * (dt * currentCameraMoveSpeed * 0.5f), Space::Self);
+
+    currentCameraMoveSpeed -= dt;
+    if (currentCameraMoveSpeed < 0.0f) {
+        RespawnBall();
+        return;
+    }
+    const Vector3 aim = (goal + cameraStartPos) * 0.25f;
+    const float e = Vector3::Distance(o.Position(), aim);
+    if (e <= distanceFromCameraToMiddlePoint) {
+        distanceFromCameraToMiddlePoint = e;
+        Invoke("MoveCamera", dt);
+    } else {
+        RespawnBall();
+    }
+}
+
+void GameLogic::ActiveBlackScreen() {
+    UiImage* image = blackScreen.Get();
+    if (!image) {
+        Log::Error("GameLogic: no black screen");
+        return;
+    }
+    GameObject& screen = image->GetGameObject();
+    if (!screen.ActiveSelf()) {
+        screen.SetActive(true);
+        image->color = Color(0, 0, 0, 0);
+    }
+    image->color.a += 3.0f * Time::DeltaTime();
+    if (image->color.a >= 1.0f) {
+        bStopTime = false;
+        if (GameObject* l = level.Get()) GameObject::Destroy(l);
+        if (BallController* shot = m_LatestShotBC.Get()) shot->DestroyBall();
+        CancelInvoke("ActiveBlackScreen");
+    } else {
+        Invoke("ActiveBlackScreen", Time::DeltaTime());
+    }
+}
+
+void GameLogic::DisableBlackScreen() {
+    if (BallController* shot = m_LatestShotBC.Get()) shot->DestroyBall();
+    CancelInvoke("ActiveBlackScreen");
+    if (UiImage* image = blackScreen.Get()) {
+        image->GetGameObject().SetActive(false);
+        image->color = Color(0, 0, 0, 0);
+    }
+    if (GameObject* camera = MainCamera()) camera->GetTransform().SetPosition(cameraStartPos);
+    if (GameObject* child = CameraChild()) child->GetTransform().SetPosition(cameraStartPos);
+}
+
+// --- level dressing ----------------------------------------------------------------------
+
+void GameLogic::AddDefaultObstalces() {
+    m_AllObstacles.push_back(m_DefaultObstacle);
+    m_AllObstacles.push_back(m_AlienObstacle);
+    m_AllObstacles.push_back(m_BodyBuilder);
+    m_AllObstacles.push_back(m_VelmorObstacle);
+    m_AllObstacles.push_back(m_DiscoObstacles);
+    m_AllObstacles.push_back(m_DevilObstacles);
+    m_AllObstacles.push_back(m_SuitGuyObstacles);
+    m_AllObstacles.push_back(m_BikiniGirlObstacles);
+}
+
+void GameLogic::SetNetCollidders(GameObject* _Obj) {
+    Cloth* cloth = m_NetCloth.Get();
+    if (!cloth || !_Obj) return;
+    cloth->sphereColliders = {ClothSphereColliderPair(_Obj->GetComponent<SphereCollider>())};
+    cloth->capsuleColliders = {Handle<CapsuleCollider>(_Obj->GetComponent<CapsuleCollider>())};
+}
+
+const OperationTable& GameLogic::Operations() const {
+    static const OperationTable table = OperationTable::For<GameLogic>()
+                                            .Add("StartGame", &GameLogic::StartGame)
+                                            .Add("GameOver", &GameLogic::GameOver)
+                                            .Add("ShowGameOver", &GameLogic::ShowGameOver)
+                                            .Add("ShowDUVGameOver", &GameLogic::ShowDUVGameOver)
+                                            .Add("Revive", &GameLogic::Revive)
+                                            .Add("ReStart", &GameLogic::ReStart)
+                                            .Add("SubmitScore", &GameLogic::SubmitScore)
+                                            .Add("LoadMenu", &GameLogic::LoadMenu)
+                                            .Add("RestartLevel", &GameLogic::RestartLevel)
+                                            .Add("SpawnBall", &GameLogic::SpawnBall)
+                                            .Add("RespawnBall", &GameLogic::RespawnBall)
+                                            .Add("PlayTutorialAnim", &GameLogic::PlayTutorialAnim)
+                                            .Add("BallKicked", &GameLogic::BallKicked)
+                                            .Add("GoalMissed", &GameLogic::GoalMissed)
+                                            .Add("Bonus", &GameLogic::Bonus)
+                                            .Add("AddScore", &GameLogic::AddScore)
+                                            .AddRoutine("AddBonusScore", &GameLogic::AddBonusScore)
+                                            .Add("SpawnTournamentCompleted", &GameLogic::SpawnTournamentCompleted)
+                                            .Add("MoveCamera", &GameLogic::MoveCamera)
+                                            .Add("ActiveBlackScreen", &GameLogic::ActiveBlackScreen)
+                                            .Add("DisableBlackScreen", &GameLogic::DisableBlackScreen)
+                                            .Add("AddDefaultObstalces", &GameLogic::AddDefaultObstalces);
+    return table;
+}
+
+}  // namespace game

@@ -1,0 +1,54 @@
+#pragma once
+// The in-match HUD: score, goal multiplier, balls or time left, the pause button and the two
+// rewarded-video notices. It only presents; the match pushes numbers into it.
+#include <cstdint>
+
+#include "engine/core/Core.h"
+#include "engine/ui/Graphic.h"
+
+namespace game {
+
+class GameplayMenuController : public engine::Component {
+public:
+    static inline engine::Handle<GameplayMenuController> instance;
+
+    // Root of the HUD; its direct child "Btn_Pause" is the pause button.
+    engine::Handle<engine::GameObject> gameplayMenu;
+    engine::Handle<engine::GameObject> m_StatPanel;
+    engine::Handle<engine::GameObject> score;
+    // Slots "Ball_1"... in order, each with its ball mark as first child.
+    engine::Handle<engine::GameObject> ballCounter;
+    engine::Handle<engine::GameObject> timeCounter;
+    engine::Handle<engine::Text> txt_Score;
+    engine::Handle<engine::Text> txt_MP;
+    engine::Handle<engine::Text> txt_Time;
+    engine::Handle<engine::GameObject> m_PanelVideoLoading;
+    engine::Handle<engine::GameObject> m_PanelVideoFailed;
+
+    void OnCreate() override;
+
+    void SetScore(std::int32_t _score);
+    void SetMP(std::int32_t mp);
+    // Whole seconds, truncated toward zero.
+    void SetTime(float time);
+    void ShowBallCounter();
+    void ShowTimeCounter();
+    void HideCounters();
+    void HideScore();
+    void HideMenu();
+    void Pause();
+    void HidePause();
+    // 1-based; a number without a slot changes nothing.
+    void HideBall(std::int32_t ballNum);
+    void ShowBall(std::int32_t ballNum);
+
+    const engine::OperationTable& Operations() const override;
+
+private:
+    // The ball mark of slot ballNum, or null when there is no such slot.
+    engine::GameObject* BallMark(std::int32_t ballNum) const;
+    // The panel both counters sit in.
+    engine::GameObject* CounterPanel() const;
+};
+
+}  // namespace game

@@ -1,0 +1,73 @@
+#include "game/ui/PauseMenuController.h"
+
+#include "game/profile/InventoryController.h"
+#include "game/ui/SoundController.h"
+#include "game/util/Global.h"
+
+namespace game {
+
+using namespace engine;
+
+float ClickDelay() {
+    SoundController* sound = SoundController::instance.Get();
+    SoundProperties* click = sound ? sound->m_ButtonClick.Get() : nullptr;
+    if (!click || click->m_AudioClip.empty() || !click->m_AudioClip.front()) return 0.0f;
+    return click->m_AudioClip.front()->Length();
+}
+
+void PlayButtonClick() {
+    SoundController* sound = SoundController::instance.Get();
+    if (SoundProperties* click = sound ? sound->m_ButtonClick.Get() : nullptr) click->PlayThis();
+}
+
+void PauseMenuController::OnCreate() { instance = this; }
+
+void PauseMenuController::OnStart() { ChangeSound(InventoryController::m_SoundOption); }
+
+void PauseMenuController::ShowPause() { ButtonClicked("ShowPause_Invoke"); }
+void PauseMenuController::HidePause() { ButtonClicked("HidePause_Invoke"); }
+void PauseMenuController::SoundUpdate() { ButtonClicked("SoundUpdate_Invoke"); }
+
+void PauseMenuController::ShowPause_Invoke() {
+    Global::m_IsPaused = true;
+    if (GameObject* menu = m_PauseMenu.Get()) menu->SetActive(true);
+}
+
+void PauseMenuController::HidePause_Invoke() {
+    Global::m_IsPaused = false;
+    if (GameObject* menu = m_PauseMenu.Get()) menu->SetActive(false);
+}
+
+void PauseMenuController::SoundUpdate_Invoke() {
+    // The icon as it is now, not as it was at the click: a panel closed meanwhile hides it.
+    GameObject* on = m_SoundOn.Get();
+    ChangeSound(!(on && on->ActiveInHierarchy()));
+}
+
+void PauseMenuController::ChangeSound(bool _Option) {
+    InventoryController::m_SoundOption = _Option;
+    if (GameObject* on = m_SoundOn.Get()) on->SetActive(_Option);
+    if (GameObject* off = m_SoundOff.Get()) off->SetActive(!_Option);
+    if (SoundController* sound = SoundController::instance.Get()) sound->PlayGameSound();
+    InventoryController::Save();
+}
+
+void PauseMenuController::ButtonClicked(const std::string& _Function) {
+    PlayButtonClick();
+    Invoke(_Function, ClickDelay());
+}
+
+const OperationTable& PauseMenuController::Operations() const {
+    static const OperationTable table = OperationTable::For<PauseMenuController>()
+                                            .Add("ShowPause", &PauseMenuController::ShowPause)
+                                            .Add("HidePause", &PauseMenuController::HidePause)
+                                            .Add("SoundUpdate", &PauseMenuController::SoundUpdate)
+                                            .Add("ShowPause_Invoke", &PauseMenuController::ShowPause_Invoke)
+                                            .Add("HidePause_Invoke", &PauseMenuController::HidePause_Invoke)
+                                            .Add("SoundUpdate_Invoke", &PauseMenuController::SoundUpdate_Invoke)
+                                            .Add("ChangeSound", &PauseMenuController::ChangeSound)
+                                            .Add("ButtonClicked", &PauseMenuController::ButtonClicked);
+    return table;
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+// The pause panel and its sound switch. It owns Global.m_IsPaused while the match runs; every
+// button plays the click and acts after the click clip's length.
+#include <string>
+
+#include "engine/core/Core.h"
+
+namespace game {
+
+class PauseMenuController : public engine::Component {
+public:
+    static inline engine::Handle<PauseMenuController> instance;
+
+    engine::Handle<engine::GameObject> m_PauseMenu;
+    engine::Handle<engine::GameObject> m_SoundOn;
+    engine::Handle<engine::GameObject> m_SoundOff;
+
+    void OnCreate() override;
+    // The icons, the stadium ambience and the stored setting follow the player's sound switch.
+    void OnStart() override;
+
+    // Button handlers.
+    void ShowPause();
+    void HidePause();
+    void SoundUpdate();
+
+    void ShowPause_Invoke();
+    void HidePause_Invoke();
+    void SoundUpdate_Invoke();
+
+    void ChangeSound(bool _Option);
+    // Plays the click, then runs the operation named _Function after the click clip's length.
+    void ButtonClicked(const std::string& _Function);
+
+    const engine::OperationTable& Operations() const override;
+};
+
+// Seconds of the first clip of the click slot: every button acts after it, sound on or off.
+// 0 without a sound controller or a click clip.
+float ClickDelay();
+// Plays the click slot when there is one.
+void PlayButtonClick();
+
+}  // namespace game
