@@ -1,6 +1,8 @@
 #include "scenes/Scenes.h"
 
 #include "engine/core/Core.h"
+#include "scenes/MatchTuning.h"
+#include "scenes/Stadium.h"
 
 namespace scenes {
 
@@ -20,6 +22,8 @@ void BuildMainMenu(Scene&) {
 
 void RegisterAll(Engine& engine) {
     engine.RegisterScene("mainMenu", BuildMainMenu);
+    // Stadium i is scene i + 1; the first is the one "main" names.
+    engine.RegisterScene("main", [](Scene& scene) { BuildStadium(scene, 0, MatchTuning::Load(MatchTuning::DefaultFile())); });
 }
 
 }  // namespace scenes

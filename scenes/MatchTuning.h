@@ -1,0 +1,64 @@
+#pragma once
+// The stadium's tuning values, read from data/match.json: the match's clock, balls and camera
+// move, the kick parameters, the ball's body, the camera rig and the ball spots of every level
+// list. Whatever the file lacks or gets wrong keeps the value below, with a log line.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "game/match/BallParameters.h"
+
+namespace scenes {
+
+// One shot's spot: the ball `distance` metres from the middle of the goal line, `angle`
+// degrees to the right of straight in front (negative: to the left).
+struct LevelSpot {
+    float distance = 20.0f;
+    float angle = 0.0f;
+    // Where the level's pickup waits, in world metres.
+    engine::Vector3 bonus{0.0f, 1.4f, -10.0f};
+    // The tutorial's own bonus ball, if this level has one.
+    bool hasBonusBall = false;
+    engine::Vector3 bonusBall{0.0f, 1.4f, -10.0f};
+};
+
+struct MatchTuning {
+    // The match.
+    float cameraMoveSpeed = 2.5f;
+    float timeForTimeAttackMode = 60.0f;
+    int tournamentBallCount = 5;
+
+    // The ball.
+    float ballRadius = 0.11f;
+    float ballMass = 0.45f;
+    float ballDrag = 0.05f;
+    game::BallParameters forwardKick{3.0f, 12.0f, 1.6f};
+    game::BallParameters upKick{0.3f, 3.6f, 0.0078f};
+    game::BallParameters sideKick{-2.2f, 2.2f, 0.009f};
+    game::BallParameters windRes{-7.0f, 7.0f, 0.08f};
+    float timeOut = 0.5f;
+    float trailDelay = 0.1f;
+    float maxVelocityMagnitude = 40.0f;
+    float maxBounceVolume = 1.0f;
+    float maxVelocityMagnitudeOnGround = 5.0f;
+
+    // The camera rig: metres behind and above the ball, and where the ball sits on the screen
+    // (a fraction of the height from the bottom).
+    float cameraBehindBall = 2.6f;
+    float cameraHeight = 1.5f;
+    float ballScreenHeight = 0.25f;
+    float fieldOfView = 60.0f;
+
+    std::vector<LevelSpot> levels;
+    std::vector<LevelSpot> practiceLevels;
+    std::vector<LevelSpot> tutorialLevels;
+
+    // The values above with the built-in level lists.
+    static MatchTuning Defaults();
+    // The defaults overridden by the file; a missing or broken file is a log line.
+    static MatchTuning Load(const std::filesystem::path& file);
+    static std::filesystem::path DefaultFile();
+};
+
+}  // namespace scenes

@@ -1,0 +1,424 @@
+#include "scenes/Stadium.h"
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/Ui.h"
+#include "game/match/BallController.h"
+#include "game/match/BonusMover.h"
+#include "game/match/GameLogic.h"
+#include "game/match/RandomRotator.h"
+#include "game/profile/InventoryController.h"
+#include "game/profile/ProductPrices.h"
+#include "game/ui/GameplayMenuController.h"
+#include "game/ui/PauseMenuController.h"
+#include "scenes/SoundSetup.h"
+
+namespace scenes {
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+// Hands the new ball to the net's cloth when the ball starts, so the net swings under it.
+// The ball skins' own component takes this over when the shop's balls come to the stadium.
+class NetColliderHookup : public Component {
+public:
+    void OnStart() override {
+        if (GameLogic* logic = GameLogic::instance.Get()) logic->SetNetCollidders(&GetGameObject());
+    }
+};
+
+GameObject& Child(const std::string& name, GameObject& parent, const Vector3& localPosition = {}) {
+    GameObject& o = GameObject::Create(name, &parent.GetTransform());
+    o.GetTransform().SetLocalPosition(localPosition);
+    return o;
+}
+
+BoxCollider& Box(GameObject& o, const Vector3& size, bool trigger = false) {
+    BoxCollider& box = o.AddComponent<BoxCollider>();
+    box.size = size;
+    box.isTrigger = trigger;
+    return box;
+}
+
+// A solid or trigger box from its min and max corners, in the parent's space.
+GameObject& Volume(const std::string& name, const std::string& tag, GameObject* parent, const Vector3& min, const Vector3& max,
+                   bool trigger) {
+    GameObject& o = GameObject::Create(name, parent ? &parent->GetTransform() : nullptr);
+    o.tag = tag;
+    o.GetTransform().SetLocalPosition((min + max) * 0.5f);
+    Box(o, max - min, trigger);
+    return o;
+}
+
+// --- the price lists, for a stadium started without the menu -----------------------------
+
+std::vector<std::int32_t> PriceList(const nlohmann::json& root, const char* key) {
+    std::vector<std::int32_t> out;
+    auto it = root.find(key);
+    if (it == root.end() || !it->is_array()) return out;
+    for (const auto& v : *it)
+        if (v.is_number_integer()) out.push_back(v.get<std::int32_t>());
+    return out;
+}
+
+void AddProfileLoader() {
+    if (InventoryController::m_IsInventoryLoaded) return;
+    const std::string file = std::string(CURLSHOT_DATA_DIR) + "/prices.json";
+    std::ifstream in(file);
+    nlohmann::json root = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    if (!root.is_object()) Log::Warning("Stadium: cannot read the price lists in " + file);
+    GameObject& o = GameObject::Create("ProductPrices");
+    ProductPrices& prices = o.AddComponent<ProductPrices>();
+    prices.m_BallsPrice = PriceList(root, "balls");
+    prices.m_StadiumsPrice = PriceList(root, "stadiums");
+    prices.m_ObstaclesPrices = PriceList(root, "obstacles");
+}
+
+// --- the ground, the goal and the field ----------------------------------------------------
+
+void BuildPitch() {
+    Volume("Pitch", "Ground", nullptr, {-45, -1, -100}, {45, 0, 20}, false);
+    // The stands behind the goal and along both sides.
+    Volume("Tribune_Back", "Tribunes", nullptr, {-45, 0, 16}, {45, 18, 22}, false);
+    Volume("Tribune_Left", "Tribunes", nullptr, {-51, 0, -100}, {-45, 18, 22}, false);
+    Volume("Tribune_Right", "Tribunes", nullptr, {45, 0, -100}, {51, 18, 22}, false);
+}
+
+GameObject& BuildGoal() {
+    GameObject& gate = GameObject::Create("football_gate");
+    const float hw = kGoalWidth * 0.5f;
+    const float t = kPostThickness;
+    // Posts and crossbar stand just behind the line, their inner faces on the goal's measures.
+    Volume("Post_Left", "GatePost", &gate, {-hw - t, 0, 0}, {-hw, kGoalHeight + t, t}, false);
+    Volume("Post_Right", "GatePost", &gate, {hw, 0, 0}, {hw + t, kGoalHeight + t, t}, false);
+    Volume("Crossbar", "GatePost", &gate, {-hw, kGoalHeight, 0}, {hw, kGoalHeight + t, t}, false);
+
+    // The solid net: back, sides and roof.
+    const float n = 0.04f;
+    Volume("Net_Back", "GateNet", &gate, {-hw - t, 0, kGoalDepth}, {hw + t, kGoalHeight + t, kGoalDepth + n}, false);
+    Volume("Net_Left", "GateNet", &gate, {-hw - t - n, 0, t}, {-hw - t, kGoalHeight + t, kGoalDepth}, false);
+    Volume("Net_Right", "GateNet", &gate, {hw + t, 0, t}, {hw + t + n, kGoalHeight + t, kGoalDepth}, false);
+    Volume("Net_Top", "GateNet", &gate, {-hw - t, kGoalHeight + t, t}, {hw + t, kGoalHeight + t + n, kGoalDepth}, false);
+    // The net volume: a layer just inside the net.
+    Volume("Net_Zone", "GateNet", &gate, {-hw, 0, kGoalDepth - 0.3f}, {hw, kGoalHeight, kGoalDepth - 0.02f}, true);
+    // The goal volume: a ball inside it has wholly crossed the line.
+    Volume("GoalTrigger", "GoalTrigger", &gate, {-hw, 0, 0.22f}, {hw, kGoalHeight, kGoalDepth - 0.3f}, true);
+
+    // The back net's cloth, switched on when the match starts.
+    GameObject& clothObject = Child("gate_net_cloth", gate, {0, kGoalHeight * 0.5f, kGoalDepth - 0.05f});
+    Cloth& cloth = clothObject.AddComponent<Cloth>();
+    cloth.rows = 8;
+    cloth.columns = 24;
+    cloth.size = {kGoalWidth, kGoalHeight};
+    cloth.pinnedEdges = ClothEdgeTop | ClothEdgeLeft | ClothEdgeRight | ClothEdgeBottom;
+    clothObject.SetActive(false);
+    return gate;
+}
+
+void BuildOutVolumes() {
+    const float hw = kGoalWidth * 0.5f + kPostThickness + 0.08f;
+    // Beyond the goal line beside the goal, above it, and behind the net ("Back", silent: a
+    // ball there has already been judged by the net).
+    Volume("Left", "OutTrigger", nullptr, {-45, 0, 0.3f}, {-hw, 30, 16}, true);
+    Volume("Right", "OutTrigger", nullptr, {hw, 0, 0.3f}, {45, 30, 16}, true);
+    Volume("Top", "OutTrigger", nullptr, {-hw, kGoalHeight + 0.2f, 0.3f}, {hw, 30, 16}, true);
+    Volume("Back", "OutTrigger", nullptr, {-hw, 0, kGoalDepth + 0.3f}, {hw, kGoalHeight + 0.2f, 16}, true);
+    // Over the touchlines.
+    Volume("Side_Left", "OutTrigger", nullptr, {-45, 0, -100}, {-40, 30, 0.3f}, true);
+    Volume("Side_Right", "OutTrigger", nullptr, {40, 0, -100}, {45, 30, 0.3f}, true);
+}
+
+GameObject& Pickup(const std::string& name, const std::string& tag, const Vector3& position) {
+    GameObject& o = GameObject::Create(name);
+    o.tag = tag;
+    o.GetTransform().SetPosition(position);
+    SphereCollider& sphere = o.AddComponent<SphereCollider>();
+    sphere.radius = 0.45f;
+    sphere.isTrigger = true;
+    o.AddComponent<BonusMover>();
+    return o;
+}
+
+// --- the camera rig --------------------------------------------------------------------------
+
+GameObject& BuildCamera(const MatchTuning& tuning) {
+    GameObject& camera = GameObject::Create("Main Camera");
+    camera.tag = "MainCamera";
+    Camera& lens = camera.AddComponent<Camera>();
+    lens.fieldOfView = tuning.fieldOfView;
+    lens.nearClipPlane = 0.1f;
+    lens.farClipPlane = 500.0f;
+    // The second view point the camera move can drive apart from the camera.
+    Child("ViewPoint", camera);
+    Child("TournamentCompleted_Point", camera, {0, 0.3f, 3});
+    return camera;
+}
+
+// --- templates ---------------------------------------------------------------------------
+
+TemplateRef EffectTemplate(const std::string& name, float seconds) {
+    // Effects remove themselves once they have played.
+    return MakeTemplate(name, [seconds](GameObject& root) { GameObject::Destroy(&root, seconds); });
+}
+
+TemplateRef BallTemplate(const MatchTuning& tuning) {
+    TemplateRef smoke = MakeTemplate("SmokeTrail", [](GameObject&) {});
+    TemplateRef bet = MakeTemplate("BetTrail", [](GameObject&) {});
+    return MakeTemplate("Ball", [tuning, smoke, bet](GameObject& root) {
+        root.tag = "Ball";
+        SphereCollider& sphere = root.AddComponent<SphereCollider>();
+        sphere.radius = tuning.ballRadius;
+        Rigidbody& body = root.AddComponent<Rigidbody>();
+        body.mass = tuning.ballMass;
+        body.drag = tuning.ballDrag;
+        BallController& ball = root.AddComponent<BallController>();
+        ball.forwardKick = tuning.forwardKick;
+        ball.sideKick = tuning.sideKick;
+        ball.upKick = tuning.upKick;
+        ball.windRes = tuning.windRes;
+        ball.timeOut = tuning.timeOut;
+        ball.trailDelay = tuning.trailDelay;
+        ball.maxVelocityMagnitude = tuning.maxVelocityMagnitude;
+        ball.maxBounceVolume = tuning.maxBounceVolume;
+        ball.maxVelocityMagnitudeOnGround = tuning.maxVelocityMagnitudeOnGround;
+        ball.smokeTrail = smoke;
+        ball.betTrail = bet;
+        root.AddComponent<NetColliderHookup>();
+        // First child: the ring that marks a ball ready to kick; the kick hides it.
+        Child("ReadyMarker", root);
+        // The spinning model, apart from the body so the spin never turns the kick's axes.
+        Child("Model", root).AddComponent<RandomRotator>();
+    });
+}
+
+TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const MatchTuning& tuning) {
+    return MakeTemplate(name, [spot, tuning](GameObject& root) {
+        const Vector3 ballPos = BallSpotPosition(spot, tuning.ballRadius);
+        const Quaternion facing = BallSpotRotation(spot);
+        GameObject& ballSpot = Child("BallSpawnPoint", root, ballPos);
+        ballSpot.GetTransform().SetRotation(facing);
+
+        // Behind and above the ball, pitched down so the ball sits low on the screen with the
+        // goal above it.
+        const Vector3 ahead = facing * Vector3::Forward();
+        const Vector3 cameraPos = ballPos - ahead * tuning.cameraBehindBall + Vector3{0, tuning.cameraHeight - tuning.ballRadius, 0};
+        const float below = std::atan2(cameraPos.y - ballPos.y, tuning.cameraBehindBall);
+        const float offAxis = std::atan((1.0f - 2.0f * tuning.ballScreenHeight) *
+                                        std::tan(tuning.fieldOfView * 0.5f * Mathf::Deg2Rad));
+        const float pitch = below - offAxis;
+        const Vector3 look = ahead * std::cos(pitch) + Vector3{0, -std::sin(pitch), 0};
+        GameObject& cameraSpot = Child("CameraSpawnPoint", root, cameraPos);
+        cameraSpot.GetTransform().SetRotation(Quaternion::LookRotation(look));
+
+        Child("BonusPoint", root, spot.bonus);
+        if (spot.hasBonusBall) {
+            GameObject& bonus = Child("Bonus_Ball", root, spot.bonusBall);
+            bonus.tag = "BonusBall";
+            SphereCollider& sphere = bonus.AddComponent<SphereCollider>();
+            sphere.radius = 0.45f;
+            sphere.isTrigger = true;
+            // The pointer at the bonus ball.
+            Child("Arrow", root, spot.bonusBall + Vector3{0, 0.8f, 0});
+        }
+    });
+}
+
+std::vector<TemplateRef> LevelTemplates(const std::string& prefix, const std::vector<LevelSpot>& spots,
+                                        const MatchTuning& tuning) {
+    std::vector<TemplateRef> out;
+    for (std::size_t i = 0; i < spots.size(); ++i) out.push_back(LevelTemplate(prefix + std::to_string(i), spots[i], tuning));
+    return out;
+}
+
+// --- the canvas ------------------------------------------------------------------------------
+
+GameObject& UiElement(const std::string& name, GameObject& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
+                      Vector2 position = {}) {
+    GameObject& o = GameObject::Create(name, &parent.GetTransform());
+    RectTransform::Of(o).SetAnchors(anchorMin, anchorMax).SetSize(size).SetPosition(position);
+    return o;
+}
+
+UiImage& Image(GameObject& o, const Color& color, bool raycast = true) {
+    UiImage& image = o.AddComponent<UiImage>();
+    image.color = color;
+    image.raycastTarget = raycast;
+    return image;
+}
+
+Text& Label(GameObject& parent, const std::string& name, const std::string& text, float size,
+            TextAnchor alignment = TextAnchor::MiddleCenter) {
+    GameObject& o = UiElement(name, parent, {0, 0}, {1, 1}, {0, 0});
+    Text& label = o.AddComponent<Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.alignment = alignment;
+    label.bold = true;
+    label.raycastTarget = false;
+    return label;
+}
+
+GameObject& ButtonAt(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position,
+                     const std::string& caption) {
+    GameObject& o = UiElement(name, parent, anchor, anchor, size, position);
+    Image(o, Color::Hex(0x1E5AA8, 0.9f));
+    o.AddComponent<Button>();
+    if (!caption.empty()) Label(o, "Caption", caption, 30);
+    return o;
+}
+
+void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
+    GameObject& canvasObject = GameObject::Create("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    GameplayMenuController& hud = canvasObject.AddComponent<GameplayMenuController>();
+    PauseMenuController& pause = canvasObject.AddComponent<PauseMenuController>();
+
+    // The HUD.
+    GameObject& menu = UiElement("GameplayMenu", canvasObject, {0, 0}, {1, 1}, {0, 0});
+    hud.gameplayMenu = &menu;
+
+    GameObject& pauseButton = ButtonAt("Btn_Pause", menu, {1, 1}, {90, 90}, {-60, -60}, "II");
+    pauseButton.GetComponent<Button>()->AddOnClick(pause, "ShowPause");
+
+    GameObject& score = UiElement("Score", menu, {0, 1}, {0, 1}, {220, 110}, {130, -70});
+    Image(score, Color(0, 0, 0, 0.45f), false);
+    hud.score = &score;
+    GameObject& scoreRow = UiElement("ScoreRow", score, {0, 0.4f}, {1, 1}, {0, 0});
+    hud.txt_Score = &Label(scoreRow, "Txt_Score", "0", 52);
+    GameObject& mpRow = UiElement("MultiplierRow", score, {0, 0}, {1, 0.4f}, {0, 0});
+    hud.txt_MP = &Label(mpRow, "Txt_MP", "1X", 30);
+
+    GameObject& stats = UiElement("StatPanel", menu, {0.5f, 1}, {0.5f, 1}, {320, 80}, {0, -160});
+    Image(stats, Color(0, 0, 0, 0.45f), false);
+    hud.m_StatPanel = &stats;
+    GameObject& balls = UiElement("BallCounter", stats, {0, 0}, {1, 1}, {0, 0});
+    hud.ballCounter = &balls;
+    const int slots = tuning.tournamentBallCount;
+    for (int i = 1; i <= slots; ++i) {
+        const float x = (static_cast<float>(i) - (static_cast<float>(slots) + 1.0f) * 0.5f) * 58.0f;
+        GameObject& slot = UiElement("Ball_" + std::to_string(i), balls, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 50}, {x, 0});
+        Image(slot, Color(1, 1, 1, 0.25f), false);
+        GameObject& mark = UiElement("Mark", slot, {0, 0}, {1, 1}, {-8, -8});
+        Image(mark, Color::White(), false);
+    }
+    GameObject& time = UiElement("TimeCounter", stats, {0, 0}, {1, 1}, {0, 0});
+    hud.timeCounter = &time;
+    hud.txt_Time = &Label(time, "Txt_Time", std::to_string(static_cast<int>(tuning.timeForTimeAttackMode)), 48);
+
+    GameObject& loadingVideo = UiElement("PanelVideoLoading", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {420, 120});
+    Image(loadingVideo, Color(0, 0, 0, 0.8f));
+    Label(loadingVideo, "Text", "Loading video...", 30);
+    loadingVideo.SetActive(false);
+    hud.m_PanelVideoLoading = &loadingVideo;
+    GameObject& failedVideo = UiElement("PanelVideoFailed", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {420, 220});
+    Image(failedVideo, Color(0, 0, 0, 0.8f));
+    GameObject& failedText = UiElement("Message", failedVideo, {0, 0.45f}, {1, 1}, {0, 0});
+    Label(failedText, "Text", "No video available right now", 28);
+    GameObject& close = ButtonAt("Btn_Close", failedVideo, {0.5f, 0}, {200, 70}, {0, 55}, "OK");
+    Handle<GameObject> failedHandle(&failedVideo);
+    close.GetComponent<Button>()->AddOnClick([failedHandle] {
+        if (GameObject* panel = failedHandle.Get()) panel->SetActive(false);
+    });
+    failedVideo.SetActive(false);
+    hud.m_PanelVideoFailed = &failedVideo;
+
+    // The pause panel.
+    GameObject& panel = UiElement("PauseMenu", canvasObject, {0, 0}, {1, 1}, {0, 0});
+    Image(panel, Color(0, 0, 0, 0.65f));
+    pause.m_PauseMenu = &panel;
+    GameObject& title = UiElement("Title", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {0, 260});
+    Label(title, "Text", "PAUSED", 56);
+    ButtonAt("Btn_Resume", panel, {0.5f, 0.5f}, {360, 90}, {0, 120}, "RESUME")
+        .GetComponent<Button>()
+        ->AddOnClick(pause, "HidePause");
+    GameObject& sound = ButtonAt("Btn_Sound", panel, {0.5f, 0.5f}, {360, 90}, {0, 10}, "");
+    sound.GetComponent<Button>()->AddOnClick(pause, "SoundUpdate");
+    GameObject& soundOn = UiElement("SoundOn", sound, {0, 0}, {1, 1}, {0, 0});
+    Label(soundOn, "Text", "SOUND: ON", 30);
+    GameObject& soundOff = UiElement("SoundOff", sound, {0, 0}, {1, 1}, {0, 0});
+    Label(soundOff, "Text", "SOUND: OFF", 30);
+    pause.m_SoundOn = &soundOn;
+    pause.m_SoundOff = &soundOff;
+    // Leaving goes after the click, like every button of the panel.
+    const float click = 0.1f;
+    ButtonAt("Btn_Restart", panel, {0.5f, 0.5f}, {360, 90}, {0, -100}, "RESTART")
+        .GetComponent<Button>()
+        ->AddOnClick(logic, "RestartLevel", OpArg{click});
+    ButtonAt("Btn_Menu", panel, {0.5f, 0.5f}, {360, 90}, {0, -210}, "MAIN MENU")
+        .GetComponent<Button>()
+        ->AddOnClick(logic, "LoadMenu", OpArg{click});
+    panel.SetActive(false);
+
+    // The fade between shots, over everything but the loading screen.
+    GameObject& black = UiElement("BlackScreen", canvasObject, {0, 0}, {1, 1}, {0, 0});
+    logic.blackScreen = &Image(black, Color(0, 0, 0, 0), false);
+    black.SetActive(false);
+
+    GameObject& loading = UiElement("Loading", canvasObject, {0, 0}, {1, 1}, {0, 0});
+    Image(loading, Color::Hex(0x0B1A2E));
+    Label(loading, "Text", "LOADING...", 44);
+    loading.SetActive(false);
+}
+
+}  // namespace
+
+Vector3 BallSpotPosition(const LevelSpot& spot, float ballRadius) {
+    const float a = spot.angle * Mathf::Deg2Rad;
+    return {spot.distance * std::sin(a), ballRadius, -spot.distance * std::cos(a)};
+}
+
+Quaternion BallSpotRotation(const LevelSpot& spot) {
+    const Vector3 ball = BallSpotPosition(spot, 0.0f);
+    return Quaternion::LookRotation(Vector3{-ball.x, 0.0f, -ball.z}.Normalized());
+}
+
+void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
+    (void)scene;
+    (void)stadium;  // one look so far
+    AddProfileLoader();
+    CreateSoundController();
+
+    BuildPitch();
+    BuildGoal();
+    BuildOutVolumes();
+    Pickup("Bonus_Ball", "BonusBall", {0, 1.4f, -10});
+    Pickup("Bonus_Time", "BonusTime", {0, 1.4f, -10});
+
+    GameObject& camera = BuildCamera(tuning);
+    GameObject& obstacles = GameObject::Create("Obstacles");
+    obstacles.SetActive(false);
+
+    GameObject& controller = GameObject::Create("GameLogic");
+    GameLogic& logic = controller.AddComponent<GameLogic>();
+    logic.ball = BallTemplate(tuning);
+    logic.p_TournamentCompleted = EffectTemplate("TournamentCompleted", 2.0f);
+    logic.p_BonusScore = EffectTemplate("BonusScore", 0.8f);
+    logic.levels = LevelTemplates("Level_", tuning.levels, tuning);
+    logic.practiceLevels = LevelTemplates("Practice_", tuning.practiceLevels, tuning);
+    logic.tutorialLevels = LevelTemplates("Tutorial_", tuning.tutorialLevels, tuning);
+    logic.cameraMoveSpeed = tuning.cameraMoveSpeed;
+    logic.timeForTimeAttackMode = tuning.timeForTimeAttackMode;
+    logic.tournamentBallCount = tuning.tournamentBallCount;
+    logic.m_ObstaclesParent = &obstacles;
+    if (GameObject* gate = GameObject::Find("football_gate"))
+        if (Transform* cloth = gate->GetTransform().Find("gate_net_cloth")) logic.m_NetCloth = cloth->GetGameObject().GetComponent<Cloth>();
+
+    // The camera starts at the first level's view.
+    if (!tuning.levels.empty()) {
+        const LevelSpot& first = tuning.levels.front();
+        const Vector3 ball = BallSpotPosition(first, tuning.ballRadius);
+        camera.GetTransform().SetPosition(ball + Vector3{0, tuning.cameraHeight, -tuning.cameraBehindBall});
+    }
+    BuildCanvas(logic, tuning);
+}
+
+}  // namespace scenes
