@@ -1,0 +1,182 @@
+// The swipe rules on the real ball: where a swipe starts, which way and how fast it goes, how
+// the bend is read, the wind after the kick and the speed cap.
+#include <cmath>
+
+#include "tests/match/MatchFixture.h"
+
+namespace matchtest {
+namespace {
+
+class SwipeTest : public MatchTest {
+protected:
+    void SetUp() override {
+        StartMatch(GameType::Tournament);
+        WaitForPlay();
+        ball = Ball();
+        ASSERT_NE(ball, nullptr);
+        origin = BallOnScreen();
+    }
+    bool KickSoundPlaying() { return Slot(&game::SoundController::m_KickSound)->m_AudioSource->IsPlaying(); }
+
+    BallController* ball = nullptr;
+    Vector2 origin;
+};
+
+TEST_F(SwipeTest, SwipesThatDoNotKick) {
+    struct Case {
+        const char* name;
+        Vector2 start;  // from the ball's centre
+        Vector2 end;
+        int frames;
+    };
+    // Beside the ball (below it, then right across it), downward, and longer than the timeout.
+    const Case cases[] = {{"beside the ball", {0, -70}, {0, 300}, 9},
+                          {"downward", {0, 0}, {0, -120}, 9},
+                          {"slower than the timeout", {0, 0}, {0, 300}, 36}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Swipe(c.end.y - c.start.y, c.end.x - c.start.x, c.frames, c.start);
+        Frames(c.frames + 3);
+        EXPECT_FALSE(ball->bKicked);
+        EXPECT_TRUE(ball->bCanKick);
+        EXPECT_FALSE(ball->bClicked);
+        EXPECT_FALSE(KickSoundPlaying());
+        EXPECT_EQ(Logic()->currentBallCount, 5);
+    }
+}
+
+TEST_F(SwipeTest, TheFirstSidewaysMoveOfMoreThanTenPixelsFixesTheBendSide) {
+    struct Case {
+        float dx;
+        const char* side;
+    };
+    const Case cases[] = {{10, ""}, {-10, ""}, {11, "Left"}, {-11, "Right"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        ScriptedInput& s = Script();
+        s.PressOnFrame(0, origin);
+        s.MoveOnFrame(1, origin + Vector2{c.dx, 30});
+        Frames(2);
+        EXPECT_TRUE(ball->bClicked);
+        EXPECT_EQ(ball->windResistanceSide, c.side);
+        // Let go downward: no kick, the ball stays ready for the next case.
+        s.ReleaseOnFrame(2, origin + Vector2{0, -40});
+        Frames(1);
+        ASSERT_FALSE(ball->bKicked);
+    }
+}
+
+TEST_F(SwipeTest, AStraightSwipeHasNoBendAndNoWind) {
+    // Drifting less than the bend step in all: the side part comes from the release point.
+    Swipe(340, 9, 9);
+    ASSERT_TRUE(RunUntil([&] { return ball->bKicked; }, 20));
+    EXPECT_EQ(ball->windResistanceSide, "");
+    EXPECT_EQ(ball->middlePoint, ball->lastHitPoint);
+    EXPECT_EQ(ball->windResistance, 0.0f);
+    EXPECT_FALSE(ball->bCanKick);
+    EXPECT_FALSE(ball->GetGameObject().GetChild(0)->ActiveSelf()) << "the kick hides the ready marker";
+    EXPECT_TRUE(KickSoundPlaying());
+}
+
+TEST_F(SwipeTest, ASwingLeftAndBackGivesALeftKickAndAWindToTheRight) {
+    // The bend point 80 pixels left of the press, the release 30 pixels right of it.
+    ScriptedInput& s = Script();
+    s.PressOnFrame(0, origin);
+    s.MoveOnFrame(2, origin + Vector2{-80, 60});
+    s.MoveOnFrame(5, origin + Vector2{-50, 200});
+    s.ReleaseOnFrame(6, origin + Vector2{-50, 200});
+    ASSERT_TRUE(RunUntil([&] { return ball->bKicked; }, 20));
+    EXPECT_EQ(ball->windResistanceSide, "Right");
+    EXPECT_FLOAT_EQ(ball->middlePoint.x - ball->clickPos.x, -80.0f);
+
+    const float side = ball->sideKick.Clamp(-80.0f * ball->widthScale * ball->sideKick.capacity);
+    const float wind = ball->windRes.Clamp(30.0f * ball->windRes.capacity);
+    ASSERT_LT(side, 0.0f);
+    ASSERT_GT(wind, 0.0f);
+    // The wind's first step ran in the frame of the kick; no physics step since.
+    EXPECT_NEAR(ball->windResistance, wind - 10.0f * kFrame, 1e-4f);
+    const Vector3 right = ball->startRot * Vector3::Right();
+    const float mass = ball->m_Rbdoy->mass;
+    EXPECT_NEAR(Vector3::Dot(ball->m_Rbdoy->Velocity(), right), (side + wind * kFrame) / mass, 1e-3f);
+
+    // It starts to the left and curls back to the right.
+    const float startX = Vector3::Dot(ball->GetTransform().Position(), right);
+    Frames(20);
+    const float v20 = Vector3::Dot(ball->m_Rbdoy->Velocity(), right);
+    EXPECT_GT(v20, (side + wind * kFrame) / mass);
+    EXPECT_LT(Vector3::Dot(ball->GetTransform().Position(), right), startX);
+}
+
+TEST_F(SwipeTest, AKickedBallIgnoresASecondSwipe) {
+    Swipe(340, 0, 9);
+    ASSERT_TRUE(RunUntil([&] { return ball->bKicked; }, 20));
+    Frames(3);
+    const Vector3 v = ball->m_Rbdoy->Velocity();
+    Swipe(340, 100, 9, Vector2{});
+    Frames(12);
+    EXPECT_FALSE(ball->bClicked);
+    EXPECT_EQ(Logic()->currentBallCount, 4);
+    EXPECT_NEAR(ball->m_Rbdoy->Velocity().x, v.x, 0.5f);
+}
+
+TEST_F(SwipeTest, AWindOfFiveDiesOutInAboutHalfASecond) {
+    Swipe(340, 0, 9);
+    ASSERT_TRUE(RunUntil([&] { return ball->bKicked; }, 20));
+    ball->windResistance = 5.0f;
+    int frames = 0;
+    while (ball->windResistance != 0.0f && frames < 60) {
+        Frames(1);
+        ++frames;
+    }
+    // 5 - 10 t falls to 0.1 at 0.49 s: the 30th frame at 1/60 s clears it.
+    EXPECT_EQ(frames, 30);
+}
+
+TEST_F(SwipeTest, ASpeedAboveTheThresholdBecomesTwiceTheThreshold) {
+    ASSERT_EQ(ball->maxVelocityMagnitude, 40.0f);
+    ball->m_Rbdoy->SetVelocity({0, 0, 41});
+    ball->OnUpdate();
+    const Vector3 v = ball->m_Rbdoy->Velocity();
+    EXPECT_NEAR(v.z, 80.0f, 1e-3f);
+    EXPECT_NEAR(v.x, 0.0f, 1e-5f);
+    ball->m_Rbdoy->SetVelocity({0, 0, 39});
+    ball->OnUpdate();
+    EXPECT_NEAR(ball->m_Rbdoy->Velocity().z, 39.0f, 1e-3f);
+}
+
+// --- the start of a match --------------------------------------------------------------------
+
+TEST_F(MatchTest, TheTimedTypesWhistleAboutOneSecondAfterTheFirstBuildAndIgnoreSwipesBefore) {
+    for (GameType type : {GameType::Tournament, GameType::TimeAttack}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        StartMatch(type);
+        const double built = Time::GameTimeExact();
+        EXPECT_FALSE(Logic()->bCanPlay);
+        Slot(&game::SoundController::m_StartWhistle)->m_AudioSource->Stop();  // the last case's whistle
+        BallController* ball = Ball();
+        Frames(1);
+        Swipe(340, 0, 9);
+        Frames(15);
+        EXPECT_FALSE(ball->bKicked);
+        EXPECT_FALSE(Slot(&game::SoundController::m_StartWhistle)->m_AudioSource->IsPlaying());
+
+        ASSERT_TRUE(RunUntil([&] { return Logic()->bCanPlay; }, 120));
+        EXPECT_NEAR(Time::GameTimeExact() - built, 1.0, 2.5 * kFrame);
+        EXPECT_TRUE(Slot(&game::SoundController::m_StartWhistle)->m_AudioSource->IsPlaying());
+        Swipe(340, 0, 9);
+        EXPECT_TRUE(RunUntil([&] { return ball->bKicked; }, 20));
+    }
+}
+
+TEST_F(MatchTest, PracticeAndTheTutorialStartHalfASecondAfterTheirFirstBuild) {
+    for (GameType type : {GameType::Practice, GameType::Tutorial}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        StartMatch(type);
+        const double built = Time::GameTimeExact();
+        ASSERT_TRUE(RunUntil([&] { return Logic()->bCanPlay; }, 120));
+        EXPECT_NEAR(Time::GameTimeExact() - built, 0.5, 2.5 * kFrame);
+    }
+}
+
+}  // namespace
+}  // namespace matchtest
