@@ -35,7 +35,7 @@ struct MatchTuning {
     float ballDrag = 0.05f;
     game::BallParameters forwardKick{3.0f, 12.0f, 1.6f};
     game::BallParameters upKick{0.3f, 3.6f, 0.0078f};
-    game::BallParameters sideKick{-2.2f, 2.2f, 0.009f};
+    game::BallParameters sideKick{-4.5f, 4.5f, 0.009f};
     game::BallParameters windRes{-7.0f, 7.0f, 0.08f};
     float timeOut = 0.5f;
     float trailDelay = 0.1f;
