@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Core.h"
 #include "engine/services/Analytics.h"
 #include "engine/storage/DataFolder.h"
@@ -61,6 +62,10 @@ int main(int argc, char** argv) {
     engine::Log::Info(game::BuildSettings::Current().Describe());
 
     engine::Engine engine;
+    // Headless runs never touch a sound device; sounds still keep time.
+    engine::AudioSettings audioSettings;
+    audioSettings.headless = opt.headless;
+    engine::AudioSystem audio(audioSettings);
     scenes::RegisterAll(engine);
     if (opt.seed >= 0) engine::Random::InitState(static_cast<std::int32_t>(opt.seed));
     if (opt.scene >= engine.SceneCountInBuild()) {

@@ -1,0 +1,217 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "al.h"
+#include "alc.h"
+#include "alext.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+AudioSystem* g_current = nullptr;
+std::uint64_t g_lastSession = 0;
+
+ALCdevice* Dev(void* p) {
+    return static_cast<ALCdevice*>(p);
+}
+ALCcontext* Ctx(void* p) {
+    return static_cast<ALCcontext*>(p);
+}
+
+// The engine's axes are left-handed (z forward), OpenAL's right-handed (-z forward).
+void ToAl(const Vector3& v, ALfloat* out) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = -v.z;
+}
+
+constexpr int kMaxErrorLines = 8;
+
+}  // namespace
+
+AudioSystem::AudioSystem(AudioSettings settings) : settings_(std::move(settings)) {
+    if (g_current) {
+        Log::Error("A second audio system was made while one runs; it stays silent");
+        return;
+    }
+    g_current = this;
+    Open();
+    if (Engine* engine = Engine::CurrentOrNull()) {
+        engine->AddSystem(this);
+        joinedEngine_ = true;
+    }
+}
+
+AudioSystem::~AudioSystem() {
+    if (joinedEngine_)
+        if (Engine* engine = Engine::CurrentOrNull()) engine->RemoveSystem(this);
+    if (g_current != this) return;
+    Close();
+    g_current = nullptr;
+}
+
+AudioSystem* AudioSystem::Current() {
+    return g_current;
+}
+
+void AudioSystem::Open() {
+    if (settings_.headless) {
+        Log::Info("Audio: headless run, no sound device; sounds keep time silently");
+        return;
+    }
+    const char* wanted = settings_.deviceName.empty() ? nullptr : settings_.deviceName.c_str();
+    ALCdevice* device = alcOpenDevice(wanted);
+    if (!device) {
+        Log::Warning("Audio: no sound device could be opened" +
+                     (wanted ? " ('" + settings_.deviceName + "')" : std::string()) +
+                     "; the game runs on without sound");
+        return;
+    }
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
+        Log::Warning("Audio: the sound device opened but refused a mixing context; the game runs on without sound");
+        if (context) alcDestroyContext(context);
+        alcCloseDevice(device);
+        return;
+    }
+    device_ = device;
+    context_ = context;
+    session_ = ++g_lastSession;
+    // The plain specifier of a default-opened device is only the library's name; the
+    // enumerate-all extension names the actual output.
+    const bool full = alcIsExtensionPresent(device, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;
+    if (const ALCchar* name = alcGetString(device, full ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER))
+        outputName_ = name;
+    alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
+    alGetError();  // start from a clean error state
+    Log::Info("Audio: playing through '" + outputName_ + "'");
+}
+
+void AudioSystem::Close() {
+    if (!device_) return;
+    // Sources first: a buffer still attached to a source cannot be deleted.
+    for (AudioSource* s : sources_) {
+        ALuint id = s->source_;
+        alSourceStop(id);
+        alDeleteSources(1, &id);
+        s->DropDeviceSource();
+    }
+    sources_.clear();
+    for (auto& [id, clip] : buffers_) {
+        ALuint b = id;
+        alDeleteBuffers(1, &b);
+        clip->buffer_ = 0;
+        clip->bufferSession_ = 0;
+    }
+    buffers_.clear();
+    CheckError("closing the sound device");
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(Ctx(context_));
+    alcCloseDevice(Dev(device_));
+    device_ = nullptr;
+    context_ = nullptr;
+    outputName_.clear();
+    session_ = 0;
+}
+
+unsigned AudioSystem::BufferFor(const AudioClip& clip) {
+    if (!device_ || clip.samples_.empty()) return 0;
+    if (clip.buffer_ != 0 && clip.bufferSession_ == session_) return clip.buffer_;
+    ALuint id = 0;
+    alGenBuffers(1, &id);
+    if (!CheckError("making a sound buffer") || id == 0) return 0;
+    alBufferData(id, AL_FORMAT_MONO16, clip.samples_.data(),
+                 static_cast<ALsizei>(clip.samples_.size() * sizeof(std::int16_t)), clip.sampleRate_);
+    if (!CheckError("filling a sound buffer")) {
+        alDeleteBuffers(1, &id);
+        return 0;
+    }
+    clip.buffer_ = id;
+    clip.bufferSession_ = session_;
+    buffers_[id] = &clip;
+    return id;
+}
+
+void AudioSystem::ReleaseBuffer(const AudioClip& clip) {
+    if (!device_ || clip.buffer_ == 0 || clip.bufferSession_ != session_) return;
+    ALuint id = clip.buffer_;
+    alDeleteBuffers(1, &id);
+    CheckError("releasing a sound buffer");
+    buffers_.erase(id);
+    clip.buffer_ = 0;
+    clip.bufferSession_ = 0;
+}
+
+unsigned AudioSystem::CreateSource(AudioSource& owner) {
+    if (!device_) return 0;
+    ALuint id = 0;
+    alGenSources(1, &id);
+    if (!CheckError("making a sound source") || id == 0) return 0;
+    sources_.push_back(&owner);
+    return id;
+}
+
+void AudioSystem::DestroySource(AudioSource& owner) {
+    auto it = std::find(sources_.begin(), sources_.end(), &owner);
+    if (it == sources_.end()) return;
+    sources_.erase(it);
+    ALuint id = owner.source_;
+    alSourceStop(id);
+    alDeleteSources(1, &id);
+    CheckError("releasing a sound source");
+    owner.DropDeviceSource();
+}
+
+bool AudioSystem::CheckError(const char* what) {
+    if (!device_) return false;
+    const ALenum err = alGetError();
+    if (err == AL_NO_ERROR) return true;
+    // A broken device can fail every call of every frame; a few lines tell the story.
+    if (errorsLogged_ < kMaxErrorLines) {
+        ++errorsLogged_;
+        const ALchar* text = alGetString(err);
+        Log::Warning(std::string("Audio: the device failed ") + what + ": " + (text ? text : "unknown error") +
+                     (errorsLogged_ == kMaxErrorLines ? " (further audio errors are not logged)" : ""));
+    }
+    return false;
+}
+
+void AudioSystem::EndFrame() {
+    if (!device_) return;
+    PlaceListener();
+    for (AudioSource* s : sources_)
+        if (s->spatial_) PlaceSource(*s);
+}
+
+void AudioSystem::PlaceSource(AudioSource& source) {
+    if (!device_ || source.source_ == 0) return;
+    ALfloat p[3] = {0.0f, 0.0f, 0.0f};
+    if (source.spatial_) ToAl(source.GetTransform().Position(), p);
+    alSourcei(source.source_, AL_SOURCE_RELATIVE, source.spatial_ ? AL_FALSE : AL_TRUE);
+    alSourcefv(source.source_, AL_POSITION, p);
+}
+
+void AudioSystem::PlaceListener() {
+    GameObject* camera = camera_.Get();
+    if (!camera || !camera->ActiveInHierarchy() || camera->tag != "MainCamera") {
+        camera = GameObject::FindWithTag("MainCamera");
+        camera_ = camera;
+        if (!camera) return;
+    }
+    const Transform& t = camera->GetTransform();
+    ALfloat position[3];
+    ToAl(t.Position(), position);
+    ALfloat orientation[6];
+    ToAl(t.Forward(), orientation);
+    ToAl(t.Up(), orientation + 3);
+    alListenerfv(AL_POSITION, position);
+    alListenerfv(AL_ORIENTATION, orientation);
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// The sound device: opened once when the system is made, closed when it goes. It places the
+// listener on the main camera (the object tagged "MainCamera") every frame and moves spatial
+// sources with their objects.
+//
+// Without a device (a headless run, or none could be opened) it says so once in the log and
+// the game runs on silently: sources keep their state on their own clocks, nothing crashes.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+
+namespace engine {
+
+class AudioClip;
+class AudioSource;
+class GameObject;
+
+struct AudioSettings {
+    bool headless = false;   // headless runs never touch a device
+    std::string deviceName;  // empty: the system's default output
+};
+
+class AudioSystem : public EngineSystem {
+public:
+    // Opens the device and joins the current engine's frame, if there is an engine.
+    explicit AudioSystem(AudioSettings settings = {});
+    ~AudioSystem() override;
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // The system of this process, or null: there is at most one at a time.
+    static AudioSystem* Current();
+
+    bool HasDevice() const { return device_ != nullptr; }
+    // Name of the opened output, empty without a device.
+    const std::string& OutputName() const { return outputName_; }
+
+    void EndFrame() override;
+
+    // --- used by clips and sources ---
+    // The device buffer of a clip, made on first use; 0 without a device or for an empty clip.
+    unsigned BufferFor(const AudioClip& clip);
+    void ReleaseBuffer(const AudioClip& clip);
+    // A device source for `owner`; 0 without a device or when the device refuses one.
+    unsigned CreateSource(AudioSource& owner);
+    void DestroySource(AudioSource& owner);
+    // Logs the device's pending error, if any, naming what was being done. True if all is well.
+    bool CheckError(const char* what);
+    // A spatial source at its object; any other at the listener itself.
+    void PlaceSource(AudioSource& source);
+
+private:
+    void Open();
+    void Close();
+    void PlaceListener();
+
+    AudioSettings settings_;
+    void* device_ = nullptr;   // ALCdevice
+    void* context_ = nullptr;  // ALCcontext
+    std::string outputName_;
+    std::uint64_t session_ = 0;  // changes with every opened device, so stale buffer ids are never reused
+    std::unordered_map<unsigned, const AudioClip*> buffers_;
+    std::vector<AudioSource*> sources_;  // sources holding a device source
+    Handle<GameObject> camera_;
+    int errorsLogged_ = 0;
+    bool joinedEngine_ = false;
+};
+
+}  // namespace engine

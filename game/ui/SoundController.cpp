@@ -1,0 +1,135 @@
+#include "game/ui/SoundController.h"
+
+#include "game/profile/InventoryController.h"
+
+namespace game {
+
+using namespace engine;
+
+const SoundController::SlotField SoundController::kSlots[kSlotCount] = {
+    {"m_Goal", &SoundController::m_Goal},
+    {"m_GoalCrowd", &SoundController::m_GoalCrowd},
+    {"m_GoalMissedCrowd", &SoundController::m_GoalMissedCrowd},
+    {"m_KickSound", &SoundController::m_KickSound},
+    {"m_BallKick", &SoundController::m_BallKick},
+    {"m_PostHit", &SoundController::m_PostHit},
+    {"m_StartWhistle", &SoundController::m_StartWhistle},
+    {"m_EndtWhistle", &SoundController::m_EndtWhistle},
+    {"m_Multiplier", &SoundController::m_Multiplier},
+    {"m_BounceSound", &SoundController::m_BounceSound},
+    {"m_GoalGate", &SoundController::m_GoalGate},
+    {"m_GoalKeeper", &SoundController::m_GoalKeeper},
+    {"m_InGame", &SoundController::m_InGame},
+    {"m_ObjectSelect", &SoundController::m_ObjectSelect},
+    {"m_ButtonClick", &SoundController::m_ButtonClick},
+    {"m_BuySound", &SoundController::m_BuySound},
+    {"m_MenuLoop", &SoundController::m_MenuLoop},
+    {"m_Horns", &SoundController::m_Horns},
+    {"m_Drams", &SoundController::m_Drams},
+    {"m_Log", &SoundController::m_Log},
+};
+
+void SoundController::OnCreate() {
+    instance = this;
+    GameObject::DontDestroyOnLoad(GetGameObject());
+}
+
+void SoundController::PlayMenuSound() {
+    if (!InventoryController::m_SoundOption) {
+        // The loop keeps running, silently; the repeats over it end.
+        SilenceMenu();
+        return;
+    }
+    SoundProperties* menu = Slot(m_MenuLoop, "m_MenuLoop");
+    SoundProperties* horns = Slot(m_Horns, "m_Horns");
+    SoundProperties* drums = Slot(m_Drams, "m_Drams");
+    if (menu) {
+        menu->ChangeVolume(menu->m_Volume);
+        menu->PlayThis();
+    }
+    if (horns) horns->ChangeVolume(horns->m_Volume);
+    if (drums) drums->ChangeVolume(drums->m_Volume);
+    if (horns) {
+        horns->RandomizeClip();
+        horns->ChangePitch();
+    }
+    // Earlier repeats are left running: calling this twice doubles the horns and drums.
+    if (drums) {
+        const float first = Random::Range(2.0f, 5.0f);
+        const float rate = drums->CurrentClipLength() + Random::Range(drums->m_RepeatDelta.x, drums->m_RepeatDelta.y);
+        drums->InvokeRepeating("PlayThis", first, rate);
+    }
+    if (horns) {
+        const float first = Random::Range(3.0f, 6.0f);
+        const float rate = horns->CurrentClipLength() + Random::Range(horns->m_RepeatDelta.x, horns->m_RepeatDelta.y);
+        horns->InvokeRepeating("PlayThis", first, rate);
+    }
+}
+
+void SoundController::StopMenuSound() {
+    SilenceMenu();
+}
+
+void SoundController::SilenceMenu() {
+    if (SoundProperties* menu = Slot(m_MenuLoop, "m_MenuLoop")) menu->ChangeVolume({0.0f, 0.0f});
+    if (SoundProperties* horns = Slot(m_Horns, "m_Horns")) {
+        horns->ChangeVolume({0.0f, 0.0f});
+        horns->CancelInvoke("PlayThis");
+    }
+    if (SoundProperties* drums = Slot(m_Drams, "m_Drams")) {
+        drums->ChangeVolume({0.0f, 0.0f});
+        drums->CancelInvoke("PlayThis");
+    }
+}
+
+void SoundController::PlayGameSound() {
+    SoundProperties* game = Slot(m_InGame, "m_InGame");
+    if (!game) return;
+    if (!InventoryController::m_SoundOption) {
+        game->ChangeVolume({0.0f, 0.0f});
+        return;
+    }
+    game->ChangeVolume(game->m_Volume);
+    game->PlayThis();
+}
+
+void SoundController::StopGameSound() {
+    if (SoundProperties* game = Slot(m_InGame, "m_InGame")) game->ChangeVolume({0.0f, 0.0f});
+}
+
+void SoundController::PlayPostHit(Vector2 _Vol) {
+    PlayImpact(m_PostHit, "m_PostHit", _Vol);
+}
+void SoundController::PlayBounceSound(Vector2 _Vol) {
+    PlayImpact(m_BounceSound, "m_BounceSound", _Vol);
+}
+void SoundController::PlayGoalKeeper(Vector2 _Vol) {
+    PlayImpact(m_GoalKeeper, "m_GoalKeeper", _Vol);
+}
+void SoundController::PlayLogSound(Vector2 _Vol) {
+    PlayImpact(m_Log, "m_Log", _Vol);
+}
+
+void SoundController::PlayImpact(const Handle<SoundProperties>& slot, const char* name, Vector2 vol) {
+    SoundProperties* s = Slot(slot, name);
+    if (!s) return;
+    s->ChangeVolume(vol);
+    s->PlayThis();
+}
+
+SoundProperties* SoundController::Slot(const Handle<SoundProperties>& slot, const char* name) const {
+    SoundProperties* s = slot.Get();
+    if (!s) Log::Error(std::string("SoundController: the slot ") + name + " is not set up");
+    return s;
+}
+
+const OperationTable& SoundController::Operations() const {
+    static const OperationTable table = OperationTable::For<SoundController>()
+                                            .Add("PlayMenuSound", &SoundController::PlayMenuSound)
+                                            .Add("StopMenuSound", &SoundController::StopMenuSound)
+                                            .Add("PlayGameSound", &SoundController::PlayGameSound)
+                                            .Add("StopGameSound", &SoundController::StopGameSound);
+    return table;
+}
+
+}  // namespace game
