@@ -1,5 +1,6 @@
 #pragma once
 // Everything of the engine core a component needs.
+#include "engine/core/Camera.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"

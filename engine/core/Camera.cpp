@@ -1,0 +1,79 @@
+#include "engine/core/Camera.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+int g_screenWidth = 540;
+int g_screenHeight = 960;
+
+// Camera-space direction (z = 1) through a screen pixel.
+Vector3 CameraDirectionThrough(const Camera& cam, float px, float py) {
+    const float k = std::tan(cam.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const float ndcX = px / static_cast<float>(g_screenWidth) * 2.0f - 1.0f;
+    const float ndcY = py / static_cast<float>(g_screenHeight) * 2.0f - 1.0f;
+    return {ndcX * k * cam.Aspect(), ndcY * k, 1.0f};
+}
+
+}  // namespace
+
+float Camera::Aspect() const { return static_cast<float>(g_screenWidth) / static_cast<float>(g_screenHeight); }
+int Camera::PixelWidth() { return g_screenWidth; }
+int Camera::PixelHeight() { return g_screenHeight; }
+
+void Camera::SetScreenSize(int width, int height) {
+    if (width < 1 || height < 1) {
+        Log::Error("Camera: screen size " + std::to_string(width) + " x " + std::to_string(height) +
+                   " refused; keeping " + std::to_string(g_screenWidth) + " x " + std::to_string(g_screenHeight));
+        return;
+    }
+    g_screenWidth = width;
+    g_screenHeight = height;
+}
+
+Matrix4x4 Camera::ProjectionMatrix() const {
+    return Matrix4x4::Perspective(fieldOfView, Aspect(), nearClipPlane, farClipPlane);
+}
+
+Matrix4x4 Camera::ViewMatrix() const {
+    const Transform& t = GetTransform();
+    return Matrix4x4::TRS(t.Position(), t.Rotation(), Vector3::One()).Inverse();
+}
+
+Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
+    const Transform& t = GetTransform();
+    const Vector3 c = t.Rotation().Inverse() * (world - t.Position());
+    const float k = 1.0f / std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    // A point in the camera's own plane has no projection; keep it finite.
+    const float z = std::fabs(c.z) > 1e-6f ? c.z : (c.z < 0.0f ? -1e-6f : 1e-6f);
+    const float ndcX = k / Aspect() * c.x / z;
+    const float ndcY = k * c.y / z;
+    return {(ndcX + 1.0f) * 0.5f * static_cast<float>(g_screenWidth), (ndcY + 1.0f) * 0.5f * static_cast<float>(g_screenHeight),
+            c.z};
+}
+
+Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
+    const Transform& t = GetTransform();
+    return t.Position() + t.Rotation() * (CameraDirectionThrough(*this, screen.x, screen.y) * screen.z);
+}
+
+Ray Camera::ScreenPointToRay(const Vector3& screen) const {
+    const Transform& t = GetTransform();
+    const Vector3 dir = CameraDirectionThrough(*this, screen.x, screen.y);
+    const Quaternion q = t.Rotation();
+    return {t.Position() + q * (dir * nearClipPlane), (q * dir).Normalized()};
+}
+
+Camera* Camera::Main() {
+    for (GameObject* o : GameObject::FindGameObjectsWithTag("MainCamera"))
+        for (Camera* c : o->GetComponents<Camera>())
+            if (c->IsActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+}  // namespace engine
