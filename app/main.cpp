@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/Camera.h"
 #include "engine/core/Core.h"
+#include "engine/render/RenderSystem.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -16,7 +18,16 @@ struct Options {
     int scene = 0;
     std::string logLevel = "info";
     long long seed = -1;
+    std::string size = "540x960";
+    std::string screenshot;
 };
+
+// "WxH" in pixels, each side 1 to 16384.
+bool ParseSize(const std::string& text, int& w, int& h) {
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%n", &w, &h, &consumed) != 2 || consumed != static_cast<int>(text.size())) return false;
+    return w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
 
 bool ParseLogLevel(const std::string& text, engine::LogLevel& out) {
     if (text == "debug") out = engine::LogLevel::Debug;
@@ -40,6 +51,8 @@ int main(int argc, char** argv) {
     app.add_option("--scene", opt.scene, "Scene to start in, by number (0 is the main menu)")->check(CLI::NonNegativeNumber);
     app.add_option("--seed", opt.seed, "Seed of the shared random generator");
     app.add_option("--log-level", opt.logLevel, "Lowest level printed: debug, info, warning or error");
+    app.add_option("--size", opt.size, "Window (or headless screen) size in pixels, WxH (default 540x960)");
+    app.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame (after --frames N, default 60) and exit");
     CLI11_PARSE(app, argc, argv);
 
     engine::LogLevel level;
@@ -48,6 +61,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Log::SetConsoleLevel(level);
+    int width = 0, height = 0;
+    if (!ParseSize(opt.size, width, height)) {
+        std::fprintf(stderr, "curlshot: --size wants WxH in pixels, such as 540x960, not '%s'\n", opt.size.c_str());
+        return 2;
+    }
+    engine::Camera::SetScreenSize(width, height);
+    if (opt.headless && !opt.screenshot.empty()) {
+        std::fprintf(stderr, "curlshot: --screenshot needs a window; it cannot be combined with --headless\n");
+        return 2;
+    }
 
     engine::Engine engine;
     scenes::RegisterAll(engine);
@@ -56,15 +79,33 @@ int main(int argc, char** argv) {
         engine::Log::Error("Scene " + std::to_string(opt.scene) + " is not in the build; starting in scene 0");
         opt.scene = 0;
     }
-    engine.LoadSceneNow(opt.scene);
 
+    int status = 0;
     if (!opt.headless) {
-        engine::Log::Warning("No window yet in this build; running headless");
+        engine::WindowSettings ws;
+        ws.width = width;
+        ws.height = height;
+        auto window = engine::Window::Open(ws);
+        if (!window) {
+            std::fprintf(stderr, "curlshot: no window could be opened; run with --headless where there is no display\n");
+            return 1;
+        }
+        engine::RenderSystem renderer(*window);
+        engine.AddSystem(&renderer);
+        engine.LoadSceneNow(opt.scene);
+        int frames = opt.frames;
+        if (!opt.screenshot.empty() && frames <= 0) frames = 60;
+        renderer.Run(engine, frames, opt.screenshot);
+        if (!opt.screenshot.empty() && !renderer.LastScreenshotOk()) status = 1;
+        engine.SendApplicationQuit();
+        engine.RemoveSystem(&renderer);
+    } else {
+        engine.LoadSceneNow(opt.scene);
+        const int frames = opt.frames >= 0 ? opt.frames : 600;
+        engine.RunFrames(frames, opt.frameTime);
+        engine.SendApplicationQuit();
     }
-    const int frames = opt.frames >= 0 ? opt.frames : 600;
-    engine.RunFrames(frames, opt.frameTime);
-    engine.SendApplicationQuit();
     engine::Log::Info("Ran " + std::to_string(engine.GetClock().frameCount) + " frames in scene '" +
                       engine.ActiveScene()->Name() + "'");
-    return 0;
+    return status;
 }
