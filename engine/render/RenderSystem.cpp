@@ -627,8 +627,18 @@ RgbImage RenderSystem::ReadFrame() {
 
 void RenderSystem::RequestScreenshot(std::string path) { pendingScreenshot_ = std::move(path); }
 
+std::optional<RgbImage> RenderSystem::TakeCapture() {
+    std::optional<RgbImage> out = std::move(capture_);
+    capture_.reset();
+    return out;
+}
+
 void RenderSystem::EndFrame() {
     impl_->painter->Flush();
+    if (captureRequested_) {
+        capture_ = ReadFrame();
+        captureRequested_ = false;
+    }
     if (!pendingScreenshot_.empty()) {
         screenshotOk_ = ScreenCapture::WritePng(ReadFrame(), pendingScreenshot_);
         if (screenshotOk_) Log::Info("Screenshot written to '" + pendingScreenshot_ + "'");

@@ -44,10 +44,14 @@ public:
     void EndFrame() override;
     void SceneUnloading(Scene& scene) override;
 
-    // The frame drawn so far, UI included (see ScreenCapture::ReadScreen).
+    // The frame drawn so far, UI included; only meaningful before the frame is shown (in
+    // end-of-frame routines), see ScreenCapture::ReadScreen.
     RgbImage ReadFrame();
     // Writes a PNG of this frame at its end, before it is shown.
     void RequestScreenshot(std::string path);
+    // Keeps a copy of this frame at its end; TakeCapture hands it over once.
+    void RequestCapture() { captureRequested_ = true; }
+    std::optional<RgbImage> TakeCapture();
     // Result of the last requested screenshot.
     bool LastScreenshotOk() const { return screenshotOk_; }
 
@@ -66,6 +70,8 @@ private:
     Window& window_;
     Stats stats_;
     std::string pendingScreenshot_;
+    bool captureRequested_ = false;
+    std::optional<RgbImage> capture_;
     bool screenshotOk_ = false;
     long long frames_ = 0;
 };

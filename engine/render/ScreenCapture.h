@@ -19,8 +19,9 @@ struct RgbImage {
 };
 
 namespace ScreenCapture {
-// The frame drawn so far, at the window's size: call it after rendering (an end-of-frame
-// routine, or after Engine::Frame). Headless runs have no frame: nullopt and a log line.
+// The frame drawn so far, at the window's size: call it after rendering and before the frame
+// is shown, that is from an end-of-frame routine (once shown, the buffer is gone). Headless
+// runs have no frame: nullopt and a log line.
 std::optional<RgbImage> ReadScreen();
 // PNG bytes of the image; empty if it is malformed.
 std::vector<std::uint8_t> EncodePng(const RgbImage& image);
