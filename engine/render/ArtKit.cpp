@@ -168,7 +168,7 @@ ImageRef Pitch(int width, int height) {
     const float mx = spanX / static_cast<float>(width), mz = spanZ / static_cast<float>(height);
     const float px = std::max(mx, mz);  // metres per pixel, for edge smoothing
     const float half = 0.07f;           // half the width of a painted line (12 cm lines, a touch wider)
-    const Color light = Color::Hex(0x4FA845), dark = Color::Hex(0x3F9238);
+    const Color light = Color::Hex(0x55B24A), dark = Color::Hex(0x3A8A34);
     const float penaltyZ = L - 16.5f, goalAreaZ = L - 5.5f, spotZ = L - 11.0f;
     for (int y = 0; y < height; ++y) {
         const float Z = (static_cast<float>(y) + 0.5f) * mz - m;

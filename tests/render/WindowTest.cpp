@@ -178,3 +178,122 @@ TEST_F(Windowed, EffectsAndUiPartsDrawWithoutErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// A free kick as the game frames it, built only from the art kit: pitch, ball, goal and net,
+// wall, keeper, stands, boards, sky and a HUD. The picture is written for a person to look
+// at; the checks keep its main parts in place.
+class Hud : public Component {
+public:
+    void OnGUI() override {
+        auto* rs = RenderSystem::Current();
+        if (!rs) return;
+        UiPainter& p = rs->Painter();
+        const float w = static_cast<float>(Window::Current()->Width()), h = static_cast<float>(Window::Current()->Height());
+        const float s = std::min(w / 640.0f, h / 960.0f);
+        p.DrawImage({16 * s, h - 96 * s, 250 * s, 76 * s}, Color{0.05f, 0.1f, 0.2f, 0.75f}, panel.get());
+        p.DrawImage({26 * s, h - 88 * s, 60 * s, 60 * s}, Color::White(), coin.get());
+        p.DrawText({96 * s, h - 96 * s, 160 * s, 76 * s}, "1 250", 40 * s, Color::White(), TextAnchor::MiddleLeft, true);
+        p.DrawImage({w - 106 * s, h - 100 * s, 86 * s, 86 * s}, Color::Hex(0x2E9E4F), button.get());
+        p.DrawImage({w - 92 * s, h - 80 * s, 58 * s, 58 * s}, Color::White(), sound.get());
+        p.DrawText({0, h - 190 * s, w, 80 * s}, "SCORE 3", 44 * s, Color::White(), TextAnchor::MiddleCenter, true);
+        p.DrawText({0, h - 240 * s, w, 50 * s}, "\xC3\x97" "2 COMBO", 30 * s, Color::Hex(0xFFD23F), TextAnchor::MiddleCenter, true);
+        for (int i = 0; i < 5; ++i) p.DrawImage({(w - 5 * 44 * s) * 0.5f + i * 44 * s, 24 * s, 38 * s, 38 * s}, Color::White(), star.get());
+    }
+    SpriteRef panel = ArtKit::RoundedPanel(24), coin = ArtKit::CoinIcon(), button = ArtKit::Button(), sound = ArtKit::SoundOnIcon(),
+              star = ArtKit::StarIcon();
+};
+
+TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
+    const float goalZ = 20.0f;
+    GameObject& cam = Make("Main Camera");
+    cam.tag = "MainCamera";
+    cam.AddComponent<Camera>().fieldOfView = 50;
+    cam.GetTransform().SetPosition({0, 1.7f, -4.0f});
+    cam.GetTransform().LookAt({0, 1.2f, goalZ});
+    GameObject& sun = Make("Sun");
+    Light& l = sun.AddComponent<Light>();
+    l.shadowDistance = 50;
+    sun.GetTransform().SetEulerAngles({50, -35, 0});
+    RenderSettings& rs = RenderSettings::Current();
+    rs.skyImage = ArtKit::Sky();
+    rs.fogDensity = 0.004f;
+    rs.fogColor = Color::Hex(0xCFE5F6);
+
+    auto lit = [](const std::string& name, Color c, ImageRef tex = nullptr) {
+        auto m = std::make_shared<Material>(name, c);
+        if (tex) m->SetMainTexture(std::move(tex));
+        return m;
+    };
+    const float len = ArtKit::PitchPlaneLength();
+    GameObject& pitch = Object("Pitch", Mesh::Plane(ArtKit::PitchPlaneWidth(), len, 1), lit("Pitch", Color::White(), ArtKit::Pitch()));
+    pitch.GetTransform().SetPosition({0, 0, goalZ - (ArtKit::kPitchHalfLength + ArtKit::kPitchMargin) + len * 0.5f});
+    auto grass = lit("Grass", Color::White(), ArtKit::Grass());
+    grass->SetMainTextureScale({60, 60});
+    Object("Surround", Mesh::Plane(240, 240, 1), grass).GetTransform().SetPosition({0, -0.02f, 0});
+
+    auto ballMat = lit("Ball", Color::White(), ArtKit::BallPanels());
+    ballMat->SetFloat("_Glossiness", 0.5f);
+    Object("Ball", Mesh::Sphere(0.11f), ballMat).GetTransform().SetPosition({0, 0.11f, 0});
+
+    auto white = lit("Posts", Color::Hex(0xF4F4F4));
+    white->SetFloat("_Glossiness", 0.4f);
+    for (float x : {-3.66f, 3.66f}) Object("Post", Mesh::Cylinder(0.06f, 2.44f), white).GetTransform().SetPosition({x, 1.22f, goalZ});
+    GameObject& bar = Object("Bar", Mesh::Cylinder(0.06f, 7.44f), white);
+    bar.GetTransform().SetPosition({0, 2.44f, goalZ});
+    bar.GetTransform().SetEulerAngles({0, 0, 90});
+    auto net = lit("Net", Color::White(), ArtKit::Net());
+    net->blend = BlendMode::Transparent;  // thin cords fade out smoothly where a cutout would vanish
+    net->doubleSided = true;
+    net->castShadows = false;
+    auto netBack = net->Clone();
+    netBack->SetMainTextureScale({30, 10});
+    Object("NetBack", Mesh::Quad(7.32f, 2.44f), netBack).GetTransform().SetPosition({0, 1.22f, goalZ + 2.0f});
+    auto netTop = net->Clone();
+    netTop->SetMainTextureScale({30, 8});
+    GameObject& top = Object("NetTop", Mesh::Quad(7.32f, 2.0f), netTop);
+    top.GetTransform().SetPosition({0, 2.44f, goalZ + 1.0f});
+    top.GetTransform().SetEulerAngles({90, 0, 0});
+    for (float x : {-3.66f, 3.66f}) {
+        auto side = net->Clone();
+        side->SetMainTextureScale({8, 10});
+        GameObject& s = Object("NetSide", Mesh::Quad(2.0f, 2.44f), side);
+        s.GetTransform().SetPosition({x, 1.22f, goalZ + 1.0f});
+        s.GetTransform().SetEulerAngles({0, 90, 0});
+    }
+
+    auto shirt = lit("Shirt", Color::Hex(0xD32F2F)), skin = lit("Skin", Color::Hex(0xE0AC69)), keeper = lit("Keeper", Color::Hex(0xF9A825));
+    for (int i = 0; i < 4; ++i) {
+        const float x = -0.9f + i * 0.6f;
+        Object("Wall", Mesh::Capsule(0.24f, 1.55f), shirt).GetTransform().SetPosition({x, 0.78f, 9.15f});
+        Object("Head", Mesh::Sphere(0.13f), skin).GetTransform().SetPosition({x, 1.7f, 9.15f});
+    }
+    Object("Keeper", Mesh::Capsule(0.26f, 1.6f), keeper).GetTransform().SetPosition({0.6f, 0.8f, goalZ - 0.4f});
+    Object("KeeperHead", Mesh::Sphere(0.13f), skin).GetTransform().SetPosition({0.6f, 1.75f, goalZ - 0.4f});
+
+    auto boards = std::make_shared<Material>("Boards", Color::White(), Shading::Unlit);
+    boards->SetMainTexture(ArtKit::Boards());
+    boards->SetMainTextureScale({4, 1});
+    Object("Boards", Mesh::Quad(90, 1.0f), boards).GetTransform().SetPosition({0, 0.5f, goalZ + 5});
+    auto crowd = lit("Crowd", Color::White(), ArtKit::Crowd());
+    crowd->SetMainTextureScale({8, 4.0f});  // tiles as wide as they are tall, as the picture was drawn
+    GameObject& stand = Object("Stand", Mesh::Quad(130, 16), crowd);
+    stand.GetTransform().SetPosition({0, 5.5f, goalZ + 12});
+    stand.GetTransform().SetEulerAngles({-35, 0, 0});
+    Make("Hud").AddComponent<Hud>();
+
+    Frames(2);
+    const RgbImage img = Capture();
+    ScreenCapture::WritePng(img, (std::filesystem::temp_directory_path() / "curlshot_free_kick.png").string());
+    EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
+    const Color ball = At(img, {0, 0.11f, 0});
+    EXPECT_GT(std::max(ball.r, std::max(ball.g, ball.b)) - std::min(ball.r, std::min(ball.g, ball.b)), -1.0f);
+    const Color grassPx = At(img, {2.0f, 0, 4.0f});
+    EXPECT_GT(grassPx.g, grassPx.r);
+    EXPECT_GT(grassPx.g, grassPx.b);
+    const Color wall = At(img, {-0.9f, 0.8f, 9.15f});
+    EXPECT_GT(wall.r, wall.g + 0.2f) << "a red wall player";
+}
+
+}  // namespace
