@@ -81,7 +81,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     g_current = w.get();
     SetKeepScreenOn(g_keepScreenOn);
     w->UpdateSize();
-    Log::Info("Window: " + std::to_string(w->width_) + "x" + std::to_string(w->height_) + ", " +
+    Log::Info("Window: " + std::to_string(w->width_) + "x" + std::to_string(w->height_) + " (" + SDL_GetCurrentVideoDriver() + "), " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (w->vsync_ ? ", vsync" : ""));
     return w;
 }

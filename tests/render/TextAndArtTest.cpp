@@ -93,20 +93,28 @@ float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 TEST(ArtKit, ThePitchHasWhiteLinesWhereAPitchHasThem) {
     ImageRef pitch = ArtKit::Pitch(512, 512);
     ASSERT_EQ(pitch->width, 512);
+    // The brightest of the pixels around a point: lines are thinner than a pixel here.
     auto at = [&](float X, float Z) {
         const float u = (X + ArtKit::PitchPlaneWidth() * 0.5f) / ArtKit::PitchPlaneWidth();
         const float v = (Z + ArtKit::kPitchMargin) / ArtKit::PitchPlaneLength();
-        return pitch->Get(static_cast<int>(u * 512), static_cast<int>(v * 512));
+        const int px = static_cast<int>(u * 512), py = static_cast<int>(v * 512);
+        Color best = pitch->Get(px, py);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (Luma(pitch->Get(px + dx, py + dy)) > Luma(best)) best = pitch->Get(px + dx, py + dy);
+        return best;
     };
     const float L = ArtKit::kPitchHalfLength;
     for (auto [X, Z] : {std::pair{0.0f, L}, std::pair{0.0f, L - 16.5f}, std::pair{0.0f, L - 11.0f}, std::pair{20.16f, L - 8.0f},
                         std::pair{ArtKit::kPitchWidth * 0.5f, 20.0f}}) {
         const Color c = at(X, Z);
-        EXPECT_GT(Luma(c), 0.7f) << "line expected at " << X << ", " << Z;
+        // White paint lifts every channel; grass keeps blue low.
+        EXPECT_GT(std::min({c.r, c.g, c.b}), 0.5f) << "line expected at " << X << ", " << Z;
     }
     // Grass elsewhere: green first.
     for (auto [X, Z] : {std::pair{5.0f, 20.0f}, std::pair{-12.0f, L - 3.0f}}) {
-        const Color c = at(X, Z);
+        const Color c = at(X, Z);  // the brightest near a point of open grass is still grass
+        EXPECT_LT(c.b, 0.4f);
         EXPECT_GT(c.g, c.r * 1.3f);
         EXPECT_GT(c.g, c.b * 1.3f);
     }

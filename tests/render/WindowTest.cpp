@@ -11,6 +11,10 @@
 
 using namespace engine;
 
+// The desktop's message bus (which SDL asks about the screen saver) and the GL driver keep
+// buffers for the life of the process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:*_dri.so\nleak:libGLX_mesa.so\n"; }
+
 namespace {
 
 // Draws one label through the painter, as the UI canvas does.
@@ -23,22 +27,31 @@ public:
     }
 };
 
+// One window for the whole program, kept open to the end: closing it unloads the GL driver,
+// whose own allocations the leak checker would then blame on an unknown module.
+Window* SharedWindow() {
+    static Window* window = [] {
+        WindowSettings ws;
+        ws.width = 540;
+        ws.height = 960;
+        return Window::Open(ws).release();
+    }();
+    return window;
+}
+
 class Windowed : public harness::EngineTest {
 protected:
     void SetUp() override {
         if (!Window::DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-        WindowSettings ws;
-        ws.width = 540;
-        ws.height = 960;
-        window = Window::Open(ws);
+        window = SharedWindow();
         if (!window) GTEST_SKIP() << "no OpenGL 3.3 window";
+        window->SetSize(540, 960);
         renderer = std::make_unique<RenderSystem>(*window);
         engine.AddSystem(renderer.get());
     }
     void TearDown() override {
         if (renderer) engine.RemoveSystem(renderer.get());
         renderer.reset();
-        window.reset();
     }
 
     RgbImage Capture() {
@@ -82,7 +95,7 @@ protected:
         label.rect = {0, 960 - 200, 540, 160};
     }
 
-    std::unique_ptr<Window> window;
+    Window* window = nullptr;
     std::unique_ptr<RenderSystem> renderer;
     Light* light = nullptr;
 };
