@@ -15,6 +15,7 @@
 
 namespace engine {
 
+// Holds GL objects of the window's context: create it after its Window and destroy it before.
 class RenderSystem : public EngineSystem {
 public:
     struct Stats {

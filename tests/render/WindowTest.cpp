@@ -310,3 +310,43 @@ TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
 }
 
 }  // namespace
+
+namespace {
+
+class PainterProbe : public Component {
+public:
+    void OnGUI() override {
+        UiPainter& p = RenderSystem::Current()->Painter();
+        p.PushClip({0, 0, 270, 960});
+        p.DrawImage({0, 0, 540, 100}, Color::Red(), nullptr);
+        p.PopClip();
+        p.DrawImage({100, 300, 340, 200}, Color::White(), panel.get());
+        p.DrawImage({200, 600, 140, 20}, Color::Green(), nullptr, 90.0f);
+        p.DrawImage({20, 800, 100, 100}, Color{0, 0, 1, 0.5f}, nullptr);
+    }
+    SpriteRef panel = ArtKit::RoundedPanel(24);
+};
+
+TEST_F(Windowed, ThePainterClipsSlicesRotatesAndBlends) {
+    Make("Probe").AddComponent<PainterProbe>();  // no camera: a dark screen under the UI
+    Frames(1);
+    const RgbImage img = Capture();
+    auto dark = [](const Color& c) { return c.r < 0.1f && c.g < 0.1f && c.b < 0.1f; };
+    EXPECT_GT(img.Pixel(100, 50).r, 0.9f);
+    EXPECT_TRUE(dark(img.Pixel(400, 50))) << "clipped away";
+    // The panel's corners stay round and small when it is stretched; its edges are filled.
+    EXPECT_TRUE(dark(img.Pixel(101, 301)));
+    EXPECT_TRUE(dark(img.Pixel(438, 498)));
+    EXPECT_GT(img.Pixel(270, 303).r, 0.8f);
+    EXPECT_GT(img.Pixel(103, 400).r, 0.8f);
+    EXPECT_GT(img.Pixel(270, 400).r, 0.95f);
+    // Turned a quarter about its centre: now upright.
+    EXPECT_GT(img.Pixel(270, 670).g, 0.9f);
+    EXPECT_TRUE(dark(img.Pixel(330, 610)));
+    // Half-transparent blue over the dark background.
+    const Color half = img.Pixel(70, 850);
+    EXPECT_NEAR(half.b, 0.5f + 0.5f * 0.06f, 0.05f);
+    EXPECT_LT(half.r, 0.1f);
+}
+
+}  // namespace
