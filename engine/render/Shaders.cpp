@@ -69,6 +69,7 @@ TextureCache::~TextureCache() { Clear(); }
 void TextureCache::Clear() {
     for (auto& [key, e] : entries_) glDeleteTextures(1, &e.texture);
     entries_.clear();
+    warned_.clear();
     if (white_) glDeleteTextures(1, &white_);
     white_ = 0;
 }
@@ -86,9 +87,13 @@ GLuint TextureCache::White() {
 }
 
 GLuint TextureCache::Get(const ImageRef& image) {
-    if (!image || image->width <= 0 || image->height <= 0 ||
-        image->pixels.size() < static_cast<std::size_t>(image->width) * image->height * 4)
+    if (!image) return White();
+    if (image->width <= 0 || image->height <= 0 || image->pixels.size() < static_cast<std::size_t>(image->width) * image->height * 4) {
+        if (warned_.insert(image.get()).second)
+            Log::Warning("Texture '" + image->name + "': " + std::to_string(image->width) + "x" + std::to_string(image->height) +
+                         " does not match its " + std::to_string(image->pixels.size()) + " bytes; drawn plain white");
         return White();
+    }
     Entry& e = entries_[image.get()];
     // Another image at the address of a released one: start afresh.
     if (e.texture && e.source.lock() != image) {

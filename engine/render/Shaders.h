@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Image.h"
 
@@ -36,6 +37,7 @@ private:
         bool repeat = false, smooth = true;
     };
     std::unordered_map<const Image*, Entry> entries_;
+    std::unordered_set<const Image*> warned_;  // malformed images, logged once each
     GLuint white_ = 0;
 };
 

@@ -350,3 +350,55 @@ TEST_F(Windowed, ThePainterClipsSlicesRotatesAndBlends) {
 }
 
 }  // namespace
+
+#include <SDL.h>
+
+namespace {
+
+class PauseProbe : public Component {
+public:
+    std::vector<bool> pauses;
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+};
+
+TEST_F(Windowed, EventsReachListenersAndClosingTheWindowQuits) {
+    std::vector<Uint32> seen;
+    const int id = window->AddEventListener([&](const SDL_Event& e) { seen.push_back(e.type); });
+    PauseProbe& probe = Make("Probe").AddComponent<PauseProbe>();
+    Frames(1);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window->Handle());
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&e);
+    Frames(1);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    SDL_PushEvent(&e);
+    Frames(1);
+    EXPECT_EQ(probe.pauses, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(engine.QuitRequested());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    Frames(1);
+    EXPECT_TRUE(engine.QuitRequested());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<Uint32>(SDL_QUIT)), seen.end()) << "listeners see every event";
+    window->RemoveEventListener(id);
+    const std::size_t before = seen.size();
+    SDL_PushEvent(&quit);
+    window->PollEvents(nullptr);
+    EXPECT_EQ(seen.size(), before);
+}
+
+TEST_F(Windowed, AMalformedTextureDrawsWhiteWithOneLogLine) {
+    BuildTestScene();
+    auto bad = std::make_shared<Image>("Broken", 4, 4);
+    bad->pixels.resize(10);
+    auto m = std::make_shared<Material>("BadMat");
+    m->SetMainTexture(bad);
+    Object("Box", Mesh::Box(), m).GetTransform().SetPosition({1.5f, 0.5f, 0});
+    Frames(3);
+    EXPECT_EQ(log.Count("Texture 'Broken'"), 1);
+}
+
+}  // namespace
