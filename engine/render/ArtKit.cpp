@@ -151,6 +151,44 @@ float TextWidth(std::string_view text, float size, bool bold) {
 
 }  // namespace
 
+MeshRef Figure() {
+    struct Part {
+        FigurePart colour;
+        MeshRef mesh;
+        Vector3 position;
+        Vector3 euler;
+        Vector3 scale;
+    };
+    const MeshRef limb = Mesh::Capsule(0.5f, 2.0f, 12, 4);  // scaled per part
+    const MeshRef ball = Mesh::Sphere(0.5f, 16, 10);
+    const MeshRef block = Mesh::Box();
+    auto capsule = [&](float r, float h) { return Vector3{r * 2, h * 0.5f, r * 2}; };
+    std::vector<Part> parts;
+    for (float side : {-1.0f, 1.0f}) {
+        parts.push_back({FigureBoots, block, {0.1f * side, 0.045f, -0.03f}, {}, {0.11f, 0.09f, 0.26f}});
+        parts.push_back({FigureSocks, limb, {0.1f * side, 0.29f, 0}, {}, capsule(0.062f, 0.5f)});
+        parts.push_back({FigureSkin, limb, {0.1f * side, 0.56f, 0}, {}, capsule(0.07f, 0.2f)});
+        parts.push_back({FigureShorts, limb, {0.1f * side, 0.76f, 0}, {}, capsule(0.088f, 0.36f)});
+        parts.push_back({FigureSkin, limb, {0.265f * side, 1.08f, -0.01f}, {0, 0, 8 * side}, capsule(0.048f, 0.5f)});
+        parts.push_back({FigureShirt, limb, {0.245f * side, 1.33f, 0}, {0, 0, 12 * side}, capsule(0.066f, 0.26f)});
+    }
+    parts.push_back({FigureShorts, limb, {0, 0.9f, 0}, {0, 0, 90}, {0.25f, 0.2f, 0.22f}});
+    parts.push_back({FigureShirt, limb, {0, 1.22f, 0}, {}, {0.4f, 0.3f, 0.25f}});
+    parts.push_back({FigureSkin, limb, {0, 1.53f, 0}, {}, capsule(0.05f, 0.14f)});
+    parts.push_back({FigureSkin, ball, {0, 1.67f, 0}, {}, {0.21f, 0.24f, 0.22f}});
+    parts.push_back({FigureHair, ball, {0, 1.71f, 0.012f}, {}, {0.22f, 0.2f, 0.225f}});
+    auto mesh = std::make_shared<Mesh>("Figure");
+    for (int colour = 0; colour < FigurePartCount; ++colour) {
+        bool first = true;
+        for (const Part& p : parts) {
+            if (p.colour != colour) continue;
+            mesh->Append(*p.mesh, Matrix4x4::TRS(p.position, Quaternion::Euler(p.euler), p.scale), first);
+            first = false;
+        }
+    }
+    return mesh;
+}
+
 SpriteRef MakeSprite(ImageRef image, Vector4 border) {
     auto s = std::make_shared<Sprite>();
     s->image = std::move(image);

@@ -3,6 +3,7 @@
 // ball, the crowd, the sky, UI panels and icons, particle sprites and the net. Every function
 // returns a fresh image (bottom row first); none needs a window.
 #include "engine/core/Image.h"
+#include "engine/render/Mesh.h"
 
 namespace engine::ArtKit {
 
@@ -44,6 +45,12 @@ SpriteRef StarIcon(int size = 128);
 // Particle sprites: a soft round glow and a hard-edged spark; white, tint them.
 ImageRef SoftCircle(int size = 64);
 ImageRef Spark(int size = 64);
+
+// A footballer about 1.8 m tall, feet at the origin, facing -z (towards a camera looking
+// along +z), built from rounded parts. One submesh per colour, in the order of FigurePart,
+// so a renderer gives it one material each: shirt, shorts, skin, socks, boots, hair.
+enum FigurePart { FigureShirt, FigureShorts, FigureSkin, FigureSocks, FigureBoots, FigureHair, FigurePartCount };
+MeshRef Figure();
 
 // A sprite over a whole image.
 SpriteRef MakeSprite(ImageRef image, Vector4 border = {0, 0, 0, 0});

@@ -61,6 +61,32 @@ void Mesh::RecalculateNormals() {
     MarkChanged();
 }
 
+void Mesh::Append(const Mesh& other, const Matrix4x4& transform, bool asSubMesh) {
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    const auto firstIndex = static_cast<std::uint32_t>(indices.size());
+    const Matrix4x4 normalMatrix = transform.Inverse().Transposed();
+    for (std::size_t i = 0; i < other.vertices.size(); ++i) {
+        vertices.push_back(transform.MultiplyPoint3x4(other.vertices[i]));
+        const Vector3 n = i < other.normals.size() ? normalMatrix.MultiplyVector(other.normals[i]).Normalized() : Vector3::Up();
+        normals.push_back(n.SqrMagnitude() > 0 ? n : Vector3::Up());
+        uv.push_back(i < other.uv.size() ? other.uv[i] : Vector2{});
+    }
+    for (std::uint32_t idx : other.indices) indices.push_back(base + idx);
+    // A mirroring transform turns every triangle inside out: wind them back.
+    const float det = Vector3::Dot(Vector3::Cross(transform.MultiplyVector(Vector3::Right()), transform.MultiplyVector(Vector3::Up())),
+                                   transform.MultiplyVector(Vector3::Forward()));
+    if (det < 0)
+        for (std::size_t i = firstIndex; i + 2 < indices.size(); i += 3) std::swap(indices[i + 1], indices[i + 2]);
+    const auto added = static_cast<std::uint32_t>(indices.size()) - firstIndex;
+    if (asSubMesh || subMeshes.empty()) {
+        if (subMeshes.empty() && firstIndex > 0) subMeshes.push_back({0, firstIndex});
+        subMeshes.push_back({firstIndex, added});
+    } else {
+        subMeshes.back().count += added;
+    }
+    MarkChanged();
+}
+
 Mesh::SubMesh Mesh::GetSubMesh(int i) const {
     if (subMeshes.empty() || i < 0 || i >= static_cast<int>(subMeshes.size()))
         return subMeshes.empty() ? SubMesh{0, static_cast<std::uint32_t>(indices.size())} : subMeshes.back();

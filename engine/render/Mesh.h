@@ -37,6 +37,9 @@ public:
     void RecalculateNormals();
     int SubMeshCount() const { return subMeshes.empty() ? 1 : static_cast<int>(subMeshes.size()); }
     SubMesh GetSubMesh(int i) const;
+    // Adds another mesh's triangles, moved by `transform`, to the last submesh (or as a new
+    // submesh with `asSubMesh`).
+    void Append(const Mesh& other, const Matrix4x4& transform, bool asSubMesh = false);
     // Axis-aligned bounds of the vertices (min, max).
     void Bounds(Vector3& min, Vector3& max) const;
     // Consistent arrays, every index in range.

@@ -105,3 +105,40 @@ TEST(Mesh, SubMeshesSplitTheIndexRangeAndExtraMaterialsRedrawTheLast) {
 }
 
 }  // namespace
+
+#include "engine/render/ArtKit.h"
+
+namespace {
+
+TEST(Mesh, AppendMovesTheOtherMeshAndCanStartASubMesh) {
+    Mesh m;
+    m.Append(*Mesh::Box(), Matrix4x4::TRS({0, 1, 0}, Quaternion::Identity(), Vector3::One()), true);
+    m.Append(*Mesh::Box(), Matrix4x4::TRS({5, 0, 0}, Quaternion::Identity(), {-1, 1, 1}), true);  // mirrored
+    ASSERT_TRUE(m.IsValid());
+    ASSERT_EQ(m.SubMeshCount(), 2);
+    Vector3 lo, hi;
+    m.Bounds(lo, hi);
+    EXPECT_NEAR(hi.x, 5.5f, 1e-5f);
+    EXPECT_NEAR(hi.y, 1.5f, 1e-5f);
+    // A mirrored copy still winds clockwise from outside.
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+        const Vector3& a = m.vertices[m.indices[i]];
+        const Vector3 face = Vector3::Cross(m.vertices[m.indices[i + 1]] - a, m.vertices[m.indices[i + 2]] - a);
+        ASSERT_GT(Vector3::Dot(face, m.normals[m.indices[i]]), 0.0f) << i / 3;
+    }
+}
+
+TEST(Mesh, TheFigureStandsOnItsFeetWithOnePartPerColour) {
+    MeshRef f = ArtKit::Figure();
+    ASSERT_TRUE(f->IsValid());
+    EXPECT_EQ(f->SubMeshCount(), ArtKit::FigurePartCount);
+    Vector3 lo, hi;
+    f->Bounds(lo, hi);
+    EXPECT_NEAR(lo.y, 0.0f, 0.01f);
+    EXPECT_NEAR(hi.y, 1.8f, 0.05f);
+    EXPECT_LT(hi.x - lo.x, 0.8f);
+    EXPECT_LT(lo.z, -0.15f) << "toes point at the kicker";
+    for (int i = 0; i < f->SubMeshCount(); ++i) EXPECT_GT(f->GetSubMesh(i).count, 0u) << i;
+}
+
+}  // namespace

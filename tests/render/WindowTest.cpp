@@ -276,14 +276,22 @@ TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
         s.GetTransform().SetEulerAngles({0, 90, 0});
     }
 
-    auto shirt = lit("Shirt", Color::Hex(0xD32F2F)), skin = lit("Skin", Color::Hex(0xE0AC69)), keeper = lit("Keeper", Color::Hex(0xF9A825));
+    auto kit = [&](Color shirt, Color shorts, Color socks) {
+        return std::vector<MaterialRef>{lit("Shirt", shirt), lit("Shorts", shorts), lit("Skin", Color::Hex(0xE0AC69)), lit("Socks", socks),
+                                        lit("Boots", Color::Hex(0x1C1C1C)), lit("Hair", Color::Hex(0x3B2A1E))};
+    };
+    const MeshRef figure = ArtKit::Figure();
+    const auto wallKit = kit(Color::Hex(0xD32F2F), Color::White(), Color::Hex(0xD32F2F));
     for (int i = 0; i < 4; ++i) {
-        const float x = -0.9f + i * 0.6f;
-        Object("Wall", Mesh::Capsule(0.24f, 1.55f), shirt).GetTransform().SetPosition({x, 0.78f, 9.15f});
-        Object("Head", Mesh::Sphere(0.13f), skin).GetTransform().SetPosition({x, 1.7f, 9.15f});
+        GameObject& o = Make("Wall");
+        o.AddComponent<MeshFilter>(figure);
+        o.AddComponent<MeshRenderer>(wallKit);
+        o.GetTransform().SetPosition({-0.9f + i * 0.6f, 0, 9.15f});
     }
-    Object("Keeper", Mesh::Capsule(0.26f, 1.6f), keeper).GetTransform().SetPosition({0.6f, 0.8f, goalZ - 0.4f});
-    Object("KeeperHead", Mesh::Sphere(0.13f), skin).GetTransform().SetPosition({0.6f, 1.75f, goalZ - 0.4f});
+    GameObject& keeperObj = Make("Keeper");
+    keeperObj.AddComponent<MeshFilter>(figure);
+    keeperObj.AddComponent<MeshRenderer>(kit(Color::Hex(0xF9A825), Color::Hex(0x212121), Color::Hex(0xF9A825)));
+    keeperObj.GetTransform().SetPosition({1.6f, 0, goalZ - 0.4f});
 
     auto boards = std::make_shared<Material>("Boards", Color::White(), Shading::Unlit);
     boards->SetMainTexture(ArtKit::Boards());
@@ -305,7 +313,7 @@ TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
     const Color grassPx = At(img, {2.0f, 0, 4.0f});
     EXPECT_GT(grassPx.g, grassPx.r);
     EXPECT_GT(grassPx.g, grassPx.b);
-    const Color wall = At(img, {-0.9f, 0.8f, 9.15f});
+    const Color wall = At(img, {-0.9f, 1.25f, 9.15f});
     EXPECT_GT(wall.r, wall.g + 0.2f) << "a red wall player";
 }
 
