@@ -183,6 +183,7 @@ TEST_F(Windowed, EffectsAndUiPartsDrawWithoutErrors) {
         Frames(1);
     }
     const RgbImage img = Capture();
+    ScreenCapture::WritePng(img, (std::filesystem::temp_directory_path() / "curlshot_effects_test.png").string());
     EXPECT_GT(renderer->LastFrameStats().particles, 0);
     EXPECT_EQ(renderer->LastFrameStats().trails, 1);
     EXPECT_TRUE(renderer->LastFrameStats().shadows);
