@@ -5,10 +5,17 @@
 #include <string>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Camera.h"
 #include "engine/core/Core.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Input.h"
+#include "engine/input/Screen.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/services/Analytics.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
 #include "game/util/BuildSettings.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
@@ -23,7 +30,16 @@ struct Options {
     std::string logLevel = "info";
     long long seed = -1;
     std::string dataDir;
+    std::string size = "540x960";
+    std::string screenshot;
 };
+
+// "WxH" in pixels, each side 1 to 16384.
+bool ParseSize(const std::string& text, int& w, int& h) {
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%n", &w, &h, &consumed) != 2 || consumed != static_cast<int>(text.size())) return false;
+    return w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
 
 bool ParseLogLevel(const std::string& text, engine::LogLevel& out) {
     if (text == "debug") out = engine::LogLevel::Debug;
@@ -48,6 +64,8 @@ int main(int argc, char** argv) {
     app.add_option("--seed", opt.seed, "Seed of the shared random generator");
     app.add_option("--data-dir", opt.dataDir, "Folder for the saved profile and preferences (default: $XDG_DATA_HOME/curlshot)");
     app.add_option("--log-level", opt.logLevel, "Lowest level printed: debug, info, warning or error");
+    app.add_option("--size", opt.size, "Window (or headless screen) size in pixels, WxH (default 540x960)");
+    app.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame (after --frames N, default 60) and exit");
     CLI11_PARSE(app, argc, argv);
 
     engine::LogLevel level;
@@ -60,6 +78,16 @@ int main(int argc, char** argv) {
     game::BuildSettings::SetCurrent(game::BuildSettings::Load(game::BuildSettings::FileToRead(CURLSHOT_DATA_DIR)));
     game::Global::ApplySettings(game::BuildSettings::Current());
     engine::Log::Info(game::BuildSettings::Current().Describe());
+    int width = 0, height = 0;
+    if (!ParseSize(opt.size, width, height)) {
+        std::fprintf(stderr, "curlshot: --size wants WxH in pixels, such as 540x960, not '%s'\n", opt.size.c_str());
+        return 2;
+    }
+    engine::Camera::SetScreenSize(width, height);
+    if (opt.headless && !opt.screenshot.empty()) {
+        std::fprintf(stderr, "curlshot: --screenshot needs a window; it cannot be combined with --headless\n");
+        return 2;
+    }
 
     engine::Engine engine;
     // Headless runs never touch a sound device; sounds still keep time.
@@ -72,18 +100,47 @@ int main(int argc, char** argv) {
         engine::Log::Error("Scene " + std::to_string(opt.scene) + " is not in the build; starting in scene 0");
         opt.scene = 0;
     }
-    engine.LoadSceneNow(opt.scene);
 
+    engine::Screen::SetSize(width, height);
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::RenderSystem> renderer;
     if (!opt.headless) {
-        engine::Log::Warning("No window yet in this build; running headless");
+        engine::WindowSettings ws;
+        ws.width = width;
+        ws.height = height;
+        window = engine::Window::Open(ws);
+        if (!window) {
+            std::fprintf(stderr, "curlshot: no window could be opened; run with --headless where there is no display\n");
+            return 1;
+        }
+        renderer = std::make_unique<engine::RenderSystem>(*window);
+        engine.AddSystem(renderer.get());
+        window->AddEventListener(&engine::Input::HandleSdlEvent);
     }
-    const int frames = opt.frames >= 0 ? opt.frames : 600;
-    engine.RunFrames(frames, opt.frameTime);
+    // Input and UI come after the renderer: the window's events arrive in its input step, and
+    // the UI draws through its painter before the renderer closes the pass.
+    engine::InputSystem input(engine);
+    engine::UiSystem ui(engine);
+    if (renderer) engine::Canvas::SetPainter(&renderer->Painter());
+
+    engine.LoadSceneNow(opt.scene);
+    int status = 0;
+    if (renderer) {
+        int frames = opt.frames;
+        if (!opt.screenshot.empty() && frames <= 0) frames = 60;
+        renderer->Run(engine, frames, opt.screenshot);
+        if (!opt.screenshot.empty() && !renderer->LastScreenshotOk()) status = 1;
+    } else {
+        const int frames = opt.frames >= 0 ? opt.frames : 600;
+        engine.RunFrames(frames, opt.frameTime);
+    }
     engine.SendApplicationQuit();
+    engine::Canvas::SetPainter(nullptr);
+    if (renderer) engine.RemoveSystem(renderer.get());
     // After the quit hooks, so what they change is kept too.
     engine::Storage::SaveAll();
     engine::Analytics::WaitForPendingChecks();
     engine::Log::Info("Ran " + std::to_string(engine.GetClock().frameCount) + " frames in scene '" +
                       engine.ActiveScene()->Name() + "'");
-    return 0;
+    return status;
 }

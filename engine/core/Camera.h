@@ -22,6 +22,8 @@ public:
     float fieldOfView = 60.0f;  // vertical, degrees
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
+    // What the renderer clears to where no sky or mesh is drawn.
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
 
     // Width / height of the screen, which the window (or the headless default) sets.
     float Aspect() const;

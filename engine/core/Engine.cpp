@@ -92,7 +92,9 @@ void Engine::Frame(float unscaledDelta) {
     ForEachComponent([](Component& c) { Guarded(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); });
     for (auto* s : systems_) s->BeginRender();
     ForEachComponent([](Component& c) { Guarded(c, "OnGUI", [&] { c.OnGUI(); }); });
-    for (auto* s : systems_) s->EndRender();
+    // Render passes nest: the last system to begin is the first to end, so a UI drawn on top
+    // of the scene is drawn before the renderer that opened the pass flushes it.
+    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->EndRender();
     ResumeRoutines(true);
     for (auto* s : systems_) s->EndFrame();
     DestroyPending();

@@ -26,7 +26,8 @@ public:
     virtual void PollInput() {}
     // One fixed step, after the components' per-step hooks: simulate and report contacts.
     virtual void PhysicsStep(float dt) { (void)dt; }
-    // Before and after the components' GUI hooks.
+    // Before and after the components' GUI hooks. Begin runs in the order the systems were
+    // added, End in the reverse order.
     virtual void BeginRender() {}
     virtual void EndRender() {}
     virtual void EndFrame() {}

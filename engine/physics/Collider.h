@@ -35,6 +35,11 @@ public:
 
     bool isTrigger = false;
     Vector3 center{};  // local offset of the shape from the object's origin
+    // The surface. Two touching surfaces bounce and grip by the average of their values; a
+    // body with several colliders takes the largest bounciness and the average friction.
+    // Values outside the ranges are clamped, non-finite ones read as the defaults.
+    float bounciness = 0.0f;  // 0 (dead) .. 1 (keeps all its speed)
+    float friction = 0.6f;    // 0 and up
 
     // The Rigidbody this collider moves with (the one on its own object), or null.
     Rigidbody* AttachedRigidbody() const;

@@ -31,6 +31,7 @@ constexpr int kMaskStatic = ~kGroupStatic;
 // resting ball jitters by fractions of a millimetre and must not touch anew each time.
 constexpr btScalar kTouchDistance = 0.005f;
 constexpr std::uint64_t kGraceSteps = 2;
+constexpr int kMaxSubSteps = 16;
 
 std::unique_ptr<PhysicsWorld> g_world;
 Engine* g_engine = nullptr;
@@ -81,6 +82,16 @@ std::uint64_t PairKey(const Collider& a, const Collider& b) {
     return (x << 32) | y;
 }
 
+float Bounciness(const Collider& c) { return std::isfinite(c.bounciness) ? std::clamp(c.bounciness, 0.0f, 1.0f) : 0.0f; }
+float Friction(const Collider& c) { return std::isfinite(c.friction) ? std::max(c.friction, 0.0f) : 0.6f; }
+
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+
 template <class Fn>
 void Guarded(Component& c, const char* hook, Fn&& fn) {
     try {
@@ -124,6 +135,9 @@ struct WorldImpl {
     WorldImpl() {
         world.setGravity(gravity);
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // Bullet multiplies the surfaces' values; a ball on a dead pitch would never bounce.
+        gCalculateCombinedRestitutionCallback = &AverageRestitution;
+        gCalculateCombinedFrictionCallback = &AverageFriction;
     }
 
     void RemoveBody(BodyState& b) {
@@ -420,10 +434,14 @@ void PhysicsWorld::Sync() {
                 w.world.addCollisionObject(s.object.get(), isStatic ? kGroupStatic : kGroupMoving,
                                            isStatic ? kMaskStatic : kMaskAll);
                 s.objectInWorld = true;
+                s.object->setRestitution(Bounciness(*c));
+                s.object->setFriction(Friction(*c));
             }
             continue;
         }
         if (s.objectInWorld) {
+            s.object->setRestitution(Bounciness(*c));
+            s.object->setFriction(Friction(*c));
             Transform& t = c->GetTransform();
             const Vector3 p = t.Position();
             const Quaternion q = t.Rotation();
@@ -466,62 +484,34 @@ void PhysicsWorld::Sync() {
             s.body->setCollisionShape(shape);
             s.propsApplied = false;  // the inertia follows the new shape
             EnsureBody(*rb);
-            // Fast small bodies (the ball) sweep a sphere between steps, so they cannot pass a
-            // thin net or post in one step.
+            // The smallest half extent: how far the body may move in one sub-step (see below).
+            s.reach = 0.0f;
             if (shape != &s.empty) {
                 btVector3 mn, mx;
                 shape->getAabb(btTransform::getIdentity(), mn, mx);
                 const btVector3 ext = (mx - mn) * 0.5f;
-                const btScalar r = std::min(ext.x(), std::min(ext.y(), ext.z()));
-                s.body->setCcdMotionThreshold(r * 0.5f);
-                s.body->setCcdSweptSphereRadius(r * 0.8f);
+                s.reach = std::min(ext.x(), std::min(ext.y(), ext.z()));
             }
             w.world.addRigidBody(s.body.get(), kGroupMoving, kMaskAll);
             s.inWorld = true;
         } else {
             EnsureBody(*rb);
         }
+        float bounce = 0.0f, grip = 0.0f;
+        for (Collider* c : s.children) {
+            bounce = std::max(bounce, Bounciness(*c));
+            grip += Friction(*c);
+        }
+        s.body->setRestitution(bounce);
+        s.body->setFriction(s.children.empty() ? 0.6f : grip / static_cast<float>(s.children.size()));
     }
 }
 
 // --- one step --------------------------------------------------------------------------------
 
-void PhysicsWorld::PhysicsStep(float dt) {
-    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+// Every contact point Bullet keeps, as candidates for touching pairs of colliders.
+void PhysicsWorld::GatherTouches() {
     detail::WorldImpl& w = *impl_;
-    Sync();
-
-    for (Rigidbody* rb : w.bodies) {
-        BodyState& s = *rb->state_;
-        btRigidBody& b = *s.body;
-        s.preStepVelocity = FromBt(b.getLinearVelocity());
-        if (rb->isKinematic || !b.isActive()) continue;
-        if (rb->drag > 0.0f && std::isfinite(rb->drag)) b.setLinearVelocity(b.getLinearVelocity() / (1.0f + rb->drag * dt));
-        if (rb->angularDrag > 0.0f && std::isfinite(rb->angularDrag))
-            b.setAngularVelocity(b.getAngularVelocity() / (1.0f + rb->angularDrag * dt));
-    }
-
-    w.world.stepSimulation(dt, 0, dt);
-
-    // The bodies' poses go back to their transforms.
-    for (Rigidbody* rb : w.bodies) {
-        BodyState& s = *rb->state_;
-        if (!s.inWorld || rb->isKinematic) continue;
-        const btTransform& pose = s.body->getWorldTransform();
-        const Vector3 p = FromBt(pose.getOrigin());
-        const Quaternion q = FromBt(pose.getRotation());
-        if (p == s.lastPos && q == s.lastRot) continue;
-        Transform& t = rb->GetTransform();
-        t.SetPositionAndRotation(p, q);
-        s.lastPos = t.Position();
-        s.lastRot = t.Rotation();
-    }
-
-    const Vector3 gravity = FromBt(w.gravity);
-    for (std::size_t i = 0; i < w.cloths.size(); ++i) w.cloths[i]->Step(dt, gravity);
-
-    // Touches: every contact point close enough, as pairs of colliders.
-    w.candidates.clear();
     const int manifolds = w.dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = w.dispatcher.getManifoldByIndexInternal(i);
@@ -562,6 +552,75 @@ void PhysicsWorld::PhysicsStep(float dt) {
             w.candidates.push_back(std::move(ev));
         }
     }
+}
+
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    detail::WorldImpl& w = *impl_;
+    Sync();
+
+    for (Rigidbody* rb : w.bodies) {
+        BodyState& s = *rb->state_;
+        btRigidBody& b = *s.body;
+        s.preStepVelocity = FromBt(b.getLinearVelocity());
+        if (rb->isKinematic || !b.isActive()) continue;
+        if (rb->drag > 0.0f && std::isfinite(rb->drag)) b.setLinearVelocity(b.getLinearVelocity() / (1.0f + rb->drag * dt));
+        if (rb->angularDrag > 0.0f && std::isfinite(rb->angularDrag))
+            b.setAngularVelocity(b.getAngularVelocity() / (1.0f + rb->angularDrag * dt));
+    }
+
+    // A fast small body (the ball at a shot's speed) would pass a thin net or post between
+    // two steps, so the step is cut into sub-steps in which no body moves more than its own
+    // smallest half extent. Bullet's own swept test is not used: it takes the bounce out of
+    // every fast contact, and a shot must come back off the post.
+    int subSteps = 1;
+    for (Rigidbody* rb : w.bodies) {
+        const BodyState& s = *rb->state_;
+        if (!s.inWorld || rb->isKinematic || !s.body->isActive() || !(s.reach > 0.0f)) continue;
+        const float travel = s.body->getLinearVelocity().length() * dt;
+        if (travel > s.reach) subSteps = std::max(subSteps, static_cast<int>(std::ceil(travel / s.reach)));
+    }
+    subSteps = std::min(subSteps, kMaxSubSteps);
+    const float h = dt / static_cast<float>(subSteps);
+    w.candidates.clear();
+    for (int i = 0; i < subSteps; ++i) {
+        if (i > 0) {
+            // Bullet clears the forces after each step; a force lasts the whole step.
+            for (Rigidbody* rb : w.bodies) {
+                BodyState& s = *rb->state_;
+                if (!s.inWorld) continue;
+                s.body->applyCentralForce(s.pendingForce);
+                s.body->applyTorque(s.pendingTorque);
+            }
+        } else {
+            for (Rigidbody* rb : w.bodies) {
+                BodyState& s = *rb->state_;
+                s.pendingForce = s.body->getTotalForce();
+                s.pendingTorque = s.body->getTotalTorque();
+            }
+        }
+        w.world.stepSimulation(h, 0, h);
+        GatherTouches();
+    }
+
+    // The bodies' poses go back to their transforms.
+    for (Rigidbody* rb : w.bodies) {
+        BodyState& s = *rb->state_;
+        if (!s.inWorld || rb->isKinematic) continue;
+        const btTransform& pose = s.body->getWorldTransform();
+        const Vector3 p = FromBt(pose.getOrigin());
+        const Quaternion q = FromBt(pose.getRotation());
+        if (p == s.lastPos && q == s.lastRot) continue;
+        Transform& t = rb->GetTransform();
+        t.SetPositionAndRotation(p, q);
+        s.lastPos = t.Position();
+        s.lastRot = t.Rotation();
+    }
+
+    const Vector3 gravity = FromBt(w.gravity);
+    for (std::size_t i = 0; i < w.cloths.size(); ++i) w.cloths[i]->Step(dt, gravity);
+
     // One per pair, the deepest point, in the order of the colliders' ids.
     std::sort(w.candidates.begin(), w.candidates.end(), [](const TouchEvent& x, const TouchEvent& y) {
         return x.key != y.key ? x.key < y.key : x.separation < y.separation;

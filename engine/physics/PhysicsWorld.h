@@ -61,6 +61,7 @@ private:
     void Unregister(Cloth& cloth);
     // Builds the body now, so velocities and forces apply before the first step.
     void EnsureBody(Rigidbody& rb);
+    void GatherTouches();
 
     std::unique_ptr<detail::WorldImpl> impl_;
 };

@@ -1,5 +1,6 @@
 // Rigid bodies: impulses and forces in world and own axes, gravity, drag, kinematic bodies,
 // sleeping, and the body and its transform staying in step both ways.
+#include <algorithm>
 #include <cmath>
 
 #include "tests/physics/PhysicsTest.h"
@@ -7,7 +8,17 @@
 namespace physics_test {
 namespace {
 
-class BodyTest : public PhysicsTest {};
+class BodyTest : public PhysicsTest {
+protected:
+    GameObject& Capsule(const std::string& name, const Vector3& pos, float radius, float height) {
+        GameObject& o = Make(name);
+        o.GetTransform().SetPosition(pos);
+        auto& c = o.AddComponent<CapsuleCollider>();
+        c.radius = radius;
+        c.height = height;
+        return o;
+    }
+};
 
 void ExpectNear(const Vector3& a, const Vector3& b, float tol = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, tol);
@@ -172,6 +183,32 @@ TEST_F(BodyTest, SeveralCollidersOnOneBodyMoveTogetherAndAreHitOneByOne) {
     EXPECT_FALSE(Physics::Raycast({0.0f, 1.8f, 0}, {0, 0, 1}, 10.0f, hit));  // where it was
 }
 
+TEST_F(BodyTest, BouncinessOfBallAndPitchAverage) {
+    // The highest point after the first landing of a 1 m drop, for a ball's bounciness on a
+    // dead pitch (their average is what counts).
+    auto rebound = [this](float bounciness) {
+        GameObject& ball = Ball("Ball", {0, 1.11f, 0});
+        ball.GetComponent<SphereCollider>()->bounciness = bounciness;
+        float highest = 0.0f;
+        bool landed = false;
+        for (int i = 0; i < 100; ++i) {
+            Steps(1);
+            const float y = ball.GetTransform().Position().y;
+            if (y < 0.13f) landed = true;
+            if (landed) highest = std::max(highest, y - 0.11f);
+        }
+        GameObject::Destroy(&ball);
+        Steps(1);
+        return highest;
+    };
+    Box("Pitch", {0, -0.5f, 0}, {20, 1, 20}, "Ground");
+    EXPECT_LT(rebound(0.0f), 0.02f);
+    // Ideally 0.16 m for an average of 0.4; Bullet's discrete contact loses a little.
+    const float lively = rebound(0.8f);
+    EXPECT_GT(lively, 0.09f);
+    EXPECT_LT(lively, 0.2f);
+}
+
 TEST_F(BodyTest, FastBallDoesNotPassAThinNet) {
     // Twice the speed cap's threshold: 1.6 m per step against a 5 cm net.
     GameObject& net = Box("NetBack", {0, 0, 5}, {4, 4, 0.05f}, "GateNet");
@@ -183,6 +220,19 @@ TEST_F(BodyTest, FastBallDoesNotPassAThinNet) {
     Steps(10);
     EXPECT_LT(ball.GetTransform().Position().z, 5.0f);
     EXPECT_EQ(netHears.collisions.size(), 1u);
+}
+
+TEST_F(BodyTest, FastShotComesBackOffThePost) {
+    GameObject& post = Capsule("Post", {0, 0, 5}, 0.06f, 2.44f);
+    post.GetComponent<CapsuleCollider>()->bounciness = 0.8f;
+    GameObject& ball = Ball("Ball", {0, 0, 0});
+    ball.GetComponent<SphereCollider>()->bounciness = 0.8f;
+    auto* rb = ball.GetComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->SetVelocity({0, 0, 30});
+    Steps(20);
+    EXPECT_LT(rb->Velocity().z, -15.0f);
+    EXPECT_LT(ball.GetTransform().Position().z, 4.9f);
 }
 
 TEST_F(BodyTest, BallRestsOnAStaticTriangleMesh) {

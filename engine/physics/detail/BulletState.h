@@ -79,6 +79,9 @@ struct BodyState {
     Vector3 lastPos;
     Quaternion lastRot;
     Vector3 preStepVelocity;
+    float reach = 0.0f;  // smallest half extent of the shape
+    btVector3 pendingForce{0, 0, 0};
+    btVector3 pendingTorque{0, 0, 0};
 };
 
 }  // namespace detail

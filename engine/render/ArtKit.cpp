@@ -1,0 +1,630 @@
+#include "engine/render/ArtKit.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "engine/render/Font.h"
+
+namespace engine::ArtKit {
+
+namespace {
+
+// --- small painting kit: signed distances, coverage, alpha-over blending --------------------
+
+float Hash(int x, int y, int seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                      static_cast<std::uint32_t>(seed) * 2147483647u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
+}
+
+// Value noise whose lattice repeats every `period` cells in x and y (0: no repeat).
+float Noise(float x, float y, int seed, int period = 0) {
+    const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
+    auto wrap = [&](int v) { return period > 0 ? ((v % period) + period) % period : v; };
+    const float a = Hash(wrap(xi), wrap(yi), seed), b = Hash(wrap(xi + 1), wrap(yi), seed);
+    const float c = Hash(wrap(xi), wrap(yi + 1), seed), d = Hash(wrap(xi + 1), wrap(yi + 1), seed);
+    const float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
+    return Mathf::LerpUnclamped(Mathf::LerpUnclamped(a, b, u), Mathf::LerpUnclamped(c, d, u), v);
+}
+
+float Fbm(float x, float y, int seed, int octaves, int period = 0) {
+    float sum = 0, amp = 0.5f, norm = 0;
+    for (int o = 0; o < octaves; ++o) {
+        sum += Noise(x, y, seed + o * 17, period) * amp;
+        norm += amp;
+        x *= 2;
+        y *= 2;
+        period *= 2;
+        amp *= 0.5f;
+    }
+    return sum / norm;
+}
+
+Color Mul(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color Mix(const Color& a, const Color& b, float t) { return Color::Lerp(a, b, t); }
+
+void Over(Image& img, int x, int y, const Color& c, float coverage) {
+    if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
+    const float a = Mathf::Clamp01(c.a * coverage);
+    if (a <= 0.0f) return;
+    const Color d = img.Get(x, y);
+    const float outA = a + d.a * (1 - a);
+    if (outA <= 0.0f) return;
+    auto ch = [&](float s, float t) { return (s * a + t * d.a * (1 - a)) / outA; };
+    img.Set(x, y, {ch(c.r, d.r), ch(c.g, d.g), ch(c.b, d.b), outA});
+}
+
+using Sdf = std::function<float(float, float)>;  // distance in pixels, negative inside
+
+// Paints a shape over the box [x0, x1) x [y0, y1); with wrapX, columns outside the image wrap
+// around (tiling textures).
+void Shape(Image& img, const Sdf& sdf, const Color& c, float x0, float y0, float x1, float y1, bool wrapX = false) {
+    const int ix0 = static_cast<int>(std::floor(x0)) - 1, ix1 = static_cast<int>(std::ceil(x1)) + 1;
+    const int iy0 = std::max(0, static_cast<int>(std::floor(y0)) - 1), iy1 = std::min(img.height, static_cast<int>(std::ceil(y1)) + 1);
+    for (int y = iy0; y < iy1; ++y)
+        for (int x = ix0; x < ix1; ++x) {
+            const float d = sdf(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            const float cov = Mathf::Clamp01(0.5f - d);
+            if (cov <= 0) continue;
+            int px = x;
+            if (wrapX) px = ((x % img.width) + img.width) % img.width;
+            Over(img, px, y, c, cov);
+        }
+}
+
+float CircleSdf(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+
+float RoundBoxSdf(float x, float y, float cx, float cy, float hw, float hh, float r) {
+    const float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
+    const float dx = bx - ax, dy = by - ay;
+    const float len2 = dx * dx + dy * dy;
+    const float t = len2 > 0 ? Mathf::Clamp01(((px - ax) * dx + (py - ay) * dy) / len2) : 0.0f;
+    return std::hypot(px - (ax + dx * t), py - (ay + dy * t));
+}
+
+float PolygonSdf(float x, float y, const std::vector<Vector2>& v) {
+    float d = (x - v[0].x) * (x - v[0].x) + (y - v[0].y) * (y - v[0].y);
+    float s = 1.0f;
+    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+        const float ex = v[j].x - v[i].x, ey = v[j].y - v[i].y;
+        const float wx = x - v[i].x, wy = y - v[i].y;
+        const float t = Mathf::Clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
+        const float bx = wx - ex * t, by = wy - ey * t;
+        d = std::min(d, bx * bx + by * by);
+        const bool c1 = y >= v[i].y, c2 = y < v[j].y, c3 = ex * wy > ey * wx;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+    }
+    return s * std::sqrt(d);
+}
+
+std::vector<Vector2> StarPoints(float cx, float cy, float outer, float inner, int points = 5) {
+    std::vector<Vector2> v;
+    for (int i = 0; i < points * 2; ++i) {
+        const float a = Mathf::PI * 0.5f + static_cast<float>(i) * Mathf::PI / static_cast<float>(points);
+        const float r = (i % 2 == 0) ? outer : inner;
+        v.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
+    }
+    return v;
+}
+
+// Text from the UI font, stamped into an image with its baseline at y (pixels, y up).
+void Stamp(Image& img, std::string_view text, float x, float y, float size, const Color& c, bool bold, bool wrapX = false) {
+    Font* font = Font::Default(bold);
+    if (!font) return;
+    const std::u32string s = DecodeUtf8(text);
+    const int raster = static_cast<int>(std::lround(size));
+    const Image& atlas = *font->Atlas();
+    float pen = x;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const Font::Glyph g = font->GetGlyph(s[i], raster);
+        if (!g.empty) {
+            const int w = static_cast<int>(std::lround((g.uv.z - g.uv.x) * atlas.width));
+            const int h = static_cast<int>(std::lround((g.uv.w - g.uv.y) * atlas.height));
+            const int ax = static_cast<int>(std::lround(g.uv.x * atlas.width));
+            const int ay = static_cast<int>(std::lround(g.uv.y * atlas.height));
+            const int ox = static_cast<int>(std::lround(pen + g.x0)), oy = static_cast<int>(std::lround(y + g.y0));
+            for (int row = 0; row < h; ++row)
+                for (int col = 0; col < w; ++col) {
+                    const float cov = atlas.Get(ax + col, ay + row).a;
+                    int px = ox + col;
+                    if (wrapX) px = ((px % img.width) + img.width) % img.width;
+                    Over(img, px, oy + row, c, cov);
+                }
+        }
+        pen += font->Advance(s[i], size);
+        if (i + 1 < s.size()) pen += font->Kerning(s[i], s[i + 1], size);
+    }
+}
+
+float TextWidth(std::string_view text, float size, bool bold) {
+    Font* font = Font::Default(bold);
+    return font ? font->Measure(text, size).x : 0.0f;
+}
+
+}  // namespace
+
+MeshRef Figure() {
+    struct Part {
+        FigurePart colour;
+        MeshRef mesh;
+        Vector3 position;
+        Vector3 euler;
+        Vector3 scale;
+    };
+    const MeshRef limb = Mesh::Capsule(0.5f, 2.0f, 12, 4);  // scaled per part
+    const MeshRef ball = Mesh::Sphere(0.5f, 16, 10);
+    const MeshRef block = Mesh::Box();
+    auto capsule = [&](float r, float h) { return Vector3{r * 2, h * 0.5f, r * 2}; };
+    std::vector<Part> parts;
+    for (float side : {-1.0f, 1.0f}) {
+        parts.push_back({FigureBoots, block, {0.1f * side, 0.045f, -0.03f}, {}, {0.11f, 0.09f, 0.26f}});
+        parts.push_back({FigureSocks, limb, {0.1f * side, 0.29f, 0}, {}, capsule(0.062f, 0.5f)});
+        parts.push_back({FigureSkin, limb, {0.1f * side, 0.56f, 0}, {}, capsule(0.07f, 0.2f)});
+        parts.push_back({FigureShorts, limb, {0.1f * side, 0.76f, 0}, {}, capsule(0.088f, 0.36f)});
+        parts.push_back({FigureSkin, limb, {0.265f * side, 1.08f, -0.01f}, {0, 0, 8 * side}, capsule(0.048f, 0.5f)});
+        parts.push_back({FigureShirt, limb, {0.245f * side, 1.33f, 0}, {0, 0, 12 * side}, capsule(0.066f, 0.26f)});
+    }
+    parts.push_back({FigureShorts, limb, {0, 0.9f, 0}, {0, 0, 90}, {0.25f, 0.2f, 0.22f}});
+    parts.push_back({FigureShirt, limb, {0, 1.22f, 0}, {}, {0.4f, 0.3f, 0.25f}});
+    parts.push_back({FigureSkin, limb, {0, 1.53f, 0}, {}, capsule(0.05f, 0.14f)});
+    parts.push_back({FigureSkin, ball, {0, 1.67f, 0}, {}, {0.21f, 0.24f, 0.22f}});
+    parts.push_back({FigureHair, ball, {0, 1.71f, 0.012f}, {}, {0.22f, 0.2f, 0.225f}});
+    auto mesh = std::make_shared<Mesh>("Figure");
+    for (int colour = 0; colour < FigurePartCount; ++colour) {
+        bool first = true;
+        for (const Part& p : parts) {
+            if (p.colour != colour) continue;
+            mesh->Append(*p.mesh, Matrix4x4::TRS(p.position, Quaternion::Euler(p.euler), p.scale), first);
+            first = false;
+        }
+    }
+    return mesh;
+}
+
+SpriteRef MakeSprite(ImageRef image, Vector4 border) {
+    auto s = std::make_shared<Sprite>();
+    s->image = std::move(image);
+    s->border = border;
+    return s;
+}
+
+// --- the pitch --------------------------------------------------------------------------------
+
+ImageRef Pitch(int width, int height) {
+    auto img = std::make_shared<Image>("Pitch", width, height);
+    img->repeat = false;
+    const float W = kPitchWidth, L = kPitchHalfLength, m = kPitchMargin;
+    const float spanX = W + 2 * m, spanZ = L + 2 * m;
+    const float mx = spanX / static_cast<float>(width), mz = spanZ / static_cast<float>(height);
+    const float px = std::max(mx, mz);  // metres per pixel, for edge smoothing
+    const float half = 0.07f;           // half the width of a painted line (12 cm lines, a touch wider)
+    const Color light = Color::Hex(0x55B24A), dark = Color::Hex(0x3A8A34);
+    const float penaltyZ = L - 16.5f, goalAreaZ = L - 5.5f, spotZ = L - 11.0f;
+    for (int y = 0; y < height; ++y) {
+        const float Z = (static_cast<float>(y) + 0.5f) * mz - m;
+        for (int x = 0; x < width; ++x) {
+            const float X = (static_cast<float>(x) + 0.5f) * mx - spanX * 0.5f;
+            // Mown stripes across the pitch, ten to the half, with a soft edge and grain.
+            const float stripePos = Z / (L / 10.0f);
+            const float f = stripePos - std::floor(stripePos);
+            const bool odd = static_cast<int>(std::floor(stripePos)) % 2 != 0;
+            float mixv = odd ? 1.0f : 0.0f;
+            const float edge = 0.04f;
+            if (f < edge) mixv = Mathf::Lerp(odd ? 0.0f : 1.0f, mixv, 0.5f + 0.5f * f / edge);
+            Color g = Mix(light, dark, mixv);
+            const float grain = Fbm(X * 3.0f, Z * 3.0f, 3, 3) * 0.16f - 0.08f + (Hash(x, y, 9) - 0.5f) * 0.05f;
+            g = Mul(g, 1.0f + grain);
+            const float wear = Fbm(X * 0.15f, Z * 0.15f, 5, 2);
+            g = Mix(g, Color::Hex(0x6E9A45), Mathf::Clamp01((wear - 0.62f) * 2.0f) * 0.5f);
+            g.a = 1;
+            img->Set(x, y, g);
+
+            // Distance to the nearest painted line, in metres.
+            float d = 1e9f;
+            auto seg = [&](float ax, float az, float bx, float bz) { d = std::min(d, SegmentDistance(X, Z, ax, az, bx, bz)); };
+            auto arc = [&](float cx, float cz, float r, bool (*keep)(float, float, float, float)) {
+                const float dist = std::fabs(std::hypot(X - cx, Z - cz) - r);
+                if (keep(X - cx, Z - cz, r, penaltyZ - cz)) d = std::min(d, dist);
+            };
+            seg(-W / 2, 0, -W / 2, L);
+            seg(W / 2, 0, W / 2, L);
+            seg(-W / 2, L, W / 2, L);
+            seg(-W / 2, 0, W / 2, 0);
+            seg(-20.16f, penaltyZ, 20.16f, penaltyZ);
+            seg(-20.16f, penaltyZ, -20.16f, L);
+            seg(20.16f, penaltyZ, 20.16f, L);
+            seg(-9.16f, goalAreaZ, 9.16f, goalAreaZ);
+            seg(-9.16f, goalAreaZ, -9.16f, L);
+            seg(9.16f, goalAreaZ, 9.16f, L);
+            // The penalty arc: only the part outside the penalty area.
+            arc(0, spotZ, 9.15f, [](float, float dz, float, float limit) { return dz < limit; });
+            // The centre circle's half on this side.
+            arc(0, 0, 9.15f, [](float, float dz, float, float) { return dz >= 0; });
+            // Corner arcs, inside the field.
+            arc(-W / 2, L, 1.0f, [](float dx, float dz, float, float) { return dx >= 0 && dz <= 0; });
+            arc(W / 2, L, 1.0f, [](float dx, float dz, float, float) { return dx <= 0 && dz <= 0; });
+            float cov = Mathf::Clamp01((half - d) / px + 0.5f);
+            // Spots.
+            const float spot = std::min(std::hypot(X, Z - spotZ), std::hypot(X, Z)) - 0.2f;
+            cov = std::max(cov, Mathf::Clamp01(-spot / px + 0.5f));
+            if (cov > 0) Over(*img, x, y, Color{0.97f, 0.98f, 0.95f, 0.95f}, cov);
+        }
+    }
+    return img;
+}
+
+ImageRef Grass(int size) {
+    auto img = std::make_shared<Image>("Grass", size, size);
+    img->repeat = true;
+    const Color base = Color::Hex(0x3D8C36);
+    const int period = 8;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = static_cast<float>(x) / size * period, v = static_cast<float>(y) / size * period;
+            // Periodic in both axes: sample noise on a torus-like lattice.
+            float n = Fbm(u, v, 21, 3, period);
+            n += (Hash(x, y, 4) - 0.5f) * 0.25f;
+            Color c = Mul(base, 0.86f + n * 0.28f);
+            c.a = 1;
+            img->Set(x, y, c);
+        }
+    return img;
+}
+
+// --- the ball ---------------------------------------------------------------------------------
+
+ImageRef BallPanels(Color hexagons, Color pentagons, int width, int height) {
+    auto img = std::make_shared<Image>("Ball", width, height);
+    img->repeat = true;
+    // Pentagon centres: the icosahedron's vertices; hexagon centres: its face centres (the
+    // dodecahedron's vertices). Comparing angular distances less each face's own angular
+    // in-radius puts the seams where a stitched ball has them.
+    const float phi = (1.0f + std::sqrt(5.0f)) * 0.5f, iphi = 1.0f / phi;
+    std::vector<Vector3> pent, hex;
+    for (float a : {-1.0f, 1.0f})
+        for (float b : {-phi, phi}) {
+            pent.push_back(Vector3{0, a, b}.Normalized());
+            pent.push_back(Vector3{a, b, 0}.Normalized());
+            pent.push_back(Vector3{b, 0, a}.Normalized());
+        }
+    for (float a : {-1.0f, 1.0f})
+        for (float b : {-1.0f, 1.0f})
+            for (float c : {-1.0f, 1.0f}) hex.push_back(Vector3{a, b, c}.Normalized());
+    for (float a : {-iphi, iphi})
+        for (float b : {-phi, phi}) {
+            hex.push_back(Vector3{0, a, b}.Normalized());
+            hex.push_back(Vector3{a, b, 0}.Normalized());
+            hex.push_back(Vector3{b, 0, a}.Normalized());
+        }
+    const float pentRadius = 0.2877f, hexRadius = 0.3710f;  // radians, centre to edge middle
+    const Color seam = Color::Hex(0x2B2B2B);
+    for (int y = 0; y < height; ++y) {
+        const float v = (static_cast<float>(y) + 0.5f) / height;
+        const float theta = Mathf::PI * (1.0f - v);
+        for (int x = 0; x < width; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / width;
+            const float ph = 2.0f * Mathf::PI * u;
+            const Vector3 dir{std::sin(theta) * std::cos(ph), std::cos(theta), std::sin(theta) * std::sin(ph)};
+            float best = 1e9f, second = 1e9f;
+            bool bestPent = false;
+            auto consider = [&](const Vector3& c, float radius, bool isPent) {
+                const float ang = std::acos(Mathf::Clamp(Vector3::Dot(dir, c), -1.0f, 1.0f)) - radius;
+                if (ang < best) {
+                    second = best;
+                    best = ang;
+                    bestPent = isPent;
+                } else if (ang < second) {
+                    second = ang;
+                }
+            };
+            for (const Vector3& c : pent) consider(c, pentRadius, true);
+            for (const Vector3& c : hex) consider(c, hexRadius, false);
+            const float gap = (second - best) * 0.5f;  // angular distance to the nearest seam
+            Color c = bestPent ? pentagons : hexagons;
+            // Panels bulge slightly: a little darker towards their seams.
+            c = Mul(c, 0.88f + 0.12f * Mathf::Clamp01(gap / 0.12f));
+            const float seamWidth = 0.012f;
+            const float pxAngle = Mathf::PI / height;
+            const float cov = Mathf::Clamp01((seamWidth - gap) / pxAngle + 0.5f);
+            c = Mix(c, seam, cov);
+            c.a = 1;
+            img->Set(x, y, c);
+        }
+    }
+    return img;
+}
+
+// --- the crowd --------------------------------------------------------------------------------
+
+ImageRef Crowd(int width, int height, Color teamA, Color teamB) {
+    auto img = std::make_shared<Image>("Crowd", width, height);
+    img->repeat = true;
+    const int rows = 8;
+    const float rowH = static_cast<float>(height) / rows;
+    // Terraces: each step a band of concrete, lighter at its front edge.
+    for (int y = 0; y < height; ++y) {
+        const float inRow = std::fmod(static_cast<float>(y), rowH) / rowH;
+        const float depth = static_cast<float>(y) / height;  // higher rows sit under the roof
+        for (int x = 0; x < width; ++x) {
+            Color c = Mix(Color::Hex(0x5A6070), Color::Hex(0x343844), inRow);
+            c = Mul(c, 1.0f - depth * 0.35f + (Hash(x, y, 2) - 0.5f) * 0.05f);
+            c.a = 1;
+            img->Set(x, y, c);
+        }
+    }
+    const std::array<Color, 8> others = {Color::Hex(0xF2F2F2), Color::Hex(0xFFC107), Color::Hex(0x212121), Color::Hex(0x43A047),
+                                         Color::Hex(0xFF7043), Color::Hex(0x8E24AA), Color::Hex(0x90A4AE), Color::Hex(0x795548)};
+    const std::array<Color, 5> skin = {Color::Hex(0xF1C27D), Color::Hex(0xE0AC69), Color::Hex(0xC68642), Color::Hex(0x8D5524),
+                                       Color::Hex(0xFFDBAC)};
+    const float spacing = rowH * 0.42f;
+    const int perRow = std::max(1, static_cast<int>(static_cast<float>(width) / spacing));
+    // Back rows first so front rows overlap them.
+    for (int r = rows - 1; r >= 0; --r) {
+        const float baseY = static_cast<float>(r) * rowH + rowH * 0.28f;
+        const float shade = 1.0f - static_cast<float>(r) / rows * 0.35f;
+        for (int i = 0; i < perRow; ++i) {
+            const float jitter = (Hash(i, r, 11) - 0.5f) * spacing * 0.5f;
+            const float cx = (static_cast<float>(i) + 0.5f) * static_cast<float>(width) / perRow + jitter;
+            if (Hash(i, r, 12) < 0.06f) continue;  // an empty seat
+            const float pick = Hash(i, r, 13);
+            Color shirt = pick < 0.45f ? teamA : pick < 0.7f ? teamB : others[static_cast<std::size_t>(Hash(i, r, 14) * 7.99f)];
+            shirt = Mul(shirt, shade * (0.85f + Hash(i, r, 15) * 0.25f));
+            shirt.a = 1;
+            Color face = Mul(skin[static_cast<std::size_t>(Hash(i, r, 16) * 4.99f)], shade);
+            face.a = 1;
+            const float bodyW = spacing * 0.36f, bodyH = rowH * 0.3f;
+            const float bodyY = baseY + bodyH;
+            const float lift = Hash(i, r, 17) < 0.18f ? rowH * 0.18f : 0.0f;  // standing up, cheering
+            Shape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, cx, bodyY + lift, bodyW, bodyH, bodyW * 0.8f); }, shirt,
+                  cx - bodyW - 2, baseY - 2, cx + bodyW + 2, bodyY + lift + bodyH + 2, true);
+            const float headR = spacing * 0.22f;
+            const float headY = bodyY + lift + bodyH + headR * 0.8f;
+            Shape(*img, [&](float x, float y) { return CircleSdf(x, y, cx, headY, headR); }, face, cx - headR - 2, headY - headR - 2,
+                  cx + headR + 2, headY + headR + 2, true);
+            if (Hash(i, r, 18) < 0.12f) {
+                // Arms up with a scarf in the team colour.
+                const Color scarf = pick < 0.5f ? teamA : teamB;
+                Shape(*img, [&](float x, float y) {
+                    return SegmentDistance(x, y, cx - bodyW * 1.6f, headY + headR * 1.6f, cx + bodyW * 1.6f, headY + headR * 1.9f) - 1.6f;
+                }, scarf, cx - bodyW * 2, headY, cx + bodyW * 2, headY + headR * 2.5f, true);
+            }
+        }
+    }
+    return img;
+}
+
+// --- the sky ----------------------------------------------------------------------------------
+
+ImageRef Sky(int width, int height) {
+    auto img = std::make_shared<Image>("Sky", width, height);
+    img->repeat = true;
+    const Color zenith = Color::Hex(0x2A66C4), horizon = Color::Hex(0xCFE5F6), ground = Color::Hex(0x8A9AA6);
+    const int period = 12;
+    for (int y = 0; y < height; ++y) {
+        const float elev = (static_cast<float>(y) + 0.5f) / height * 2.0f - 1.0f;  // -1 down, 1 up
+        for (int x = 0; x < width; ++x) {
+            Color c;
+            if (elev >= 0) {
+                c = Mix(horizon, zenith, std::pow(elev, 0.55f));
+                const float u = static_cast<float>(x) / width * period;
+                // Clouds flatten towards the horizon: stretch the noise by elevation.
+                const float n = Fbm(u, elev * 6.0f / std::max(0.15f, elev + 0.1f), 31, 5, period);
+                const float band = Mathf::Clamp01(1.0f - std::fabs(elev - 0.25f) * 2.2f);
+                const float cloud = Mathf::Clamp01((n - 0.52f) * 3.5f) * band;
+                const Color cloudColour = Mix(Color::Hex(0xB9C6D3), Color::White(), Mathf::Clamp01((n - 0.5f) * 4.0f));
+                c = Mix(c, cloudColour, cloud * 0.9f);
+            } else {
+                c = Mix(horizon, ground, std::pow(-elev, 0.5f));
+            }
+            c.a = 1;
+            img->Set(x, y, c);
+        }
+    }
+    return img;
+}
+
+ImageRef Boards(int width, int height) {
+    auto img = std::make_shared<Image>("Boards", width, height);
+    img->repeat = true;
+    struct Panel {
+        Color back, text;
+        const char* label;
+    };
+    const std::array<Panel, 4> panels = {Panel{Color::Hex(0x0D47A1), Color::White(), "CURLSHOT"},
+                                         Panel{Color::Hex(0xFFC107), Color::Hex(0x1A1A1A), "GOAL!"},
+                                         Panel{Color::Hex(0xC62828), Color::White(), "CURLSHOT"},
+                                         Panel{Color::Hex(0x2E7D32), Color::White(), "FREE KICK"}};
+    const int panelW = width / static_cast<int>(panels.size());
+    for (std::size_t p = 0; p < panels.size(); ++p) {
+        const int x0 = static_cast<int>(p) * panelW;
+        for (int y = 0; y < height; ++y)
+            for (int x = x0; x < x0 + panelW; ++x) {
+                const float shine = 1.0f + 0.12f * (static_cast<float>(y) / height - 0.5f);
+                Color c = Mul(panels[p].back, shine);
+                c.a = 1;
+                img->Set(x, y, c);
+            }
+        const float size = static_cast<float>(height) * 0.62f;
+        const float w = TextWidth(panels[p].label, size, true);
+        Stamp(*img, panels[p].label, static_cast<float>(x0) + (static_cast<float>(panelW) - w) * 0.5f, static_cast<float>(height) * 0.27f,
+              size, panels[p].text, true);
+    }
+    return img;
+}
+
+ImageRef Net(int size, int cells) {
+    auto img = std::make_shared<Image>("Net", size, size);
+    img->repeat = true;
+    const float cell = static_cast<float>(size) / cells;
+    const float half = std::max(0.9f, cell * 0.07f);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float fx = std::fmod(static_cast<float>(x) + 0.5f, cell), fy = std::fmod(static_cast<float>(y) + 0.5f, cell);
+            const float d = std::min(std::min(fx, cell - fx), std::min(fy, cell - fy));
+            const float cov = Mathf::Clamp01(half - d + 0.5f);
+            img->Set(x, y, {0.96f, 0.96f, 0.96f, cov});
+        }
+    return img;
+}
+
+// --- UI ---------------------------------------------------------------------------------------
+
+SpriteRef RoundedPanel(int radius, bool outline) {
+    const int size = radius * 2 + 8;
+    auto img = std::make_shared<Image>(outline ? "PanelOutline" : "Panel", size, size);
+    const float c = static_cast<float>(size) * 0.5f, h = c - 1.0f;
+    const float r = static_cast<float>(radius);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            const float d = RoundBoxSdf(px, py, c, c, h, h, r);
+            const float cov = Mathf::Clamp01(0.5f - d);
+            if (cov <= 0) continue;
+            // A faint inner rim reads as a raised card; the outline variant has a strong one.
+            float k = 1.0f;
+            const float rim = outline ? 5.0f : 2.0f;
+            if (d > -rim) k = outline ? 0.72f : 0.9f;
+            img->Set(x, y, {k, k, k, cov});
+        }
+    const float b = static_cast<float>(radius + 3);
+    return MakeSprite(img, {b, b, b, b});
+}
+
+SpriteRef Button(int radius) {
+    const int w = radius * 2 + 8, lip = std::max(4, radius / 4), hgt = radius * 2 + 8 + lip;
+    auto img = std::make_shared<Image>("Button", w, hgt);
+    const float r = static_cast<float>(radius);
+    const float cx = static_cast<float>(w) * 0.5f, half = cx - 1.0f;
+    const float faceCy = static_cast<float>(hgt) * 0.5f + static_cast<float>(lip) * 0.5f;
+    const float lipCy = faceCy - static_cast<float>(lip);
+    for (int y = 0; y < hgt; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            const float dLip = RoundBoxSdf(px, py, cx, lipCy, half, half, r);
+            const float dFace = RoundBoxSdf(px, py, cx, faceCy, half, half, r);
+            Color out = Color::Clear();
+            if (dLip < 0.5f) out = Color{0.62f, 0.62f, 0.62f, Mathf::Clamp01(0.5f - dLip)};
+            const float faceCov = Mathf::Clamp01(0.5f - dFace);
+            if (faceCov > 0) {
+                // Upper half lighter: the middle rows stretch, so the sheen stays at half height.
+                const float k = py > faceCy ? 1.0f : 0.88f;
+                const Color face{k, k, k, 1};
+                out = out.a > 0 ? Mix(out, face, faceCov) : Color{k, k, k, faceCov};
+                if (out.a < faceCov) out.a = faceCov;
+            }
+            img->Set(x, y, out);
+        }
+    const float b = static_cast<float>(radius + 3);
+    return MakeSprite(img, {b, b + static_cast<float>(lip), b, b});
+}
+
+namespace {
+void Speaker(Image& img, float s) {
+    const Color white = Color::White();
+    Shape(img, [&](float x, float y) { return RoundBoxSdf(x, y, s * 0.24f, s * 0.5f, s * 0.09f, s * 0.13f, s * 0.03f); }, white, 0, 0, s, s);
+    const std::vector<Vector2> cone = {{s * 0.26f, s * 0.37f}, {s * 0.5f, s * 0.18f}, {s * 0.5f, s * 0.82f}, {s * 0.26f, s * 0.63f}};
+    Shape(img, [&](float x, float y) { return PolygonSdf(x, y, cone) - s * 0.01f; }, white, 0, 0, s, s);
+}
+}  // namespace
+
+SpriteRef SoundOnIcon(int size) {
+    auto img = std::make_shared<Image>("SoundOn", size, size);
+    const float s = static_cast<float>(size);
+    Speaker(*img, s);
+    for (float radius : {0.17f, 0.3f}) {
+        Shape(*img, [&](float x, float y) {
+            const float dx = x - s * 0.5f, dy = y - s * 0.5f;
+            const float ring = std::fabs(std::hypot(dx, dy) - s * radius) - s * 0.035f;
+            // Keep the part within 50 degrees of the axis, with round ends.
+            const float ang = std::atan2(std::fabs(dy), dx);
+            const float limit = 50.0f * Mathf::Deg2Rad;
+            if (ang <= limit && dx > 0) return ring;
+            const float ex = s * 0.5f + std::cos(limit) * s * radius, ey = s * 0.5f + Mathf::Sign(dy) * std::sin(limit) * s * radius;
+            return std::hypot(x - ex, y - ey) - s * 0.035f;
+        }, Color::White(), 0, 0, s, s);
+    }
+    return MakeSprite(img);
+}
+
+SpriteRef SoundOffIcon(int size) {
+    auto img = std::make_shared<Image>("SoundOff", size, size);
+    const float s = static_cast<float>(size);
+    Speaker(*img, s);
+    const float cx = s * 0.72f, cy = s * 0.5f, k = s * 0.12f, t = s * 0.04f;
+    Shape(*img, [&](float x, float y) {
+        return std::min(SegmentDistance(x, y, cx - k, cy - k, cx + k, cy + k), SegmentDistance(x, y, cx - k, cy + k, cx + k, cy - k)) - t;
+    }, Color::White(), 0, 0, s, s);
+    return MakeSprite(img);
+}
+
+SpriteRef CoinIcon(int size) {
+    auto img = std::make_shared<Image>("Coin", size, size);
+    const float s = static_cast<float>(size), c = s * 0.5f;
+    const Color rim = Color::Hex(0xC77C02), face = Color::Hex(0xFFC928), light = Color::Hex(0xFFE98A), emboss = Color::Hex(0xE09B0B);
+    // Edge of the coin, a little lower: it reads as thickness.
+    Shape(*img, [&](float x, float y) { return CircleSdf(x, y, c, c - s * 0.03f, s * 0.44f); }, Mul(rim, 0.85f), 0, 0, s, s);
+    Shape(*img, [&](float x, float y) { return CircleSdf(x, y, c, c, s * 0.44f); }, rim, 0, 0, s, s);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            const float d = CircleSdf(px, py, c, c, s * 0.37f);
+            const float cov = Mathf::Clamp01(0.5f - d);
+            if (cov <= 0) continue;
+            // Lit from the top left.
+            const float t = Mathf::Clamp01(((px - c) * -0.6f + (py - c) * 0.8f) / (s * 0.37f) * 0.5f + 0.5f);
+            Over(*img, x, y, Mix(face, light, t * t), cov);
+        }
+    Shape(*img, [&](float x, float y) { return std::fabs(CircleSdf(x, y, c, c, s * 0.3f)) - s * 0.015f; }, emboss, 0, 0, s, s);
+    const auto star = StarPoints(c, c - s * 0.01f, s * 0.2f, s * 0.085f);
+    Shape(*img, [&](float x, float y) { return PolygonSdf(x, y, star); }, emboss, 0, 0, s, s);
+    const auto starLit = StarPoints(c - s * 0.008f, c + s * 0.004f, s * 0.19f, s * 0.08f);
+    Shape(*img, [&](float x, float y) { return PolygonSdf(x, y, starLit); }, Color::Hex(0xFFD54A), 0, 0, s, s);
+    // A glint.
+    Shape(*img, [&](float x, float y) { return CircleSdf(x, y, c - s * 0.2f, c + s * 0.22f, s * 0.045f); }, Color{1, 1, 1, 0.8f}, 0, 0, s, s);
+    return MakeSprite(img);
+}
+
+SpriteRef StarIcon(int size) {
+    auto img = std::make_shared<Image>("Star", size, size);
+    const float s = static_cast<float>(size), c = s * 0.5f;
+    const auto outer = StarPoints(c, c - s * 0.02f, s * 0.47f, s * 0.2f);
+    const auto inner = StarPoints(c, c - s * 0.01f, s * 0.36f, s * 0.15f);
+    Shape(*img, [&](float x, float y) { return PolygonSdf(x, y, outer) - s * 0.02f; }, Color::Hex(0xE08E00), 0, 0, s, s);
+    Shape(*img, [&](float x, float y) { return PolygonSdf(x, y, inner); }, Color::Hex(0xFFD23F), 0, 0, s, s);
+    return MakeSprite(img);
+}
+
+ImageRef SoftCircle(int size) {
+    auto img = std::make_shared<Image>("SoftCircle", size, size);
+    const float c = static_cast<float>(size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float r = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c) / c;
+            const float a = Mathf::Clamp01(1.0f - r);
+            img->Set(x, y, {1, 1, 1, a * a * (3 - 2 * a)});
+        }
+    return img;
+}
+
+ImageRef Spark(int size) {
+    auto img = std::make_shared<Image>("Spark", size, size);
+    const float c = static_cast<float>(size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = std::fabs(static_cast<float>(x) + 0.5f - c) / c, dy = std::fabs(static_cast<float>(y) + 0.5f - c) / c;
+            const float core = Mathf::Clamp01(1.0f - std::hypot(dx, dy) * 2.2f);
+            const float rays = Mathf::Clamp01(1.0f - dx * 8.0f) * Mathf::Clamp01(1.0f - dy) + Mathf::Clamp01(1.0f - dy * 8.0f) * Mathf::Clamp01(1.0f - dx);
+            img->Set(x, y, {1, 1, 1, Mathf::Clamp01(core + rays * 0.8f)});
+        }
+    return img;
+}
+
+}  // namespace engine::ArtKit

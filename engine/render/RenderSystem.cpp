@@ -1,0 +1,677 @@
+#include "engine/render/RenderSystem.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/ArtKit.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shaders.h"
+
+namespace engine {
+
+namespace {
+
+RenderSystem* g_current = nullptr;
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::weak_ptr<Mesh> source;
+    std::uint32_t version = 0;
+    std::size_t vertexCapacity = 0, indexCapacity = 0;
+};
+
+struct ColouredVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+// Uniform locations of the lit program.
+struct LitProgram {
+    GLuint id = 0;
+    GLint model, viewProj, normalMatrix, lightViewProj, texST, texture, shadowMap, color, lit, shadows, shadowStrength,
+        cutoff, gloss, lightDir, lightColor, ambient, cameraPos, fogColor, fogDensity, shadowTexel;
+    void Locate() {
+        auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
+        model = u("uModel");
+        viewProj = u("uViewProj");
+        normalMatrix = u("uNormalMatrix");
+        lightViewProj = u("uLightViewProj");
+        texST = u("uTexST");
+        texture = u("uTexture");
+        shadowMap = u("uShadowMap");
+        color = u("uColor");
+        lit = u("uLit");
+        shadows = u("uShadows");
+        shadowStrength = u("uShadowStrength");
+        cutoff = u("uCutoff");
+        gloss = u("uGloss");
+        lightDir = u("uLightDir");
+        lightColor = u("uLightColor");
+        ambient = u("uAmbient");
+        cameraPos = u("uCameraPos");
+        fogColor = u("uFogColor");
+        fogDensity = u("uFogDensity");
+        shadowTexel = u("uShadowTexel");
+    }
+};
+
+struct DrawItem {
+    const Matrix4x4* model = nullptr;
+    Matrix4x4 modelValue;
+    GpuMesh* mesh = nullptr;
+    const Mesh* source = nullptr;
+    const Material* material = nullptr;
+    Mesh::SubMesh sub;
+    bool receiveShadows = true;
+    float distance = 0;
+};
+
+void Normal3x3(const Matrix4x4& model, float out[9]) {
+    const Matrix4x4 n = model.Inverse().Transposed();
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) out[c * 3 + r] = n.At(r, c);
+}
+
+}  // namespace
+
+struct RenderSystem::Impl {
+    gl::TextureCache textures;
+    std::unique_ptr<GlUiPainter> painter;
+    LitProgram lit;
+    GLuint shadowProgram = 0, skyProgram = 0, colouredProgram = 0;
+    GLint shadowMvp = -1, skyInvVp = -1, skyCam = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1, skyUseTex = -1, skyTex = -1;
+    GLint colouredMatrix = -1, colouredTex = -1;
+    GLuint skyVao = 0, skyVbo = 0;
+    GLuint dynVao = 0, dynVbo = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    ImageRef softCircle;
+    std::vector<ColouredVertex> scratch;
+
+    ~Impl() {
+        for (auto& [k, m] : meshes) Release(m);
+        GLuint buffers[2] = {skyVbo, dynVbo};
+        glDeleteBuffers(2, buffers);
+        GLuint arrays[2] = {skyVao, dynVao};
+        glDeleteVertexArrays(2, arrays);
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        for (GLuint p : {lit.id, shadowProgram, skyProgram, colouredProgram})
+            if (p) glDeleteProgram(p);
+        painter.reset();
+        textures.Clear();
+    }
+
+    static void Release(GpuMesh& m) {
+        if (m.vbo) glDeleteBuffers(1, &m.vbo);
+        if (m.ibo) glDeleteBuffers(1, &m.ibo);
+        if (m.vao) glDeleteVertexArrays(1, &m.vao);
+        m = GpuMesh{};
+    }
+
+    GpuMesh* Upload(const MeshRef& mesh) {
+        if (!mesh || mesh->vertices.empty() || mesh->indices.empty()) return nullptr;
+        GpuMesh& g = meshes[mesh.get()];
+        if (g.vao && g.source.lock() != mesh) Release(g);
+        if (g.vao && g.version == mesh->Version()) return &g;
+        if (!mesh->IsValid()) {
+            // Normals or uvs missing or short: draw what is there rather than reading past it.
+            if (g.version != mesh->Version()) Log::Warning("Renderer: mesh '" + mesh->name + "' has inconsistent arrays; not drawn");
+            g.source = mesh;
+            g.version = mesh->Version();
+            return nullptr;
+        }
+        if (!g.vao) {
+            glGenVertexArrays(1, &g.vao);
+            glGenBuffers(1, &g.vbo);
+            glGenBuffers(1, &g.ibo);
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(0));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+        } else {
+            glBindVertexArray(g.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        }
+        std::vector<float> data;
+        data.reserve(mesh->vertices.size() * 8);
+        for (std::size_t i = 0; i < mesh->vertices.size(); ++i) {
+            const Vector3& p = mesh->vertices[i];
+            const Vector3& n = mesh->normals[i];
+            const Vector2& t = mesh->uv[i];
+            data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+        }
+        const GLenum usage = mesh->dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+        if (mesh->dynamic && g.vertexCapacity == mesh->vertices.size())
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data());
+        else
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), usage);
+        g.vertexCapacity = mesh->vertices.size();
+        if (!mesh->dynamic || g.indexCapacity != mesh->indices.size()) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                         mesh->indices.data(), usage);
+            g.indexCapacity = mesh->indices.size();
+        } else {
+            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(std::uint32_t)),
+                            mesh->indices.data());
+        }
+        glBindVertexArray(0);
+        g.source = mesh;
+        g.version = mesh->Version();
+        return &g;
+    }
+
+    void PurgeMeshes() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.source.expired()) {
+                Release(it->second);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        textures.Purge();
+    }
+
+    void EnsureShadowMap(int size) {
+        if (shadowTex && shadowSize == size) return;
+        if (!shadowTex) glGenTextures(1, &shadowTex);
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        if (!shadowFbo) glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Warning("Renderer: shadow map framebuffer incomplete");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        shadowSize = size;
+    }
+
+    // Streams coloured triangles (particles, trails) through one buffer.
+    void DrawColoured(const std::vector<ColouredVertex>& v, GLuint texture, const Matrix4x4& viewProj) {
+        if (v.empty()) return;
+        glUseProgram(colouredProgram);
+        glUniformMatrix4fv(colouredMatrix, 1, GL_FALSE, viewProj.m);
+        glUniform1i(colouredTex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindVertexArray(dynVao);
+        glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(ColouredVertex)), v.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size()));
+        glBindVertexArray(0);
+    }
+};
+
+RenderSystem::RenderSystem(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
+    if (g_current) Log::Warning("RenderSystem: a second renderer replaces the first as current");
+    g_current = this;
+    Impl& r = *impl_;
+    r.lit.id = gl::Program("lit", gl::kLitVertex, gl::kLitFragment);
+    r.lit.Locate();
+    r.shadowProgram = gl::Program("shadow", gl::kShadowVertex, gl::kShadowFragment);
+    r.shadowMvp = glGetUniformLocation(r.shadowProgram, "uLightMVP");
+    r.skyProgram = gl::Program("sky", gl::kSkyVertex, gl::kSkyFragment);
+    r.skyInvVp = glGetUniformLocation(r.skyProgram, "uInvViewProj");
+    r.skyCam = glGetUniformLocation(r.skyProgram, "uCameraPos");
+    r.skyTop = glGetUniformLocation(r.skyProgram, "uTop");
+    r.skyHorizon = glGetUniformLocation(r.skyProgram, "uHorizon");
+    r.skyBottom = glGetUniformLocation(r.skyProgram, "uBottom");
+    r.skyUseTex = glGetUniformLocation(r.skyProgram, "uUseTexture");
+    r.skyTex = glGetUniformLocation(r.skyProgram, "uTexture");
+    r.colouredProgram = gl::Program("coloured", gl::kColouredVertex, gl::kColouredFragment);
+    r.colouredMatrix = glGetUniformLocation(r.colouredProgram, "uMatrix");
+    r.colouredTex = glGetUniformLocation(r.colouredProgram, "uTexture");
+
+    const float tri[9] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};  // one triangle over the screen
+    glGenVertexArrays(1, &r.skyVao);
+    glGenBuffers(1, &r.skyVbo);
+    glBindVertexArray(r.skyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.skyVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), reinterpret_cast<void*>(0));
+
+    glGenVertexArrays(1, &r.dynVao);
+    glGenBuffers(1, &r.dynVbo);
+    glBindVertexArray(r.dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.dynVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ColouredVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(ColouredVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(ColouredVertex), reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+
+    r.painter = std::make_unique<GlUiPainter>(r.textures);
+    r.softCircle = ArtKit::SoftCircle(64);
+    if (!r.lit.id || !r.shadowProgram || !r.skyProgram || !r.colouredProgram)
+        Log::Error("RenderSystem: a shader failed to build; parts of the scene will be missing");
+}
+
+RenderSystem::~RenderSystem() {
+    if (g_current == this) g_current = nullptr;
+}
+
+RenderSystem* RenderSystem::Current() { return g_current; }
+
+GlUiPainter& RenderSystem::Painter() { return *impl_->painter; }
+
+void RenderSystem::PollInput() { window_.PollEvents(Engine::CurrentOrNull()); }
+
+void RenderSystem::SceneUnloading(Scene&) { RenderSettings::Reset(); }
+
+void RenderSystem::BeginRender() {
+    Impl& r = *impl_;
+    stats_ = Stats{};
+    stats_.uiQuads = r.painter->QuadsLastFrame();
+    const int width = window_.Width(), height = window_.Height();
+    const RenderSettings& settings = RenderSettings::Current();
+
+    // --- gather what is visible ---
+    std::vector<DrawItem> opaque, transparent;
+    std::vector<ParticleSystem*> particleSystems;
+    std::vector<TrailRenderer*> trails;
+    const Light* sun = nullptr;
+    Camera* camera = Camera::Main();
+    const Vector3 camPos = camera ? camera->GetTransform().Position() : Vector3{};
+    std::vector<Matrix4x4> models;
+    struct Pending {
+        MeshRenderer* renderer;
+        MeshRef mesh;
+    };
+    std::vector<Pending> pending;
+    GameObject::ForEachLoadedObject([&](GameObject& o) {
+        if (!o.ActiveInHierarchy()) return;
+        for (const auto& c : o.Components()) {
+            Component* comp = c.get();
+            if (!comp->IsEnabled() || comp->IsDestroyPending()) continue;
+            if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
+                if (auto* mf = o.GetComponent<MeshFilter>(); mf && mf->mesh) pending.push_back({mr, mf->mesh});
+            } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+                if (ps->ParticleCount() > 0) particleSystems.push_back(ps);
+            } else if (auto* tr = dynamic_cast<TrailRenderer*>(comp)) {
+                if (tr->Points().size() >= 2) trails.push_back(tr);
+            } else if (auto* l = dynamic_cast<Light*>(comp); l && !sun) {
+                sun = l;
+            }
+        }
+    });
+    models.reserve(pending.size());
+    for (const Pending& p : pending) {
+        GpuMesh* gm = r.Upload(p.mesh);
+        if (!gm) continue;
+        models.push_back(p.renderer->GetTransform().LocalToWorldMatrix());
+        const Matrix4x4* model = &models.back();
+        const int count = std::max(p.renderer->MaterialCount(), 1);
+        for (int i = 0; i < count; ++i) {
+            const Material* mat = p.renderer->SharedMaterial(i);
+            if (!mat) continue;
+            DrawItem item;
+            item.model = model;
+            item.mesh = gm;
+            item.source = p.mesh.get();
+            item.material = mat;
+            item.sub = p.mesh->GetSubMesh(i);
+            item.receiveShadows = p.renderer->receiveShadows && mat->receiveShadows;
+            const Vector3 centre{model->At(0, 3), model->At(1, 3), model->At(2, 3)};
+            item.distance = Vector3::Distance(centre, camPos);
+            (mat->IsTransparent() ? transparent : opaque).push_back(item);
+        }
+        ++stats_.meshes;
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!camera) {
+        // No camera renders: a dark screen under the UI, as a player would see a missing view.
+        glClearColor(0.05f, 0.05f, 0.06f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else {
+        Camera::SetScreenSize(width, height);
+        const Matrix4x4 proj = camera->ProjectionMatrix();
+        const Matrix4x4 view = camera->ViewMatrix();
+        const Matrix4x4 viewProj = proj * view;
+        const Transform& camT = camera->GetTransform();
+
+        // --- the sun's shadow map ---
+        Matrix4x4 lightViewProj;
+        bool shadows = false;
+        Vector3 lightDir{0, -1, 0};
+        Color lightColor = Color::Black();
+        if (sun) {
+            lightDir = sun->Direction().Normalized();
+            if (lightDir.SqrMagnitude() < 0.5f) lightDir = {0, -1, 0};
+            lightColor = sun->color * sun->intensity;
+        }
+        r.EnsureShadowMap(std::clamp(shadowMapSize, 256, 8192));
+        if (sun && sun->shadows && r.shadowProgram) {
+            shadows = true;
+            const float radius = std::max(1.0f, sun->shadowDistance * 0.5f);
+            Vector3 centre = camPos + camT.Forward() * radius;
+            const Quaternion rot = Quaternion::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vector3::Forward() : Vector3::Up());
+            // Snap the centre to whole shadow texels in the light's plane: no crawling edges
+            // as the camera drifts.
+            const Matrix4x4 lightRot = Matrix4x4::TRS(Vector3::Zero(), rot, Vector3::One());
+            const Matrix4x4 lightRotInv = lightRot.Inverse();
+            Vector3 local = lightRotInv.MultiplyPoint3x4(centre);
+            const float texel = radius * 2.0f / static_cast<float>(r.shadowSize);
+            local.x = std::floor(local.x / texel) * texel;
+            local.y = std::floor(local.y / texel) * texel;
+            centre = lightRot.MultiplyPoint3x4(local);
+            const float depth = radius * 4.0f;
+            const Matrix4x4 lightView = Matrix4x4::TRS(centre - lightDir * depth * 0.5f, rot, Vector3::One()).Inverse();
+            lightViewProj = Matrix4x4::Orthographic(-radius, radius, -radius, radius, 0.0f, depth) * lightView;
+
+            glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+            glViewport(0, 0, r.shadowSize, r.shadowSize);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 2.0f);
+            glUseProgram(r.shadowProgram);
+            for (const Pending& p : pending) {
+                if (!p.renderer->castShadows) continue;
+                const Material* mat = p.renderer->SharedMaterial(0);
+                if (!mat || !mat->castShadows || mat->IsTransparent()) continue;
+                auto it = r.meshes.find(p.mesh.get());
+                if (it == r.meshes.end() || !it->second.vao) continue;
+                const Matrix4x4 mvp = lightViewProj * p.renderer->GetTransform().LocalToWorldMatrix();
+                glUniformMatrix4fv(r.shadowMvp, 1, GL_FALSE, mvp.m);
+                glBindVertexArray(it->second.vao);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+                ++stats_.drawCalls;
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, width, height);
+        }
+        stats_.shadows = shadows;
+
+        // --- sky ---
+        const Color bg = camera->backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (settings.drawSky && r.skyProgram) {
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            glUseProgram(r.skyProgram);
+            const Matrix4x4 inv = viewProj.Inverse();
+            glUniformMatrix4fv(r.skyInvVp, 1, GL_FALSE, inv.m);
+            glUniform3f(r.skyCam, camPos.x, camPos.y, camPos.z);
+            glUniform3f(r.skyTop, settings.skyTop.r, settings.skyTop.g, settings.skyTop.b);
+            glUniform3f(r.skyHorizon, settings.skyHorizon.r, settings.skyHorizon.g, settings.skyHorizon.b);
+            glUniform3f(r.skyBottom, settings.skyBottom.r, settings.skyBottom.g, settings.skyBottom.b);
+            glUniform1i(r.skyUseTex, settings.skyImage ? 1 : 0);
+            glUniform1i(r.skyTex, 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, r.textures.Get(settings.skyImage));
+            glBindVertexArray(r.skyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.drawCalls;
+            glDepthMask(GL_TRUE);
+        }
+
+        // --- meshes ---
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glFrontFace(GL_CW);
+        std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+            return a.material < b.material;
+        });
+        std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+            return a.distance > b.distance;
+        });
+        const LitProgram& L = r.lit;
+        if (L.id) {
+            glUseProgram(L.id);
+            glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, viewProj.m);
+            glUniformMatrix4fv(L.lightViewProj, 1, GL_FALSE, lightViewProj.m);
+            glUniform3f(L.lightDir, lightDir.x, lightDir.y, lightDir.z);
+            glUniform3f(L.lightColor, lightColor.r, lightColor.g, lightColor.b);
+            glUniform3f(L.ambient, settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
+            glUniform3f(L.cameraPos, camPos.x, camPos.y, camPos.z);
+            glUniform3f(L.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
+            glUniform1f(L.fogDensity, settings.fogDensity);
+            glUniform1f(L.shadowStrength, sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f);
+            glUniform2f(L.shadowTexel, 1.0f / static_cast<float>(r.shadowSize), 1.0f / static_cast<float>(r.shadowSize));
+            glUniform1i(L.texture, 0);
+            glUniform1i(L.shadowMap, 1);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, r.shadowTex);
+            glActiveTexture(GL_TEXTURE0);
+        }
+        const Material* bound = nullptr;
+        auto draw = [&](const DrawItem& item) {
+            if (!L.id) return;
+            const Material& m = *item.material;
+            if (&m != bound) {
+                bound = &m;
+                switch (m.blend) {
+                    case BlendMode::Opaque:
+                    case BlendMode::Cutout:
+                        glDisable(GL_BLEND);
+                        glDepthMask(GL_TRUE);
+                        break;
+                    case BlendMode::Transparent:
+                        glEnable(GL_BLEND);
+                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+                        glDepthMask(GL_FALSE);
+                        break;
+                    case BlendMode::Additive:
+                        glEnable(GL_BLEND);
+                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                        glDepthMask(GL_FALSE);
+                        break;
+                }
+                if (m.doubleSided) glDisable(GL_CULL_FACE);
+                else {
+                    glEnable(GL_CULL_FACE);
+                    glCullFace(GL_BACK);
+                }
+                const TextureSlot* slot = m.Slot(Material::MainTex);
+                const Vector2 sc = slot ? slot->scale : Vector2{1, 1};
+                const Vector2 of = slot ? slot->offset : Vector2{0, 0};
+                glUniform4f(L.texST, sc.x, sc.y, of.x, of.y);
+                glBindTexture(GL_TEXTURE_2D, r.textures.Get(slot ? slot->image : nullptr));
+                glUniform4f(L.color, m.color.r, m.color.g, m.color.b, m.color.a);
+                glUniform1i(L.lit, m.shading == Shading::Lit ? 1 : 0);
+                glUniform1f(L.cutoff, m.blend == BlendMode::Cutout ? m.GetFloat("_Cutoff", 0.5f) : -1.0f);
+                glUniform1f(L.gloss, m.GetFloat("_Glossiness", 0.15f));
+            }
+            glUniform1i(L.shadows, shadows && item.receiveShadows ? 1 : 0);
+            glUniformMatrix4fv(L.model, 1, GL_FALSE, item.model->m);
+            float n3[9];
+            Normal3x3(*item.model, n3);
+            glUniformMatrix3fv(L.normalMatrix, 1, GL_FALSE, n3);
+            glBindVertexArray(item.mesh->vao);
+            const Mesh::SubMesh sub = item.sub;
+            if (sub.count == 0) return;
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.start) * sizeof(std::uint32_t)));
+            ++stats_.drawCalls;
+        };
+        for (const DrawItem& item : opaque) draw(item);
+
+        // --- transparent meshes, particles and trails, back to front by kind ---
+        bound = nullptr;
+        for (const DrawItem& item : transparent) draw(item);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        const Vector3 right = camT.Right(), up = camT.Up();
+        std::sort(particleSystems.begin(), particleSystems.end(), [&](ParticleSystem* a, ParticleSystem* b) {
+            return Vector3::Distance(a->GetTransform().Position(), camPos) > Vector3::Distance(b->GetTransform().Position(), camPos);
+        });
+        for (ParticleSystem* ps : particleSystems) {
+            std::vector<ColouredVertex>& v = r.scratch;
+            v.clear();
+            const Material* mat = ps->material.get();
+            const bool additive = !mat || mat->blend == BlendMode::Additive;
+            glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            const Color tint = mat ? mat->color : Color::White();
+            const Matrix4x4 local = ps->worldSpace ? Matrix4x4::Identity() : ps->GetTransform().LocalToWorldMatrix();
+            for (const Particle& p : ps->Particles()) {
+                const float t = p.lifetime > 0 ? Mathf::Clamp01(p.age / p.lifetime) : 1.0f;
+                const float half = p.startSize * Mathf::LerpUnclamped(1.0f, ps->endSize, t) * 0.5f;
+                Color c = p.CurrentColor(ps->endTint);
+                c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+                const Vector3 centre = ps->worldSpace ? p.position : local.MultiplyPoint3x4(p.position);
+                const float rad = p.rotation * Mathf::Deg2Rad;
+                const Vector3 ax = (right * std::cos(rad) + up * std::sin(rad)) * half;
+                const Vector3 ay = (up * std::cos(rad) - right * std::sin(rad)) * half;
+                const Vector3 q[4] = {centre - ax - ay, centre + ax - ay, centre + ax + ay, centre - ax + ay};
+                const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                for (int k : {0, 1, 2, 0, 2, 3}) v.push_back({q[k].x, q[k].y, q[k].z, uv[k][0], uv[k][1], c.r, c.g, c.b, c.a});
+            }
+            ImageRef tex = mat && mat->MainTexture() ? mat->MainTexture() : r.softCircle;
+            r.DrawColoured(v, r.textures.Get(tex), viewProj);
+            stats_.particles += ps->ParticleCount();
+            ++stats_.drawCalls;
+        }
+        const double now = Time::GameTimeExact();
+        for (TrailRenderer* tr : trails) {
+            std::vector<ColouredVertex>& v = r.scratch;
+            v.clear();
+            const auto& pts = tr->Points();
+            const Material* mat = tr->material.get();
+            const bool additive = mat && mat->blend == BlendMode::Additive;
+            glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            const Color tint = mat ? mat->color : Color::White();
+            auto edge = [&](std::size_t i, Vector3& a, Vector3& b, Color& c, float& u) {
+                const Vector3 p = pts[i].position;
+                const Vector3 along = (i + 1 < pts.size() ? pts[i + 1].position - p : p - pts[i - 1].position).Normalized();
+                Vector3 side = Vector3::Cross(along, (camPos - p).Normalized()).Normalized();
+                const float age = tr->time > 0 ? Mathf::Clamp01(static_cast<float>(now - pts[i].birth) / tr->time) : 1.0f;
+                const float w = Mathf::LerpUnclamped(tr->startWidth, tr->endWidth, age) * 0.5f;
+                a = p - side * w;
+                b = p + side * w;
+                const Color k = Color::Lerp(tr->startColor, tr->endColor, age);
+                c = {k.r * tint.r, k.g * tint.g, k.b * tint.b, k.a * tint.a};
+                u = static_cast<float>(i) / static_cast<float>(pts.size() - 1);
+            };
+            for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+                Vector3 a0, b0, a1, b1;
+                Color c0, c1;
+                float u0, u1;
+                edge(i, a0, b0, c0, u0);
+                edge(i + 1, a1, b1, c1, u1);
+                const ColouredVertex q[4] = {{a0.x, a0.y, a0.z, u0, 0, c0.r, c0.g, c0.b, c0.a}, {b0.x, b0.y, b0.z, u0, 1, c0.r, c0.g, c0.b, c0.a},
+                                             {b1.x, b1.y, b1.z, u1, 1, c1.r, c1.g, c1.b, c1.a}, {a1.x, a1.y, a1.z, u1, 0, c1.r, c1.g, c1.b, c1.a}};
+                for (int k : {0, 1, 2, 0, 2, 3}) v.push_back(q[k]);
+            }
+            r.DrawColoured(v, r.textures.Get(mat ? mat->MainTexture() : nullptr), viewProj);
+            ++stats_.trails;
+            ++stats_.drawCalls;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glFrontFace(GL_CCW);
+    }
+
+    // --- the UI pass opens ---
+    r.painter->borderScale = std::min(static_cast<float>(width) / 640.0f, static_cast<float>(height) / 960.0f);
+    r.painter->Begin(width, height);
+}
+
+void RenderSystem::EndRender() { impl_->painter->Flush(); }
+
+RgbImage RenderSystem::ReadFrame() {
+    impl_->painter->Flush();
+    RgbImage img;
+    img.width = window_.Width();
+    img.height = window_.Height();
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(img.width) * img.height * 3);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, img.width, img.height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+    // GL reads from the bottom row up; PNG rows go top first.
+    img.pixels.resize(raw.size());
+    const std::size_t row = static_cast<std::size_t>(img.width) * 3;
+    for (int y = 0; y < img.height; ++y)
+        std::copy_n(&raw[static_cast<std::size_t>(img.height - 1 - y) * row], row, &img.pixels[static_cast<std::size_t>(y) * row]);
+    return img;
+}
+
+void RenderSystem::RequestScreenshot(std::string path) { pendingScreenshot_ = std::move(path); }
+
+std::optional<RgbImage> RenderSystem::TakeCapture() {
+    std::optional<RgbImage> out = std::move(capture_);
+    capture_.reset();
+    return out;
+}
+
+void RenderSystem::EndFrame() {
+    impl_->painter->Flush();
+    if (captureRequested_) {
+        capture_ = ReadFrame();
+        captureRequested_ = false;
+    }
+    if (!pendingScreenshot_.empty()) {
+        screenshotOk_ = ScreenCapture::WritePng(ReadFrame(), pendingScreenshot_);
+        if (screenshotOk_) Log::Info("Screenshot written to '" + pendingScreenshot_ + "'");
+        pendingScreenshot_.clear();
+    }
+    window_.Swap();
+    if (++frames_ % 300 == 0) impl_->PurgeMeshes();
+}
+
+int RenderSystem::Run(Engine& engine, int maxFrames, const std::string& screenshotPath) {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    int refresh = 60;
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_.Handle()), &mode) == 0 && mode.refresh_rate > 0) refresh = mode.refresh_rate;
+    int frames = 0;
+    while (!engine.QuitRequested() && (maxFrames < 0 || frames < maxFrames)) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        double dt = frames == 0 ? 1.0 / 60.0 : static_cast<double>(start - last) / freq;
+        last = start;
+        // A stall (a dragged window, a debugger) must not become one giant step.
+        dt = std::clamp(dt, 0.0, 1.0 / 3.0);
+        if (!screenshotPath.empty() && maxFrames >= 0 && frames == maxFrames - 1) RequestScreenshot(screenshotPath);
+        engine.Frame(static_cast<float>(dt));
+        ++frames;
+        const int target = engine.targetFrameRate;
+        if (target > 0 && (!window_.VsyncActive() || target < refresh - 1)) {
+            const double budget = 1.0 / target;
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+        }
+    }
+    return frames;
+}
+
+}  // namespace engine

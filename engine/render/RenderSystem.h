@@ -1,0 +1,80 @@
+#pragma once
+// The renderer as an engine system. Each frame, in BeginRender, it draws the active scenes
+// through the main camera: the shadow map of the sun, the sky, opaque meshes, then
+// transparent meshes, particles and trails back to front. The UI (driven by the canvas
+// through Painter()) goes on top until the end of the frame; EndFrame takes a pending
+// screenshot and swaps. It also polls the window's events as the frame's input step.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/render/GlUiPainter.h"
+#include "engine/render/ScreenCapture.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+
+// Holds GL objects of the window's context: create it after its Window and destroy it before.
+class RenderSystem : public EngineSystem {
+public:
+    struct Stats {
+        int meshes = 0;        // mesh renderers drawn
+        int drawCalls = 0;     // scene draw calls, shadow pass included
+        int particles = 0;
+        int trails = 0;
+        int uiQuads = 0;       // of the previous frame
+        bool shadows = false;
+    };
+
+    explicit RenderSystem(Window& window);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    // The renderer of the open window, or nullptr (headless).
+    static RenderSystem* Current();
+
+    Window& GetWindow() { return window_; }
+    // The painter the UI canvas draws with; valid from BeginRender to the end of the frame.
+    GlUiPainter& Painter();
+
+    void PollInput() override;
+    void BeginRender() override;
+    void EndRender() override;
+    void EndFrame() override;
+    void SceneUnloading(Scene& scene) override;
+
+    // The frame drawn so far, UI included; only meaningful before the frame is shown (in
+    // end-of-frame routines), see ScreenCapture::ReadScreen.
+    RgbImage ReadFrame();
+    // Writes a PNG of this frame at its end, before it is shown.
+    void RequestScreenshot(std::string path);
+    // Keeps a copy of this frame at its end; TakeCapture hands it over once.
+    void RequestCapture() { captureRequested_ = true; }
+    std::optional<RgbImage> TakeCapture();
+    // Result of the last requested screenshot.
+    bool LastScreenshotOk() const { return screenshotOk_; }
+
+    const Stats& LastFrameStats() const { return stats_; }
+    int shadowMapSize = 2048;
+
+    // The window's main loop: frames timed by the clock, paced to Engine::targetFrameRate
+    // (vsync where the display gives it), until the engine quits (closing the window) or
+    // maxFrames have run (< 0: no limit). With a screenshot path, the last of maxFrames is
+    // written there. Returns the number of frames run.
+    int Run(Engine& engine, int maxFrames = -1, const std::string& screenshotPath = {});
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    Window& window_;
+    Stats stats_;
+    std::string pendingScreenshot_;
+    bool captureRequested_ = false;
+    std::optional<RgbImage> capture_;
+    bool screenshotOk_ = false;
+    long long frames_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// GL plumbing shared by the scene renderer and the UI painter (include only from their
+// sources): shader programs and the texture cache. Shaders are written for GLSL 3.30 core
+// and GLSL ES 3.00 alike; only the version line put in front of them differs.
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Image.h"
+
+namespace engine::gl {
+
+// "#version 330 core" on desktop GL, "#version 300 es" on GL ES.
+const char* VersionLine();
+// Compiles and links; 0, with the driver's message in the log, on failure.
+GLuint Program(const char* name, const char* vertex, const char* fragment);
+
+// Textures for images, uploaded on first use and again when the image's version changes;
+// entries of images that no longer exist are released by Purge.
+class TextureCache {
+public:
+    ~TextureCache();
+    GLuint Get(const ImageRef& image);
+    GLuint White();
+    void Purge();
+    void Clear();
+
+private:
+    struct Entry {
+        GLuint texture = 0;
+        std::weak_ptr<Image> source;
+        std::uint32_t version = 0;
+        int width = 0, height = 0;
+        bool repeat = false, smooth = true;
+    };
+    std::unordered_map<const Image*, Entry> entries_;
+    std::unordered_set<const Image*> warned_;  // malformed images, logged once each
+    GLuint white_ = 0;
+};
+
+// The shaders' sources.
+extern const char* kLitVertex;
+extern const char* kLitFragment;
+extern const char* kShadowVertex;
+extern const char* kShadowFragment;
+extern const char* kSkyVertex;
+extern const char* kSkyFragment;
+extern const char* kColouredVertex;   // particles, trails and the UI
+extern const char* kColouredFragment;
+
+}  // namespace engine::gl

@@ -1,0 +1,170 @@
+#include "engine/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+Window* g_current = nullptr;
+bool g_keepScreenOn = false;
+
+bool InitVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Warning(std::string("Window: no display (") + SDL_GetError() + ")");
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool Window::DisplayAvailable() {
+    if (g_current) return true;
+    const char* env = SDL_getenv("SDL_VIDEODRIVER");
+    if (env && (std::string(env) == "dummy" || std::string(env) == "offscreen")) return false;
+#if defined(__linux__)
+    if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) return false;
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+Window* Window::Current() { return g_current; }
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
+    if (g_current) {
+        Log::Error("Window: a window is already open");
+        return nullptr;
+    }
+    if (!InitVideo()) return nullptr;
+    std::unique_ptr<Window> w(new Window());
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    const int width = std::max(1, s.width), height = std::max(1, s.height);
+    for (int samples : {s.msaaSamples, 0}) {
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
+        w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (w->window_) {
+            w->context_ = SDL_GL_CreateContext(w->window_);
+            if (w->context_) break;
+            SDL_DestroyWindow(w->window_);
+            w->window_ = nullptr;
+        }
+        if (samples == 0) break;
+    }
+    if (!w->window_ || !w->context_) {
+        Log::Error(std::string("Window: cannot open an OpenGL 3.3 window (") + SDL_GetError() + ")");
+        return nullptr;
+    }
+    if (epoxy_gl_version() < 33) {
+        Log::Error("Window: OpenGL " + std::to_string(epoxy_gl_version()) + " is too old; 3.3 is needed");
+        return nullptr;
+    }
+    // Adaptive vsync first (tears rather than stutters on a late frame), then plain vsync.
+    w->vsync_ = s.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+    if (!s.vsync) SDL_GL_SetSwapInterval(0);
+    g_current = w.get();
+    SetKeepScreenOn(g_keepScreenOn);
+    w->UpdateSize();
+    Log::Info("Window: " + std::to_string(w->width_) + "x" + std::to_string(w->height_) + " (" + SDL_GetCurrentVideoDriver() + "), " +
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (w->vsync_ ? ", vsync" : ""));
+    return w;
+}
+
+Window::~Window() {
+    if (g_current == this) g_current = nullptr;
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_EnableScreenSaver();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::UpdateSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    width_ = std::max(1, w);
+    height_ = std::max(1, h);
+    Camera::SetScreenSize(width_, height_);
+}
+
+void Window::SetSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        Log::Warning("Window: refused size " + std::to_string(width) + "x" + std::to_string(height));
+        return;
+    }
+    SDL_SetWindowSize(window_, width, height);
+    UpdateSize();
+}
+
+void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+int Window::AddEventListener(EventListener listener) {
+    const int id = nextListener_++;
+    listeners_.push_back({id, std::move(listener)});
+    return id;
+}
+
+void Window::RemoveEventListener(int id) {
+    std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
+}
+
+void Window::PollEvents(Engine* engine) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                if (engine) engine->Quit();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (engine) engine->SendApplicationPause(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (engine) engine->SendApplicationPause(false);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
+                else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
+                    minimised_ = true;
+                    if (engine) engine->SendApplicationPause(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimised_) {
+                    minimised_ = false;
+                    if (engine) engine->SendApplicationPause(false);
+                }
+                break;
+            default:
+                break;
+        }
+        // A listener may add or remove listeners; walk a copy.
+        const auto snapshot = listeners_;
+        for (const Listener& l : snapshot) l.fn(e);
+    }
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
+void Window::SetKeepScreenOn(bool on) {
+    g_keepScreenOn = on;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (on) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+bool Window::KeepScreenOn() { return g_keepScreenOn; }
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// The game's window: an SDL2 window with an OpenGL 3.3 core context (through libepoxy),
+// portrait by default and resizable. It delivers the operating system's events to listeners
+// (the input module), quits the engine when closed and pauses it when minimised.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+class Engine;
+
+struct WindowSettings {
+    int width = 540;
+    int height = 960;
+    std::string title = "Curlshot";
+    bool resizable = true;
+    bool vsync = true;
+    int msaaSamples = 4;   // 0: none; falls back to none where the driver refuses
+    bool hidden = false;   // tests and benchmarks that only read pixels back
+};
+
+class Window {
+public:
+    using EventListener = std::function<void(const SDL_Event&)>;
+
+    // Opens the window and its GL context; nullptr, with a log line, when there is no display
+    // or no OpenGL 3.3.
+    static std::unique_ptr<Window> Open(const WindowSettings& settings = {});
+    // True when a display can be opened (a video driver other than "offscreen"/"dummy"
+    // initialises).
+    static bool DisplayAvailable();
+    // The open window, or nullptr (headless).
+    static Window* Current();
+
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Size of the drawable area in pixels (the screen size the game sees).
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetSize(int width, int height);
+    void SetTitle(const std::string& title);
+    bool VsyncActive() const { return vsync_; }
+    SDL_Window* Handle() const { return window_; }
+
+    // Every SDL event polled is passed to every listener, in the order they were added.
+    int AddEventListener(EventListener listener);
+    void RemoveEventListener(int id);
+    // Polls and dispatches pending events: closing quits `engine`; minimising pauses it and
+    // restoring resumes it; size changes update the screen size.
+    void PollEvents(Engine* engine);
+    void Swap();
+
+    // Keeps the display from dimming or sleeping while the game runs. Remembered when no window
+    // is open and applied when one opens.
+    static void SetKeepScreenOn(bool on);
+    static bool KeepScreenOn();
+
+private:
+    Window() = default;
+    void UpdateSize();
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool vsync_ = false;
+    bool minimised_ = false;
+    struct Listener {
+        int id;
+        EventListener fn;
+    };
+    std::vector<Listener> listeners_;
+    int nextListener_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#include "tests/harness/Harness.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/render/ArtKit.h"
+#include "engine/render/Font.h"
+#include "engine/render/GlUiPainter.h"
+#include "engine/render/ScreenCapture.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+using namespace engine;
+
+namespace {
+
+TEST(Utf8, DecodesEveryLengthAndReplacesMalformedBytes) {
+    struct Case {
+        std::string text;
+        std::u32string expected;
+    };
+    const Case cases[] = {
+        {"Goal!", U"Goal!"},
+        {"M\xC3\xBCller", U"M\u00FCller"},               // two bytes
+        {"\xE2\x82\xAC" "5", U"\u20AC" "5"},             // three bytes
+        {"\xF0\x9F\x8F\x86", U"\U0001F3C6"},             // four bytes
+        {"a\xFFz", U"a\uFFFDz"},                          // never a lead byte
+        {"\xC3", U"\uFFFD"},                              // cut short
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                    // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},          // a surrogate
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeUtf8(c.text), c.expected) << c.text;
+}
+
+class Text : public ::testing::Test {
+protected:
+    void SetUp() override {
+        font = Font::Default(false);
+        if (!font) GTEST_SKIP() << "DejaVu Sans is not installed";
+    }
+    Font* font = nullptr;
+};
+
+TEST_F(Text, MeasuresWithoutAWindow) {
+    MeasuringUiPainter painter;
+    const Vector2 one = painter.MeasureText("Coins: 120", 30);
+    EXPECT_GT(one.x, 100.0f);
+    EXPECT_LT(one.x, 200.0f);
+    EXPECT_NEAR(one.y, font->LineHeight(30), 1e-4f);
+    // Twice the size, twice the width; two lines, twice the height; bold is wider.
+    EXPECT_NEAR(painter.MeasureText("Coins: 120", 60).x, one.x * 2, 0.5f);
+    const Vector2 two = painter.MeasureText("Coins\nCoins: 120", 30);
+    EXPECT_NEAR(two.x, one.x, 1e-3f);
+    EXPECT_NEAR(two.y, one.y * 2, 1e-3f);
+    EXPECT_GT(painter.MeasureText("Coins: 120", 30, true).x, one.x);
+    EXPECT_EQ(painter.MeasureText("", 30), Vector2(0, 0));
+    EXPECT_GT(painter.MeasureText("\xC3\x9C\xE2\x82\xAC", 30).x, 0.0f);
+}
+
+TEST_F(Text, LinesBreakAtSpacesToFitTheWidth) {
+    const float word = font->Measure("CLAIM", 20).x;
+    const auto lines = LayoutTextLines("CLAIM CLAIM CLAIM", 20, false, word * 2.2f);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, U"CLAIM CLAIM");
+    EXPECT_EQ(lines[1].text, U"CLAIM");
+    // One word wider than the box stays whole rather than vanishing.
+    EXPECT_EQ(LayoutTextLines("CLAIM", 20, false, word * 0.5f).size(), 1u);
+}
+
+TEST_F(Text, GlyphsAreRasterisedOnceIntoTheAtlas) {
+    const std::uint32_t before = font->Atlas()->version;
+    const Font::Glyph& g = font->GetGlyph(U'W', 37);
+    EXPECT_FALSE(g.empty);
+    EXPECT_GT(g.x1, g.x0);
+    EXPECT_GT(g.y1, 0.0f) << "above the baseline";
+    const std::uint32_t after = font->Atlas()->version;
+    EXPECT_GT(after, before);
+    font->GetGlyph(U'W', 37);
+    EXPECT_EQ(font->Atlas()->version, after);
+    EXPECT_TRUE(font->GetGlyph(U' ', 37).empty);
+}
+
+TEST(Font, AFileThatIsNoFontIsALogLine) {
+    LogCapture log;
+    EXPECT_EQ(Font::Load("/nonexistent/font.ttf"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot open"));
+}
+
+float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+TEST(ArtKit, ThePitchHasWhiteLinesWhereAPitchHasThem) {
+    ImageRef pitch = ArtKit::Pitch(512, 512);
+    ASSERT_EQ(pitch->width, 512);
+    // The brightest of the pixels around a point: lines are thinner than a pixel here.
+    auto at = [&](float X, float Z) {
+        const float u = (X + ArtKit::PitchPlaneWidth() * 0.5f) / ArtKit::PitchPlaneWidth();
+        const float v = (Z + ArtKit::kPitchMargin) / ArtKit::PitchPlaneLength();
+        const int px = static_cast<int>(u * 512), py = static_cast<int>(v * 512);
+        Color best = pitch->Get(px, py);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (Luma(pitch->Get(px + dx, py + dy)) > Luma(best)) best = pitch->Get(px + dx, py + dy);
+        return best;
+    };
+    const float L = ArtKit::kPitchHalfLength;
+    for (auto [X, Z] : {std::pair{0.0f, L}, std::pair{0.0f, L - 16.5f}, std::pair{0.0f, L - 11.0f}, std::pair{20.16f, L - 8.0f},
+                        std::pair{ArtKit::kPitchWidth * 0.5f, 20.0f}}) {
+        const Color c = at(X, Z);
+        // White paint lifts every channel; grass keeps blue low.
+        EXPECT_GT(std::min({c.r, c.g, c.b}), 0.5f) << "line expected at " << X << ", " << Z;
+    }
+    // Grass elsewhere: green first.
+    for (auto [X, Z] : {std::pair{5.0f, 20.0f}, std::pair{-12.0f, L - 3.0f}}) {
+        const Color c = at(X, Z);  // the brightest near a point of open grass is still grass
+        EXPECT_LT(c.b, 0.4f);
+        EXPECT_GT(c.g, c.r * 1.3f);
+        EXPECT_GT(c.g, c.b * 1.3f);
+    }
+}
+
+TEST(ArtKit, TheBallHasDarkPentagonsAndWhiteHexagons) {
+    ImageRef ball = ArtKit::BallPanels();
+    int dark = 0, light = 0;
+    for (std::size_t i = 0; i < ball->pixels.size(); i += 4) {
+        const int v = ball->pixels[i];
+        dark += v < 60;
+        light += v > 200;
+    }
+    const float n = static_cast<float>(ball->width * ball->height);
+    // Twelve pentagons cover a little under a fifth of a ball's surface; the uv sphere
+    // stretches the poles, so allow a wide band.
+    EXPECT_GT(dark / n, 0.08f);
+    EXPECT_LT(dark / n, 0.35f);
+    EXPECT_GT(light / n, 0.45f);
+}
+
+TEST(ArtKit, IconsArePicturesOnAClearBackground) {
+    for (const SpriteRef& s : {ArtKit::SoundOnIcon(), ArtKit::SoundOffIcon(), ArtKit::CoinIcon(), ArtKit::StarIcon()}) {
+        const Image& img = *s->image;
+        EXPECT_EQ(img.Get(0, 0).a, 0.0f) << img.name;
+        EXPECT_EQ(img.Get(img.width - 1, img.height - 1).a, 0.0f) << img.name;
+        int opaque = 0;
+        for (std::size_t i = 3; i < img.pixels.size(); i += 4) opaque += img.pixels[i] > 200;
+        EXPECT_GT(opaque, img.width * img.height / 12) << img.name;
+    }
+    // The two sound icons differ (the cross).
+    EXPECT_NE(ArtKit::SoundOnIcon()->image->pixels, ArtKit::SoundOffIcon()->image->pixels);
+}
+
+TEST(ArtKit, PanelsAreNineSlicedWithTheirCornersInTheBorder) {
+    SpriteRef panel = ArtKit::RoundedPanel(24);
+    EXPECT_GT(panel->border.x, 24.0f);
+    EXPECT_EQ(panel->image->Get(0, 0).a, 0.0f) << "rounded corner";
+    EXPECT_EQ(panel->image->Get(panel->image->width / 2, panel->image->height / 2).a, 1.0f);
+    SpriteRef button = ArtKit::Button();
+    EXPECT_GT(button->border.y, button->border.w) << "the lip under the button";
+}
+
+TEST(ArtKit, TilingTexturesRepeat) {
+    for (const ImageRef& img : {ArtKit::Crowd(256, 64), ArtKit::Sky(128, 64), ArtKit::Net(), ArtKit::Grass(64), ArtKit::Boards(256, 32)})
+        EXPECT_TRUE(img->repeat) << img->name;
+}
+
+TEST(ScreenCapture, PngRoundTripsTopRowFirst) {
+    RgbImage img;
+    img.width = 3;
+    img.height = 2;
+    img.pixels = {255, 0, 0, 0, 255, 0, 0, 0, 255,  // top row
+                  10, 20, 30, 40, 50, 60, 70, 80, 90};
+    EXPECT_EQ(img.Pixel(0, 1), Color(1, 0, 0, 1)) << "y counts up from the bottom";
+    const auto path = (std::filesystem::temp_directory_path() / "curlshot_capture_test.png").string();
+    ASSERT_TRUE(ScreenCapture::WritePng(img, path));
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(std::vector<unsigned char>(data, data + 18), img.pixels);
+    stbi_image_free(data);
+    std::filesystem::remove(path);
+}
+
+TEST(ScreenCapture, FailuresAreReportedNotHidden) {
+    LogCapture log;
+    RgbImage img;
+    img.width = 2;
+    img.height = 2;
+    img.pixels.assign(12, 128);
+    EXPECT_FALSE(ScreenCapture::WritePng(img, "/nonexistent-dir/shot.png"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot write"));
+    EXPECT_FALSE(ScreenCapture::WritePng(RgbImage{}, "/tmp/empty.png"));
+    // Headless: no frame to read.
+    EXPECT_FALSE(ScreenCapture::ReadScreen().has_value());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "headless"));
+}
+
+}  // namespace
