@@ -2,8 +2,12 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 
+#include "app/scenario/Scenario.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Core.h"
@@ -32,7 +36,28 @@ struct Options {
     std::string dataDir;
     std::string size = "540x960";
     std::string screenshot;
+    std::string gameType;
+    std::string input;
+    std::string report;
 };
+
+// A game type by name or number.
+std::optional<game::GameType> ParseGameType(const std::string& text) {
+    if (text == "Tutorial" || text == "0") return game::GameType::Tutorial;
+    if (text == "Practice" || text == "1") return game::GameType::Practice;
+    if (text == "Tournament" || text == "2") return game::GameType::Tournament;
+    if (text == "TimeAttack" || text == "3") return game::GameType::TimeAttack;
+    return std::nullopt;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    out = all.str();
+    return true;
+}
 
 // "WxH" in pixels, each side 1 to 16384.
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -66,6 +91,9 @@ int main(int argc, char** argv) {
     app.add_option("--log-level", opt.logLevel, "Lowest level printed: debug, info, warning or error");
     app.add_option("--size", opt.size, "Window (or headless screen) size in pixels, WxH (default 540x960)");
     app.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame (after --frames N, default 60) and exit");
+    app.add_option("--game-type", opt.gameType, "Game type of a stadium started directly: Tutorial, Practice, Tournament or TimeAttack");
+    app.add_option("--input", opt.input, "Scenario script of timed actions to play (headless; see README)");
+    app.add_option("--report", opt.report, "Write a JSON report of the run to this file (headless; see README)");
     CLI11_PARSE(app, argc, argv);
 
     engine::LogLevel level;
@@ -87,6 +115,35 @@ int main(int argc, char** argv) {
     if (opt.headless && !opt.screenshot.empty()) {
         std::fprintf(stderr, "curlshot: --screenshot needs a window; it cannot be combined with --headless\n");
         return 2;
+    }
+
+    if (!opt.gameType.empty()) {
+        const auto type = ParseGameType(opt.gameType);
+        if (!type) {
+            std::fprintf(stderr, "curlshot: --game-type wants Tutorial, Practice, Tournament or TimeAttack, not '%s'\n",
+                         opt.gameType.c_str());
+            return 2;
+        }
+        game::Global::m_GameType = *type;
+    }
+    const bool scenarioRun = !opt.input.empty() || !opt.report.empty();
+    if (scenarioRun && !opt.headless) {
+        std::fprintf(stderr, "curlshot: --input and --report run headless; add --headless\n");
+        return 2;
+    }
+    scenario::Script script;
+    if (!opt.input.empty()) {
+        std::string text, error;
+        if (!ReadFile(opt.input, text)) {
+            std::fprintf(stderr, "curlshot: cannot read the scenario '%s'\n", opt.input.c_str());
+            return 2;
+        }
+        auto parsed = scenario::Script::Parse(text, error);
+        if (!parsed) {
+            std::fprintf(stderr, "curlshot: %s: %s\n", opt.input.c_str(), error.c_str());
+            return 2;
+        }
+        script = std::move(*parsed);
     }
 
     engine::Engine engine;
@@ -122,6 +179,9 @@ int main(int argc, char** argv) {
     engine::InputSystem input(engine);
     engine::UiSystem ui(engine);
     if (renderer) engine::Canvas::SetPainter(&renderer->Painter());
+    // Made before the first scene loads, so the timeline starts with it.
+    std::unique_ptr<scenario::Runner> runner;
+    if (scenarioRun) runner = std::make_unique<scenario::Runner>(engine, input, ui, std::move(script));
 
     engine.LoadSceneNow(opt.scene);
     int status = 0;
@@ -130,6 +190,8 @@ int main(int argc, char** argv) {
         if (!opt.screenshot.empty() && frames <= 0) frames = 60;
         renderer->Run(engine, frames, opt.screenshot);
         if (!opt.screenshot.empty() && !renderer->LastScreenshotOk()) status = 1;
+    } else if (runner) {
+        runner->Run(opt.frames >= 0 ? opt.frames : 600, opt.frameTime);
     } else {
         const int frames = opt.frames >= 0 ? opt.frames : 600;
         engine.RunFrames(frames, opt.frameTime);
@@ -142,5 +204,14 @@ int main(int argc, char** argv) {
     engine::Analytics::WaitForPendingChecks();
     engine::Log::Info("Ran " + std::to_string(engine.GetClock().frameCount) + " frames in scene '" +
                       engine.ActiveScene()->Name() + "'");
+    if (runner && !opt.report.empty()) {
+        std::ofstream out(opt.report, std::ios::binary | std::ios::trunc);
+        out << runner->Report().dump(2) << '\n';
+        if (!out) {
+            std::fprintf(stderr, "curlshot: cannot write the report '%s'\n", opt.report.c_str());
+            status = 1;
+        }
+    }
+    runner.reset();
     return status;
 }

@@ -1,0 +1,333 @@
+#include "app/scenario/Scenario.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/InputSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/match/GameLogic.h"
+#include "game/ui/GameplayMenuController.h"
+#include "game/ui/SoundController.h"
+#include "game/util/Global.h"
+
+namespace scenario {
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+bool ReadPoint(const json& action, const char* key, Vector2& out, std::string& error, const std::string& where) {
+    auto it = action.find(key);
+    if (it == action.end()) return false;
+    if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) {
+        error = where + ": '" + key + "' must be a list of two numbers";
+        return false;
+    }
+    out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    return true;
+}
+
+std::optional<KeyCode> KeyByName(const std::string& name) {
+    if (name == "Escape") return Key::Escape;
+    if (name == "Back") return Key::Back;
+    if (name == "Return") return Key::Return;
+    if (name == "Space") return Key::Space;
+    if (name == "Tab") return Key::Tab;
+    if (name == "Backspace") return Key::Backspace;
+    return std::nullopt;
+}
+
+const char* GameTypeName(game::GameType type) {
+    switch (type) {
+        case game::GameType::Tutorial: return "Tutorial";
+        case game::GameType::Practice: return "Practice";
+        case game::GameType::Tournament: return "Tournament";
+        case game::GameType::TimeAttack: return "TimeAttack";
+    }
+    return "?";
+}
+
+Vector2 Along(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
+
+}  // namespace
+
+std::optional<Script> Script::Parse(const std::string& text, std::string& error) {
+    const json root = json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        error = "the script is not valid JSON";
+        return std::nullopt;
+    }
+    if (!root.is_object() || !root.contains("actions") || !root["actions"].is_array()) {
+        error = "the script must be an object with a list 'actions'";
+        return std::nullopt;
+    }
+    Script script;
+    const json& list = root["actions"];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& a = list[i];
+        const std::string where = "action " + std::to_string(i);
+        if (!a.is_object() || !a.contains("do") || !a["do"].is_string()) {
+            error = where + ": needs a text 'do'";
+            return std::nullopt;
+        }
+        Action action;
+        const bool hasAt = a.contains("at"), hasFrame = a.contains("frame");
+        if (hasAt == hasFrame) {
+            error = where + ": needs exactly one of 'at' (seconds) and 'frame'";
+            return std::nullopt;
+        }
+        if (hasAt) {
+            if (!a["at"].is_number() || !(a["at"].get<double>() >= 0.0)) {
+                error = where + ": 'at' must be a number of seconds, 0 or more";
+                return std::nullopt;
+            }
+            action.at = a["at"].get<double>();
+        } else {
+            if (!a["frame"].is_number_integer() || a["frame"].get<long long>() < 0) {
+                error = where + ": 'frame' must be a whole number, 0 or more";
+                return std::nullopt;
+            }
+            action.byFrame = true;
+            action.frame = a["frame"].get<long long>();
+        }
+        const std::string kind = a["do"].get<std::string>();
+        if (kind == "press" || kind == "move" || kind == "release") {
+            action.kind = kind == "press" ? Action::Kind::Press : (kind == "move" ? Action::Kind::Move : Action::Kind::Release);
+            if (!ReadPoint(a, "point", action.point, error, where)) {
+                if (error.empty()) error = where + ": needs a 'point'";
+                return std::nullopt;
+            }
+        } else if (kind == "swipe") {
+            action.kind = Action::Kind::Swipe;
+            ReadPoint(a, "start", action.start, error, where);
+            action.hasBend = ReadPoint(a, "bend", action.bend, error, where);
+            if (!ReadPoint(a, "end", action.end, error, where) && error.empty()) error = where + ": a swipe needs an 'end'";
+            if (!error.empty()) return std::nullopt;
+            if (a.contains("duration")) {
+                if (!a["duration"].is_number() || !(a["duration"].get<double>() > 0.0) || a["duration"].get<double>() > 10.0) {
+                    error = where + ": 'duration' must be a number of seconds above 0 and at most 10";
+                    return std::nullopt;
+                }
+                action.duration = a["duration"].get<double>();
+            }
+        } else if (kind == "key") {
+            action.kind = Action::Kind::Key;
+            const auto key = a.contains("key") && a["key"].is_string() ? KeyByName(a["key"].get<std::string>()) : std::nullopt;
+            if (!key) {
+                error = where + ": 'key' must be one of Escape, Back, Return, Space, Tab, Backspace";
+                return std::nullopt;
+            }
+            action.key = *key;
+        } else if (kind == "click") {
+            action.kind = Action::Kind::Click;
+            if (!a.contains("path") || !a["path"].is_string() || a["path"].get<std::string>().empty()) {
+                error = where + ": a click needs a 'path' to a UI object";
+                return std::nullopt;
+            }
+            action.path = a["path"].get<std::string>();
+        } else {
+            error = where + ": unknown action '" + kind + "'";
+            return std::nullopt;
+        }
+        script.actions.push_back(std::move(action));
+    }
+    return script;
+}
+
+Runner::Runner(Engine& engine, InputSystem& input, UiSystem& ui, Script script)
+    : engine_(engine), input_(input), ui_(ui), script_(std::move(script)), done_(script_.actions.size(), false) {
+    engine_.AddSystem(this);
+    logSink_ = Log::AddSink([this](LogLevel level, std::string_view text) {
+        Record("log", std::string("[") + LogLevelName(level) + "] " + std::string(text));
+    });
+}
+
+Runner::~Runner() {
+    Log::RemoveSink(logSink_);
+    engine_.RemoveSystem(this);
+}
+
+void Runner::Record(std::string kind, std::string name) {
+    const Clock& clock = engine_.GetClock();
+    events_.push_back({clock.frameCount, clock.time, std::move(kind), std::move(name)});
+}
+
+void Runner::Run(int frames, float frameTime) {
+    startRealtime_ = Time::RealtimeExact();
+    startFrame_ = engine_.GetClock().frameCount;
+    for (int i = 0; i < frames && !engine_.QuitRequested(); ++i) {
+        Feed(Time::RealtimeExact() - startRealtime_);
+        engine_.Frame(frameTime);
+        ++framesRun_;
+    }
+}
+
+void Runner::Feed(double now) {
+    const long long frame = engine_.GetClock().frameCount - startFrame_;
+    for (std::size_t i = 0; i < script_.actions.size(); ++i) {
+        const Action& a = script_.actions[i];
+        if (done_[i] || (a.byFrame ? a.frame > frame : a.at > now + 1e-9)) continue;
+        done_[i] = true;
+        Start(a, now);
+    }
+    // Due input, in time order; what is due by now reaches this frame's input stage.
+    std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& x, const Pending& y) { return x.at < y.at; });
+    std::size_t due = 0;
+    while (due < pending_.size() && pending_[due].at <= now + 1e-9) input_.Queue(pending_[due++].event);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(due));
+}
+
+void Runner::Start(const Action& a, double now) {
+    switch (a.kind) {
+        case Action::Kind::Press:
+            pending_.push_back({now, InputEvent::Down(a.point)});
+            Record("input", "press " + ToString(a.point));
+            break;
+        case Action::Kind::Move: pending_.push_back({now, InputEvent::Move(a.point)}); break;
+        case Action::Kind::Release:
+            pending_.push_back({now, InputEvent::Up(a.point)});
+            Record("input", "release " + ToString(a.point));
+            break;
+        case Action::Kind::Key:
+            pending_.push_back({now, InputEvent::KeyPress(a.key)});
+            pending_.push_back({now, InputEvent::KeyRelease(a.key)});
+            Record("input", "key " + std::to_string(a.key));
+            break;
+        case Action::Kind::Click: {
+            const bool clicked = ui_.ClickPath(a.path);
+            Record("input", "click " + a.path + (clicked ? "" : " (nothing clicked)"));
+            break;
+        }
+        case Action::Kind::Swipe: {
+            game::GameLogic* logic = game::GameLogic::instance.Get();
+            game::BallController* ball = logic ? logic->m_LatestBC.Get() : nullptr;
+            Camera* camera = Camera::Main();
+            if (!ball || !camera) {
+                Log::Warning("Scenario: a swipe with no ball to swipe; skipped");
+                break;
+            }
+            const Vector3 onScreen = camera->WorldToScreenPoint(ball->GetTransform().Position());
+            const Vector2 origin{onScreen.x, onScreen.y};
+            const Vector2 from = origin + a.start, to = origin + a.end, bend = origin + a.bend;
+            // One move a frame at 60 frames per second, at least four.
+            const int steps = std::max(4, static_cast<int>(std::lround(a.duration * 60.0)));
+            pending_.push_back({now, InputEvent::Down(from)});
+            for (int k = 1; k <= steps; ++k) {
+                const float t = static_cast<float>(k) / static_cast<float>(steps);
+                Vector2 p;
+                if (!a.hasBend)
+                    p = Along(from, to, t);
+                else
+                    p = t <= 0.5f ? Along(from, bend, t * 2.0f) : Along(bend, to, (t - 0.5f) * 2.0f);
+                pending_.push_back({now + a.duration * t, InputEvent::Move(p)});
+            }
+            pending_.push_back({now + a.duration, InputEvent::Up(to)});
+            Record("input", "swipe from " + ToString(from) + " to " + ToString(to));
+            break;
+        }
+    }
+}
+
+void Runner::SceneLoaded(Scene& scene) { Record("scene", scene.Name()); }
+
+void Runner::EndFrame() { Observe(); }
+
+void Runner::Observe() {
+    // Sound slots that started (or started again) this frame.
+    if (game::SoundController* sound = game::SoundController::instance.Get()) {
+        const int n = game::SoundController::kSlotCount;
+        seen_.playing.resize(n, false);
+        seen_.position.resize(n, 0.0f);
+        for (int i = 0; i < n; ++i) {
+            const auto& field = game::SoundController::kSlots[i];
+            game::SoundProperties* slot = (sound->*field.field).Get();
+            AudioSource* source = slot ? slot->m_AudioSource.Get() : nullptr;
+            const bool playing = source && source->IsPlaying();
+            const float position = playing ? source->PlaybackTime() : 0.0f;
+            const float last = seen_.position[static_cast<std::size_t>(i)];
+            // A looping bed that comes round again was not played again.
+            const bool wrapped = source && source->Loop() && source->Clip() && last + 0.1f >= source->Clip()->Length();
+            if (playing && (!seen_.playing[static_cast<std::size_t>(i)] || (position < last && !wrapped)))
+                Record("sound", field.name);
+            seen_.playing[static_cast<std::size_t>(i)] = playing;
+            seen_.position[static_cast<std::size_t>(i)] = position;
+        }
+    }
+
+    game::GameLogic* logic = game::GameLogic::instance.Get();
+    if (!logic) return;
+    // Handles, not addresses: a new ball may take the old one's place in memory.
+    game::BallController* shot = logic->m_LatestShotBC.Get();
+    if (shot && shot->Token() != seen_.shot.RawToken()) {
+        seen_.shot = Handle<Component>(shot);
+        seen_.goal = seen_.missed = false;
+        GameObject* level = logic->level.Get();
+        Record("kick", level ? level->name : "");
+    }
+    if (shot && shot->Token() == seen_.shot.RawToken()) {
+        if (shot->bGoal && !seen_.goal) Record("goal", "Score " + std::to_string(logic->Score));
+        if (shot->bMissed && !seen_.missed) Record("miss", "");
+        seen_.goal = shot->bGoal;
+        seen_.missed = shot->bMissed;
+    }
+    // A pickup hidden while its level stays is a pickup taken.
+    const bool sameLevel = logic->level && logic->level.RawToken() == seen_.level.RawToken();
+    const bool ballShown = logic->bonusBall && logic->bonusBall->ActiveSelf();
+    const bool timeShown = logic->bonusTime && logic->bonusTime->ActiveSelf();
+    if (sameLevel && seen_.bonusBall && !ballShown) Record("pickup", "Bonus_Ball");
+    if (sameLevel && seen_.bonusTime && !timeShown) Record("pickup", "Bonus_Time");
+    seen_.level = logic->level;
+    seen_.bonusBall = ballShown;
+    seen_.bonusTime = timeShown;
+    if (game::Global::m_GameOver && !seen_.gameOver) Record("gameOver", "");
+    seen_.gameOver = game::Global::m_GameOver;
+}
+
+nlohmann::ordered_json Runner::Report() const {
+    nlohmann::ordered_json report;
+    report["frames"] = framesRun_;
+    const Scene* scene = engine_.ActiveScene();
+    report["scene"] = {{"index", engine_.ActiveSceneIndex()}, {"name", scene ? scene->Name() : ""}};
+    if (const game::GameLogic* logic = game::GameLogic::instance.Get()) {
+        report["match"] = {{"gameType", GameTypeName(logic->gameType)},
+                           {"Score", logic->Score},
+                           {"xpCount", logic->xpCount},
+                           {"currentBallCount", logic->currentBallCount},
+                           {"currentTime", logic->currentTime},
+                           {"gameOver", game::Global::m_GameOver},
+                           {"paused", game::Global::m_IsPaused}};
+    } else {
+        report["match"] = nullptr;
+    }
+    if (const game::GameplayMenuController* hud = game::GameplayMenuController::instance.Get()) {
+        auto text = [](const Handle<Text>& t) { return t ? t->text : std::string(); };
+        auto shown = [](const Handle<GameObject>& o) { return o && o->ActiveInHierarchy(); };
+        std::string marks;
+        if (GameObject* counter = hud->ballCounter.Get())
+            for (int i = 0; i < counter->ChildCount(); ++i) {
+                GameObject* slot = counter->GetChild(i);
+                marks += slot->ChildCount() > 0 && slot->GetChild(0)->ActiveSelf() ? '1' : '0';
+            }
+        GameObject* pause = hud->gameplayMenu ? hud->gameplayMenu->FindChild("Btn_Pause") : nullptr;
+        report["hud"] = {{"score", text(hud->txt_Score)},
+                         {"multiplier", text(hud->txt_MP)},
+                         {"time", text(hud->txt_Time)},
+                         {"ballMarks", marks},
+                         {"shown",
+                          {{"menu", shown(hud->gameplayMenu)},
+                           {"score", shown(hud->score)},
+                           {"balls", shown(hud->ballCounter)},
+                           {"time", shown(hud->timeCounter)},
+                           {"pauseButton", pause && pause->ActiveInHierarchy()}}}};
+    } else {
+        report["hud"] = nullptr;
+    }
+    nlohmann::ordered_json events = nlohmann::ordered_json::array();
+    for (const Event& e : events_)
+        events.push_back({{"frame", e.frame}, {"time", std::round(e.time * 1000.0) / 1000.0}, {"kind", e.kind}, {"name", e.name}});
+    report["events"] = std::move(events);
+    return report;
+}
+
+}  // namespace scenario

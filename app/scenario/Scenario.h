@@ -1,0 +1,111 @@
+#pragma once
+// The scenario runner: plays a headless game from a script of timed actions and writes what
+// happened as a report, for tests and outside checks.
+//
+// A script is JSON: {"actions": [ ... ]}, each action due at "at" seconds since the run
+// began or on "frame" N (counted from 0), one of:
+//   {"do": "press" | "move" | "release", "point": [x, y]}      screen pixels, y up
+//   {"do": "swipe", "start": [dx, dy], "bend": [dx, dy], "end": [dx, dy], "duration": s}
+//        offsets from the ball's screen position when the swipe begins; "bend" is optional,
+//        "start" defaults to [0, 0], "duration" to 0.15 s
+//   {"do": "key", "key": "Escape"}                             also "Back", "Return", "Space"
+//   {"do": "click", "path": "Canvas/GameplayMenu/Btn_Pause"}  a UI object by path
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Core.h"
+#include "engine/input/InputEvent.h"
+
+namespace engine {
+class InputSystem;
+class UiSystem;
+}  // namespace engine
+
+namespace scenario {
+
+struct Action {
+    enum class Kind { Press, Move, Release, Swipe, Key, Click };
+    Kind kind = Kind::Press;
+    bool byFrame = false;
+    double at = 0.0;       // seconds since the run began
+    long long frame = 0;  // or the frame
+    engine::Vector2 point{};  // press, move, release
+    engine::Vector2 start{};  // swipe offsets from the ball
+    bool hasBend = false;
+    engine::Vector2 bend{};
+    engine::Vector2 end{};
+    double duration = 0.15;
+    engine::KeyCode key = 0;
+    std::string path;
+};
+
+struct Script {
+    std::vector<Action> actions;
+    // The script, or nothing with `error` saying what is wrong and where.
+    static std::optional<Script> Parse(const std::string& text, std::string& error);
+};
+
+struct Event {
+    long long frame = 0;
+    double time = 0.0;  // game seconds
+    std::string kind;   // sound, log, scene, kick, goal, miss, pickup, gameOver, input
+    std::string name;
+};
+
+// Runs frames on an engine that already has its input and UI systems, feeding the script's
+// actions in and recording the timeline.
+class Runner : public engine::EngineSystem {
+public:
+    Runner(engine::Engine& engine, engine::InputSystem& input, engine::UiSystem& ui, Script script);
+    ~Runner() override;
+    Runner(const Runner&) = delete;
+    Runner& operator=(const Runner&) = delete;
+
+    void Run(int frames, float frameTime);
+    nlohmann::ordered_json Report() const;
+    const std::vector<Event>& Events() const { return events_; }
+
+    void EndFrame() override;
+    void SceneLoaded(engine::Scene& scene) override;
+
+private:
+    struct Pending {
+        double at;
+        engine::InputEvent event;
+    };
+    void Feed(double now);
+    void Start(const Action& action, double now);
+    void Record(std::string kind, std::string name);
+    void Observe();
+
+    engine::Engine& engine_;
+    engine::InputSystem& input_;
+    engine::UiSystem& ui_;
+    Script script_;
+    std::vector<bool> done_;
+    std::vector<Pending> pending_;
+    std::vector<Event> events_;
+    int logSink_ = 0;
+    double startRealtime_ = 0.0;
+    long long startFrame_ = 0;
+    int framesRun_ = 0;
+
+    // What the last frame showed, to tell what changed.
+    struct Seen {
+        engine::Handle<engine::Component> shot;
+        bool goal = false;
+        bool missed = false;
+        engine::Handle<engine::GameObject> level;
+        bool bonusBall = false;
+        bool bonusTime = false;
+        bool gameOver = false;
+        std::vector<bool> playing;
+        std::vector<float> position;
+    } seen_;
+};
+
+}  // namespace scenario

@@ -1,0 +1,126 @@
+// The scenario runner: its script format, and a headless run whose report tells the story.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "app/scenario/Scenario.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/UiSystem.h"
+#include "game/profile/InventoryController.h"
+#include "game/util/Global.h"
+#include "scenes/Scenes.h"
+
+namespace {
+
+using scenario::Script;
+
+TEST(ScenarioScriptTest, BadScriptsAreRefusedWithTheReason) {
+    struct Case {
+        const char* text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not json", "not valid JSON"},
+        {"{\"steps\": []}", "list 'actions'"},
+        {"{\"actions\": [{\"at\": 1}]}", "action 0: needs a text 'do'"},
+        {"{\"actions\": [{\"do\": \"press\", \"point\": [1, 2]}]}", "exactly one of 'at'"},
+        {"{\"actions\": [{\"do\": \"press\", \"at\": 1, \"frame\": 2, \"point\": [1, 2]}]}", "exactly one of 'at'"},
+        {"{\"actions\": [{\"do\": \"press\", \"at\": -1, \"point\": [1, 2]}]}", "'at' must be"},
+        {"{\"actions\": [{\"do\": \"press\", \"at\": 1}]}", "needs a 'point'"},
+        {"{\"actions\": [{\"do\": \"move\", \"at\": 1, \"point\": [1]}]}", "two numbers"},
+        {"{\"actions\": [{\"do\": \"swipe\", \"at\": 1, \"start\": [0, 0]}]}", "needs an 'end'"},
+        {"{\"actions\": [{\"do\": \"swipe\", \"at\": 1, \"end\": [0, 300], \"duration\": 0}]}", "'duration'"},
+        {"{\"actions\": [{\"do\": \"key\", \"frame\": 3, \"key\": \"F13\"}]}", "'key' must be"},
+        {"{\"actions\": [{\"do\": \"click\", \"frame\": 3}]}", "needs a 'path'"},
+        {"{\"actions\": [{\"do\": \"press\", \"at\": 0, \"point\": [1, 2]}, {\"do\": \"jump\", \"at\": 1}]}",
+         "action 1: unknown action 'jump'"},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Script::Parse(c.text, error)) << c.text;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.text << " gave: " << error;
+    }
+    std::string error;
+    auto ok = Script::Parse(
+        "{\"actions\": [{\"do\": \"swipe\", \"at\": 1.5, \"bend\": [-80, 100], \"end\": [0, 340]},"
+        " {\"do\": \"click\", \"frame\": 10, \"path\": \"Canvas/GameplayMenu/Btn_Pause\"}]}",
+        error);
+    ASSERT_TRUE(ok) << error;
+    ASSERT_EQ(ok->actions.size(), 2u);
+    EXPECT_TRUE(ok->actions[0].hasBend);
+    EXPECT_DOUBLE_EQ(ok->actions[0].duration, 0.15);
+    EXPECT_TRUE(ok->actions[1].byFrame);
+}
+
+class ScenarioRunTest : public ::testing::Test {
+protected:
+    ScenarioRunTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "curlshot-scenario-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        engine::Storage::CloseAll(false);
+        engine::DataFolder::Set(folder);
+        game::InventoryController::m_PlayerData.reset();
+        game::InventoryController::m_IsInventoryLoaded = false;
+        game::InventoryController::m_SoundOption = true;
+        game::Global::m_GameOver = false;
+        game::Global::m_IsPaused = false;
+        engine::Screen::SetSize(540, 960);
+        engine::Camera::SetScreenSize(540, 960);
+        engine::Random::InitState(3);
+        scenes::RegisterAll(engine);
+    }
+    ~ScenarioRunTest() override {
+        engine::Storage::CloseAll(false);
+        engine::DataFolder::Reset();
+        game::Global::m_GameType = game::GameType::Tournament;
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    std::filesystem::path folder;
+    engine::Engine engine;
+    engine::InputSystem input{engine};
+    engine::UiSystem ui{engine};
+};
+
+TEST_F(ScenarioRunTest, ASwipeScriptScoresAndTheReportTellsHow) {
+    std::string error;
+    auto script = Script::Parse(
+        "{\"actions\": [{\"do\": \"swipe\", \"at\": 1.3, \"end\": [0, 350]},"
+        " {\"do\": \"click\", \"at\": 4.5, \"path\": \"Canvas/GameplayMenu/Btn_Pause\"}]}",
+        error);
+    ASSERT_TRUE(script) << error;
+    game::Global::m_GameType = game::GameType::Tournament;
+    scenario::Runner runner(engine, input, ui, std::move(*script));
+    ASSERT_TRUE(engine.LoadSceneNow(1));
+    runner.Run(300, 1.0f / 60.0f);
+
+    const auto report = runner.Report();
+    EXPECT_EQ(report["frames"], 300);
+    EXPECT_EQ(report["scene"]["name"], "main");
+    EXPECT_EQ(report["match"]["gameType"], "Tournament");
+    EXPECT_EQ(report["match"]["Score"], 1);
+    EXPECT_EQ(report["match"]["xpCount"], 2);
+    EXPECT_EQ(report["match"]["currentBallCount"], 4);
+    EXPECT_EQ(report["match"]["paused"], true);
+    EXPECT_EQ(report["hud"]["score"], "1");
+    EXPECT_EQ(report["hud"]["multiplier"], "2X");
+    EXPECT_EQ(report["hud"]["ballMarks"], "11110");
+
+    // The story in order: the scene, the whistle, the kick with its sounds, the goal.
+    std::vector<std::string> story;
+    for (const auto& e : report["events"]) {
+        const std::string kind = e["kind"], name = e["name"];
+        if (kind == "scene" || kind == "kick" || kind == "goal" ||
+            (kind == "sound" && (name == "m_StartWhistle" || name == "m_KickSound" || name == "m_ButtonClick")))
+            story.push_back(kind + " " + name);
+    }
+    const std::vector<std::string> expected = {"scene main", "sound m_StartWhistle", "sound m_KickSound",
+                                               "kick Level_0", "goal Score 1", "sound m_ButtonClick"};
+    EXPECT_EQ(story, expected);
+}
+
+}  // namespace
