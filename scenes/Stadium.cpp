@@ -19,6 +19,7 @@
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "scenes/SoundSetup.h"
+#include "scenes/StadiumDressing.h"
 
 namespace scenes {
 
@@ -194,9 +195,11 @@ TemplateRef BallTemplate(const MatchTuning& tuning) {
         ball.betTrail = bet;
         root.AddComponent<NetColliderHookup>();
         // First child: the ring that marks a ball ready to kick; the kick hides it.
-        Child("ReadyMarker", root);
+        GameObject& marker = Child("ReadyMarker", root);
         // The spinning model, apart from the body so the spin never turns the kick's axes.
-        Child("Model", root).AddComponent<RandomRotator>();
+        GameObject& model = Child("Model", root);
+        model.AddComponent<RandomRotator>();
+        DressBall(model, marker, tuning.ballRadius);
     });
 }
 
@@ -383,15 +386,15 @@ Quaternion BallSpotRotation(const LevelSpot& spot) {
 
 void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
     (void)scene;
-    (void)stadium;  // one look so far
     AddProfileLoader();
     CreateSoundController();
 
     BuildPitch();
     BuildGoal();
     BuildOutVolumes();
-    Pickup("Bonus_Ball", "BonusBall", {0, 1.4f, -10});
-    Pickup("Bonus_Time", "BonusTime", {0, 1.4f, -10});
+    DressPickup(Pickup("Bonus_Ball", "BonusBall", {0, 1.4f, -10}), true);
+    DressPickup(Pickup("Bonus_Time", "BonusTime", {0, 1.4f, -10}), false);
+    DressStadium(stadium);
 
     GameObject& camera = BuildCamera(tuning);
     GameObject& obstacles = GameObject::Create("Obstacles");
