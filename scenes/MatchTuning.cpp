@@ -29,8 +29,8 @@ void Read(const json& object, const char* key, T& out, const std::string& where)
     try {
         out = it->get<T>();
     } catch (const json::exception&) {
-        Log::Warning("Match tuning: '" + where + key + "' is not a " + (std::is_same_v<T, int> ? "whole number" : "number") +
-                     "; keeping " + std::to_string(out));
+        Log::Warning("Match tuning: '" + where + key + "' is not a " +
+                     (std::is_same_v<T, int> ? "whole number" : "number") + "; keeping " + std::to_string(out));
     }
 }
 
@@ -38,7 +38,8 @@ void ReadVector(const json& object, const char* key, Vector3& out, const std::st
     auto it = object.find(key);
     if (it == object.end()) return;
     if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number()) {
-        Log::Warning("Match tuning: '" + where + key + "' is not a list of three numbers; keeping " + engine::ToString(out));
+        Log::Warning("Match tuning: '" + where + key + "' is not a list of three numbers; keeping " +
+                     engine::ToString(out));
         return;
     }
     out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
@@ -101,9 +102,9 @@ void ReadLevels(const json& root, const char* key, std::vector<LevelSpot>& out) 
 
 MatchTuning MatchTuning::Defaults() {
     MatchTuning t;
-    t.levels = {Spot(18, 0, {1.5f, 1.2f, -9}),     Spot(20, -12, {-2, 1.5f, -10}), Spot(21, 14, {2, 1.0f, -11}),
-                Spot(23, -4, {-1, 1.8f, -12}),     Spot(24, 22, {3, 1.4f, -12}),   Spot(26, -20, {-3, 1.6f, -13}),
-                Spot(28, 8, {1, 1.2f, -14}),       Spot(30, -8, {-1.5f, 1.9f, -15})};
+    t.levels = {Spot(18, 0, {1.5f, 1.2f, -9}), Spot(20, -12, {-2, 1.5f, -10}),  Spot(21, 14, {2, 1.0f, -11}),
+                Spot(23, -4, {-1, 1.8f, -12}), Spot(24, 22, {3, 1.4f, -12}),    Spot(26, -20, {-3, 1.6f, -13}),
+                Spot(28, 8, {1, 1.2f, -14}),   Spot(30, -8, {-1.5f, 1.9f, -15})};
     t.practiceLevels = {Spot(18, 0, {0, 1.4f, -9}), Spot(22, -15, {-2, 1.4f, -11}), Spot(25, 15, {2, 1.4f, -12})};
     t.tutorialLevels = {Spot(18, 0, {0, 1.4f, -9}), Spot(20, 10, {1, 1.4f, -10}), Spot(19, -6, {0, 1.4f, -9})};
     t.tutorialLevels[2].hasBonusBall = true;
@@ -111,7 +112,9 @@ MatchTuning MatchTuning::Defaults() {
     return t;
 }
 
-std::filesystem::path MatchTuning::DefaultFile() { return std::filesystem::path(CURLSHOT_DATA_DIR) / "match.json"; }
+std::filesystem::path MatchTuning::DefaultFile() {
+    return std::filesystem::path(CURLSHOT_DATA_DIR) / "match.json";
+}
 
 MatchTuning MatchTuning::Load(const std::filesystem::path& file) {
     MatchTuning t = Defaults();

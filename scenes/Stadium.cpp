@@ -51,8 +51,8 @@ BoxCollider& Box(GameObject& o, const Vector3& size, bool trigger = false) {
 }
 
 // A solid or trigger box from its min and max corners, in the parent's space.
-GameObject& Volume(const std::string& name, const std::string& tag, GameObject* parent, const Vector3& min, const Vector3& max,
-                   bool trigger) {
+GameObject& Volume(const std::string& name, const std::string& tag, GameObject* parent, const Vector3& min,
+                   const Vector3& max, bool trigger) {
     GameObject& o = GameObject::Create(name, parent ? &parent->GetTransform() : nullptr);
     o.tag = tag;
     o.GetTransform().SetLocalPosition((min + max) * 0.5f);
@@ -108,7 +108,8 @@ GameObject& BuildGoal() {
     Volume("Net_Back", "GateNet", &gate, {-hw - t, 0, kGoalDepth}, {hw + t, kGoalHeight + t, kGoalDepth + n}, false);
     Volume("Net_Left", "GateNet", &gate, {-hw - t - n, 0, t}, {-hw - t, kGoalHeight + t, kGoalDepth}, false);
     Volume("Net_Right", "GateNet", &gate, {hw + t, 0, t}, {hw + t + n, kGoalHeight + t, kGoalDepth}, false);
-    Volume("Net_Top", "GateNet", &gate, {-hw - t, kGoalHeight + t, t}, {hw + t, kGoalHeight + t + n, kGoalDepth}, false);
+    Volume("Net_Top", "GateNet", &gate, {-hw - t, kGoalHeight + t, t}, {hw + t, kGoalHeight + t + n, kGoalDepth},
+           false);
     // The net volume: a layer just inside the net.
     Volume("Net_Zone", "GateNet", &gate, {-hw, 0, kGoalDepth - 0.3f}, {hw, kGoalHeight, kGoalDepth - 0.02f}, true);
     // The goal volume: a ball inside it has wholly crossed the line.
@@ -213,10 +214,11 @@ TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const 
         // Behind and above the ball, pitched down so the ball sits low on the screen with the
         // goal above it.
         const Vector3 ahead = facing * Vector3::Forward();
-        const Vector3 cameraPos = ballPos - ahead * tuning.cameraBehindBall + Vector3{0, tuning.cameraHeight - tuning.ballRadius, 0};
+        const Vector3 cameraPos =
+            ballPos - ahead * tuning.cameraBehindBall + Vector3{0, tuning.cameraHeight - tuning.ballRadius, 0};
         const float below = std::atan2(cameraPos.y - ballPos.y, tuning.cameraBehindBall);
-        const float offAxis = std::atan((1.0f - 2.0f * tuning.ballScreenHeight) *
-                                        std::tan(tuning.fieldOfView * 0.5f * Mathf::Deg2Rad));
+        const float offAxis =
+            std::atan((1.0f - 2.0f * tuning.ballScreenHeight) * std::tan(tuning.fieldOfView * 0.5f * Mathf::Deg2Rad));
         const float pitch = below - offAxis;
         const Vector3 look = ahead * std::cos(pitch) + Vector3{0, -std::sin(pitch), 0};
         GameObject& cameraSpot = Child("CameraSpawnPoint", root, cameraPos);
@@ -238,7 +240,8 @@ TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const 
 std::vector<TemplateRef> LevelTemplates(const std::string& prefix, const std::vector<LevelSpot>& spots,
                                         const MatchTuning& tuning) {
     std::vector<TemplateRef> out;
-    for (std::size_t i = 0; i < spots.size(); ++i) out.push_back(LevelTemplate(prefix + std::to_string(i), spots[i], tuning));
+    for (std::size_t i = 0; i < spots.size(); ++i)
+        out.push_back(LevelTemplate(prefix + std::to_string(i), spots[i], tuning));
     return out;
 }
 
@@ -413,7 +416,8 @@ void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
     logic.tournamentBallCount = tuning.tournamentBallCount;
     logic.m_ObstaclesParent = &obstacles;
     if (GameObject* gate = GameObject::Find("football_gate"))
-        if (Transform* cloth = gate->GetTransform().Find("gate_net_cloth")) logic.m_NetCloth = cloth->GetGameObject().GetComponent<Cloth>();
+        if (Transform* cloth = gate->GetTransform().Find("gate_net_cloth"))
+            logic.m_NetCloth = cloth->GetGameObject().GetComponent<Cloth>();
 
     // The camera starts at the first level's view.
     if (!tuning.levels.empty()) {

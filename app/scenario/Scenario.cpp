@@ -40,15 +40,21 @@ std::optional<KeyCode> KeyByName(const std::string& name) {
 
 const char* GameTypeName(game::GameType type) {
     switch (type) {
-        case game::GameType::Tutorial: return "Tutorial";
-        case game::GameType::Practice: return "Practice";
-        case game::GameType::Tournament: return "Tournament";
-        case game::GameType::TimeAttack: return "TimeAttack";
+        case game::GameType::Tutorial:
+            return "Tutorial";
+        case game::GameType::Practice:
+            return "Practice";
+        case game::GameType::Tournament:
+            return "Tournament";
+        case game::GameType::TimeAttack:
+            return "TimeAttack";
     }
     return "?";
 }
 
-Vector2 Along(Vector2 a, Vector2 b, float t) { return a + (b - a) * t; }
+Vector2 Along(Vector2 a, Vector2 b, float t) {
+    return a + (b - a) * t;
+}
 
 }  // namespace
 
@@ -93,7 +99,8 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
         }
         const std::string kind = a["do"].get<std::string>();
         if (kind == "press" || kind == "move" || kind == "release") {
-            action.kind = kind == "press" ? Action::Kind::Press : (kind == "move" ? Action::Kind::Move : Action::Kind::Release);
+            action.kind =
+                kind == "press" ? Action::Kind::Press : (kind == "move" ? Action::Kind::Move : Action::Kind::Release);
             if (!ReadPoint(a, "point", action.point, error, where)) {
                 if (error.empty()) error = where + ": needs a 'point'";
                 return std::nullopt;
@@ -102,10 +109,12 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             action.kind = Action::Kind::Swipe;
             ReadPoint(a, "start", action.start, error, where);
             action.hasBend = ReadPoint(a, "bend", action.bend, error, where);
-            if (!ReadPoint(a, "end", action.end, error, where) && error.empty()) error = where + ": a swipe needs an 'end'";
+            if (!ReadPoint(a, "end", action.end, error, where) && error.empty())
+                error = where + ": a swipe needs an 'end'";
             if (!error.empty()) return std::nullopt;
             if (a.contains("duration")) {
-                if (!a["duration"].is_number() || !(a["duration"].get<double>() > 0.0) || a["duration"].get<double>() > 10.0) {
+                if (!a["duration"].is_number() || !(a["duration"].get<double>() > 0.0) ||
+                    a["duration"].get<double>() > 10.0) {
                     error = where + ": 'duration' must be a number of seconds above 0 and at most 10";
                     return std::nullopt;
                 }
@@ -113,7 +122,8 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             }
         } else if (kind == "key") {
             action.kind = Action::Kind::Key;
-            const auto key = a.contains("key") && a["key"].is_string() ? KeyByName(a["key"].get<std::string>()) : std::nullopt;
+            const auto key =
+                a.contains("key") && a["key"].is_string() ? KeyByName(a["key"].get<std::string>()) : std::nullopt;
             if (!key) {
                 error = where + ": 'key' must be one of Escape, Back, Return, Space, Tab, Backspace";
                 return std::nullopt;
@@ -184,7 +194,9 @@ void Runner::Start(const Action& a, double now) {
             pending_.push_back({now, InputEvent::Down(a.point)});
             Record("input", "press " + ToString(a.point));
             break;
-        case Action::Kind::Move: pending_.push_back({now, InputEvent::Move(a.point)}); break;
+        case Action::Kind::Move:
+            pending_.push_back({now, InputEvent::Move(a.point)});
+            break;
         case Action::Kind::Release:
             pending_.push_back({now, InputEvent::Up(a.point)});
             Record("input", "release " + ToString(a.point));
@@ -229,9 +241,13 @@ void Runner::Start(const Action& a, double now) {
     }
 }
 
-void Runner::SceneLoaded(Scene& scene) { Record("scene", scene.Name()); }
+void Runner::SceneLoaded(Scene& scene) {
+    Record("scene", scene.Name());
+}
 
-void Runner::EndFrame() { Observe(); }
+void Runner::EndFrame() {
+    Observe();
+}
 
 void Runner::Observe() {
     // Sound slots that started (or started again) this frame.
@@ -325,7 +341,8 @@ nlohmann::ordered_json Runner::Report() const {
     }
     nlohmann::ordered_json events = nlohmann::ordered_json::array();
     for (const Event& e : events_)
-        events.push_back({{"frame", e.frame}, {"time", std::round(e.time * 1000.0) / 1000.0}, {"kind", e.kind}, {"name", e.name}});
+        events.push_back(
+            {{"frame", e.frame}, {"time", std::round(e.time * 1000.0) / 1000.0}, {"kind", e.kind}, {"name", e.name}});
     report["events"] = std::move(events);
     return report;
 }

@@ -11,11 +11,10 @@
 //   {"do": "key", "key": "Escape"}                             also "Back", "Return", "Space"
 //   {"do": "click", "path": "Canvas/GameplayMenu/Btn_Pause"}  a UI object by path
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Core.h"
 #include "engine/input/InputEvent.h"
@@ -31,8 +30,8 @@ struct Action {
     enum class Kind { Press, Move, Release, Swipe, Key, Click };
     Kind kind = Kind::Press;
     bool byFrame = false;
-    double at = 0.0;       // seconds since the run began
-    long long frame = 0;  // or the frame
+    double at = 0.0;          // seconds since the run began
+    long long frame = 0;      // or the frame
     engine::Vector2 point{};  // press, move, release
     engine::Vector2 start{};  // swipe offsets from the ball
     bool hasBend = false;

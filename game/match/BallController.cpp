@@ -19,7 +19,9 @@ namespace {
 constexpr float kBendStep = 10.0f;
 constexpr float kRayLength = 500.0f;
 
-Vector2 Scaled(Vector2 range, float k) { return {range.x * k, range.y * k}; }
+Vector2 Scaled(Vector2 range, float k) {
+    return {range.x * k, range.y * k};
+}
 
 }  // namespace
 
@@ -94,7 +96,8 @@ void BallController::Swipe() {
 void BallController::Wind() {
     if (std::fabs(windResistance) <= 0.1f) return;
     const float dt = Time::DeltaTime();
-    if (Rigidbody* body = m_Rbdoy.Get()) body->AddForce(GetTransform().Right() * (windResistance * dt), ForceMode::Impulse);
+    if (Rigidbody* body = m_Rbdoy.Get())
+        body->AddForce(GetTransform().Right() * (windResistance * dt), ForceMode::Impulse);
     windResistance = windResistance >= 0.0f ? windResistance - 10.0f * dt : windResistance + 10.0f * dt;
     if (std::fabs(windResistance) <= 0.1f) windResistance = 0.0f;
 }
@@ -178,7 +181,9 @@ void BallController::ResetToDefault() {
     bCanKick = true;
 }
 
-void BallController::DestroyBall() { GameObject::Destroy(&GetGameObject()); }
+void BallController::DestroyBall() {
+    GameObject::Destroy(&GetGameObject());
+}
 
 // --- contacts ----------------------------------------------------------------------------
 
@@ -209,8 +214,9 @@ void BallController::OnCollisionEnter(const Collision& collision) {
             if (std::fabs(windResistance) <= 10.0f * dt) windResistance = 0.0f;
         }
         if (v.Magnitude() >= 1.0f && sound) {
-            const float b = v.y >= maxVelocityMagnitudeOnGround ? maxBounceVolume
-                                                                  : maxBounceVolume / (maxVelocityMagnitudeOnGround - v.y);
+            const float b = v.y >= maxVelocityMagnitudeOnGround
+                                ? maxBounceVolume
+                                : maxBounceVolume / (maxVelocityMagnitudeOnGround - v.y);
             sound->PlayBounceSound({0.0f, b});
         }
     } else {

@@ -19,13 +19,17 @@ using namespace engine;
 
 namespace {
 
-GameplayMenuController* Hud() { return GameplayMenuController::instance.Get(); }
+GameplayMenuController* Hud() {
+    return GameplayMenuController::instance.Get();
+}
 
 void SetShown(const Handle<GameObject>& object, bool shown) {
     if (GameObject* o = object.Get()) o->SetActive(shown);
 }
 
-bool IsScoringType(GameType type) { return type == GameType::Tournament || type == GameType::TimeAttack; }
+bool IsScoringType(GameType type) {
+    return type == GameType::Tournament || type == GameType::TimeAttack;
+}
 
 }  // namespace
 
@@ -41,7 +45,9 @@ GameObject* GameLogic::CameraChild() {
 
 // --- lifecycle ---------------------------------------------------------------------------
 
-void GameLogic::OnCreate() { instance = this; }
+void GameLogic::OnCreate() {
+    instance = this;
+}
 
 void GameLogic::OnStart() {
     AddDefaultObstalces();
@@ -82,10 +88,18 @@ void GameLogic::OnUpdate() {
     }
     if (Global::m_GameOver || Global::m_IsPaused) return;
     switch (gameType) {
-        case GameType::Tutorial: UpdateTutorial(); break;
-        case GameType::Practice: UpdatePractice(); break;
-        case GameType::Tournament: UpdateTournament(); break;
-        case GameType::TimeAttack: UpdateTimeAttack(); break;
+        case GameType::Tutorial:
+            UpdateTutorial();
+            break;
+        case GameType::Practice:
+            UpdatePractice();
+            break;
+        case GameType::Tournament:
+            UpdateTournament();
+            break;
+        case GameType::TimeAttack:
+            UpdateTimeAttack();
+            break;
     }
 }
 
@@ -162,9 +176,13 @@ void GameLogic::SubmitScore() {
     }
 }
 
-void GameLogic::LoadMenu(float delay) { StartRoutine(LoadLevel("mainMenu", delay)); }
+void GameLogic::LoadMenu(float delay) {
+    StartRoutine(LoadLevel("mainMenu", delay));
+}
 
-void GameLogic::RestartLevel(float delay) { StartRoutine(LoadLevel("main", delay)); }
+void GameLogic::RestartLevel(float delay) {
+    StartRoutine(LoadLevel("main", delay));
+}
 
 Routine GameLogic::LoadLevel(std::string levelName, float delay) {
     if (GameObject* canvas = GameObject::Find("Canvas")) {
@@ -205,7 +223,8 @@ void GameLogic::BuildLevel(const TemplateRef& recipe) {
     if (IsScoringType(gameType)) {
         const Handle<GameObject>& pickup = gameType == GameType::Tournament ? bonusBall : bonusTime;
         if (GameObject* p = pickup.Get()) {
-            if (Transform* spot = built->GetTransform().Find("BonusPoint")) p->GetTransform().SetPosition(spot->Position());
+            if (Transform* spot = built->GetTransform().Find("BonusPoint"))
+                p->GetTransform().SetPosition(spot->Position());
             p->SetActive(true);
             const int draw = Random::Range(0, 100);
             if (BonusMover* mover = p->GetComponent<BonusMover>()) mover->bCanMove = draw >= 21 && draw <= 29;
@@ -301,7 +320,8 @@ void GameLogic::UpdateTimeAttack() {
 }
 
 void GameLogic::SpawnBall() {
-    if (BallController* old = GameObject::FindObjectOfType<BallController>(true)) GameObject::Destroy(&old->GetGameObject());
+    if (BallController* old = GameObject::FindObjectOfType<BallController>(true))
+        GameObject::Destroy(&old->GetGameObject());
     GameObject* l = level.Get();
     Transform* spot = l ? l->GetTransform().Find("BallSpawnPoint") : nullptr;
     if (!spot || !ball) {
@@ -356,7 +376,9 @@ void GameLogic::RespawnBall() {
     if (gameType == GameType::Tutorial) PlayTutorialAnim("Finger_Tutorial_" + std::to_string(levelNum));
 }
 
-void GameLogic::PlayTutorialAnim(const std::string& animName) { (void)animName; }
+void GameLogic::PlayTutorialAnim(const std::string& animName) {
+    (void)animName;
+}
 
 // --- contacts and scoring ----------------------------------------------------------------
 
@@ -366,7 +388,8 @@ void GameLogic::BallKicked() {
         --currentBallCount;
     }
     currentCameraMoveSpeed = cameraMoveSpeed;
-    if (GameObject* g = gate.Get()) distanceFromCameraToMiddlePoint = Vector3::Distance(g->GetTransform().Position(), cameraStartPos);
+    if (GameObject* g = gate.Get())
+        distanceFromCameraToMiddlePoint = Vector3::Distance(g->GetTransform().Position(), cameraStartPos);
     bMoveCamera = Random::Value() > 0.35f;
     MoveCamera();
 }

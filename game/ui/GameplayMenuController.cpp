@@ -17,7 +17,9 @@ void SetShown(const Handle<GameObject>& object, bool shown) {
 
 }  // namespace
 
-void GameplayMenuController::OnCreate() { instance = this; }
+void GameplayMenuController::OnCreate() {
+    instance = this;
+}
 
 void GameplayMenuController::SetScore(std::int32_t _score) {
     if (Text* t = txt_Score.Get()) t->text = std::to_string(_score);
@@ -62,11 +64,17 @@ void GameplayMenuController::HideCounters() {
     SetShown(timeCounter, false);
 }
 
-void GameplayMenuController::HideScore() { SetShown(score, false); }
+void GameplayMenuController::HideScore() {
+    SetShown(score, false);
+}
 
-void GameplayMenuController::HideMenu() { SetShown(gameplayMenu, false); }
+void GameplayMenuController::HideMenu() {
+    SetShown(gameplayMenu, false);
+}
 
-void GameplayMenuController::Pause() { Global::m_IsPaused = true; }
+void GameplayMenuController::Pause() {
+    Global::m_IsPaused = true;
+}
 
 void GameplayMenuController::HidePause() {
     GameObject* menu = gameplayMenu.Get();

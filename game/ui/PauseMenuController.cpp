@@ -20,13 +20,23 @@ void PlayButtonClick() {
     if (SoundProperties* click = sound ? sound->m_ButtonClick.Get() : nullptr) click->PlayThis();
 }
 
-void PauseMenuController::OnCreate() { instance = this; }
+void PauseMenuController::OnCreate() {
+    instance = this;
+}
 
-void PauseMenuController::OnStart() { ChangeSound(InventoryController::m_SoundOption); }
+void PauseMenuController::OnStart() {
+    ChangeSound(InventoryController::m_SoundOption);
+}
 
-void PauseMenuController::ShowPause() { ButtonClicked("ShowPause_Invoke"); }
-void PauseMenuController::HidePause() { ButtonClicked("HidePause_Invoke"); }
-void PauseMenuController::SoundUpdate() { ButtonClicked("SoundUpdate_Invoke"); }
+void PauseMenuController::ShowPause() {
+    ButtonClicked("ShowPause_Invoke");
+}
+void PauseMenuController::HidePause() {
+    ButtonClicked("HidePause_Invoke");
+}
+void PauseMenuController::SoundUpdate() {
+    ButtonClicked("SoundUpdate_Invoke");
+}
 
 void PauseMenuController::ShowPause_Invoke() {
     Global::m_IsPaused = true;

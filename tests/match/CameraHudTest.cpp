@@ -5,8 +5,12 @@
 namespace matchtest {
 namespace {
 
-GameObject* CameraObject() { return &Camera::Main()->GetGameObject(); }
-GameObject* ViewPoint() { return CameraObject()->GetChild(0); }
+GameObject* CameraObject() {
+    return &Camera::Main()->GetGameObject();
+}
+GameObject* ViewPoint() {
+    return CameraObject()->GetChild(0);
+}
 
 TEST_F(MatchTest, TheFadeTakesAboutTwentyFramesAtSixtyAndClearsTheLevel) {
     StartMatch(GameType::Practice);
@@ -151,7 +155,8 @@ TEST_F(MatchTest, HudTextsAndBallMarks) {
 
     auto marks = [&] {
         std::string shown;
-        for (int i = 0; i < hud.ballCounter->ChildCount(); ++i) shown += hud.ballCounter->GetChild(i)->GetChild(0)->ActiveSelf() ? '1' : '0';
+        for (int i = 0; i < hud.ballCounter->ChildCount(); ++i)
+            shown += hud.ballCounter->GetChild(i)->GetChild(0)->ActiveSelf() ? '1' : '0';
         return shown;
     };
     hud.HideBall(1);

@@ -15,7 +15,8 @@ TEST_F(MatchTest, ABriskStraightSwipeUpScoresAndTheHudShowsIt) {
     EXPECT_EQ(Logic()->currentBallCount, 4);
     EXPECT_FALSE(Hud()->ballCounter->GetChild(4)->GetChild(0)->ActiveSelf());
 
-    ASSERT_TRUE(RunUntil([&] { return Logic()->Score > 0; }, 240)) << "ball at " << ToString(ball->GetTransform().Position());
+    ASSERT_TRUE(RunUntil([&] { return Logic()->Score > 0; }, 240))
+        << "ball at " << ToString(ball->GetTransform().Position());
     EXPECT_EQ(Logic()->Score, 1);
     EXPECT_EQ(Hud()->txt_Score->text, "1");
     EXPECT_EQ(Hud()->txt_MP->text, "2X");

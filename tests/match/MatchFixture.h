@@ -79,7 +79,9 @@ protected:
         ASSERT_TRUE(Logic()->level);
     }
     // Runs until the start whistle lets the player kick.
-    void WaitForPlay() { ASSERT_TRUE(engine.RunUntil([&] { return Logic()->bCanPlay; }, 200, kFrame)); }
+    void WaitForPlay() {
+        ASSERT_TRUE(engine.RunUntil([&] { return Logic()->bCanPlay; }, 200, kFrame));
+    }
 
     void Frames(int n) { engine.RunFrames(n, kFrame); }
     bool RunUntil(const std::function<bool()>& condition, int maxFrames) {

@@ -12,7 +12,8 @@ class ModesTest : public MatchTest {
 protected:
     // Waits for a fresh ball that has started, then swipes it straight up.
     BallController* KickNextBall() {
-        EXPECT_TRUE(RunUntil([&] { return Logic()->level && Ball() && Ball()->HasStarted() && !Ball()->bKicked; }, 600));
+        EXPECT_TRUE(
+            RunUntil([&] { return Logic()->level && Ball() && Ball()->HasStarted() && !Ball()->bKicked; }, 600));
         BallController* ball = Ball();
         if (!pickups) Logic()->bonusBall->GetComponent<Collider>()->SetEnabled(false);
         Swipe(340, 0, 9);
@@ -247,8 +248,10 @@ TEST_F(MatchTest, SubmitScoreKeepsTheBestOfItsOwnType) {
         int time;
     };
     // Stored bests start at 10 each.
-    const Case cases[] = {{GameType::Tournament, 12, 12, 10}, {GameType::Tournament, 10, 10, 10},
-                          {GameType::TimeAttack, 15, 10, 15}, {GameType::Practice, 30, 10, 10},
+    const Case cases[] = {{GameType::Tournament, 12, 12, 10},
+                          {GameType::Tournament, 10, 10, 10},
+                          {GameType::TimeAttack, 15, 10, 15},
+                          {GameType::Practice, 30, 10, 10},
                           {GameType::Tutorial, 30, 10, 10}};
     StartMatch(GameType::Tournament);
     for (const Case& c : cases) {
@@ -270,7 +273,7 @@ TEST(RoundTest, RoundsHalvesToEven) {
         float expected;
     };
     const Case cases[] = {{0.125f, 2, 0.12f}, {0.375f, 2, 0.38f}, {-0.125f, 2, -0.12f}, {2.5f, 0, 2.0f},
-                          {3.5f, 0, 4.0f},    {9.987f, 2, 9.99f}, {-1.26f, 1, -1.3f},  {59.994f, 2, 59.99f}};
+                          {3.5f, 0, 4.0f},    {9.987f, 2, 9.99f}, {-1.26f, 1, -1.3f},   {59.994f, 2, 59.99f}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(GameLogic::Round(c.value, c.digits), c.expected) << c.value;
 }
 

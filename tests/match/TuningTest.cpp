@@ -15,7 +15,8 @@ protected:
     }
     // The next level's ball, with the pickup out of the way.
     BallController* NextBall() {
-        EXPECT_TRUE(RunUntil([&] { return Logic()->level && Ball() && Ball()->HasStarted() && !Ball()->bKicked; }, 600));
+        EXPECT_TRUE(
+            RunUntil([&] { return Logic()->level && Ball() && Ball()->HasStarted() && !Ball()->bKicked; }, 600));
         Logic()->bonusBall->GetComponent<Collider>()->SetEnabled(false);
         return Ball();
     }
@@ -47,7 +48,8 @@ TEST_F(TuningTest, BriskStraightSwipesScoreSlowOnesFallShortBentOnesCurl) {
         BallController* ball = NextBall();
         Swipe(350, 0, 26);
         float furthest = -100.0f;
-        EXPECT_FALSE(Flight(ball, [&](BallController& b) { furthest = std::max(furthest, b.GetTransform().Position().z); }));
+        EXPECT_FALSE(
+            Flight(ball, [&](BallController& b) { furthest = std::max(furthest, b.GetTransform().Position().z); }));
         EXPECT_LT(furthest, 0.0f);
     }
 

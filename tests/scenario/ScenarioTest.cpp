@@ -118,8 +118,8 @@ TEST_F(ScenarioRunTest, ASwipeScriptScoresAndTheReportTellsHow) {
             (kind == "sound" && (name == "m_StartWhistle" || name == "m_KickSound" || name == "m_ButtonClick")))
             story.push_back(kind + " " + name);
     }
-    const std::vector<std::string> expected = {"scene main", "sound m_StartWhistle", "sound m_KickSound",
-                                               "kick Level_0", "goal Score 1", "sound m_ButtonClick"};
+    const std::vector<std::string> expected = {"scene main",   "sound m_StartWhistle", "sound m_KickSound",
+                                               "kick Level_0", "goal Score 1",         "sound m_ButtonClick"};
     EXPECT_EQ(story, expected);
 }
 
