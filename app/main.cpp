@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
     app.add_option("--size", opt.size, "Window (or headless screen) size in pixels, WxH (default 540x960)");
     app.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame (after --frames N, default 60) and exit");
     app.add_option("--game-type", opt.gameType, "Game type of a stadium started directly: Tutorial, Practice, Tournament or TimeAttack");
-    app.add_option("--input", opt.input, "Scenario script of timed actions to play (headless; see README)");
-    app.add_option("--report", opt.report, "Write a JSON report of the run to this file (headless; see README)");
+    app.add_option("--input", opt.input, "Scenario script of timed actions to play (see README)");
+    app.add_option("--report", opt.report, "Write a JSON report of the run to this file (see README)");
     CLI11_PARSE(app, argc, argv);
 
     engine::LogLevel level;
@@ -127,10 +127,6 @@ int main(int argc, char** argv) {
         game::Global::m_GameType = *type;
     }
     const bool scenarioRun = !opt.input.empty() || !opt.report.empty();
-    if (scenarioRun && !opt.headless) {
-        std::fprintf(stderr, "curlshot: --input and --report run headless; add --headless\n");
-        return 2;
-    }
     scenario::Script script;
     if (!opt.input.empty()) {
         std::string text, error;

@@ -145,15 +145,31 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
     return script;
 }
 
+class Runner::Source : public InputSource {
+public:
+    explicit Source(Runner& runner) : runner_(runner) {}
+    void Poll(const InputTime& now, std::vector<InputEvent>& out) override { runner_.Feed(now, out); }
+
+private:
+    Runner& runner_;
+};
+
 Runner::Runner(Engine& engine, InputSystem& input, UiSystem& ui, Script script)
-    : engine_(engine), input_(input), ui_(ui), script_(std::move(script)), done_(script_.actions.size(), false) {
+    : engine_(engine),
+      input_(input),
+      ui_(ui),
+      source_(std::make_shared<Source>(*this)),
+      script_(std::move(script)),
+      done_(script_.actions.size(), false) {
     engine_.AddSystem(this);
+    input_.AddSource(source_);
     logSink_ = Log::AddSink([this](LogLevel level, std::string_view text) {
         Record("log", std::string("[") + LogLevelName(level) + "] " + std::string(text));
     });
 }
 
 Runner::~Runner() {
+    input_.RemoveSource(source_.get());
     Log::RemoveSink(logSink_);
     engine_.RemoveSystem(this);
 }
@@ -164,17 +180,17 @@ void Runner::Record(std::string kind, std::string name) {
 }
 
 void Runner::Run(int frames, float frameTime) {
-    startRealtime_ = Time::RealtimeExact();
-    startFrame_ = engine_.GetClock().frameCount;
-    for (int i = 0; i < frames && !engine_.QuitRequested(); ++i) {
-        Feed(Time::RealtimeExact() - startRealtime_);
-        engine_.Frame(frameTime);
-        ++framesRun_;
-    }
+    for (int i = 0; i < frames && !engine_.QuitRequested(); ++i) engine_.Frame(frameTime);
 }
 
-void Runner::Feed(double now) {
-    const long long frame = engine_.GetClock().frameCount - startFrame_;
+void Runner::Feed(const InputTime& time, std::vector<InputEvent>& out) {
+    if (!started_) {
+        started_ = true;
+        origin_ = time;
+    }
+    lastFrame_ = time.frame;
+    const double now = time.realtime - origin_.realtime;
+    const long long frame = time.frame - origin_.frame;
     for (std::size_t i = 0; i < script_.actions.size(); ++i) {
         const Action& a = script_.actions[i];
         if (done_[i] || (a.byFrame ? a.frame > frame : a.at > now + 1e-9)) continue;
@@ -184,7 +200,7 @@ void Runner::Feed(double now) {
     // Due input, in time order; what is due by now reaches this frame's input stage.
     std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& x, const Pending& y) { return x.at < y.at; });
     std::size_t due = 0;
-    while (due < pending_.size() && pending_[due].at <= now + 1e-9) input_.Queue(pending_[due++].event);
+    while (due < pending_.size() && pending_[due].at <= now + 1e-9) out.push_back(pending_[due++].event);
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(due));
 }
 
@@ -302,7 +318,8 @@ void Runner::Observe() {
 
 nlohmann::ordered_json Runner::Report() const {
     nlohmann::ordered_json report;
-    report["frames"] = framesRun_;
+    // Frames whose input stage ran since the first one, the last included.
+    report["frames"] = started_ ? lastFrame_ - origin_.frame + 1 : 0;
     const Scene* scene = engine_.ActiveScene();
     report["scene"] = {{"index", engine_.ActiveSceneIndex()}, {"name", scene ? scene->Name() : ""}};
     if (const game::GameLogic* logic = game::GameLogic::instance.Get()) {

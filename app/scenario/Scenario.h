@@ -55,8 +55,9 @@ struct Event {
     std::string name;
 };
 
-// Runs frames on an engine that already has its input and UI systems, feeding the script's
-// actions in and recording the timeline.
+// Feeds the script's actions into an engine that already has its input and UI systems (as an
+// input source, so they arrive at each frame's input stage whoever runs the frames: Run
+// headless, or a window's loop) and records the timeline.
 class Runner : public engine::EngineSystem {
 public:
     Runner(engine::Engine& engine, engine::InputSystem& input, engine::UiSystem& ui, Script script);
@@ -64,6 +65,7 @@ public:
     Runner(const Runner&) = delete;
     Runner& operator=(const Runner&) = delete;
 
+    // Headless: runs the frames at a fixed duration (fewer if the game quits).
     void Run(int frames, float frameTime);
     nlohmann::ordered_json Report() const;
     const std::vector<Event>& Events() const { return events_; }
@@ -76,7 +78,10 @@ private:
         double at;
         engine::InputEvent event;
     };
-    void Feed(double now);
+    class Source;
+    friend class Source;
+    // The actions and input due at this frame's input stage; `now` counts from the first one.
+    void Feed(const engine::InputTime& now, std::vector<engine::InputEvent>& out);
     void Start(const Action& action, double now);
     void Record(std::string kind, std::string name);
     void Observe();
@@ -84,14 +89,15 @@ private:
     engine::Engine& engine_;
     engine::InputSystem& input_;
     engine::UiSystem& ui_;
+    std::shared_ptr<Source> source_;
     Script script_;
     std::vector<bool> done_;
     std::vector<Pending> pending_;
     std::vector<Event> events_;
     int logSink_ = 0;
-    double startRealtime_ = 0.0;
-    long long startFrame_ = 0;
-    int framesRun_ = 0;
+    bool started_ = false;
+    engine::InputTime origin_;
+    long long lastFrame_ = -1;
 
     // What the last frame showed, to tell what changed.
     struct Seen {
