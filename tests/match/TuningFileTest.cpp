@@ -1,0 +1,91 @@
+// The tuning file: what it sets, and what a missing or wrong value leaves as built in.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "scenes/MatchTuning.h"
+
+namespace {
+
+using scenes::MatchTuning;
+
+class TuningFileTest : public ::testing::Test {
+protected:
+    TuningFileTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "curlshot-tuning-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+    }
+    ~TuningFileTest() override {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    MatchTuning LoadText(const std::string& text) {
+        std::ofstream(folder / "match.json") << text;
+        return MatchTuning::Load(folder / "match.json");
+    }
+    std::filesystem::path folder;
+    engine::LogCapture log;
+};
+
+TEST_F(TuningFileTest, TheShippedFileLoadsCleanly) {
+    const MatchTuning t = MatchTuning::Load(MatchTuning::DefaultFile());
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    EXPECT_GE(t.levels.size(), 8u);
+    EXPECT_EQ(t.tutorialLevels.size(), 3u);
+    EXPECT_TRUE(t.tutorialLevels[2].hasBonusBall);
+    EXPECT_GE(t.practiceLevels.size(), 3u);
+    for (const auto& spot : t.levels) {
+        EXPECT_GE(spot.distance, 18.0f);
+        EXPECT_LE(spot.distance, 30.0f);
+    }
+}
+
+TEST_F(TuningFileTest, WrongValuesKeepTheBuiltInOnesWithALogLine) {
+    const MatchTuning defaults = MatchTuning::Defaults();
+    struct Case {
+        const char* text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"not json", "not a JSON object"},
+        {R"({"match": {"cameraMoveSpeed": "fast"}})", "'match.cameraMoveSpeed' is not a number"},
+        {R"({"match": {"tournamentBallCount": 0}})", "tournamentBallCount' must be at least 1"},
+        {R"({"ball": {"upKick": {"minSpeed": 5, "maxSpeed": 1}}})", "swapping"},
+        {R"({"ball": {"sideKick": 3}})", "'ball.sideKick' is not an object"},
+        {R"({"levels": [{"distance": 1}]})", "must lie between 2 and 60"},
+        {R"({"levels": [{"distance": 20, "bonus": [1, 2]}]})", "list of three numbers"},
+        {R"({"tutorialLevels": [{"distance": 20}]})", "the tutorial needs three levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        log.Clear();
+        const MatchTuning t = LoadText(c.text);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.logged));
+        EXPECT_EQ(t.cameraMoveSpeed, defaults.cameraMoveSpeed);
+        EXPECT_EQ(t.tournamentBallCount, defaults.tournamentBallCount);
+        EXPECT_EQ(t.tutorialLevels.size(), 3u);
+        EXPECT_LE(t.upKick.minSpeed, t.upKick.maxSpeed);
+    }
+    log.Clear();
+    EXPECT_EQ(MatchTuning::Load(folder / "missing.json").levels.size(), defaults.levels.size());
+    EXPECT_TRUE(log.Contains("cannot read"));
+}
+
+TEST_F(TuningFileTest, ValuesInTheFileReplaceTheBuiltInOnes) {
+    const MatchTuning t = LoadText(R"({"match": {"cameraMoveSpeed": 3, "tournamentBallCount": 7},
+        "ball": {"forwardKick": {"minSpeed": 1, "maxSpeed": 9, "capacity": 2}},
+        "practiceLevels": [{"distance": 25, "angle": -10, "bonus": [1, 1.5, -12]}]})");
+    EXPECT_EQ(t.cameraMoveSpeed, 3.0f);
+    EXPECT_EQ(t.tournamentBallCount, 7);
+    EXPECT_EQ(t.forwardKick.maxSpeed, 9.0f);
+    EXPECT_EQ(t.forwardKick.capacity, 2.0f);
+    ASSERT_EQ(t.practiceLevels.size(), 1u);
+    EXPECT_EQ(t.practiceLevels[0].angle, -10.0f);
+    EXPECT_EQ(t.practiceLevels[0].bonus, (engine::Vector3{1, 1.5f, -12}));
+    EXPECT_EQ(t.levels.size(), MatchTuning::Defaults().levels.size());
+}
+
+}  // namespace
