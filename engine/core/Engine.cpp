@@ -457,9 +457,15 @@ void Engine::DestroyPending() {
 
         std::vector<GameObject*> roots;
         roots.swap(destroyObjects_);
+        // An object asked for along with one of its ancestors goes once, in the ancestor's tree.
+        std::erase_if(roots, [](GameObject* o) {
+            if (!o->IsAlive()) return true;
+            for (Transform* p = o->transform_.parent_; p; p = p->parent_)
+                if (p->owner_->destroyPending_) return true;
+            return false;
+        });
         treeScratch_.clear();
-        for (GameObject* o : roots)
-            if (o->IsAlive()) CollectTree(*o, treeScratch_);
+        for (GameObject* o : roots) CollectTree(*o, treeScratch_);
         std::vector<GameObject*> tree = treeScratch_;
         for (GameObject* o : tree) {
             o->destroyPending_ = true;

@@ -1,0 +1,98 @@
+// Destruction corner cases: one tree asked for twice, destroys asked for by OnDestroy hooks,
+// and what a destroyed component's routines may still touch. The counts live outside the
+// objects, which are freed.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/harness/Harness.h"
+
+using namespace engine;
+
+namespace {
+
+struct Counts {
+    int disable = 0;
+    int destroy = 0;
+    int routineEnds = 0;
+};
+
+class Counted : public Component {
+public:
+    Counts* counts = nullptr;
+    std::function<void(Counted&)> onDestroy;
+
+    void OnDisable() override { ++counts->disable; }
+    void OnDestroy() override {
+        ++counts->destroy;
+        if (onDestroy) onDestroy(*this);
+    }
+
+    // A frame-local guard that reports to its component when the routine's frame goes.
+    struct Guard {
+        Counted* owner;
+        ~Guard() { ++owner->counts->routineEnds; }
+    };
+    Routine Forever() {
+        Guard guard{this};
+        for (;;) co_await NextFrame{};
+    }
+};
+
+class DestroyTest : public harness::EngineTest {
+protected:
+    Counts counts;
+    Counted& Add(GameObject& o) {
+        auto& c = o.AddComponent<Counted>();
+        c.counts = &counts;
+        return c;
+    }
+    // root -> mid -> leaf, one counted component each.
+    struct Tree {
+        GameObject* root;
+        GameObject* mid;
+        GameObject* leaf;
+    };
+    Tree MakeTree() {
+        GameObject& root = Make("root");
+        GameObject& mid = Make("mid", &root.GetTransform());
+        GameObject& leaf = Make("leaf", &mid.GetTransform());
+        for (GameObject* o : {&root, &mid, &leaf}) Add(*o);
+        Frames(1);
+        return {&root, &mid, &leaf};
+    }
+};
+
+TEST_F(DestroyTest, AnObjectAndItsAncestorDestroyedInOneFrameGoOnce) {
+    struct Case {
+        const char* name;
+        std::vector<int> order;  // 0 root, 1 mid, 2 leaf
+        int gone;
+    } cases[] = {
+        {"parent first", {1, 2}, 2},
+        {"child first", {2, 1}, 2},
+        {"grandparent and grandchild", {0, 2}, 3},
+        {"all three, leaf first", {2, 1, 0}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        counts = {};
+        const std::size_t before = engine.ActiveScene()->ObjectCount();
+        Tree t = MakeTree();
+        GameObject* objects[] = {t.root, t.mid, t.leaf};
+        Handle<GameObject> leaf(t.leaf);
+        for (int i : c.order) GameObject::Destroy(objects[i]);
+        Frames(1);
+        EXPECT_EQ(counts.destroy, c.gone);
+        EXPECT_EQ(counts.disable, c.gone);
+        EXPECT_FALSE(leaf);
+        if (c.gone == 2) {
+            EXPECT_EQ(t.root->ChildCount(), 0);
+            GameObject::Destroy(t.root);
+            Frames(1);
+        }
+        EXPECT_EQ(engine.ActiveScene()->ObjectCount(), before);
+    }
+}
+
+}  // namespace
