@@ -389,7 +389,7 @@ void Engine::ResumeRoutines(bool endOfFrame) {
 // --- destruction ----------------------------------------------------------------------------------
 
 void Engine::RequestDestroy(GameObject& o, float delay) {
-    if (o.destroyPending_) return;
+    if (o.destroyPending_ || o.dying_) return;
     if (delay > 0.0f && std::isfinite(delay)) {
         delayed_.push_back({&o, true, o.Token(), clock_.time + delay});
         return;
@@ -400,7 +400,7 @@ void Engine::RequestDestroy(GameObject& o, float delay) {
 }
 
 void Engine::RequestDestroy(Component& c, float delay) {
-    if (c.destroyPending_) return;
+    if (c.destroyPending_ || c.owner_->dying_) return;
     if (delay > 0.0f && std::isfinite(delay)) {
         delayed_.push_back({&c, false, c.Token(), clock_.time + delay});
         return;
@@ -439,6 +439,22 @@ void Engine::DestroyPending() {
     for (int round = 0; round < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
         std::vector<Component*> comps;
         comps.swap(destroyComponents_);
+        std::vector<GameObject*> roots;
+        roots.swap(destroyObjects_);
+        // An object asked for along with one of its ancestors goes once, in the ancestor's tree.
+        std::erase_if(roots, [](GameObject* o) {
+            if (!o->IsAlive()) return true;
+            for (Transform* p = o->transform_.parent_; p; p = p->parent_)
+                if (p->owner_->destroyPending_) return true;
+            return false;
+        });
+        treeScratch_.clear();
+        for (GameObject* o : roots) CollectTree(*o, treeScratch_);
+        std::vector<GameObject*> tree = treeScratch_;
+        // Flagged before any hook runs: a hook that asks for a part of these trees (a child, a
+        // child's component) asks for nothing more, as that part goes in this round.
+        for (GameObject* o : tree) o->dying_ = true;
+
         for (Component* c : comps) {
             if (!c->IsAlive()) continue;
             if (c->enableNotified_) {
@@ -455,18 +471,6 @@ void Engine::DestroyPending() {
             std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
         }
 
-        std::vector<GameObject*> roots;
-        roots.swap(destroyObjects_);
-        // An object asked for along with one of its ancestors goes once, in the ancestor's tree.
-        std::erase_if(roots, [](GameObject* o) {
-            if (!o->IsAlive()) return true;
-            for (Transform* p = o->transform_.parent_; p; p = p->parent_)
-                if (p->owner_->destroyPending_) return true;
-            return false;
-        });
-        treeScratch_.clear();
-        for (GameObject* o : roots) CollectTree(*o, treeScratch_);
-        std::vector<GameObject*> tree = treeScratch_;
         for (GameObject* o : tree) {
             o->destroyPending_ = true;
             for (auto& c : o->components_) {

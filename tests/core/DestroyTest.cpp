@@ -95,4 +95,27 @@ TEST_F(DestroyTest, AnObjectAndItsAncestorDestroyedInOneFrameGoOnce) {
     }
 }
 
+TEST_F(DestroyTest, WhatAnOnDestroyAsksForInsideItsOwnTreeGoesOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(Counted&)> hook;  // on the root's component
+    } cases[] = {
+        {"its child object",
+         [](Counted& c) { GameObject::Destroy(c.GetGameObject().GetChild(0)); }},
+        {"a component of its grandchild",
+         [](Counted& c) { GameObject::Destroy(c.GetGameObject().FindChild("mid/leaf")->GetComponent<Counted>()); }},
+        {"its own object again", [](Counted& c) { GameObject::Destroy(&c.GetGameObject()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        counts = {};
+        Tree t = MakeTree();
+        t.root->GetComponent<Counted>()->onDestroy = c.hook;
+        GameObject::Destroy(t.root);
+        Frames(2);
+        EXPECT_EQ(counts.destroy, 3);
+        EXPECT_EQ(counts.disable, 3);
+    }
+}
+
 }  // namespace
