@@ -482,12 +482,13 @@ void Engine::DestroyPending() {
                 if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
             }
         }
-        // Unlink the subtree roots, then free every object of the trees.
+        // Unlink the subtree roots, then free every object of the trees. A root's parent is
+        // not in this round even when a hook has just asked for it: it goes next round, so it
+        // must not keep the freed child.
         for (GameObject* o : roots) {
             if (!o->IsAlive()) continue;
             Transform& t = o->transform_;
             if (t.parent_) {
-                if (t.parent_->owner_->destroyPending_) continue;  // goes with its parent
                 std::erase(t.parent_->children_, &t);
                 t.parent_ = nullptr;
             } else if (o->scene_) {

@@ -118,4 +118,18 @@ TEST_F(DestroyTest, WhatAnOnDestroyAsksForInsideItsOwnTreeGoesOnce) {
     }
 }
 
+TEST_F(DestroyTest, AChildWhoseOnDestroyDestroysItsParentLeavesNoDanglingChild) {
+    Tree t = MakeTree();
+    Handle<GameObject> root(t.root);
+    t.leaf->GetComponent<Counted>()->onDestroy = [](Counted& c) { GameObject::Destroy(c.GetGameObject().Parent()); };
+    GameObject::Destroy(t.leaf);
+    Frames(1);
+    EXPECT_EQ(counts.destroy, 2) << "the leaf, then the mid object it asked for";
+    ASSERT_TRUE(root);
+    EXPECT_EQ(t.root->ChildCount(), 0);
+    GameObject::Destroy(t.root);
+    Frames(1);
+    EXPECT_EQ(counts.destroy, 3);
+}
+
 }  // namespace
