@@ -463,11 +463,18 @@ void Engine::DestroyPending() {
             }
             if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
         }
+        // Dead first, so its routine frames (which may touch it) go while it still exists.
+        std::erase_if(comps, [](Component* c) { return !c->IsAlive(); });
         for (Component* c : comps) {
-            if (!c->IsAlive()) continue;
-            GameObject& o = *c->owner_;
             Unregister(*c);
+            c->MarkDead();
+        }
+        if (!comps.empty()) {
             registryDirty_ = true;
+            PruneDeadOwners();
+        }
+        for (Component* c : comps) {
+            GameObject& o = *c->owner_;
             std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
         }
 

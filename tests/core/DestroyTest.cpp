@@ -132,4 +132,16 @@ TEST_F(DestroyTest, AChildWhoseOnDestroyDestroysItsParentLeavesNoDanglingChild) 
     EXPECT_EQ(counts.destroy, 3);
 }
 
+TEST_F(DestroyTest, ADestroyedComponentsRoutineFramesGoWhileItStillExists) {
+    GameObject& o = Make("o");
+    Counted& c = Add(o);
+    Frames(1);
+    c.StartRoutine(c.Forever());
+    GameObject::Destroy(&c);
+    Frames(1);
+    EXPECT_EQ(counts.routineEnds, 1);
+    EXPECT_EQ(engine.RoutineCount(), 0u);
+    EXPECT_TRUE(IsLive(&o));
+}
+
 }  // namespace
