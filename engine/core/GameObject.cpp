@@ -43,12 +43,17 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
             c.enableNotified_ = false;
             c.OnDisable();
         }
+        // The hook turned this object (or a parent) back; that inner call has done the rest.
+        if (activeInHierarchy_ != now) return;
     }
     if (!now && e) {
         // Routines end when their object is deactivated; scheduled calls go on.
         for (auto& c : components_) e->StopAll(*c);
     }
-    for (Transform* child : transform_.children_) child->owner_->UpdateActiveInHierarchy(now);
+    for (Transform* child : transform_.children_) {
+        child->owner_->UpdateActiveInHierarchy(now);
+        if (activeInHierarchy_ != now) return;
+    }
 }
 
 GameObject* GameObject::Parent() const {
