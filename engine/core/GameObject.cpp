@@ -50,9 +50,14 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         // Routines end when their object is deactivated; scheduled calls go on.
         for (auto& c : components_) e->StopAll(*c);
     }
-    for (Transform* child : transform_.children_) {
+    // A child's hooks may add or take out children. Visiting a child that is already up to
+    // date does nothing, so a list that changed is simply walked again from its start.
+    const auto& children = transform_.children_;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Transform* child = children[i];
         child->owner_->UpdateActiveInHierarchy(now);
         if (activeInHierarchy_ != now) return;
+        if (i >= children.size() || children[i] != child) i = static_cast<std::size_t>(-1);
     }
 }
 

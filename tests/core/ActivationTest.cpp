@@ -74,4 +74,28 @@ TEST_F(ActivationTest, AHookThatTurnsThePanelBackLeavesTheTreeConsistent) {
     }
 }
 
+TEST_F(ActivationTest, HooksThatChangeTheChildrenBeingWalkedMissNone) {
+    struct Case {
+        const char* name;
+        bool startActive;  // then set to the opposite
+        std::function<void(Probe&)> hook;  // on the first child's enable or disable
+    } cases[] = {
+        {"a child's OnEnable adds a sibling", false,
+         [](Probe& p) { GameObject::Create("extra", p.GetTransform().Parent()).AddComponent<Probe>(); }},
+        {"a child's OnDisable takes itself out", true, [](Probe& p) { p.GetTransform().SetParent(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& panel = Make("panel");
+        panel.SetActive(c.startActive);
+        Probe& first = Make("item", &panel.GetTransform()).AddComponent<Probe>();
+        Probe& second = Make("item2", &panel.GetTransform()).AddComponent<Probe>();
+        (c.startActive ? first.onDisable : first.onEnable) = c.hook;
+        panel.SetActive(!c.startActive);
+        EXPECT_EQ(second.IsActiveAndEnabled(), !c.startActive);
+        ExpectConsistent(panel);
+        ExpectConsistent(first.GetGameObject());
+    }
+}
+
 }  // namespace
