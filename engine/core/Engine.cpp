@@ -138,8 +138,12 @@ void Engine::FixedSteps() {
         accumulator -= step;
         ++steps;
     }
-    // A long frame drops the backlog beyond the cap rather than spiralling.
-    if (accumulator >= step) accumulator = 0.0;
+    // A long frame drops the backlog beyond the cap rather than spiralling; the step clock
+    // skips the dropped time too, so game time read inside a step never trails the frame's.
+    if (accumulator >= step) {
+        accumulator = 0.0;
+        clock_.fixedTime = clock_.time;
+    }
 }
 
 // --- lifecycle -----------------------------------------------------------------------------
