@@ -652,14 +652,21 @@ void Engine::SwitchScene(int index) {
             o->destroyPending_ = true;
             for (auto& c : o->components_) c->destroyPending_ = true;
         }
-        for (auto& o : old.objects_)
-            for (auto& c : o->components_) {
+        // A hook may still make objects here (a lookup that makes what it cannot find); they
+        // go with the scene and hear their hooks too, so this walk goes by index.
+        for (std::size_t i = 0; i < old.objects_.size(); ++i) {
+            GameObject* o = old.objects_[i].get();
+            o->destroyPending_ = true;
+            for (std::size_t j = 0; j < o->components_.size(); ++j) {
+                Component* c = o->components_[j].get();
+                c->destroyPending_ = true;
                 if (c->enableNotified_) {
                     c->enableNotified_ = false;
                     Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
                 }
                 if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
             }
+        }
         for (auto& o : old.objects_) {
             for (auto& c : o->components_) {
                 Unregister(*c);
