@@ -493,16 +493,31 @@ void Engine::DestroyPending() {
                 if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
             }
         }
-        // Unlink the subtree roots, then free every object of the trees. A root's parent is
-        // not in this round even when a hook has just asked for it: it goes next round, so it
-        // must not keep the freed child.
-        for (GameObject* o : roots) {
-            if (!o->IsAlive()) continue;
+        // Hooks may have moved objects into these trees (a pool taking its items back): they
+        // are let go of here and go next round, hooks and all.
+        for (GameObject* o : tree) {
+            auto& children = o->transform_.children_;
+            for (std::size_t i = 0; i < children.size();) {
+                Transform* child = children[i];
+                if (child->owner_->dying_) {
+                    ++i;
+                    continue;
+                }
+                children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+                child->parent_ = nullptr;
+                if (child->owner_->scene_) child->owner_->scene_->AddRoot(*child->owner_);
+                RequestDestroy(*child->owner_, 0.0f);
+            }
+        }
+        // Unlink what hangs under a live parent, then free every object of the trees. That is a
+        // root of the round (its parent goes next round at most, even when a hook has just asked
+        // for it), or one that a hook moved out, after its hooks had run.
+        for (GameObject* o : tree) {
             Transform& t = o->transform_;
-            if (t.parent_) {
+            if (t.parent_ && !t.parent_->owner_->dying_) {
                 std::erase(t.parent_->children_, &t);
                 t.parent_ = nullptr;
-            } else if (o->scene_) {
+            } else if (!t.parent_ && o->scene_) {
                 o->scene_->RemoveRoot(*o);
             }
         }

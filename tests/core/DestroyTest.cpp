@@ -144,4 +144,46 @@ TEST_F(DestroyTest, ADestroyedComponentsRoutineFramesGoWhileItStillExists) {
     EXPECT_TRUE(IsLive(&o));
 }
 
+TEST_F(DestroyTest, ObjectsMovedIntoOrOutOfADyingTreeByItsHooksLeaveNoDanglingLinks) {
+    struct Case {
+        const char* name;
+        bool moveItemIn;  // else the dying leaf moves out, under the outsider
+        int destroyed;
+        int outsiderChildren;
+    } cases[] = {
+        // A pool taking its item back as it goes: the item goes with it, hooks and all.
+        {"an outside object moved under it", true, 3, 0},
+        // The leaf is in the dying tree already; it still goes, and its new parent lets go of it.
+        {"its child moved under an outside object", false, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        counts = {};
+        Tree t = MakeTree();
+        GameObject& outsider = Make("outsider");
+        GameObject& item = Make("item", &outsider.GetTransform());
+        Add(item);
+        Frames(1);
+        t.mid->GetComponent<Counted>()->onDestroy = [&](Counted& self) {
+            if (c.moveItemIn)
+                item.GetTransform().SetParent(&self.GetTransform());
+            else
+                t.leaf->GetTransform().SetParent(&outsider.GetTransform());
+        };
+        GameObject::Destroy(t.mid);
+        Frames(1);
+        EXPECT_EQ(counts.destroy, c.destroyed);
+        EXPECT_EQ(counts.disable, c.destroyed);
+        EXPECT_EQ(t.root->ChildCount(), 0);
+        ASSERT_EQ(outsider.ChildCount(), c.outsiderChildren);
+        if (c.outsiderChildren) {
+            EXPECT_EQ(outsider.GetChild(0)->name, "item");
+        }
+        Frames(1);
+        GameObject::Destroy(t.root);
+        GameObject::Destroy(&outsider);
+        Frames(1);
+    }
+}
+
 }  // namespace
