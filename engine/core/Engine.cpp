@@ -484,7 +484,9 @@ void Engine::DestroyPending() {
 
         for (GameObject* o : tree) {
             o->destroyPending_ = true;
-            for (auto& c : o->components_) {
+            // By index: a hook may add a component to its dying object, which then goes too.
+            for (std::size_t j = 0; j < o->components_.size(); ++j) {
+                Component* c = o->components_[j].get();
                 c->destroyPending_ = true;
                 if (c->enableNotified_) {
                     c->enableNotified_ = false;

@@ -186,4 +186,17 @@ TEST_F(DestroyTest, ObjectsMovedIntoOrOutOfADyingTreeByItsHooksLeaveNoDanglingLi
     }
 }
 
+TEST_F(DestroyTest, AComponentAddedByAnOnDestroyToItsDyingObjectGoesWithIt) {
+    GameObject& o = Make("o");
+    Handle<GameObject> h(o);
+    Add(o).onDestroy = [this](Counted& c) { Add(c.GetGameObject()); };  // e.g. a sound source for a last sound
+    Frames(1);
+    GameObject::Destroy(&o);
+    Frames(1);
+    EXPECT_FALSE(h);
+    EXPECT_EQ(counts.destroy, 2);
+    EXPECT_EQ(counts.disable, 2);
+    EXPECT_EQ(engine.ComponentCount(), 0u);
+}
+
 }  // namespace
