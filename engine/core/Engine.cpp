@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/core/Hooks.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -11,17 +12,7 @@ namespace {
 
 Engine* g_current = nullptr;
 
-// A throwing hook is logged and the frame goes on: nothing of the game's code may stop the loop.
-template <class Fn>
-void Guarded(Component& c, const char* hook, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(c.TypeName() + "." + hook + " on '" + c.Name() + "' failed: " + e.what());
-    } catch (...) {
-        Log::Error(c.TypeName() + "." + hook + " on '" + c.Name() + "' failed");
-    }
-}
+using detail::Guarded;
 
 }  // namespace
 

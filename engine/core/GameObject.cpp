@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Hooks.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -37,11 +38,11 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         if (!c.created_ || c.destroyPending_) continue;
         if (now && c.enabled_ && !c.enableNotified_) {
             c.enableNotified_ = true;
-            c.OnEnable();
+            detail::Guarded(c, "OnEnable", [&] { c.OnEnable(); });
             if (e) e->QueueStart(c);
         } else if (!now && c.enableNotified_) {
             c.enableNotified_ = false;
-            c.OnDisable();
+            detail::Guarded(c, "OnDisable", [&] { c.OnDisable(); });
         }
         // The hook turned this object (or a parent) back; that inner call has done the rest.
         if (activeInHierarchy_ != now) return;

@@ -1,6 +1,7 @@
 // Activation from inside the hooks it runs: an OnEnable that hides its own object again, an
 // OnDisable that shows it again, hooks that change the list of children being walked.
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +96,37 @@ TEST_F(ActivationTest, HooksThatChangeTheChildrenBeingWalkedMissNone) {
         EXPECT_EQ(second.IsActiveAndEnabled(), !c.startActive);
         ExpectConsistent(panel);
         ExpectConsistent(first.GetGameObject());
+    }
+}
+
+TEST_F(ActivationTest, AThrowingEnableOrDisableHookIsLoggedAndTheRestStillTurn) {
+    struct Case {
+        const char* name;
+        bool viaEnabled;   // Component::SetEnabled rather than GameObject::SetActive
+        bool startActive;  // then set to the opposite
+    } cases[] = {
+        {"SetActive(true)", false, false},
+        {"SetActive(false)", false, true},
+        {"SetEnabled(true)", true, false},
+        {"SetEnabled(false)", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        GameObject& panel = Make("panel");
+        if (!c.viaEnabled) panel.SetActive(c.startActive);
+        Probe& thrower = panel.AddComponent<Probe>();
+        if (c.viaEnabled) thrower.SetEnabled(c.startActive);
+        panel.AddComponent<Probe>();
+        Make("item", &panel.GetTransform()).AddComponent<Probe>();
+        auto fail = [](Probe&) { throw std::runtime_error("hook failed"); };
+        (c.startActive ? thrower.onDisable : thrower.onEnable) = fail;
+        if (c.viaEnabled)
+            EXPECT_NO_THROW(thrower.SetEnabled(!c.startActive));
+        else
+            EXPECT_NO_THROW(panel.SetActive(!c.startActive));
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "hook failed"));
+        ExpectConsistent(panel);
     }
 }
 
