@@ -684,8 +684,10 @@ void Engine::SwitchScene(int index) {
         }
         registryDirty_ = true;
         // Persistent objects parented under the old scene's objects were moved out by
-        // DontDestroyOnLoad, which takes only roots; nothing of the old scene survives.
+        // DontDestroyOnLoad, which takes only roots; nothing of the old scene survives, nor
+        // any destroy still queued for it (a load outside a frame, or a pass that hit its cap).
         std::erase_if(destroyObjects_, [](GameObject* o) { return !o->IsAlive(); });
+        std::erase_if(destroyComponents_, [](Component* c) { return !c->IsAlive(); });
         PruneDeadOwners();
         active_.reset();
     }

@@ -26,8 +26,9 @@ public:
 class MakesOnTheWayOut : public Component {
 public:
     bool inDisable = true;
+    int count = 40;
     void Make() {
-        for (int i = 0; i < 40; ++i) GameObject::Create("Toast").AddComponent<Made>();
+        for (int i = 0; i < count; ++i) GameObject::Create("Toast").AddComponent<Made>();
     }
     void OnDisable() override {
         if (inDisable) Make();
@@ -66,6 +67,18 @@ TEST_F(SceneSwitchTest, ObjectsMadeByTheOldScenesHooksGoWithIt) {
         EXPECT_EQ(g_made.disable, 41) << "the made ones and the backdrop";
         EXPECT_EQ(g_made.destroy, 41);
     }
+}
+
+TEST_F(SceneSwitchTest, AComponentDestroyedJustBeforeALoadOutsideAFrameGoesOnceWithItsScene) {
+    engine.LoadSceneNow(0);
+    GameObject::Find("Menu")->GetComponent<MakesOnTheWayOut>()->count = 0;
+    Frames(1);
+    g_made = {};
+    GameObject::Destroy(GameObject::Find("Backdrop")->GetComponent<Made>());
+    engine.LoadSceneNow(1);
+    Frames(2);
+    EXPECT_EQ(g_made.destroy, 1);
+    EXPECT_EQ(g_made.disable, 1);
 }
 
 }  // namespace
