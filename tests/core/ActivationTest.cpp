@@ -78,7 +78,7 @@ TEST_F(ActivationTest, AHookThatTurnsThePanelBackLeavesTheTreeConsistent) {
 TEST_F(ActivationTest, HooksThatChangeTheChildrenBeingWalkedMissNone) {
     struct Case {
         const char* name;
-        bool startActive;  // then set to the opposite
+        bool startActive;                  // then set to the opposite
         std::function<void(Probe&)> hook;  // on the first child's enable or disable
     } cases[] = {
         {"a child's OnEnable adds a sibling", false,

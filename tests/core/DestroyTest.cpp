@@ -100,8 +100,7 @@ TEST_F(DestroyTest, WhatAnOnDestroyAsksForInsideItsOwnTreeGoesOnce) {
         const char* name;
         std::function<void(Counted&)> hook;  // on the root's component
     } cases[] = {
-        {"its child object",
-         [](Counted& c) { GameObject::Destroy(c.GetGameObject().GetChild(0)); }},
+        {"its child object", [](Counted& c) { GameObject::Destroy(c.GetGameObject().GetChild(0)); }},
         {"a component of its grandchild",
          [](Counted& c) { GameObject::Destroy(c.GetGameObject().FindChild("mid/leaf")->GetComponent<Counted>()); }},
         {"its own object again", [](Counted& c) { GameObject::Destroy(&c.GetGameObject()); }},

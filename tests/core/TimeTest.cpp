@@ -32,8 +32,8 @@ TEST_F(TimeTest, PhysicsStepsKeepUpWithGameTimeAfterALongFrame) {
     EXPECT_EQ(clock.steps, 8 + engine.maxFixedStepsPerFrame);
     clock.lag.clear();
     Frames(30);
-    EXPECT_TRUE(clock.behindUpdate.empty()) << "a step read a time before the previous frame's, e.g. "
-                                            << clock.behindUpdate.front();
+    EXPECT_TRUE(clock.behindUpdate.empty())
+        << "a step read a time before the previous frame's, e.g. " << clock.behindUpdate.front();
     float worst = 0.0f;
     for (float l : clock.lag) worst = std::max(worst, l);
     EXPECT_LT(worst, Time::FixedDeltaTime() + 1e-4f);
