@@ -31,18 +31,38 @@ Engine::Engine() {
 
 Engine::~Engine() {
     // Routine frames go first: they may refer to components.
-    for (auto& r : routines_) {
-        r->stopped = true;
-        r->root = Routine{};
-    }
-    routines_.clear();
-    calls_.clear();
+    auto endRoutines = [this] {
+        for (auto& r : routines_) {
+            r->stopped = true;
+            r->root = Routine{};
+        }
+        routines_.clear();
+        calls_.clear();
+    };
+    endRoutines();
+    // As at a scene unload: OnDisable where enabled, then OnDestroy. A hook may still make
+    // objects (a lookup that makes what it cannot find); they go too, so the walk goes by index.
     for (Scene* s : {active_.get(), persistent_.get()}) {
         if (!s) continue;
-        for (auto& o : s->objects_)
-            for (auto& c : o->components_)
+        for (auto& o : s->objects_) {
+            o->destroyPending_ = true;
+            for (auto& c : o->components_) c->destroyPending_ = true;
+        }
+        for (std::size_t i = 0; i < s->objects_.size(); ++i) {
+            GameObject* o = s->objects_[i].get();
+            o->destroyPending_ = true;
+            for (std::size_t j = 0; j < o->components_.size(); ++j) {
+                Component* c = o->components_[j].get();
+                c->destroyPending_ = true;
+                if (c->enableNotified_) {
+                    c->enableNotified_ = false;
+                    Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
+                }
                 if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            }
+        }
     }
+    endRoutines();  // any that a hook started
     active_.reset();
     persistent_.reset();
     if (g_current == this) g_current = nullptr;
