@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Hooks.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -27,11 +28,11 @@ void Component::SetEnabled(bool enabled) {
     if (!created_ || destroyPending_ || !owner_->ActiveInHierarchy()) return;
     if (enabled && !enableNotified_) {
         enableNotified_ = true;
-        OnEnable();
+        detail::Guarded(*this, "OnEnable", [&] { OnEnable(); });
         Engine::Current().QueueStart(*this);
     } else if (!enabled && enableNotified_) {
         enableNotified_ = false;
-        OnDisable();
+        detail::Guarded(*this, "OnDisable", [&] { OnDisable(); });
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "engine/core/Hooks.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -11,17 +12,7 @@ namespace {
 
 Engine* g_current = nullptr;
 
-// A throwing hook is logged and the frame goes on: nothing of the game's code may stop the loop.
-template <class Fn>
-void Guarded(Component& c, const char* hook, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(c.TypeName() + "." + hook + " on '" + c.Name() + "' failed: " + e.what());
-    } catch (...) {
-        Log::Error(c.TypeName() + "." + hook + " on '" + c.Name() + "' failed");
-    }
-}
+using detail::Guarded;
 
 }  // namespace
 
@@ -40,18 +31,38 @@ Engine::Engine() {
 
 Engine::~Engine() {
     // Routine frames go first: they may refer to components.
-    for (auto& r : routines_) {
-        r->stopped = true;
-        r->root = Routine{};
-    }
-    routines_.clear();
-    calls_.clear();
+    auto endRoutines = [this] {
+        for (auto& r : routines_) {
+            r->stopped = true;
+            r->root = Routine{};
+        }
+        routines_.clear();
+        calls_.clear();
+    };
+    endRoutines();
+    // As at a scene unload: OnDisable where enabled, then OnDestroy. A hook may still make
+    // objects (a lookup that makes what it cannot find); they go too, so the walk goes by index.
     for (Scene* s : {active_.get(), persistent_.get()}) {
         if (!s) continue;
-        for (auto& o : s->objects_)
-            for (auto& c : o->components_)
+        for (auto& o : s->objects_) {
+            o->destroyPending_ = true;
+            for (auto& c : o->components_) c->destroyPending_ = true;
+        }
+        for (std::size_t i = 0; i < s->objects_.size(); ++i) {
+            GameObject* o = s->objects_[i].get();
+            o->destroyPending_ = true;
+            for (std::size_t j = 0; j < o->components_.size(); ++j) {
+                Component* c = o->components_[j].get();
+                c->destroyPending_ = true;
+                if (c->enableNotified_) {
+                    c->enableNotified_ = false;
+                    Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
+                }
                 if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            }
+        }
     }
+    endRoutines();  // any that a hook started
     active_.reset();
     persistent_.reset();
     if (g_current == this) g_current = nullptr;
@@ -140,8 +151,12 @@ void Engine::FixedSteps() {
         accumulator -= step;
         ++steps;
     }
-    // A long frame drops the backlog beyond the cap rather than spiralling.
-    if (accumulator >= step) accumulator = 0.0;
+    // A long frame drops the backlog beyond the cap rather than spiralling; the step clock
+    // skips the dropped time too, so game time read inside a step never trails the frame's.
+    if (accumulator >= step) {
+        accumulator = 0.0;
+        clock_.fixedTime = clock_.time;
+    }
 }
 
 // --- lifecycle -----------------------------------------------------------------------------
@@ -391,7 +406,7 @@ void Engine::ResumeRoutines(bool endOfFrame) {
 // --- destruction ----------------------------------------------------------------------------------
 
 void Engine::RequestDestroy(GameObject& o, float delay) {
-    if (o.destroyPending_) return;
+    if (o.destroyPending_ || o.dying_) return;
     if (delay > 0.0f && std::isfinite(delay)) {
         delayed_.push_back({&o, true, o.Token(), clock_.time + delay});
         return;
@@ -402,7 +417,7 @@ void Engine::RequestDestroy(GameObject& o, float delay) {
 }
 
 void Engine::RequestDestroy(Component& c, float delay) {
-    if (c.destroyPending_) return;
+    if (c.destroyPending_ || c.owner_->dying_) return;
     if (delay > 0.0f && std::isfinite(delay)) {
         delayed_.push_back({&c, false, c.Token(), clock_.time + delay});
         return;
@@ -441,6 +456,22 @@ void Engine::DestroyPending() {
     for (int round = 0; round < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
         std::vector<Component*> comps;
         comps.swap(destroyComponents_);
+        std::vector<GameObject*> roots;
+        roots.swap(destroyObjects_);
+        // An object asked for along with one of its ancestors goes once, in the ancestor's tree.
+        std::erase_if(roots, [](GameObject* o) {
+            if (!o->IsAlive()) return true;
+            for (Transform* p = o->transform_.parent_; p; p = p->parent_)
+                if (p->owner_->destroyPending_) return true;
+            return false;
+        });
+        treeScratch_.clear();
+        for (GameObject* o : roots) CollectTree(*o, treeScratch_);
+        std::vector<GameObject*> tree = treeScratch_;
+        // Flagged before any hook runs: a hook that asks for a part of these trees (a child, a
+        // child's component) asks for nothing more, as that part goes in this round.
+        for (GameObject* o : tree) o->dying_ = true;
+
         for (Component* c : comps) {
             if (!c->IsAlive()) continue;
             if (c->enableNotified_) {
@@ -449,23 +480,26 @@ void Engine::DestroyPending() {
             }
             if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
         }
+        // Dead first, so its routine frames (which may touch it) go while it still exists.
+        std::erase_if(comps, [](Component* c) { return !c->IsAlive(); });
         for (Component* c : comps) {
-            if (!c->IsAlive()) continue;
-            GameObject& o = *c->owner_;
             Unregister(*c);
+            c->MarkDead();
+        }
+        if (!comps.empty()) {
             registryDirty_ = true;
+            PruneDeadOwners();
+        }
+        for (Component* c : comps) {
+            GameObject& o = *c->owner_;
             std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
         }
 
-        std::vector<GameObject*> roots;
-        roots.swap(destroyObjects_);
-        treeScratch_.clear();
-        for (GameObject* o : roots)
-            if (o->IsAlive()) CollectTree(*o, treeScratch_);
-        std::vector<GameObject*> tree = treeScratch_;
         for (GameObject* o : tree) {
             o->destroyPending_ = true;
-            for (auto& c : o->components_) {
+            // By index: a hook may add a component to its dying object, which then goes too.
+            for (std::size_t j = 0; j < o->components_.size(); ++j) {
+                Component* c = o->components_[j].get();
                 c->destroyPending_ = true;
                 if (c->enableNotified_) {
                     c->enableNotified_ = false;
@@ -474,15 +508,31 @@ void Engine::DestroyPending() {
                 if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
             }
         }
-        // Unlink the subtree roots, then free every object of the trees.
-        for (GameObject* o : roots) {
-            if (!o->IsAlive()) continue;
+        // Hooks may have moved objects into these trees (a pool taking its items back): they
+        // are let go of here and go next round, hooks and all.
+        for (GameObject* o : tree) {
+            auto& children = o->transform_.children_;
+            for (std::size_t i = 0; i < children.size();) {
+                Transform* child = children[i];
+                if (child->owner_->dying_) {
+                    ++i;
+                    continue;
+                }
+                children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+                child->parent_ = nullptr;
+                if (child->owner_->scene_) child->owner_->scene_->AddRoot(*child->owner_);
+                RequestDestroy(*child->owner_, 0.0f);
+            }
+        }
+        // Unlink what hangs under a live parent, then free every object of the trees. That is a
+        // root of the round (its parent goes next round at most, even when a hook has just asked
+        // for it), or one that a hook moved out, after its hooks had run.
+        for (GameObject* o : tree) {
             Transform& t = o->transform_;
-            if (t.parent_) {
-                if (t.parent_->owner_->destroyPending_) continue;  // goes with its parent
+            if (t.parent_ && !t.parent_->owner_->dying_) {
                 std::erase(t.parent_->children_, &t);
                 t.parent_ = nullptr;
-            } else if (o->scene_) {
+            } else if (!t.parent_ && o->scene_) {
                 o->scene_->RemoveRoot(*o);
             }
         }
@@ -632,14 +682,21 @@ void Engine::SwitchScene(int index) {
             o->destroyPending_ = true;
             for (auto& c : o->components_) c->destroyPending_ = true;
         }
-        for (auto& o : old.objects_)
-            for (auto& c : o->components_) {
+        // A hook may still make objects here (a lookup that makes what it cannot find); they
+        // go with the scene and hear their hooks too, so this walk goes by index.
+        for (std::size_t i = 0; i < old.objects_.size(); ++i) {
+            GameObject* o = old.objects_[i].get();
+            o->destroyPending_ = true;
+            for (std::size_t j = 0; j < o->components_.size(); ++j) {
+                Component* c = o->components_[j].get();
+                c->destroyPending_ = true;
                 if (c->enableNotified_) {
                     c->enableNotified_ = false;
                     Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
                 }
                 if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
             }
+        }
         for (auto& o : old.objects_) {
             for (auto& c : o->components_) {
                 Unregister(*c);
@@ -649,8 +706,10 @@ void Engine::SwitchScene(int index) {
         }
         registryDirty_ = true;
         // Persistent objects parented under the old scene's objects were moved out by
-        // DontDestroyOnLoad, which takes only roots; nothing of the old scene survives.
+        // DontDestroyOnLoad, which takes only roots; nothing of the old scene survives, nor
+        // any destroy still queued for it (a load outside a frame, or a pass that hit its cap).
         std::erase_if(destroyObjects_, [](GameObject* o) { return !o->IsAlive(); });
+        std::erase_if(destroyComponents_, [](Component* c) { return !c->IsAlive(); });
         PruneDeadOwners();
         active_.reset();
     }

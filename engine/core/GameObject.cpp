@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Hooks.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -37,18 +38,28 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         if (!c.created_ || c.destroyPending_) continue;
         if (now && c.enabled_ && !c.enableNotified_) {
             c.enableNotified_ = true;
-            c.OnEnable();
+            detail::Guarded(c, "OnEnable", [&] { c.OnEnable(); });
             if (e) e->QueueStart(c);
         } else if (!now && c.enableNotified_) {
             c.enableNotified_ = false;
-            c.OnDisable();
+            detail::Guarded(c, "OnDisable", [&] { c.OnDisable(); });
         }
+        // The hook turned this object (or a parent) back; that inner call has done the rest.
+        if (activeInHierarchy_ != now) return;
     }
     if (!now && e) {
         // Routines end when their object is deactivated; scheduled calls go on.
         for (auto& c : components_) e->StopAll(*c);
     }
-    for (Transform* child : transform_.children_) child->owner_->UpdateActiveInHierarchy(now);
+    // A child's hooks may add or take out children. Visiting a child that is already up to
+    // date does nothing, so a list that changed is simply walked again from its start.
+    const auto& children = transform_.children_;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Transform* child = children[i];
+        child->owner_->UpdateActiveInHierarchy(now);
+        if (activeInHierarchy_ != now) return;
+        if (i >= children.size() || children[i] != child) i = static_cast<std::size_t>(-1);
+    }
 }
 
 GameObject* GameObject::Parent() const {

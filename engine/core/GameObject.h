@@ -141,6 +141,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    bool dying_ = false;  // in the engine's destruction pass that is running now
 };
 
 template <class T>
