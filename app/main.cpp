@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/scenario/Bot.h"
 #include "app/scenario/Scenario.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
@@ -39,6 +40,7 @@ struct Options {
     std::string gameType;
     std::string input;
     std::string report;
+    bool autoplay = false;
 };
 
 // A game type by name or number.
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
     app.add_option("--game-type", opt.gameType, "Game type of a stadium started directly: Tutorial, Practice, Tournament or TimeAttack");
     app.add_option("--input", opt.input, "Scenario script of timed actions to play (see README)");
     app.add_option("--report", opt.report, "Write a JSON report of the run to this file (see README)");
+    app.add_flag("--autoplay", opt.autoplay, "Let the bot play the match: one line per shot and a summary on stdout");
     CLI11_PARSE(app, argc, argv);
 
     engine::LogLevel level;
@@ -178,6 +181,8 @@ int main(int argc, char** argv) {
     // Made before the first scene loads, so the timeline starts with it.
     std::unique_ptr<scenario::Runner> runner;
     if (scenarioRun) runner = std::make_unique<scenario::Runner>(engine, input, ui, std::move(script));
+    std::unique_ptr<scenario::Bot> bot;
+    if (opt.autoplay) bot = std::make_unique<scenario::Bot>(engine, input);
 
     engine.LoadSceneNow(opt.scene);
     int status = 0;
@@ -209,5 +214,7 @@ int main(int argc, char** argv) {
         }
     }
     runner.reset();
+    if (bot) std::printf("autoplay: %s\n", bot->Summary().c_str());
+    bot.reset();
     return status;
 }

@@ -4,12 +4,14 @@
 
 #include <filesystem>
 
+#include "app/scenario/Bot.h"
 #include "app/scenario/Scenario.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiSystem.h"
+#include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
@@ -121,6 +123,36 @@ TEST_F(ScenarioRunTest, ASwipeScriptScoresAndTheReportTellsHow) {
     const std::vector<std::string> expected = {"scene main",   "sound m_StartWhistle", "sound m_KickSound",
                                                "kick Level_0", "goal Score 1",         "sound m_ButtonClick"};
     EXPECT_EQ(story, expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScenarioRunTest, TheBotPlaysATournamentToItsEnd) {
+    game::Global::m_GameType = game::GameType::Tournament;
+    scenario::Bot bot(engine, input, nullptr);
+    ASSERT_TRUE(engine.LoadSceneNow(1));
+    engine.RunFrames(1, 1.0f / 60.0f);  // the match has started and counted its balls
+    // Extra balls won on the way show as a rise of the ball count.
+    int pickups = 0, last = game::GameLogic::instance->currentBallCount;
+    ASSERT_TRUE(engine.RunUntil(
+        [&] {
+            const int now = game::GameLogic::instance->currentBallCount;
+            pickups += now > last;
+            last = now;
+            return game::Global::m_GameOver;
+        },
+        60 * 60, 1.0f / 60.0f));
+    engine.RunFrames(30, 1.0f / 60.0f);
+    // Five balls and the extra ones, the last shot counted though its ball was never cleared.
+    EXPECT_EQ(static_cast<int>(bot.Shots().size()), 5 + pickups);
+    for (const auto& shot : bot.Shots()) {
+        EXPECT_TRUE(shot.result == "goal" || shot.result == "out" || shot.result == "no goal") << shot.result;
+        EXPECT_FALSE(shot.level.empty());
+    }
+    EXPECT_EQ(bot.Summary().rfind(std::to_string(bot.Shots().size()) + " shots, " + std::to_string(bot.Goals()) + " goals (", 0),
+              0u);
 }
 
 }  // namespace

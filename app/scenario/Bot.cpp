@@ -1,0 +1,141 @@
+#include "app/scenario/Bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/InputSystem.h"
+#include "game/match/GameLogic.h"
+#include "game/util/Global.h"
+
+namespace scenario {
+
+using namespace engine;
+
+class Bot::Source : public InputSource {
+public:
+    explicit Source(Bot& bot) : bot_(bot) {}
+    void Poll(const InputTime& now, std::vector<InputEvent>& out) override { bot_.Feed(now, out); }
+
+private:
+    Bot& bot_;
+};
+
+Bot::Bot(Engine& engine, InputSystem& input, std::FILE* out)
+    : engine_(engine), input_(input), out_(out), source_(std::make_shared<Source>(*this)) {
+    engine_.AddSystem(this);
+    input_.AddSource(source_);
+}
+
+Bot::~Bot() {
+    input_.RemoveSource(source_.get());
+    engine_.RemoveSystem(this);
+}
+
+int Bot::Goals() const {
+    return static_cast<int>(std::count_if(shots_.begin(), shots_.end(), [](const Shot& s) { return s.result == "goal"; }));
+}
+
+std::string Bot::Summary() const {
+    const int n = static_cast<int>(shots_.size());
+    const int goals = Goals();
+    const int percent = n > 0 ? static_cast<int>(std::lround(100.0 * goals / n)) : 0;
+    return std::to_string(n) + " shots, " + std::to_string(goals) + " goals (" + std::to_string(percent) + "%)";
+}
+
+void Bot::Feed(const InputTime& now, std::vector<InputEvent>& out) {
+    now_ = now.realtime;
+    std::size_t due = 0;
+    while (due < pending_.size() && pending_[due].at <= now_ + 1e-9) out.push_back(pending_[due++].event);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(due));
+}
+
+// The swipe of a player who looks at the goal: from the ball toward the goal's middle on the
+// screen, with an aim to one side, a bend, a length and a speed that all vary.
+void Bot::Plan(double now) {
+    game::GameLogic* logic = game::GameLogic::instance.Get();
+    game::BallController* ball = logic ? logic->m_LatestBC.Get() : nullptr;
+    Camera* camera = Camera::Main();
+    GameObject* gate = logic ? logic->gate.Get() : nullptr;
+    if (!ball || !camera || !gate) return;
+    const Vector3 b = camera->WorldToScreenPoint(ball->GetTransform().Position());
+    const Vector3 g = camera->WorldToScreenPoint(gate->GetTransform().Position() + Vector3{0, 1.2f, 0});
+    const Vector2 from{b.x, b.y};
+    Vector2 up = Vector2{g.x - b.x, g.y - b.y}.Normalized();
+    if (up.y <= 0.1f) up = {0, 1};
+    const Vector2 side{up.y, -up.x};
+
+    current_ = Shot{};
+    GameObject* level = logic->level.Get();
+    current_.level = level ? level->name : "";
+    current_.length = Random::Range(250.0f, 430.0f);
+    current_.seconds = Random::Range(0.09f, 0.3f);
+    current_.aim = Random::Range(-110.0f, 110.0f);
+    current_.bend = Random::Value() < 0.4f ? Random::Range(-90.0f, 90.0f) : 0.0f;
+    const Vector2 to = from + up * current_.length + side * current_.aim;
+    const Vector2 bend = from + up * (current_.length * 0.5f) + side * (current_.aim * 0.5f + current_.bend);
+
+    const int steps = std::max(4, static_cast<int>(std::lround(current_.seconds * 60.0f)));
+    pending_.push_back({now, InputEvent::Down(from)});
+    for (int k = 1; k <= steps; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(steps);
+        const Vector2 p = t <= 0.5f ? from + (bend - from) * (t * 2.0f) : bend + (to - bend) * ((t - 0.5f) * 2.0f);
+        pending_.push_back({now + current_.seconds * t, InputEvent::Move(p)});
+    }
+    pending_.push_back({now + current_.seconds, InputEvent::Up(to)});
+}
+
+void Bot::Finish() {
+    current_.result = goal_ ? "goal" : (out_of_play_ ? "out" : "no goal");
+    shots_.push_back(current_);
+    if (out_) {
+        const game::GameLogic* logic = game::GameLogic::instance.Get();
+        std::fprintf(out_, "shot %zu %s: length %.0f px in %.2f s, aim %+.0f px, bend %+.0f px: %s (score %d)\n", shots_.size(),
+                     current_.level.c_str(), current_.length, current_.seconds, current_.aim, current_.bend,
+                     current_.result.c_str(), logic ? logic->Score : 0);
+        std::fflush(out_);
+    }
+}
+
+void Bot::EndFrame() {
+    game::GameLogic* logic = game::GameLogic::instance.Get();
+    game::BallController* ball = logic ? logic->m_LatestBC.Get() : nullptr;
+
+    // The ball played last is gone: its shot is over.
+    if (ball_.RawToken() && !ball_ && kicked_) {
+        Finish();
+        kicked_ = false;
+    }
+    // The match is over: the last shot counts as it stands.
+    if (game::Global::m_GameOver && kicked_) {
+        if (ball && ball->Token() == ball_.RawToken()) {
+            goal_ = goal_ || ball->bGoal;
+            out_of_play_ = out_of_play_ || ball->bMissed;
+        }
+        Finish();
+        kicked_ = false;
+    }
+    if (!ball || game::Global::m_GameOver) return;
+    if (ball->Token() != ball_.RawToken()) {
+        if (kicked_) Finish();  // replaced before it was cleared (a repeated tutorial step)
+        ball_ = Handle<Component>(ball);
+        planned_ = kicked_ = goal_ = out_of_play_ = false;
+        aimUntil_ = now_ + Random::Range(0.4f, 1.2f);
+    }
+    if (ball->bKicked) {
+        kicked_ = true;
+        goal_ = goal_ || ball->bGoal;
+        out_of_play_ = out_of_play_ || ball->bMissed;
+        return;
+    }
+    // A swipe that did not kick (too early, paused) is tried again after another look.
+    if (planned_ && pending_.empty() && !ball->bClicked && now_ > aimUntil_ + 1.0) {
+        planned_ = false;
+        aimUntil_ = now_ + Random::Range(0.4f, 1.2f);
+    }
+    if (!planned_ && logic->bCanPlay && !game::Global::m_IsPaused && ball->HasStarted() && now_ >= aimUntil_) {
+        planned_ = true;
+        Plan(now_);
+    }
+}
+
+}  // namespace scenario

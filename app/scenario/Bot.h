@@ -1,0 +1,67 @@
+#pragma once
+// The autoplay bot: plays the match with human-like swipes (a pause to aim, varied speed,
+// length and bend, aimed from the ball toward the goal), one line per shot and a summary.
+// It drives the pointer through an input source, so it plays headless or in a window alike.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Core.h"
+#include "engine/input/InputEvent.h"
+
+namespace engine {
+class InputSystem;
+}
+
+namespace scenario {
+
+class Bot : public engine::EngineSystem {
+public:
+    // Lines go to `out` (none when null).
+    Bot(engine::Engine& engine, engine::InputSystem& input, std::FILE* out = stdout);
+    ~Bot() override;
+    Bot(const Bot&) = delete;
+    Bot& operator=(const Bot&) = delete;
+
+    void EndFrame() override;
+
+    struct Shot {
+        std::string level;
+        float length = 0, seconds = 0, aim = 0, bend = 0;
+        std::string result;  // "goal", "out" or "no goal"
+    };
+    const std::vector<Shot>& Shots() const { return shots_; }
+    int Goals() const;
+    // "N shots, G goals (R%)".
+    std::string Summary() const;
+
+private:
+    class Source;
+    friend class Source;
+    void Feed(const engine::InputTime& now, std::vector<engine::InputEvent>& out);
+    void Plan(double now);
+    void Finish();
+
+    struct Pending {
+        double at;
+        engine::InputEvent event;
+    };
+    engine::Engine& engine_;
+    engine::InputSystem& input_;
+    std::FILE* out_;
+    std::shared_ptr<Source> source_;
+    std::vector<Pending> pending_;
+    std::vector<Shot> shots_;
+    // The ball being played and what it did.
+    engine::Handle<engine::Component> ball_;
+    bool planned_ = false;
+    double aimUntil_ = 0.0;
+    bool kicked_ = false;
+    bool goal_ = false;
+    bool out_of_play_ = false;
+    Shot current_;
+    double now_ = 0.0;
+};
+
+}  // namespace scenario
