@@ -32,7 +32,8 @@ Bot::~Bot() {
 }
 
 int Bot::Goals() const {
-    return static_cast<int>(std::count_if(shots_.begin(), shots_.end(), [](const Shot& s) { return s.result == "goal"; }));
+    return static_cast<int>(
+        std::count_if(shots_.begin(), shots_.end(), [](const Shot& s) { return s.result == "goal"; }));
 }
 
 std::string Bot::Summary() const {
@@ -89,9 +90,9 @@ void Bot::Finish() {
     shots_.push_back(current_);
     if (out_) {
         const game::GameLogic* logic = game::GameLogic::instance.Get();
-        std::fprintf(out_, "shot %zu %s: length %.0f px in %.2f s, aim %+.0f px, bend %+.0f px: %s (score %d)\n", shots_.size(),
-                     current_.level.c_str(), current_.length, current_.seconds, current_.aim, current_.bend,
-                     current_.result.c_str(), logic ? logic->Score : 0);
+        std::fprintf(out_, "shot %zu %s: length %.0f px in %.2f s, aim %+.0f px, bend %+.0f px: %s (score %d)\n",
+                     shots_.size(), current_.level.c_str(), current_.length, current_.seconds, current_.aim,
+                     current_.bend, current_.result.c_str(), logic ? logic->Score : 0);
         std::fflush(out_);
     }
 }

@@ -151,7 +151,8 @@ TEST_F(ScenarioRunTest, TheBotPlaysATournamentToItsEnd) {
         EXPECT_TRUE(shot.result == "goal" || shot.result == "out" || shot.result == "no goal") << shot.result;
         EXPECT_FALSE(shot.level.empty());
     }
-    EXPECT_EQ(bot.Summary().rfind(std::to_string(bot.Shots().size()) + " shots, " + std::to_string(bot.Goals()) + " goals (", 0),
+    EXPECT_EQ(bot.Summary().rfind(
+                  std::to_string(bot.Shots().size()) + " shots, " + std::to_string(bot.Goals()) + " goals (", 0),
               0u);
 }
 

@@ -1,0 +1,125 @@
+// A headless time-attack match played by the autoplay bot at 60 frames per second of game
+// time: CPU time per 60 s of match (goal: under 1 s), and heap allocations per frame in steady
+// play (goal: none). Figures, not tests.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "app/scenario/Bot.h"
+#include "engine/core/Core.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/UiSystem.h"
+#include "game/match/GameLogic.h"
+#include "game/util/Global.h"
+#include "scenes/Scenes.h"
+
+// The counting operator new below pairs with free(); GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace engine;
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kMatchFrames = 60 * 60;
+
+// A data folder of its own, so the profile the stadium loads is not the player's.
+struct Folder {
+    Folder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "curlshot-bench-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+        DataFolder::Set(path);
+    }
+    ~Folder() {
+        Storage::CloseAll(false);
+        DataFolder::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
+};
+
+struct Match {
+    Engine engine;
+    InputSystem input{engine};
+    UiSystem ui{engine};
+    scenario::Bot bot{engine, input, nullptr};
+    Match() {
+        Screen::SetSize(540, 960);
+        Camera::SetScreenSize(540, 960);
+        scenes::RegisterAll(engine);
+        game::Global::m_GameType = game::GameType::TimeAttack;
+        game::Global::m_GameOver = false;
+        engine.LoadSceneNow(1);
+    }
+};
+
+void BM_TimeAttackMinute(benchmark::State& state) {
+    Folder folder;
+    Random::InitState(11);
+    int shots = 0, goals = 0;
+    for (auto _ : state) {
+        Match match;
+        match.engine.RunFrames(kMatchFrames, kFrame);
+        shots += static_cast<int>(match.bot.Shots().size());
+        goals += match.bot.Goals();
+    }
+    state.counters["shots"] = benchmark::Counter(shots, benchmark::Counter::kAvgIterations);
+    state.counters["goal_rate"] = shots ? static_cast<double>(goals) / shots : 0.0;
+}
+BENCHMARK(BM_TimeAttackMinute)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SteadyPlayAllocations(benchmark::State& state) {
+    Folder folder;
+    Random::InitState(12);
+    Match match;
+    match.engine.RunFrames(600, kFrame);  // past the start, the first shots and every first-time cache
+    long long frames = 0, allocations = 0, framesWithAllocations = 0;
+    for (auto _ : state) {
+        const long long before = g_allocations.load(std::memory_order_relaxed);
+        match.engine.Frame(kFrame);
+        const long long made = g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += made;
+        framesWithAllocations += made > 0;
+        ++frames;
+        if (game::Global::m_GameOver) {
+            // Keep the clock going so play stays steady.
+            state.PauseTiming();
+            if (game::GameLogic* logic = game::GameLogic::instance.Get()) {
+                logic->currentTime = 60.0f;
+                game::Global::m_GameOver = false;
+            }
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+    state.counters["frames_allocating"] = frames ? static_cast<double>(framesWithAllocations) / frames : 0.0;
+}
+BENCHMARK(BM_SteadyPlayAllocations)->Iterations(3000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
