@@ -3,6 +3,7 @@
 #include "engine/core/Core.h"
 #include "scenes/MatchTuning.h"
 #include "scenes/Stadium.h"
+#include "scenes/StadiumDressing.h"
 
 namespace scenes {
 
@@ -23,7 +24,12 @@ void BuildMainMenu(Scene&) {
 void RegisterAll(Engine& engine) {
     engine.RegisterScene("mainMenu", BuildMainMenu);
     // Stadium i is scene i + 1; the first is the one "main" names.
-    engine.RegisterScene("main", [](Scene& scene) { BuildStadium(scene, 0, MatchTuning::Load(MatchTuning::DefaultFile())); });
+    for (int stadium = 0; stadium < kStadiumCount; ++stadium) {
+        const std::string name = stadium == 0 ? "main" : "stadium_" + std::to_string(stadium);
+        engine.RegisterScene(name, [stadium](Scene& scene) {
+            BuildStadium(scene, stadium, MatchTuning::Load(MatchTuning::DefaultFile()));
+        });
+    }
 }
 
 }  // namespace scenes

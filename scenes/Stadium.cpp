@@ -86,12 +86,13 @@ void AddProfileLoader() {
 
 // --- the ground, the goal and the field ----------------------------------------------------
 
-void BuildPitch() {
+void BuildPitch(const StadiumLook& look) {
     Volume("Pitch", "Ground", nullptr, {-45, -1, -100}, {45, 0, 20}, false);
     // The stands behind the goal and along both sides.
-    Volume("Tribune_Back", "Tribunes", nullptr, {-45, 0, 16}, {45, 18, 22}, false);
-    Volume("Tribune_Left", "Tribunes", nullptr, {-51, 0, -100}, {-45, 18, 22}, false);
-    Volume("Tribune_Right", "Tribunes", nullptr, {45, 0, -100}, {51, 18, 22}, false);
+    const float h = look.standHeight;
+    Volume("Tribune_Back", "Tribunes", nullptr, {-45, 0, 16}, {45, h, 22}, false);
+    Volume("Tribune_Left", "Tribunes", nullptr, {-51, 0, -100}, {-45, h, 22}, false);
+    Volume("Tribune_Right", "Tribunes", nullptr, {45, 0, -100}, {51, h, 22}, false);
 }
 
 GameObject& BuildGoal() {
@@ -392,7 +393,7 @@ void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
     AddProfileLoader();
     CreateSoundController();
 
-    BuildPitch();
+    BuildPitch(LookOf(stadium));
     BuildGoal();
     BuildOutVolumes();
     DressPickup(Pickup("Bonus_Ball", "BonusBall", {0, 1.4f, -10}), true);

@@ -1,5 +1,6 @@
 #include "scenes/StadiumDressing.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,6 @@ struct Art {
     ImageRef pitch = ArtKit::Pitch();
     ImageRef grass = ArtKit::Grass();
     ImageRef ball = ArtKit::BallPanels();
-    ImageRef crowd = ArtKit::Crowd();
     ImageRef sky = ArtKit::Sky();
     ImageRef boards = ArtKit::Boards();
     ImageRef net = ArtKit::Net();
@@ -30,6 +30,22 @@ struct Art {
 const Art& TheArt() {
     static const Art art;
     return art;
+}
+
+const StadiumLook kLooks[kStadiumCount] = {
+    {"day stadium", 18.0f, false, 0xD32F2F, 0x1E5BC6, 0xFFFFFF, 0xFFFFFF, 1.0f},
+    {"night stadium", 13.0f, true, 0xFFFFFF, 0x2E7D32, 0x6E776F, 0xB0B8B0, 1.0f},
+    {"town ground", 5.0f, false, 0x6A1B9A, 0xFBC02D, 0xD8E4B0, 0xFFFFFF, 0.6f},
+    {"beach pitch", 3.0f, false, 0xFF7043, 0x00ACC1, 0xB39560, 0xC4A66E, 0.5f},
+};
+
+// Each look's crowd, painted on first use.
+ImageRef CrowdOf(int stadium) {
+    static ImageRef crowds[kStadiumCount];
+    ImageRef& crowd = crowds[stadium];
+    if (!crowd)
+        crowd = ArtKit::Crowd(1024, 256, Color::Hex(kLooks[stadium].crowdA), Color::Hex(kLooks[stadium].crowdB));
+    return crowd;
 }
 
 MaterialRef Lit(const std::string& name, Color color, ImageRef texture = nullptr) {
@@ -47,25 +63,56 @@ GameObject& Visual(const std::string& name, GameObject* parent, MeshRef mesh, Ma
 
 }  // namespace
 
-void DressStadium(int stadium) {
-    (void)stadium;  // one look so far
-    const Art& art = TheArt();
-    RenderSettings& look = RenderSettings::Current();
-    look.skyImage = art.sky;
-    look.fogDensity = 0.004f;
-    look.fogColor = Color::Hex(0xCFE5F6);
+const StadiumLook& LookOf(int stadium) {
+    return kLooks[stadium >= 0 && stadium < kStadiumCount ? stadium : 0];
+}
 
-    GameObject& sun = GameObject::Create("Sun");
+void DressStadium(int stadium) {
+    if (stadium < 0 || stadium >= kStadiumCount) stadium = 0;
+    const StadiumLook& look = kLooks[stadium];
+    const Art& art = TheArt();
+    RenderSettings& settings = RenderSettings::Current();
+    GameObject& sun = GameObject::Create(look.night ? "Floodlights" : "Sun");
     Light& light = sun.AddComponent<Light>();
     light.shadowDistance = 50.0f;
-    sun.GetTransform().SetEulerAngles({50, -35, 0});
+    if (look.night) {
+        // Cold white floodlights high over the pitch, under a dark sky with no clouds.
+        settings.skyImage = nullptr;
+        settings.skyTop = Color::Hex(0x050A1A);
+        settings.skyHorizon = Color::Hex(0x1A2744);
+        settings.skyBottom = Color::Hex(0x0C1410);
+        settings.ambientLight = Color(0.16f, 0.18f, 0.24f, 1.0f);
+        settings.fogDensity = 0.006f;
+        settings.fogColor = Color::Hex(0x101828);
+        light.color = Color(0.9f, 0.95f, 1.0f, 1.0f);
+        light.intensity = 0.85f;
+        sun.GetTransform().SetEulerAngles({70, 20, 0});
+        for (float x : {-46.0f, 46.0f})
+            for (float z : {-60.0f, 14.0f}) {
+                auto lamp = std::make_shared<Material>("Floodlight", Color(1.0f, 1.0f, 0.92f, 1.0f), Shading::Unlit);
+                GameObject& mast =
+                    Visual("FloodlightMast", nullptr, Mesh::Cylinder(0.4f, 30.0f), Lit("Mast", Color::Hex(0x90A4AE)));
+                mast.GetTransform().SetPosition({x, 15, z});
+                Visual("FloodlightLamps", &mast, Mesh::Box({6, 3, 0.5f}), lamp)
+                    .GetTransform()
+                    .SetLocalPosition({0, 16, 0});
+            }
+    } else {
+        settings.skyImage = art.sky;
+        settings.fogDensity = 0.004f;
+        settings.fogColor = Color::Hex(0xCFE5F6);
+        sun.GetTransform().SetEulerAngles({50, -35, 0});
+    }
 
     // The pitch texture's far edge lies behind the goal line, which is z = 0 here.
     const float length = ArtKit::PitchPlaneLength();
-    GameObject& pitch = Visual("PitchSurface", nullptr, Mesh::Plane(ArtKit::PitchPlaneWidth(), length, 1),
-                               Lit("Pitch", Color::White(), art.pitch));
+    // Sand has no mown stripes or painted lines: the beach pitch is the sand's own colour.
+    const bool sand = look.pitch != 0xFFFFFF && !look.night;
+    GameObject& pitch =
+        Visual("PitchSurface", nullptr, Mesh::Plane(ArtKit::PitchPlaneWidth(), length, 1),
+               sand ? Lit("Sand", Color::Hex(look.pitch)) : Lit("Pitch", Color::Hex(look.pitch), art.pitch));
     pitch.GetTransform().SetPosition({0, 0, -(ArtKit::kPitchHalfLength + ArtKit::kPitchMargin) + length * 0.5f});
-    auto grass = Lit("Grass", Color::White(), art.grass);
+    auto grass = sand ? Lit("Sand", Color::Hex(look.surround)) : Lit("Grass", Color::Hex(look.surround), art.grass);
     grass->SetMainTextureScale({60, 60});
     Visual("Surround", nullptr, Mesh::Plane(240, 240, 1), grass).GetTransform().SetPosition({0, -0.02f, -40});
 
@@ -108,17 +155,29 @@ void DressStadium(int stadium) {
     boards->SetMainTexture(art.boards);
     boards->SetMainTextureScale({4, 1});
     Visual("Boards", nullptr, Mesh::Quad(60, 1), boards).GetTransform().SetPosition({0, 0.5f, 6});
-    auto crowd = std::make_shared<Material>("Crowd", Color::White(), Shading::Unlit);
-    crowd->SetMainTexture(art.crowd);
-    crowd->SetMainTextureScale({6, 2});
-    Visual("CrowdBack", nullptr, Mesh::Quad(90, 18), crowd).GetTransform().SetPosition({0, 9, 15.95f});
-    for (float x : {-44.95f, 44.95f}) {
-        auto side = crowd->Clone();
-        side->SetMainTextureScale({8, 2});
-        GameObject& s = Visual("CrowdSide", nullptr, Mesh::Quad(122, 18), side);
-        s.GetTransform().SetPosition({x, 9, -39});
-        s.GetTransform().SetEulerAngles({0, x < 0 ? -90.0f : 90.0f, 0});
-    }
+    // The stands' faces, the crowd filling the middle of each; concrete on both sides of it.
+    const float h = look.standHeight;
+    const float rows = std::max(1.0f, h / 9.0f);
+    auto crowd = std::make_shared<Material>("Crowd", look.night ? Color(0.55f, 0.55f, 0.62f, 1.0f) : Color::White(),
+                                            Shading::Unlit);
+    crowd->SetMainTexture(CrowdOf(stadium));
+    auto concrete = Lit("Stand", Color::Hex(0x9E9E9E));
+    auto face = [&](const std::string& name, float width, const Vector3& at, float yaw) {
+        const float filled = width * look.crowdShare;
+        auto m = crowd->Clone();
+        m->SetMainTextureScale({filled / 15.0f, rows});
+        GameObject& f = Visual(name, nullptr, Mesh::Quad(filled, h), m);
+        f.GetTransform().SetPosition(at);
+        f.GetTransform().SetEulerAngles({0, yaw, 0});
+        if (look.crowdShare < 1.0f) {
+            GameObject& back = Visual(name + "Concrete", nullptr, Mesh::Quad(width, h), concrete);
+            back.GetTransform().SetPosition(at + f.GetTransform().Forward() * 0.02f);
+            back.GetTransform().SetEulerAngles({0, yaw, 0});
+        }
+    };
+    face("CrowdBack", 90, {0, h * 0.5f, 15.95f}, 0);
+    face("CrowdLeft", 122, {-44.95f, h * 0.5f, -39}, -90);
+    face("CrowdRight", 122, {44.95f, h * 0.5f, -39}, 90);
 }
 
 void DressBall(GameObject& model, GameObject& readyMarker, float radius) {

@@ -8,6 +8,21 @@ class GameObject;
 
 namespace scenes {
 
+// How each stadium differs: the height of its stands, its light, its sky and its crowd.
+struct StadiumLook {
+    const char* name;
+    float standHeight;        // metres; the stands' solid bodies take it too
+    bool night;               // floodlights under a dark sky
+    unsigned crowdA, crowdB;  // the two teams' colours in the stands (0xRRGGBB)
+    unsigned surround;        // tint of the ground around the pitch
+    unsigned pitch;           // tint of the pitch (sand on the beach)
+    float crowdShare;         // how much of the stands' faces the crowd fills (0..1)
+};
+// Stadium 0 is the day stadium, 1 the night stadium under floodlights, 2 the small town
+// ground, 3 the beach pitch. Others read as stadium 0.
+const StadiumLook& LookOf(int stadium);
+inline constexpr int kStadiumCount = 4;
+
 // The pitch, goal, stands, sky and sun of stadium `stadium`.
 void DressStadium(int stadium);
 // The ball's model and ready marker (the ball template's children).

@@ -30,5 +30,22 @@ TEST_F(MatchTest, ABriskStraightSwipeUpScoresAndTheHudShowsIt) {
     EXPECT_FALSE(Logic()->blackScreen->GetGameObject().ActiveSelf());
 }
 
+TEST_F(MatchTest, EveryStadiumIsItsOwnSceneAndPlaysTheSame) {
+    EXPECT_EQ(engine.SceneIndexByName("main"), 1);
+    for (int scene = 1; scene <= 4; ++scene) {
+        SCOPED_TRACE(scene);
+        Global::m_GameType = GameType::Tournament;
+        ASSERT_TRUE(engine.LoadSceneNow(scene));
+        Frames(1);
+        WaitForPlay();
+        BallController* ball = Ball();
+        Swipe(360.0f, 0.0f, 9);
+        ASSERT_TRUE(RunUntil([&] { return ball->bGoal || ball->bMissed; }, 240));
+        EXPECT_EQ(Logic()->Score, 1);
+        EXPECT_EQ(Hud()->txt_Score->text, "1");
+    }
+    EXPECT_EQ(engine.SceneCountInBuild(), 5);
+}
+
 }  // namespace
 }  // namespace matchtest
