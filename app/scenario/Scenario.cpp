@@ -164,7 +164,13 @@ Runner::Runner(Engine& engine, InputSystem& input, UiSystem& ui, Script script)
     engine_.AddSystem(this);
     input_.AddSource(source_);
     logSink_ = Log::AddSink([this](LogLevel level, std::string_view text) {
-        Record("log", std::string("[") + LogLevelName(level) + "] " + std::string(text));
+        std::string line = std::string("[") + LogLevelName(level) + "] " + std::string(text);
+        if (std::this_thread::get_id() == mainThread_) {
+            Record("log", std::move(line));
+        } else {
+            std::lock_guard lock(workerLinesMutex_);
+            workerLines_.push_back(std::move(line));
+        }
     });
 }
 

@@ -11,9 +11,11 @@
 //   {"do": "key", "key": "Escape"}                             also "Back", "Return", "Space"
 //   {"do": "click", "path": "Canvas/GameplayMenu/Btn_Pause"}  a UI object by path
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -95,6 +97,11 @@ private:
     std::vector<Pending> pending_;
     std::vector<Event> events_;
     int logSink_ = 0;
+    // Log lines can come from a worker thread (the analytics check); those wait here for the
+    // main loop's end of frame.
+    std::thread::id mainThread_ = std::this_thread::get_id();
+    std::mutex workerLinesMutex_;
+    std::vector<std::string> workerLines_;
     bool started_ = false;
     engine::InputTime origin_;
     long long lastFrame_ = -1;
