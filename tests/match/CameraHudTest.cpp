@@ -201,5 +201,39 @@ TEST_F(MatchTest, TheSoundButtonSwitchesAfterTheClickAndStoresTheSetting) {
     ASSERT_TRUE(RunUntil([] { return game::InventoryController::m_SoundOption; }, 20));
 }
 
+TEST_F(MatchTest, WithSoundOffThePauseButtonStillWaitsForTheClickClip) {
+    StartMatch(GameType::Tournament);
+    WaitForPlay();
+    Pause()->ChangeSound(false);
+    game::SoundProperties* click = Slot(&game::SoundController::m_ButtonClick);
+    const float delay = game::ClickDelay();
+    ASSERT_GT(delay, 0.0f);
+    ASSERT_TRUE(ui.ClickPath("Canvas/GameplayMenu/Btn_Pause"));
+    const double clicked = Time::GameTimeExact();
+    EXPECT_FALSE(click->m_AudioSource->IsPlaying());
+    ASSERT_TRUE(RunUntil([&] { return Pause()->m_PauseMenu->ActiveSelf(); }, 30));
+    EXPECT_NEAR(Time::GameTimeExact() - clicked, delay, 1.5 * kFrame);
+    EXPECT_FALSE(click->m_AudioSource->IsPlaying());
+}
+
+TEST_F(MatchTest, AGoalAfterTheMoveEndedButBeforeBlackStillCountsAndCarriesIntoTheNextShot) {
+    StartMatch(GameType::Tournament);
+    WaitForPlay();
+    BallController* ball = Ball();
+    ball->bKicked = true;
+    Logic()->m_LatestShotBC = ball;
+    Logic()->RespawnBall();  // resolved as a shot without a goal: the fade begins
+    ASSERT_TRUE(Logic()->blackScreen->GetGameObject().ActiveSelf());
+    ball->OnTriggerEnter(*GameObject::Find("GoalTrigger")->GetComponent<Collider>());
+    EXPECT_EQ(Logic()->Score, 1);
+    const Handle<GameObject> old = Logic()->level;
+    ASSERT_TRUE(RunUntil([&] { return !old && Logic()->level; }, 40));
+    EXPECT_TRUE(Logic()->bGoal) << "still set for the next shot";
+    // The next shot resolves as a goal whatever it did: no reset of the multiplier.
+    Logic()->RespawnBall();
+    EXPECT_FALSE(Logic()->bGoal);
+    EXPECT_EQ(Logic()->xpCount, 2);
+}
+
 }  // namespace
 }  // namespace matchtest
