@@ -9,6 +9,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/ArtKit.h"
 #include "engine/ui/Ui.h"
 #include "game/match/BallController.h"
 #include "game/match/BonusMover.h"
@@ -310,12 +311,13 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     GameObject& balls = UiElement("BallCounter", stats, {0, 0}, {1, 1}, {0, 0});
     hud.ballCounter = &balls;
     const int slots = tuning.tournamentBallCount;
+    const SpriteRef ballIcon = ArtKit::BallIcon(96);
     for (int i = 1; i <= slots; ++i) {
         const float x = (static_cast<float>(i) - (static_cast<float>(slots) + 1.0f) * 0.5f) * 58.0f;
         GameObject& slot = UiElement("Ball_" + std::to_string(i), balls, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 50}, {x, 0});
         Image(slot, Color(1, 1, 1, 0.25f), false);
         GameObject& mark = UiElement("Mark", slot, {0, 0}, {1, 1}, {-8, -8});
-        Image(mark, Color::White(), false);
+        Image(mark, Color::White(), false).sprite = ballIcon;
     }
     GameObject& time = UiElement("TimeCounter", stats, {0, 0}, {1, 1}, {0, 0});
     hud.timeCounter = &time;

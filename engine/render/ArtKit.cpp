@@ -602,6 +602,27 @@ SpriteRef StarIcon(int size) {
     return MakeSprite(img);
 }
 
+SpriteRef BallIcon(int size) {
+    auto img = std::make_shared<Image>("BallIcon", size, size);
+    const float s = static_cast<float>(size), c = s * 0.5f, r = s * 0.46f;
+    const Color dark = Color::Hex(0x1A1A1A);
+    Shape(*img, [&](float x, float y) { return CircleSdf(x, y, c, c, r); }, dark, 0, 0, s, s);
+    Shape(*img, [&](float x, float y) { return CircleSdf(x, y, c, c, r - s * 0.035f); }, Color::White(), 0, 0, s, s);
+    // A pentagon in the middle and five cut off by the rim, as a ball seen head on.
+    const auto middle = StarPoints(c, c, r * 0.34f, r * 0.34f * 0.809f, 5);
+    std::vector<Vector2> pentagon;
+    for (std::size_t i = 0; i < middle.size(); i += 2) pentagon.push_back(middle[i]);
+    Shape(*img, [&](float x, float y) { return PolygonSdf(x, y, pentagon); }, dark, 0, 0, s, s);
+    for (int k = 0; k < 5; ++k) {
+        const float a = Mathf::PI * 0.5f + Mathf::PI + static_cast<float>(k) * 2.0f * Mathf::PI / 5.0f;
+        const float px = c + std::cos(a) * r * 0.98f, py = c + std::sin(a) * r * 0.98f;
+        Shape(*img, [&](float x, float y) {
+            return std::max(CircleSdf(x, y, px, py, r * 0.3f), CircleSdf(x, y, c, c, r - s * 0.035f));
+        }, dark, 0, 0, s, s);
+    }
+    return MakeSprite(img);
+}
+
 ImageRef SoftCircle(int size) {
     auto img = std::make_shared<Image>("SoftCircle", size, size);
     const float c = static_cast<float>(size) * 0.5f;

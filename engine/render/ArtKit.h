@@ -42,6 +42,8 @@ SpriteRef SoundOnIcon(int size = 128);
 SpriteRef SoundOffIcon(int size = 128);
 SpriteRef CoinIcon(int size = 128);
 SpriteRef StarIcon(int size = 128);
+// A football seen head on: white with a dark middle pentagon and patches cut by the rim.
+SpriteRef BallIcon(int size = 128);
 // Particle sprites: a soft round glow and a hard-edged spark; white, tint them.
 ImageRef SoftCircle(int size = 64);
 ImageRef Spark(int size = 64);
