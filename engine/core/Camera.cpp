@@ -70,10 +70,17 @@ Ray Camera::ScreenPointToRay(const Vector3& screen) const {
 }
 
 Camera* Camera::Main() {
-    for (GameObject* o : GameObject::FindGameObjectsWithTag("MainCamera"))
-        for (Camera* c : o->GetComponents<Camera>())
-            if (c->IsActiveAndEnabled()) return c;
-    return nullptr;
+    // Asked for every frame by the renderer, the audio listener and the game: no lists built.
+    Camera* found = nullptr;
+    GameObject::ForEachLoadedObject([&found](GameObject& o) {
+        if (found || !o.ActiveInHierarchy() || o.tag != "MainCamera") return;
+        for (auto& c : o.Components())
+            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->IsActiveAndEnabled() && !cam->IsDestroyPending()) {
+                found = cam;
+                return;
+            }
+    });
+    return found;
 }
 
 }  // namespace engine

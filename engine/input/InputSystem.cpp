@@ -58,8 +58,10 @@ void InputSystem::PollInput() {
     const Clock& clock = engine_->GetClock();
     const InputTime now{clock.realtime, clock.frameCount};
     // A source may add or remove sources while polled (a script that ends itself).
-    auto sources = sources_;
-    for (auto& s : sources) s->Poll(now, scratch_);
+    // The copy reuses its capacity, so a steady frame allocates nothing.
+    pollSources_.assign(sources_.begin(), sources_.end());
+    for (auto& s : pollSources_) s->Poll(now, scratch_);
+    pollSources_.clear();
 
     for (const InputEvent& e : scratch_) Apply(e);
     scratch_.clear();

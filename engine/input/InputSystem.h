@@ -62,6 +62,7 @@ private:
 
     Engine* engine_;
     std::vector<std::shared_ptr<InputSource>> sources_;
+    std::vector<std::shared_ptr<InputSource>> pollSources_;  // the sources of the poll in progress
     std::vector<InputEvent> pending_;
     std::vector<InputEvent> scratch_;
     std::vector<InputEvent> frameEvents_;
