@@ -3,6 +3,8 @@
 // the log lines it writes.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/Core.h"
 
 namespace harness {
@@ -21,6 +23,9 @@ protected:
 
     engine::Engine engine;
     engine::LogCapture log;
+
+private:
+    std::string dataFolder_;
 };
 
 }  // namespace harness
