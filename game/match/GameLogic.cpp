@@ -555,7 +555,7 @@ void GameLogic::DestroyLevel() {
     if (!l) return;
     // The wall players hang under the level's points: they go back to the pool first, or they
     // would be destroyed along with the level.
-    if (InventoryLoader* loader = l->GetComponent<InventoryLoader>()) loader->GiveBack();
+    if (InventoryLoader* loader = l->GetComponentInChildren<InventoryLoader>()) loader->GiveBack();
     GameObject::Destroy(l);
 }
 
