@@ -206,7 +206,7 @@ const BallLooks& Balls() {
         // The oblong ball: the sphere drawn out along z, the capsule collider's axis.
         auto oblong = std::make_shared<Mesh>(*Mesh::Sphere(1.0f));
         std::vector<Vector3> v = oblong->vertices;
-        for (Vector3& p : v) p = {p.x * 0.8f, p.y * 0.8f, p.z * 1.4f};
+        for (Vector3& p : v) p = {p.x, p.y, p.z * 1.4f};
         oblong->SetVertices(std::move(v));
         oblong->RecalculateNormals();
         const ImageRef base = ArtKit::BallPanels(Color::White(), Color::Hex(0x1A1A1A), 256, 128);
@@ -250,7 +250,7 @@ void BuildObstaclePools(GameLogic& logic, GameObject& obstaclesParent) {
 
 void AddBallLooks(GameObject& ballRoot, GameObject& model, float radius) {
     CapsuleCollider& capsule = ballRoot.AddComponent<CapsuleCollider>();
-    capsule.radius = radius * 0.8f;
+    capsule.radius = radius;
     capsule.height = radius * 2.8f;
     capsule.direction = 2;
     capsule.SetEnabled(false);
