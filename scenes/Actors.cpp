@@ -67,7 +67,7 @@ const std::vector<SkinLook>& Skins() {
          {{Extra::Block, 0xFFFFFF, {0, 1.36f, -0.115f}, {}, {0.14f, 0.14f, 0.02f}},
           {Extra::Block, 0xC62828, {0, 1.30f, -0.128f}, {}, {0.05f, 0.22f, 0.02f}}}},
         {"Bikini", 0xF1C27D, 0xFF4081, 0xF1C27D, 0xF1C27D, 0xFFFFFF, 0xFFEB3B, 0.9f,
-         {{Extra::Block, 0xFF4081, {0, 1.28f, -0.06f}, {}, {0.36f, 0.1f, 0.16f}},
+         {{Extra::Block, 0xFF4081, {0, 1.36f, -0.07f}, {}, {0.32f, 0.09f, 0.14f}},
           {Extra::Limb, 0xFFEB3B, {0, 1.55f, 0.11f}, {}, {0.2f, 0.2f, 0.08f}}}},
     };
     return skins;
