@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/physics/Physics.h"
+#include "engine/render/Animation.h"
 #include "game/actors/Footballer.h"
 #include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
@@ -93,6 +94,8 @@ void InventoryLoader::GiveBack() {
         GameObject* player = used.Get();
         if (!player || !GameLogic::instance) continue;
         Transform& t = player->GetTransform();
+        // A figure still falling would go on falling on its next level.
+        if (Animation* anim = player->GetComponent<Animation>()) anim->Stop();
         t.SetParent(&parent->GetTransform());
         player->SetActive(false);
         t.SetLocalPosition({0, 0, 0});
