@@ -229,6 +229,8 @@ GameObject& Point(const std::string& name, GameObject& parent, const Vector3& po
 }
 
 bool g_OpenPitch = false;
+constexpr float kPickupClearance = 1.2f;  // metres around a wall player, along the ground
+constexpr float kOverTheWall = 2.3f;      // the figures are 1.8 m tall, the pickup 0.45 m round
 
 }  // namespace
 
@@ -315,6 +317,15 @@ void AddLevelActors(GameObject& levelRoot, const LevelSpot& spot, float ballRadi
         }
     }
     wall.AddComponent<InventoryLoader>();
+
+    // A pickup inside the wall could never be reached: it floats just over the heads instead,
+    // where a shot lifted over the wall collects it.
+    if (Transform* bonus = levelRoot.GetTransform().Find("BonusPoint")) {
+        Vector3 b = bonus->Position();
+        for (const Vector3& p : plan.points)
+            if (Vector2::Distance({b.x, b.z}, {p.x, p.z}) < kPickupClearance) b.y = std::max(b.y, kOverTheWall);
+        bonus->SetPosition(b);
+    }
 }
 
 namespace {

@@ -70,6 +70,26 @@ TEST_F(EquippedSceneTest, TheFourthSkinDressesTheWallFromItsOwnSetAndShowsTheFou
     for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(keeper->m_GoalKeepers[i]->ActiveSelf(), i == 3) << i;
 }
 
+TEST_F(EquippedSceneTest, APickupNeverHangsInsideTheWall) {
+    Start(GameType::Tournament);
+    for (int level = 0; level < 4; ++level) {
+        SCOPED_TRACE(level);
+        WaitForPlay();
+        const Vector3 pickup = GameObject::Find("Bonus_Ball")->GetTransform().Position();
+        for (GameObject* f : WallPlayers()) {
+            const Vector3 p = f->GetTransform().Position();
+            if (Vector2::Distance({p.x, p.z}, {pickup.x, pickup.z}) < 1.2f) {
+                EXPECT_GE(pickup.y, 2.3f);
+            }
+        }
+        // On to the next level: a shot wide of everything.
+        Swipe(300.0f, -250.0f, 9);
+        const Handle<GameObject> current = Logic()->level;
+        ASSERT_TRUE(RunUntil([&] { return !current && Logic()->level; }, 900));
+        Frames(2);
+    }
+}
+
 TEST_F(EquippedSceneTest, TheBallInUseSetsItsSizeAndCollidersAndRegistersWithTheNet) {
     struct Case {
         int ball;
