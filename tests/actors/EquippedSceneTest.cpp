@@ -70,8 +70,9 @@ TEST_F(EquippedSceneTest, TheFourthSkinDressesTheWallFromItsOwnSetAndShowsTheFou
     for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(keeper->m_GoalKeepers[i]->ActiveSelf(), i == 3) << i;
 }
 
-TEST_F(EquippedSceneTest, APickupNeverHangsInsideTheWall) {
+TEST_F(EquippedSceneTest, PickupsStayOutOfTheWallAndMovingWallsCarryTheirFigures) {
     Start(GameType::Tournament);
+    int movingWalls = 0;
     for (int level = 0; level < 4; ++level) {
         SCOPED_TRACE(level);
         WaitForPlay();
@@ -82,12 +83,25 @@ TEST_F(EquippedSceneTest, APickupNeverHangsInsideTheWall) {
                 EXPECT_GE(pickup.y, 2.3f);
             }
         }
+        const std::vector<GameObject*> wall = WallPlayers();
+        if (!wall.empty() && wall[0]->GetTransform().Parent()->GetGameObject().GetComponent<game::Footballer>()) {
+            ++movingWalls;
+            const Vector3 before = wall[0]->GetTransform().Position();
+            Frames(20);
+            EXPECT_GT(Vector3::Distance(wall[0]->GetTransform().Position(), before), 0.1f);
+            Global::m_IsPaused = true;
+            const Vector3 paused = wall[0]->GetTransform().Position();
+            Frames(20);
+            EXPECT_EQ(wall[0]->GetTransform().Position(), paused);
+            Global::m_IsPaused = false;
+        }
         // On to the next level: a shot wide of everything.
         Swipe(300.0f, -250.0f, 9);
         const Handle<GameObject> current = Logic()->level;
         ASSERT_TRUE(RunUntil([&] { return !current && Logic()->level; }, 900));
         Frames(2);
     }
+    EXPECT_GT(movingWalls, 0);
 }
 
 TEST_F(EquippedSceneTest, TheBallInUseSetsItsSizeAndCollidersAndRegistersWithTheNet) {
