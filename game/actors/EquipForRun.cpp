@@ -52,8 +52,12 @@ std::optional<EquipForRun> EquipForRun::Parse(std::string_view text, std::string
 void EquipForRun::Apply() {
     if (!g_EquipForRun || !InventoryController::m_PlayerData) return;
     PlayerData& data = *InventoryController::m_PlayerData;
-    if (g_EquipForRun->ball) Equip(data.m_Balls, *g_EquipForRun->ball, "ball");
-    if (g_EquipForRun->obstacle) Equip(data.m_Obstacles, *g_EquipForRun->obstacle, "obstacle skin");
+    if (g_EquipForRun->ball && Equip(data.m_Balls, *g_EquipForRun->ball, "ball"))
+        engine::Log::Info("--equip: ball " + std::to_string(*g_EquipForRun->ball) +
+                          " in use (the profile keeps it if the run saves it)");
+    if (g_EquipForRun->obstacle && Equip(data.m_Obstacles, *g_EquipForRun->obstacle, "obstacle skin"))
+        engine::Log::Info("--equip: obstacle skin " + std::to_string(*g_EquipForRun->obstacle) +
+                          " in use (the profile keeps it if the run saves it)");
 }
 
 }  // namespace game
