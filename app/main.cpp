@@ -21,6 +21,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
+#include "game/actors/EquipForRun.h"
 #include "game/util/BuildSettings.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
@@ -41,6 +42,7 @@ struct Options {
     std::string input;
     std::string report;
     bool autoplay = false;
+    std::string equip;
 };
 
 // A game type by name or number.
@@ -97,6 +99,7 @@ int main(int argc, char** argv) {
     app.add_option("--input", opt.input, "Scenario script of timed actions to play (see README)");
     app.add_option("--report", opt.report, "Write a JSON report of the run to this file (see README)");
     app.add_flag("--autoplay", opt.autoplay, "Let the bot play the match: one line per shot and a summary on stdout");
+    app.add_option("--equip", opt.equip, "Ball and obstacle skin in use for this run, such as ball=33,obstacle=3");
     CLI11_PARSE(app, argc, argv);
 
     engine::LogLevel level;
@@ -128,6 +131,14 @@ int main(int argc, char** argv) {
             return 2;
         }
         game::Global::m_GameType = *type;
+    }
+    if (!opt.equip.empty()) {
+        std::string error;
+        game::g_EquipForRun = game::EquipForRun::Parse(opt.equip, error);
+        if (!game::g_EquipForRun) {
+            std::fprintf(stderr, "curlshot: --equip: %s\n", error.c_str());
+            return 2;
+        }
     }
     const bool scenarioRun = !opt.input.empty() || !opt.report.empty();
     scenario::Script script;

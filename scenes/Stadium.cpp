@@ -19,6 +19,7 @@
 #include "game/profile/ProductPrices.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/PauseMenuController.h"
+#include "scenes/Actors.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/StadiumDressing.h"
 
@@ -28,15 +29,6 @@ using namespace engine;
 using namespace game;
 
 namespace {
-
-// Hands the new ball to the net's cloth when the ball starts, so the net swings under it.
-// The ball skins' own component takes this over when the shop's balls come to the stadium.
-class NetColliderHookup : public Component {
-public:
-    void OnStart() override {
-        if (GameLogic* logic = GameLogic::instance.Get()) logic->SetNetCollidders(&GetGameObject());
-    }
-};
 
 GameObject& Child(const std::string& name, GameObject& parent, const Vector3& localPosition = {}) {
     GameObject& o = GameObject::Create(name, &parent.GetTransform());
@@ -196,18 +188,20 @@ TemplateRef BallTemplate(const MatchTuning& tuning) {
         ball.maxVelocityMagnitudeOnGround = tuning.maxVelocityMagnitudeOnGround;
         ball.smokeTrail = smoke;
         ball.betTrail = bet;
-        root.AddComponent<NetColliderHookup>();
         // First child: the ring that marks a ball ready to kick; the kick hides it.
         GameObject& marker = Child("ReadyMarker", root);
         // The spinning model, apart from the body so the spin never turns the kick's axes.
         GameObject& model = Child("Model", root);
         model.AddComponent<RandomRotator>();
         DressBall(model, marker, tuning.ballRadius);
+        // The ball in use dresses the model and hands the ball to the net's cloth.
+        AddBallLooks(root, model, tuning.ballRadius);
     });
 }
 
-TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const MatchTuning& tuning) {
-    return MakeTemplate(name, [spot, tuning](GameObject& root) {
+TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const MatchTuning& tuning, LevelKind kind,
+                          int index) {
+    return MakeTemplate(name, [spot, tuning, kind, index](GameObject& root) {
         const Vector3 ballPos = BallSpotPosition(spot, tuning.ballRadius);
         const Quaternion facing = BallSpotRotation(spot);
         GameObject& ballSpot = Child("BallSpawnPoint", root, ballPos);
@@ -236,14 +230,15 @@ TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const 
             // The pointer at the bonus ball.
             Child("Arrow", root, spot.bonusBall + Vector3{0, 0.8f, 0});
         }
+        AddLevelActors(root, spot, tuning.ballRadius, kind, index);
     });
 }
 
 std::vector<TemplateRef> LevelTemplates(const std::string& prefix, const std::vector<LevelSpot>& spots,
-                                        const MatchTuning& tuning) {
+                                        const MatchTuning& tuning, LevelKind kind) {
     std::vector<TemplateRef> out;
     for (std::size_t i = 0; i < spots.size(); ++i)
-        out.push_back(LevelTemplate(prefix + std::to_string(i), spots[i], tuning));
+        out.push_back(LevelTemplate(prefix + std::to_string(i), spots[i], tuning, kind, static_cast<int>(i)));
     return out;
 }
 
@@ -393,6 +388,7 @@ Quaternion BallSpotRotation(const LevelSpot& spot) {
 void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
     (void)scene;
     AddProfileLoader();
+    AddEquipForRun();
     CreateSoundController();
 
     BuildPitch(LookOf(stadium));
@@ -411,13 +407,15 @@ void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
     logic.ball = BallTemplate(tuning);
     logic.p_TournamentCompleted = EffectTemplate("TournamentCompleted", 2.0f);
     logic.p_BonusScore = EffectTemplate("BonusScore", 0.8f);
-    logic.levels = LevelTemplates("Level_", tuning.levels, tuning);
-    logic.practiceLevels = LevelTemplates("Practice_", tuning.practiceLevels, tuning);
-    logic.tutorialLevels = LevelTemplates("Tutorial_", tuning.tutorialLevels, tuning);
+    logic.levels = LevelTemplates("Level_", tuning.levels, tuning, LevelKind::Tournament);
+    logic.practiceLevels = LevelTemplates("Practice_", tuning.practiceLevels, tuning, LevelKind::Practice);
+    logic.tutorialLevels = LevelTemplates("Tutorial_", tuning.tutorialLevels, tuning, LevelKind::Tutorial);
     logic.cameraMoveSpeed = tuning.cameraMoveSpeed;
     logic.timeForTimeAttackMode = tuning.timeForTimeAttackMode;
     logic.tournamentBallCount = tuning.tournamentBallCount;
     logic.m_ObstaclesParent = &obstacles;
+    BuildObstaclePools(logic, obstacles);
+    BuildAimGuide();
     if (GameObject* gate = GameObject::Find("football_gate"))
         if (Transform* cloth = gate->GetTransform().Find("gate_net_cloth"))
             logic.m_NetCloth = cloth->GetGameObject().GetComponent<Cloth>();

@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/render/Animation.h"
 #include "game/match/GameLogic.h"
 #include "game/match/MatchSound.h"
 #include "game/match/RandomRotator.h"
@@ -234,7 +235,8 @@ void BallController::OnCollisionEnter(const Collision& collision) {
     } else if (tag == "Goalkeeper" || tag == "FootballUnit") {
         if (sound)
             if (SoundProperties* keeper = sound->m_GoalKeeper.Get()) sound->PlayGoalKeeper(Scaled(keeper->m_Volume, k));
-        // A wall player's tip-over animation comes with the wall players.
+        if (tag == "FootballUnit")
+            if (Animation* anim = collision.gameObject->GetComponent<Animation>()) anim->Play("ObstacleAnim");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "game/actors/BallVariator.h"
 #include "game/match/BonusMover.h"
 #include "game/match/MatchSound.h"
 #include "game/profile/InventoryController.h"
@@ -141,7 +142,7 @@ void GameLogic::ShowDUVGameOver() {
 }
 
 void GameLogic::Revive() {
-    if (GameObject* l = level.Get()) GameObject::Destroy(l);
+    DestroyLevel();
     Global::m_GameOver = false;
     ReStart();
 }
@@ -528,7 +529,7 @@ void GameLogic::ActiveBlackScreen() {
     image->color.a += 3.0f * Time::DeltaTime();
     if (image->color.a >= 1.0f) {
         bStopTime = false;
-        if (GameObject* l = level.Get()) GameObject::Destroy(l);
+        DestroyLevel();
         if (BallController* shot = m_LatestShotBC.Get()) shot->DestroyBall();
         CancelInvoke("ActiveBlackScreen");
     } else {
@@ -548,6 +549,15 @@ void GameLogic::DisableBlackScreen() {
 }
 
 // --- level dressing ----------------------------------------------------------------------
+
+void GameLogic::DestroyLevel() {
+    GameObject* l = level.Get();
+    if (!l) return;
+    // The wall players hang under the level's points: they go back to the pool first, or they
+    // would be destroyed along with the level.
+    if (InventoryLoader* loader = l->GetComponentInChildren<InventoryLoader>()) loader->GiveBack();
+    GameObject::Destroy(l);
+}
 
 void GameLogic::AddDefaultObstalces() {
     m_AllObstacles.push_back(m_DefaultObstacle);

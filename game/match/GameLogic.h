@@ -116,6 +116,8 @@ public:
     // --- level dressing ---
     void AddDefaultObstalces();
     void SetNetCollidders(engine::GameObject* _Obj);
+    // Hands the level's wall players back to the pool, then destroys the level.
+    void DestroyLevel();
 
     const engine::OperationTable& Operations() const override;
 

@@ -1,6 +1,7 @@
 #pragma once
-// The ball's spin in flight. Only the switch the kick and the contacts flip is here so far; the
-// spin itself comes with the moving actors.
+// The ball's spin in flight: switched on by the kick, off by the first contact. The angle per
+// physics step is the spin factor times the game time of the step (the time since the game
+// began), so a ball kicked late in a long session spins faster per step.
 #include "engine/core/Core.h"
 
 namespace game {
@@ -14,6 +15,11 @@ public:
     bool m_RotationIsEnabled = false;
 
     void OnCreate() override { m_Instance = this; }
+    void OnFixedUpdate() override {
+        if (!m_RotationIsEnabled) return;
+        const float m = m_Speed * engine::Time::GameTime();
+        GetTransform().Rotate(engine::Vector3{m, m, m}, engine::Space::Self);
+    }
 };
 
 }  // namespace game

@@ -24,6 +24,7 @@
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
+#include "scenes/Actors.h"
 #include "scenes/Scenes.h"
 
 namespace matchtest {
@@ -61,8 +62,11 @@ protected:
         Camera::SetScreenSize(540, 960);
         Random::InitState(7);
         scenes::RegisterAll(engine);
+        // The flight and scoring tests shoot at an empty goal; the actors' tests put them back.
+        scenes::SetOpenPitch(true);
     }
     ~MatchTest() override {
+        scenes::SetOpenPitch(false);
         Storage::CloseAll(false);
         DataFolder::Reset();
         ResetMatchStatics();

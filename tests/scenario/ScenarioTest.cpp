@@ -11,6 +11,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiSystem.h"
+#include "scenes/Actors.h"
 #include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
 #include "game/util/Global.h"
@@ -70,12 +71,14 @@ protected:
         game::InventoryController::m_SoundOption = true;
         game::Global::m_GameOver = false;
         game::Global::m_IsPaused = false;
+        scenes::SetOpenPitch(true);  // the scripted swipes shoot at an empty goal
         engine::Screen::SetSize(540, 960);
         engine::Camera::SetScreenSize(540, 960);
         engine::Random::InitState(3);
         scenes::RegisterAll(engine);
     }
     ~ScenarioRunTest() override {
+        scenes::SetOpenPitch(false);
         engine::Storage::CloseAll(false);
         engine::DataFolder::Reset();
         game::Global::m_GameType = game::GameType::Tournament;

@@ -1,0 +1,107 @@
+#include "game/actors/BallVariator.h"
+
+#include <string>
+
+#include "engine/physics/Physics.h"
+#include "engine/render/Animation.h"
+#include "game/actors/Footballer.h"
+#include "game/match/GameLogic.h"
+#include "game/profile/InventoryController.h"
+
+namespace game {
+
+using namespace engine;
+
+void BallVariator::OnStart() {
+    GameObject& self = GetGameObject();
+    if (m_VariatorType == VariatorType::Game) {
+        m_ID = InventoryController::GetCurrentItem(ShopProdType::Ball);
+        SphereCollider* sphere = self.GetComponent<SphereCollider>();
+        GameObject* model = m_MeshFilter ? &m_MeshFilter->GetGameObject() : nullptr;
+        auto shrink = [&](float by) {
+            if (sphere) sphere->radius /= by;
+            if (model) model->GetTransform().SetLocalScale(model->GetTransform().LocalScale() / by);
+        };
+        if (m_ID == 39) shrink(2.0f);
+        if (m_ID == 38) shrink(3.0f);
+        if (m_ID == 33) {
+            // The oblong ball rolls and bounces on its capsule.
+            if (sphere) sphere->SetEnabled(false);
+            if (CapsuleCollider* capsule = self.GetComponent<CapsuleCollider>()) capsule->SetEnabled(true);
+        }
+        if (GameLogic* logic = GameLogic::instance.Get()) logic->SetNetCollidders(&self);
+    }
+
+    if (m_ID < 0 || m_ID >= static_cast<std::int32_t>(m_BallMeshes.size()) ||
+        m_ID >= static_cast<std::int32_t>(m_Materials.size())) {
+        // Keep the scene's own look rather than read past the lists.
+        Log::Error("BallVariator: no look for ball " + std::to_string(m_ID));
+    } else {
+        const auto i = static_cast<std::size_t>(m_ID);
+        if (MeshFilter* filter = m_MeshFilter.Get()) filter->mesh = m_BallMeshes[i];
+        if (MeshRenderer* renderer = m_MeshRenderer.Get()) renderer->SetSharedMaterial(m_Materials[i]);
+    }
+
+    if (m_VariatorType == VariatorType::Shop) {
+        m_Rotation = {Random::Range(-m_Rotation.x, m_Rotation.x), Random::Range(-m_Rotation.y, m_Rotation.y),
+                      Random::Range(-m_Rotation.z, m_Rotation.z)};
+    }
+}
+
+void BallVariator::OnUpdate() {
+    if (m_VariatorType == VariatorType::Shop) GetTransform().Rotate(m_Rotation * Time::DeltaTime(), Space::Self);
+}
+
+void InventoryLoader::OnStart() {
+    Transform& self = GetTransform();
+    if (self.ChildCount() == 0) {
+        Log::Error("InventoryLoader: '" + GetGameObject().name + "' has no wall positions");
+        return;
+    }
+    m_PlayerPoints = &self.GetChild(0)->GetGameObject();
+    const std::int32_t skin = InventoryController::GetCurrentItem(ShopProdType::Obstacle);
+    GameLogic* logic = GameLogic::instance.Get();
+    if (!logic || skin < 0 || skin >= static_cast<std::int32_t>(logic->m_AllObstacles.size())) {
+        Log::Error("InventoryLoader: no wall players for obstacle skin " + std::to_string(skin));
+        return;
+    }
+    const GameLogic::ObstacleSet& pool = logic->m_AllObstacles[static_cast<std::size_t>(skin)];
+    Transform& points = m_PlayerPoints->GetTransform();
+    for (int i = 0; i < points.ChildCount(); ++i) {
+        Transform* point = points.GetChild(i);
+        GameObject* player =
+            m_ChildInt < static_cast<std::int32_t>(pool.size()) ? pool[static_cast<std::size_t>(m_ChildInt)].Get() : nullptr;
+        if (!player) {
+            Log::Error("InventoryLoader: obstacle skin " + std::to_string(skin) + " has no wall player " +
+                       std::to_string(m_ChildInt));
+            return;
+        }
+        Transform& pt = player->GetTransform();
+        pt.SetParent(point);
+        pt.SetPositionAndRotation(point->Position(), point->Rotation());
+        player->SetActive(true);
+        if (Footballer* mover = point->GetGameObject().GetComponent<Footballer>()) mover->m_Child = player;
+        m_UsedObjects.emplace_back(player);
+        ++m_ChildInt;
+    }
+}
+
+void InventoryLoader::GiveBack() {
+    GameLogic* logic = GameLogic::instance.Get();
+    GameObject* parent = logic ? logic->m_ObstaclesParent.Get() : nullptr;
+    if (!parent) return;  // the stadium itself is going away
+    for (const Handle<GameObject>& used : m_UsedObjects) {
+        GameObject* player = used.Get();
+        if (!player || !GameLogic::instance) continue;
+        Transform& t = player->GetTransform();
+        // A figure still falling would go on falling on its next level.
+        if (Animation* anim = player->GetComponent<Animation>()) anim->Stop();
+        t.SetParent(&parent->GetTransform());
+        player->SetActive(false);
+        t.SetLocalPosition({0, 0, 0});
+        t.SetLocalRotation(Quaternion::Identity());
+    }
+    m_UsedObjects.clear();
+}
+
+}  // namespace game

@@ -1,0 +1,53 @@
+#pragma once
+// The stadium's actors: the eight obstacle skins (a pool of wall figures each, with the tip-over
+// clip), the goalkeeper with one model per skin, the forty balls' looks, the walls of the level
+// templates and the aim arrow.
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Template.h"
+#include "scenes/MatchTuning.h"
+
+namespace engine {
+class GameObject;
+}
+namespace game {
+class GameLogic;
+}
+
+namespace scenes {
+
+inline constexpr int kObstacleSkinCount = 8;
+inline constexpr int kBallCount = 40;
+// Figures per skin: as many as the fullest wall.
+inline constexpr int kWallFiguresPerSkin = 5;
+
+// Which shots get a wall, and of whom.
+enum class LevelKind { Tournament, Practice, Tutorial };
+
+// Levels built without goalkeeper and wall: the ball-flight tests want an open pitch. Process
+// wide; off unless a test switches it on.
+void SetOpenPitch(bool open);
+bool OpenPitch();
+
+// Fills the logic's eight figure sets with hidden figures under `obstaclesParent`.
+void BuildObstaclePools(game::GameLogic& logic, engine::GameObject& obstaclesParent);
+// The ball's look switcher and its capsule (for the oblong ball) on the ball template's root.
+void AddBallLooks(engine::GameObject& ballRoot, engine::GameObject& model, float radius);
+// The goalkeeper, and the wall where a real free-kick wall would stand, on a level template.
+void AddLevelActors(engine::GameObject& levelRoot, const LevelSpot& spot, float ballRadius, LevelKind kind, int index);
+// Equips the run's --equip choice once the profile is loaded (right after the profile loader).
+void AddEquipForRun();
+// The arrow that follows the finger while aiming.
+void BuildAimGuide();
+
+// Where the wall of a level stands: one point per wall player, in world space, each facing
+// the ball's way. Empty for a level without a wall.
+struct WallPlan {
+    std::vector<engine::Vector3> points;
+    engine::Quaternion facing;
+    bool moving = false;
+};
+WallPlan PlanWall(const LevelSpot& spot, float ballRadius, LevelKind kind, int index);
+
+}  // namespace scenes
