@@ -16,6 +16,15 @@ using detail::Guarded;
 
 }  // namespace
 
+// The hooks a component hears on its way out: OnDisable if it was enabled, then OnDestroy.
+void Engine::RunLastHooks(Component& c) {
+    if (c.enableNotified_) {
+        c.enableNotified_ = false;
+        Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+    if (c.created_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+}
+
 Engine::Engine() {
     if (g_current) Log::Error("A second engine was created; the newest one is now current");
     g_current = this;
@@ -54,11 +63,7 @@ Engine::~Engine() {
             for (std::size_t j = 0; j < o->components_.size(); ++j) {
                 Component* c = o->components_[j].get();
                 c->destroyPending_ = true;
-                if (c->enableNotified_) {
-                    c->enableNotified_ = false;
-                    Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
-                }
-                if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+                RunLastHooks(*c);
             }
         }
     }
@@ -474,11 +479,7 @@ void Engine::DestroyPending() {
 
         for (Component* c : comps) {
             if (!c->IsAlive()) continue;
-            if (c->enableNotified_) {
-                c->enableNotified_ = false;
-                Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
-            }
-            if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+            RunLastHooks(*c);
         }
         // Dead first, so its routine frames (which may touch it) go while it still exists.
         std::erase_if(comps, [](Component* c) { return !c->IsAlive(); });
@@ -501,11 +502,7 @@ void Engine::DestroyPending() {
             for (std::size_t j = 0; j < o->components_.size(); ++j) {
                 Component* c = o->components_[j].get();
                 c->destroyPending_ = true;
-                if (c->enableNotified_) {
-                    c->enableNotified_ = false;
-                    Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
-                }
-                if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+                RunLastHooks(*c);
             }
         }
         // Hooks may have moved objects into these trees (a pool taking its items back): they
@@ -690,11 +687,7 @@ void Engine::SwitchScene(int index) {
             for (std::size_t j = 0; j < o->components_.size(); ++j) {
                 Component* c = o->components_[j].get();
                 c->destroyPending_ = true;
-                if (c->enableNotified_) {
-                    c->enableNotified_ = false;
-                    Guarded(*c, "OnDisable", [&] { c->OnDisable(); });
-                }
-                if (c->created_) Guarded(*c, "OnDestroy", [&] { c->OnDestroy(); });
+                RunLastHooks(*c);
             }
         }
         for (auto& o : old.objects_) {

@@ -156,6 +156,7 @@ private:
     void CompactRegistry();
     void PruneDeadOwners();
     void Unregister(Component& c);
+    static void RunLastHooks(Component& c);
     template <class Fn>
     void ForEachComponent(Fn&& fn);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/match/SideToSide.h"
 #include "game/profile/InventoryController.h"
 #include "game/util/Global.h"
 
@@ -15,17 +16,7 @@ void Goalkeeper::OnStart() {
 
 void Goalkeeper::OnUpdate() {
     if (Global::m_IsPaused) return;
-    Transform& t = GetTransform();
-    Vector3 p = t.Position();
-    const float step = moveSpeed * Time::DeltaTime();
-    if (bChangeSide) {
-        p.x -= step;
-        if (p.x <= startPos.x + moveRange.x) bChangeSide = false;
-    } else {
-        p.x += step;
-        if (p.x >= startPos.x + moveRange.y) bChangeSide = true;
-    }
-    t.SetPosition(p);
+    SlideSideToSide(GetTransform(), startPos, moveRange, moveSpeed, bChangeSide);
 }
 
 void GoalKeeperVariator::UpdateGoalKeeper() {

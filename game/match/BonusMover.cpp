@@ -1,5 +1,7 @@
 #include "game/match/BonusMover.h"
 
+#include "game/match/SideToSide.h"
+
 namespace game {
 
 using namespace engine;
@@ -18,17 +20,7 @@ void BonusMover::OnStart() {
 void BonusMover::OnUpdate() {
     // Unlike the goalkeeper it keeps sliding while the match is paused.
     if (bNotMove || !bCanMove) return;
-    Transform& t = GetTransform();
-    Vector3 p = t.Position();
-    const float step = moveSpeed * Time::DeltaTime();
-    if (bChangeSide) {
-        p.x -= step;
-        if (p.x <= startPos.x + moveRange.x) bChangeSide = false;
-    } else {
-        p.x += step;
-        if (p.x >= startPos.x + moveRange.y) bChangeSide = true;
-    }
-    t.SetPosition(p);
+    SlideSideToSide(GetTransform(), startPos, moveRange, moveSpeed, bChangeSide);
 }
 
 void BonusMover::Reactivate() {
