@@ -215,10 +215,10 @@ void main() {
         shadow = mix(1.0, shadow, uShadowStrength);
         vec3 v = normalize(uCameraPos - vWorld);
         vec3 h = normalize(v - uLightDir);
-        float spec = uGloss > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.6 : 0.0;
+        float specular = uGloss > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * 0.6 : 0.0;
         // Sky light from above, a little bounce from the grass below.
         vec3 ambient = uAmbient * mix(0.75, 1.1, n.y * 0.5 + 0.5);
-        colour = colour * (ambient + uLightColor * diffuse * shadow) + uLightColor * spec * shadow;
+        colour = colour * (ambient + uLightColor * diffuse * shadow) + uLightColor * specular * shadow;
     }
     float dist = length(uCameraPos - vWorld);
     float fog = 1.0 - exp(-uFogDensity * dist);
