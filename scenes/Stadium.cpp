@@ -1,5 +1,7 @@
 #include "scenes/Stadium.h"
 
+#include "scenes/MainMenu.h"
+
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -53,7 +55,7 @@ GameObject& Volume(const std::string& name, const std::string& tag, GameObject* 
     return o;
 }
 
-// --- the price lists, for a stadium started without the menu -----------------------------
+// --- the price lists: for the menu, and for a stadium started without it -----------------
 
 std::vector<std::int32_t> PriceList(const nlohmann::json& root, const char* key) {
     std::vector<std::int32_t> out;
@@ -64,18 +66,22 @@ std::vector<std::int32_t> PriceList(const nlohmann::json& root, const char* key)
     return out;
 }
 
+}  // namespace
+
 void AddProfileLoader() {
     if (InventoryController::m_IsInventoryLoaded) return;
     const std::string file = std::string(CURLSHOT_DATA_DIR) + "/prices.json";
     std::ifstream in(file);
     nlohmann::json root = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-    if (!root.is_object()) Log::Warning("Stadium: cannot read the price lists in " + file);
+    if (!root.is_object()) Log::Warning("Prices: cannot read the price lists in " + file);
     GameObject& o = GameObject::Create("ProductPrices");
     ProductPrices& prices = o.AddComponent<ProductPrices>();
     prices.m_BallsPrice = PriceList(root, "balls");
     prices.m_StadiumsPrice = PriceList(root, "stadiums");
     prices.m_ObstaclesPrices = PriceList(root, "obstacles");
 }
+
+namespace {
 
 // --- the ground, the goal and the field ----------------------------------------------------
 
