@@ -335,6 +335,7 @@ void BuildGameOver(GameObject& canvasObject) {
     GameObject& reviveButton = ButtonAt("Btn_Revive", revive, {0.5f, 0.5f}, {400, 86}, {0, 0}, "REVIVE: WATCH A VIDEO");
     reviveButton.GetComponent<Button>()->AddOnClick(over, "ShowVideo");
     over.m_VideoButton = reviveButton.GetComponent<Button>();
+    over.m_RevivePanel = &revive;
     revive.SetActive(false);
 
     ButtonAt("Btn_Restart", menu, {0.5f, 0}, {200, 86}, {-110, 200}, "RESTART")
