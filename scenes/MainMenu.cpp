@@ -1,10 +1,17 @@
 #include "scenes/MainMenu.h"
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include "engine/core/Camera.h"
 #include "engine/core/Core.h"
 #include "engine/render/ArtKit.h"
 #include "engine/ui/Ui.h"
+#include "engine/services/InAppReview.h"
+#include "engine/services/UrlOpener.h"
 #include "game/ui/MenuController.h"
+#include "game/util/Global.h"
 #include "scenes/SoundSetup.h"
 
 namespace scenes {
@@ -77,10 +84,42 @@ GameObject& Notice(const std::string& name, GameObject& parent, const std::strin
     return panel;
 }
 
+// The desktop's review flow: a small dialog over the menu that offers the store page. It
+// answers once, whichever button closes it.
+void ShowReviewDialog(std::function<void()> answered) {
+    MenuController* menu = MenuController::instance.Get();
+    if (!menu) {
+        answered();
+        return;
+    }
+    GameObject& dialog = Fill("ReviewDialog", menu->GetGameObject());
+    Paint(dialog, nullptr, Color(0, 0, 0, 0.6f), true);
+    GameObject& box = Element("Box", dialog, {0.5f, 0.5f}, {460, 320}, {0, 0});
+    Paint(box, ArtKit::RoundedPanel(), Color::Hex(0x14233C), false);
+    Caption(Element("Title", box, {0.5f, 1}, {440, 60}, {0, -50}), "Enjoying Curlshot?", 36, Color::Hex(0xFFD23F));
+    Caption(Element("Message", box, {0.5f, 1}, {440, 50}, {0, -110}), "Tell others with a rating.", 26);
+    auto done = std::make_shared<std::function<void()>>(std::move(answered));
+    Handle<GameObject> handle(&dialog);
+    auto close = [done, handle](bool rate) {
+        if (rate) UrlOpener::Current().Open(game::Global::m_StoreLink);
+        if (GameObject* d = handle.Get()) GameObject::Destroy(d);
+        if (*done) std::exchange(*done, nullptr)();
+    };
+    GameObject& rate = Element("Btn_Rate", box, {0.5f, 0}, {190, 80}, {-105, 70});
+    Paint(rate, ArtKit::Button(), Color::Hex(0x2E8B57), true);
+    rate.AddComponent<Button>().AddOnClick([close] { close(true); });
+    Caption(rate, "RATE NOW", 28);
+    GameObject& later = Element("Btn_Later", box, {0.5f, 0}, {190, 80}, {105, 70});
+    Paint(later, ArtKit::Button(), Color::Hex(0x7F8C8D), true);
+    later.AddComponent<Button>().AddOnClick([close] { close(false); });
+    Caption(later, "NOT NOW", 28);
+}
+
 }  // namespace
 
 void BuildMainMenu(Scene&) {
     AddProfileLoader();
+    DesktopReviewManager::SetPrompt(ShowReviewDialog);
 
     GameObject& camera = GameObject::Create("Main Camera");
     camera.tag = "MainCamera";

@@ -100,6 +100,38 @@ TEST_F(MenuLoopTest, ReviewErrorsAreLoggedWithTheirCodes) {
     }
 }
 
+TEST_F(MenuLoopTest, TheDesktopReviewIsADialogThatOffersTheStorePage) {
+    ReviewManager::SetFactory(nullptr);
+    Global::m_StoreLink = "https://example.org/curlshot";
+    struct Case {
+        const char* button;
+        std::size_t opened;
+    } cases[] = {{"Btn_Later", 0}, {"Btn_Rate", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        MenuController& menu = OpenMenu();
+        log.Clear();
+        menu.ShowInAppReview();
+        Frames(2);
+        ASSERT_NE(GameObject::Find("ReviewDialog"), nullptr);
+        EXPECT_FALSE(log.Contains("InAppReviewRoutine"));
+        ASSERT_TRUE(ui.ClickPath(std::string("Canvas/ReviewDialog/Box/") + c.button));
+        Frames(2);
+        EXPECT_EQ(GameObject::Find("ReviewDialog"), nullptr);
+        EXPECT_TRUE(log.Contains("InAppReviewRoutine Success - True"));
+        EXPECT_EQ(opener->opened.size(), c.opened);
+    }
+    Global::m_StoreLink.clear();
+}
+
+TEST_F(MenuLoopTest, TheAnalyticsCheckSetsTheAppHandleFromItsWorkerThread) {
+    Global::m_AnalyticsApp.store(nullptr);
+    OpenMenu();
+    Analytics::WaitForPendingChecks();
+    EXPECT_NE(Global::m_AnalyticsApp.load(), nullptr);
+    Global::m_AnalyticsApp.store(nullptr);
+}
+
 TEST_F(MenuLoopTest, SoundStoredOffOpensASilentMenuWithTheOffIcon) {
     OpenMenu().ChangeSound(false);
     Relaunch();
