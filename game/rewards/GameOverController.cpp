@@ -6,6 +6,7 @@
 #include "game/profile/InventoryController.h"
 #include "game/rewards/AttentionPulse.h"
 #include "game/ui/GameplayMenuController.h"
+#include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
 
@@ -121,7 +122,7 @@ void GameOverController::Restart(int _Scene) {
     if (_Scene == 0)
         SceneManager::LoadScene(0);
     else
-        SceneManager::LoadScene(InventoryController::GetCurrentItem(ShopProdType::Stadium) + 1);
+        SceneManager::LoadScene(EquippedStadiumScene());
 }
 
 void GameOverController::Share() {

@@ -42,6 +42,15 @@ void MoveUp(GameObject& o, float dy) {
 
 }  // namespace
 
+int EquippedStadiumScene() {
+    const std::int32_t stadium = InventoryController::GetCurrentItem(ShopProdType::Stadium);
+    if (stadium < 0) {
+        Log::Warning("Menu: no stadium is in use in the profile; playing the first one");
+        return 1;
+    }
+    return stadium + 1;
+}
+
 void MenuController::OnCreate() {
     instance = this;
     // The tournament platform's link manager comes with its own feature; nothing to start yet.
@@ -204,7 +213,7 @@ void MenuController::ChangeSound(bool _Option) {
 }
 
 Routine MenuController::StartLevel() {
-    const int scene = InventoryController::GetCurrentItem(ShopProdType::Stadium) + 1;
+    const int scene = EquippedStadiumScene();
     SetShown(m_LoadingMenu, true);
     co_await WaitForSeconds{0.2f};
     if (SoundController* sound = SoundController::instance.Get()) sound->StopMenuSound();

@@ -12,6 +12,10 @@
 
 namespace game {
 
+// The scene of the equipped stadium (stadium i is scene i + 1). A record with no stadium in
+// use would send every game type back to the menu; it plays the first stadium instead.
+int EquippedStadiumScene();
+
 class MenuController : public engine::Component {
 public:
     static inline engine::Handle<MenuController> instance;

@@ -160,7 +160,9 @@ TEST_F(MenuLoopTest, TheEquippedStadiumChoosesTheSceneOfEveryGameType) {
     } cases[] = {{0, "Canvas/Menu/Btn_Tournament", GameType::Tournament},
                  {0, "Canvas/Menu/Btn_Practice", GameType::Practice},
                  {2, "Canvas/Menu/Btn_TimeAttack", GameType::TimeAttack},
-                 {2, "Canvas/Menu/Btn_Tutorial", GameType::Tutorial}};
+                 {2, "Canvas/Menu/Btn_Tutorial", GameType::Tutorial},
+                 // A record with no stadium in use plays the first rather than reopening the menu.
+                 {-1, "Canvas/Menu/Btn_Tournament", GameType::Tournament}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         OpenMenu();
@@ -169,8 +171,9 @@ TEST_F(MenuLoopTest, TheEquippedStadiumChoosesTheSceneOfEveryGameType) {
         for (std::size_t i = 0; i < stadiums.size(); ++i) stadiums[i].m_IsEquiped = static_cast<int>(i) == c.stadium;
         ASSERT_TRUE(ui.ClickPath(c.button));
         ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneIndex() != 0; }, 120));
-        EXPECT_EQ(SceneManager::ActiveSceneIndex(), c.stadium + 1);
+        EXPECT_EQ(SceneManager::ActiveSceneIndex(), c.stadium < 0 ? 1 : c.stadium + 1);
         EXPECT_EQ(Global::m_GameType, c.type);
+        EXPECT_EQ(log.Contains(LogLevel::Warning, "no stadium is in use"), c.stadium < 0);
     }
     // How to play writes its key on every press.
     EXPECT_EQ(PlayerPrefs::GetString("FirstLaunch"), "false");
