@@ -300,8 +300,13 @@ TEST_F(GameOverTest, DoubleRewardPaysThreeTimesAndWithoutAVideoOnce) {
     EXPECT_TRUE(log.Contains("no rewarded video available for DoubleWin"));
     // A watched video (as the advertising controller reports it) triples it.
     Logic()->m_IsDouble = true;
+    Frames(10);  // the button's pulse has moved its scale
     over.GetDoubleRewrad();
     EXPECT_EQ(Amount(over)->text, "120");
+    GameObject& doubled = over.m_RewardPanel->GetTransform().GetChild(0)->GetChild(4)->GetGameObject();
+    EXPECT_FALSE(doubled.GetComponent<Button>()->interactable);
+    Frames(10);
+    EXPECT_EQ(doubled.GetTransform().LocalScale(), Vector3(1, 1, 1));
     const int before = InventoryController::m_ObsCoins;
     over.ClaimReward();
     EXPECT_EQ(InventoryController::m_ObsCoins, before + 120);
