@@ -1,5 +1,7 @@
 #include "scenes/Stadium.h"
 
+#include "scenes/MainMenu.h"
+
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -17,6 +19,8 @@
 #include "game/match/RandomRotator.h"
 #include "game/profile/InventoryController.h"
 #include "game/profile/ProductPrices.h"
+#include "game/rewards/AttentionPulse.h"
+#include "game/rewards/GameOverController.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "scenes/Actors.h"
@@ -53,7 +57,7 @@ GameObject& Volume(const std::string& name, const std::string& tag, GameObject* 
     return o;
 }
 
-// --- the price lists, for a stadium started without the menu -----------------------------
+// --- the price lists: for the menu, and for a stadium started without it -----------------
 
 std::vector<std::int32_t> PriceList(const nlohmann::json& root, const char* key) {
     std::vector<std::int32_t> out;
@@ -64,18 +68,22 @@ std::vector<std::int32_t> PriceList(const nlohmann::json& root, const char* key)
     return out;
 }
 
+}  // namespace
+
 void AddProfileLoader() {
     if (InventoryController::m_IsInventoryLoaded) return;
     const std::string file = std::string(CURLSHOT_DATA_DIR) + "/prices.json";
     std::ifstream in(file);
     nlohmann::json root = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-    if (!root.is_object()) Log::Warning("Stadium: cannot read the price lists in " + file);
+    if (!root.is_object()) Log::Warning("Prices: cannot read the price lists in " + file);
     GameObject& o = GameObject::Create("ProductPrices");
     ProductPrices& prices = o.AddComponent<ProductPrices>();
     prices.m_BallsPrice = PriceList(root, "balls");
     prices.m_StadiumsPrice = PriceList(root, "stadiums");
     prices.m_ObstaclesPrices = PriceList(root, "obstacles");
 }
+
+namespace {
 
 // --- the ground, the goal and the field ----------------------------------------------------
 
@@ -279,6 +287,69 @@ GameObject& ButtonAt(const std::string& name, GameObject& parent, Vector2 anchor
     return o;
 }
 
+// The match-end panel. The reward panel's body keeps its children in the order the
+// controller counts on: 0 caption, 1 amount, 2 coin, 3 claim, 4 double reward.
+void BuildGameOver(GameObject& canvasObject) {
+    GameObject& root = UiElement("GameOver", canvasObject, {0, 0}, {1, 1}, {0, 0});
+    GameOverController& over = root.AddComponent<GameOverController>();
+    GameObject& menu = UiElement("GameOverMenu", root, {0, 0}, {1, 1}, {0, 0});
+    Image(menu, Color(0, 0, 0, 0.7f));
+    over.gameOverMenu = &menu;
+
+    GameObject& card = UiElement("Card", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 330}, {0, 250});
+    Image(card, Color::Hex(0x14233C, 0.95f), false).sprite = ArtKit::RoundedPanel();
+    Label(UiElement("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -45}), "Text", "MATCH OVER", 44).color =
+        Color::Hex(0xFFD23F);
+    Label(UiElement("ScoreCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -120}), "Text", "SCORE", 28);
+    over.txt_Score = &Label(UiElement("Txt_Score", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -120}), "Text", "0", 40);
+    Label(UiElement("CoinsCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -185}), "Text", "COINS", 28);
+    over.m_TxtCoins = &Label(UiElement("Txt_Coins", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -185}), "Text", "0", 40);
+    Label(UiElement("TotalCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -250}), "Text", "TOTAL", 28);
+    over.m_TxtAllCoins =
+        &Label(UiElement("Txt_AllCoins", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -250}), "Text", "0", 40);
+
+    GameObject& reward = UiElement("RewardPanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 250}, {0, -50});
+    over.m_RewardPanel = &reward;
+    GameObject& body = UiElement("Body", reward, {0, 0}, {1, 1}, {0, 0});
+    Image(body, Color::Hex(0x1F7A3A, 0.95f), false).sprite = ArtKit::RoundedPanel();
+    Label(UiElement("Caption", body, {0, 1}, {1, 1}, {0, 50}, {0, -35}), "Text", "REWARD", 30);
+    GameObject& amount = UiElement("Amount", body, {0.5f, 1}, {0.5f, 1}, {200, 70}, {30, -95});
+    Text& amountText = amount.AddComponent<Text>();
+    amountText.text = "0";
+    amountText.fontSize = 52;
+    amountText.bold = true;
+    amountText.alignment = TextAnchor::MiddleCenter;
+    amountText.color = Color::Hex(0xFFD23F);
+    amountText.raycastTarget = false;
+    Image(UiElement("Coin", body, {0.5f, 1}, {0.5f, 1}, {56, 56}, {-90, -95}), Color::White(), false).sprite =
+        ArtKit::CoinIcon(96);
+    GameObject& claim = ButtonAt("Btn_Claim", body, {0.25f, 0}, {190, 80}, {0, 60}, "CLAIM");
+    claim.GetComponent<Button>()->AddOnClick(over, "ClaimReward");
+    GameObject& doubled = ButtonAt("Btn_Double", body, {0.75f, 0}, {190, 80}, {0, 60}, "x3 VIDEO");
+    doubled.GetComponent<UiImage>()->color = Color::Hex(0xE67E22);
+    doubled.GetComponent<Button>()->AddOnClick(over, "DoubleRewardClicked");
+    doubled.AddComponent<AttentionPulse>();
+
+    GameObject& revive = UiElement("RevivePanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 120}, {0, -230});
+    Image(revive, Color::Hex(0x8E44AD, 0.95f), false).sprite = ArtKit::RoundedPanel();
+    GameObject& reviveButton = ButtonAt("Btn_Revive", revive, {0.5f, 0.5f}, {400, 86}, {0, 0}, "REVIVE: WATCH A VIDEO");
+    reviveButton.GetComponent<Button>()->AddOnClick(over, "ShowVideo");
+    over.m_VideoButton = reviveButton.GetComponent<Button>();
+    over.m_RevivePanel = &revive;
+    revive.SetActive(false);
+
+    ButtonAt("Btn_Restart", menu, {0.5f, 0}, {200, 86}, {-110, 200}, "RESTART")
+        .GetComponent<Button>()
+        ->AddOnClick(over, "Restart", OpArg{1});
+    ButtonAt("Btn_Menu", menu, {0.5f, 0}, {200, 86}, {110, 200}, "MENU")
+        .GetComponent<Button>()
+        ->AddOnClick(over, "Restart", OpArg{0});
+    ButtonAt("Btn_Share", menu, {0.5f, 0}, {420, 76}, {0, 95}, "SHARE")
+        .GetComponent<Button>()
+        ->AddOnClick(over, "Share");
+    menu.SetActive(false);
+}
+
 void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     GameObject& canvasObject = GameObject::Create("Canvas");
     canvasObject.AddComponent<Canvas>();
@@ -361,6 +432,8 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
         .GetComponent<Button>()
         ->AddOnClick(logic, "LoadMenu", OpArg{click});
     panel.SetActive(false);
+
+    BuildGameOver(canvasObject);
 
     // The fade between shots, over everything but the loading screen.
     GameObject& black = UiElement("BlackScreen", canvasObject, {0, 0}, {1, 1}, {0, 0});

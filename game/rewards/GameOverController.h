@@ -1,8 +1,11 @@
 #pragma once
-// The match-end panel, as far as the match controller reaches into it: the handle, the panel
-// object and opening it. The panel's rewards, revive offer and buttons come with the
-// match-end work; until then no stadium holds one and the handle reads absent.
+// The match-end panel of a stadium: the final score, the coins it pays on claim (three times
+// as many after a double-reward video), a revive offer now and then, and the ways out
+// (restart, menu, share).
+#include <cstdint>
+
 #include "engine/core/Core.h"
+#include "engine/ui/Ui.h"
 
 namespace game {
 
@@ -10,14 +13,34 @@ class GameOverController : public engine::Component {
 public:
     static inline engine::Handle<GameOverController> instance;
 
+    engine::Handle<engine::Text> txt_Score;
+    engine::Handle<engine::Text> m_TxtCoins;
+    engine::Handle<engine::Text> m_TxtAllCoins;
     engine::Handle<engine::GameObject> gameOverMenu;
+    engine::Handle<engine::Button> m_VideoButton;
+    // Its child 0 is the body; body children 1 (amount text), 3 (claim button) and 4 (double
+    // reward button with an AttentionPulse) are what the code reaches for.
+    engine::Handle<engine::GameObject> m_RewardPanel;
+    engine::Handle<engine::GameObject> m_RevivePanel;
+    std::int32_t m_RandomValue = 3;
 
     void OnCreate() override { instance = this; }
 
-    // Opens the panel (only its first step so far: show it).
-    void ShowMenu() {
-        if (auto* menu = gameOverMenu.Get()) menu->SetActive(true);
-    }
+    void ShowMenu();
+    void UpdateCoins();
+    void ClaimReward();
+    void DoubleRewardClicked();
+    void CallDoubleReward();
+    void GetDoubleRewrad();
+    void ShowVideo();
+    void Restart(int _Scene);
+    void Share();
+
+    const engine::OperationTable& Operations() const override;
+
+private:
+    engine::Routine CloseRewardPanel();
+    engine::GameObject* BodyChild(int index) const;
 };
 
 }  // namespace game

@@ -1,0 +1,51 @@
+#include "engine/services/UrlOpener.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::shared_ptr<UrlOpener>& Slot() {
+    static std::shared_ptr<UrlOpener> current;
+    return current;
+}
+}  // namespace
+
+UrlOpener& UrlOpener::Current() {
+    std::shared_ptr<UrlOpener>& slot = Slot();
+    if (!slot) slot = std::make_shared<SdlUrlOpener>();
+    return *slot;
+}
+
+void UrlOpener::SetCurrent(std::shared_ptr<UrlOpener> opener) {
+    Slot() = std::move(opener);
+}
+
+bool UrlOpener::IsWebAddress(const std::string& url) {
+    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+}
+
+bool SdlUrlOpener::Open(const std::string& url) {
+    if (!IsWebAddress(url)) {
+        Log::Warning("UrlOpener: not a web address, not opened: \"" + url + "\"");
+        return false;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::Warning("UrlOpener: could not open " + url + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool RecordingUrlOpener::Open(const std::string& url) {
+    opened.push_back(url);
+    if (!IsWebAddress(url)) {
+        Log::Warning("UrlOpener: not a web address, not opened: \"" + url + "\"");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,146 @@
+#include "game/rewards/GameOverController.h"
+
+#include <string>
+
+#include "game/match/GameLogic.h"
+#include "game/profile/InventoryController.h"
+#include "game/rewards/AttentionPulse.h"
+#include "game/ui/GameplayMenuController.h"
+#include "game/ui/MenuController.h"
+#include "game/ui/PauseMenuController.h"
+#include "game/ui/SoundController.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+void SetText(const Handle<Text>& text, std::int32_t value) {
+    if (Text* t = text.Get()) t->text = std::to_string(value);
+}
+
+std::int32_t MatchScore() {
+    GameLogic* logic = GameLogic::instance.Get();
+    return logic ? logic->Score : 0;
+}
+
+void SetClickable(GameObject* o, bool clickable) {
+    if (Button* b = o ? o->GetComponent<Button>() : nullptr) b->interactable = clickable;
+}
+
+void SetPulse(GameObject* o, bool playing) {
+    if (AttentionPulse* p = o ? o->GetComponent<AttentionPulse>() : nullptr) p->playing = playing;
+}
+
+}  // namespace
+
+GameObject* GameOverController::BodyChild(int index) const {
+    GameObject* panel = m_RewardPanel.Get();
+    if (!panel || panel->GetTransform().ChildCount() < 1) return nullptr;
+    Transform& body = *panel->GetTransform().GetChild(0);
+    if (body.ChildCount() <= index) return nullptr;
+    return &body.GetChild(index)->GetGameObject();
+}
+
+void GameOverController::ShowMenu() {
+    if (GameObject* menu = gameOverMenu.Get()) menu->SetActive(true);
+    if (GameplayMenuController* hud = GameplayMenuController::instance.Get()) hud->HideMenu();
+    SetText(txt_Score, MatchScore());
+    UpdateCoins();
+    if (GameLogic* logic = GameLogic::instance.Get()) logic->SubmitScore();
+    InventoryController::Save();
+    if (MatchScore() > 0 && m_RandomValue % 3 == 0) {
+        if (GameObject* revive = m_RevivePanel.Get()) revive->SetActive(true);
+        StartRoutine(CloseRewardPanel());
+    }
+}
+
+void GameOverController::UpdateCoins() {
+    SetClickable(BodyChild(3), true);
+    SetPulse(BodyChild(4), true);
+    if (GameObject* amount = BodyChild(1))
+        if (Text* t = amount->GetComponent<Text>()) t->text = std::to_string(MatchScore());
+    SetText(m_TxtCoins, MatchScore());
+    SetText(m_TxtAllCoins, InventoryController::m_ObsCoins);
+    m_RandomValue = Random::Range(1, 10);
+}
+
+Routine GameOverController::CloseRewardPanel() {
+    co_await WaitForSecondsRealtime{5.0f};
+    if (GameObject* revive = m_RevivePanel.Get()) revive->SetActive(false);
+}
+
+void GameOverController::ClaimReward() {
+    GameLogic* logic = GameLogic::instance.Get();
+    if (logic && logic->m_IsDouble) logic->Score *= 3;
+    if (!InventoryController::m_IsInventoryLoaded) InventoryController::Load();
+    const std::int32_t score = MatchScore();
+    InventoryController::m_ObsCoins += score;
+    InventoryController::Save();
+    SetText(m_TxtCoins, score);
+    SetText(m_TxtAllCoins, InventoryController::m_ObsCoins);
+    if (GameObject* panel = m_RewardPanel.Get()) panel->SetActive(false);
+    if (logic) logic->m_IsDouble = false;
+    if (SoundController* sound = SoundController::instance.Get())
+        if (SoundProperties* buy = sound->m_BuySound.Get()) buy->PlayThis();
+}
+
+void GameOverController::DoubleRewardClicked() {
+    Invoke("CallDoubleReward", 0.0f);
+}
+
+void GameOverController::CallDoubleReward() {
+    GameLogic* logic = GameLogic::instance.Get();
+    if (!logic || logic->m_IsDouble) return;
+    logic->m_IsDouble = true;
+    // The rewarded videos come with the advertising feature; until then there is never one to
+    // show, which is answered as a video that earned nothing.
+    if (!GameObject::Find("AdsManager")) {
+        Log::Info("GameOverController: no rewarded video available for DoubleWin");
+        logic->m_IsDouble = false;
+    }
+}
+
+void GameOverController::GetDoubleRewrad() {
+    GameObject* button = BodyChild(4);
+    SetClickable(button, false);
+    SetPulse(button, false);
+    if (button) button->GetTransform().SetLocalScale({1, 1, 1});
+    if (GameObject* amount = BodyChild(1))
+        if (Text* t = amount->GetComponent<Text>()) t->text = std::to_string(3 * MatchScore());
+}
+
+void GameOverController::ShowVideo() {
+    if (GameObject* revive = m_RevivePanel.Get()) revive->SetActive(false);
+    if (!GameObject::Find("AdsManager")) Log::Info("GameOverController: no rewarded video available for Revive");
+}
+
+void GameOverController::Restart(int _Scene) {
+    PlayButtonClick();
+    Time::SetTimeScale(1.0f);
+    if (_Scene == 0)
+        SceneManager::LoadScene(0);
+    else
+        SceneManager::LoadScene(EquippedStadiumScene());
+}
+
+void GameOverController::Share() {
+    PlayButtonClick();
+}
+
+const OperationTable& GameOverController::Operations() const {
+    static const OperationTable table = OperationTable::For<GameOverController>()
+                                            .Add("ShowMenu", &GameOverController::ShowMenu)
+                                            .Add("UpdateCoins", &GameOverController::UpdateCoins)
+                                            .Add("ClaimReward", &GameOverController::ClaimReward)
+                                            .Add("DoubleRewardClicked", &GameOverController::DoubleRewardClicked)
+                                            .Add("CallDoubleReward", &GameOverController::CallDoubleReward)
+                                            .Add("GetDoubleRewrad", &GameOverController::GetDoubleRewrad)
+                                            .Add("ShowVideo", &GameOverController::ShowVideo)
+                                            .Add("Restart", &GameOverController::Restart)
+                                            .Add("Share", &GameOverController::Share);
+    return table;
+}
+
+}  // namespace game

@@ -1,0 +1,290 @@
+#include "game/ui/MenuController.h"
+
+#include "engine/input/Input.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/UrlOpener.h"
+#include "engine/storage/Prefs.h"
+#include "game/profile/CleanPreviousData.h"
+#include "game/profile/InventoryController.h"
+#include "game/ui/PauseMenuController.h"
+#include "game/ui/SoundController.h"
+#include "game/util/Global.h"
+
+namespace game {
+
+using namespace engine;
+
+namespace {
+
+void SetShown(const Handle<GameObject>& object, bool shown) {
+    if (GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+void PlaySlot(Handle<SoundProperties> SoundController::*slot) {
+    if (SoundController* sound = SoundController::instance.Get())
+        if (SoundProperties* s = (sound->*slot).Get()) s->PlayThis();
+}
+
+// A long-lived controller from its template, unless one exists or the template is not there
+// yet (its feature has not landed): then the step is skipped.
+template <typename Probe>
+void CreateIfMissing(const TemplateRef& recipe, Probe exists) {
+    if (exists() || !recipe) return;
+    Instantiate(recipe);
+}
+
+void MoveUp(GameObject& o, float dy) {
+    Transform& t = o.GetTransform();
+    Vector3 p = t.LocalPosition();
+    p.y += dy;
+    t.SetLocalPosition(p);
+}
+
+}  // namespace
+
+int EquippedStadiumScene() {
+    const std::int32_t stadium = InventoryController::GetCurrentItem(ShopProdType::Stadium);
+    if (stadium < 0) {
+        Log::Warning("Menu: no stadium is in use in the profile; playing the first one");
+        return 1;
+    }
+    return stadium + 1;
+}
+
+void MenuController::OnCreate() {
+    instance = this;
+    // The tournament platform's link manager comes with its own feature; nothing to start yet.
+}
+
+void MenuController::OnStart() {
+    StartRoutine(StartMenu());
+}
+
+Routine MenuController::StartMenu() {
+    CleanPreviousData();
+    Application::SetTargetFrameRate(60);
+    SetShown(m_LoadingMenu, true);
+    if (GameObject* gift = m_ButtonDailyGift.Get()) m_GiftButtonInitialPosition = gift->GetTransform().LocalPosition();
+    // Step 5 (the screen never sleeps) is the desktop window's default.
+    SetShown(m_PanelLeaderboard, true);
+    if (GameObject* gift = m_ButtonDailyGift.Get()) gift->GetTransform().SetLocalPosition(m_GiftButtonInitialPosition);
+    // Game services (and their achievement table) come with their own feature: skipped while
+    // the template is absent.
+    CreateIfMissing(m_GSController, [] { return GameObject::Find("GameServicesController") != nullptr; });
+
+    Analytics::CheckAndFixDependenciesAsync([](DependencyStatus status) {
+        if (status == DependencyStatus::Available) {
+            Global::m_AnalyticsApp.store(Analytics::DefaultInstance());
+        } else {
+            Log::Error(std::string("Could not resolve all analytics dependencies: ") + DependencyStatusName(status));
+        }
+    });
+
+    CreateIfMissing(m_AdsController, [] { return GameObject::Find("AdsManager") != nullptr; });
+    CreateIfMissing(m_LocalNotificationsController,
+                    [] { return GameObject::Find("LocalNotificationController") != nullptr; });
+    CreateIfMissing(m_SoundController, [] { return SoundController::instance.Get() != nullptr; });
+
+    UpdateCoins();
+    if (SoundController* sound = SoundController::instance.Get()) sound->StopGameSound();
+    ChangeSound(InventoryController::m_SoundOption);
+
+    if (Global::m_IsNewStartup) {
+        Global::SetStartupCount(Global::GetStartupCount() + 1);
+        Global::m_IsNewStartup = false;
+        const std::int32_t count = Global::GetStartupCount();
+        if (count >= 1 && count % 3 == 0) ShowInAppReview();
+    }
+    SetShown(m_CoinsButton, true);
+    co_await WaitForSecondsRealtime{0.5f};
+    SetShown(m_LoadingMenu, false);
+}
+
+void MenuController::OnUpdate() {
+    if (Input::GetKeyDown(Key::Escape)) Application::Quit();
+}
+
+// --- buttons ---------------------------------------------------------------------------------
+
+void MenuController::ButtonClicked(const std::string& _Function) {
+    game::PlayButtonClick();
+    Invoke(_Function, ClickDelay());
+}
+
+void MenuController::Practice() { ButtonClicked("Practice_Invoke"); }
+void MenuController::Tournament() {
+    SetShown(m_LoadingMenu, true);
+    ButtonClicked("Tournament_Invoke");
+}
+void MenuController::TimeAttack() {
+    SetShown(m_LoadingMenu, true);
+    ButtonClicked("TimeAttack_Invoke");
+}
+void MenuController::HowTo() { ButtonClicked("HowTo_Invoke"); }
+void MenuController::SoundUpdate() { ButtonClicked("SoundUpdate_Invoke"); }
+void MenuController::OpenDailyGifts() { ButtonClicked("OpenDailyGifts_Invoke"); }
+void MenuController::CloseDailyGifts() { ButtonClicked("CloseDailyGifts_Invoke"); }
+void MenuController::OpenShop() { ButtonClicked("OpenShop_Invoke"); }
+void MenuController::CloseShop() { ButtonClicked("CloseShop_Invoke"); }
+void MenuController::OpenCoinsShop() { ButtonClicked("OpenCoinsShop_Invoke"); }
+void MenuController::CloseCoinsShop() { ButtonClicked("CloseCoinsShop_Invoke"); }
+
+void MenuController::Practice_Invoke() {
+    Global::m_GameType = GameType::Practice;
+    StartRoutine(StartLevel());
+}
+void MenuController::Tournament_Invoke() {
+    Global::m_GameType = GameType::Tournament;
+    StartRoutine(StartLevel());
+}
+void MenuController::TimeAttack_Invoke() {
+    Global::m_GameType = GameType::TimeAttack;
+    StartRoutine(StartLevel());
+}
+void MenuController::HowTo_Invoke() {
+    Global::m_GameType = GameType::Tutorial;
+    PlayerPrefs::SetString("FirstLaunch", "false");
+    PlayerPrefs::Save();
+    StartRoutine(StartLevel());
+}
+
+void MenuController::SoundUpdate_Invoke() {
+    GameObject* on = m_SoundOn.Get();
+    ChangeSound(!(on && on->ActiveInHierarchy()));
+}
+
+// The daily gifts, the shop and the coins panel come with their own features; until their
+// controllers exist these buttons leave the menu as it is.
+void MenuController::OpenDailyGifts_Invoke() {}
+void MenuController::CloseDailyGifts_Invoke() {
+    SetShown(m_CoinsButton, true);
+    SetShown(m_Menu, true);
+}
+void MenuController::OpenShop_Invoke() {}
+void MenuController::CloseShop_Invoke() {
+    SetShown(m_CoinsButton, true);
+    SetShown(m_Menu, true);
+    m_ShopActivated = false;
+}
+void MenuController::OpenCoinsShop_Invoke() {}
+void MenuController::CloseCoinsShop_Invoke() {
+    if (!m_ShopActivated) SetShown(m_Menu, true);
+    SetShown(m_CoinsButton, true);
+}
+
+void MenuController::BackToMenu() {
+    game::PlayButtonClick();
+    StartRoutine(StartLevel());
+}
+
+void MenuController::ShowAchievements() { game::PlayButtonClick(); }
+void MenuController::ShowLeaderboards() { game::PlayButtonClick(); }
+void MenuController::PlayButtonClick() { game::PlayButtonClick(); }
+
+void MenuController::OpenStoreLink() {
+    UrlOpener::Current().Open(Global::m_StoreLink);
+}
+
+void MenuController::UpdateSoundMore(bool _On) {
+    for (const Handle<GameObject>& h : m_SoundMore)
+        if (GameObject* o = h.Get()) MoveUp(*o, _On ? 115.0f : -115.0f);
+    // The shop's buttons move by 135 as well once the shop exists.
+}
+
+// --- state -----------------------------------------------------------------------------------
+
+void MenuController::UpdateCoins() {
+    if (Text* text = m_CoinsTxt.Get()) text->text = std::to_string(InventoryController::m_ObsCoins);
+}
+
+void MenuController::AddCoinsFromADS(int count) {
+    PlaySlot(&SoundController::m_BuySound);
+    InventoryController::m_ObsCoins += count;
+    InventoryController::Save();
+    UpdateCoins();
+}
+
+void MenuController::ChangeSound(bool _Option) {
+    InventoryController::m_SoundOption = _Option;
+    SetShown(m_SoundOn, _Option);
+    SetShown(m_SoundOff, !_Option);
+    if (SoundController* sound = SoundController::instance.Get()) sound->PlayMenuSound();
+    InventoryController::Save();
+}
+
+Routine MenuController::StartLevel() {
+    const int scene = EquippedStadiumScene();
+    SetShown(m_LoadingMenu, true);
+    co_await WaitForSeconds{0.2f};
+    if (SoundController* sound = SoundController::instance.Get()) sound->StopMenuSound();
+    SceneManager::LoadScene(scene);
+}
+
+// --- in-app review ---------------------------------------------------------------------------
+
+void MenuController::ShowInAppReview() {
+    StartRoutine(InAppReviewRoutine());
+}
+
+Routine MenuController::InAppReviewRoutine() {
+    if (!_reviewManager) _reviewManager = ReviewManager::Create();
+    std::shared_ptr<ReviewRequest> request = _reviewManager->RequestReviewFlow();
+    co_await WaitFor{request};
+    if (request->error != ReviewErrorCode::NoError) {
+        Log::Info(std::string("InAppReviewRoutine Error - ") + ReviewErrorCodeName(request->error));
+        co_return;
+    }
+    _playReviewInfo = request->result;
+    if (!_playReviewInfo) {
+        Log::Info("InAppReviewRoutine Error - Review Info is NULL");
+        co_return;
+    }
+    std::shared_ptr<ReviewLaunch> launch = _reviewManager->LaunchReviewFlow(_playReviewInfo);
+    co_await WaitFor{launch};
+    _playReviewInfo.reset();
+    if (launch->error != ReviewErrorCode::NoError) {
+        Log::Info(std::string("InAppReviewRoutine Error - ") + ReviewErrorCodeName(launch->error));
+        co_return;
+    }
+    Log::Info(std::string("InAppReviewRoutine Success - ") + (launch->success ? "True" : "False"));
+}
+
+const OperationTable& MenuController::Operations() const {
+    static const OperationTable table = OperationTable::For<MenuController>()
+                                            .Add("Practice", &MenuController::Practice)
+                                            .Add("Tournament", &MenuController::Tournament)
+                                            .Add("TimeAttack", &MenuController::TimeAttack)
+                                            .Add("HowTo", &MenuController::HowTo)
+                                            .Add("SoundUpdate", &MenuController::SoundUpdate)
+                                            .Add("OpenDailyGifts", &MenuController::OpenDailyGifts)
+                                            .Add("CloseDailyGifts", &MenuController::CloseDailyGifts)
+                                            .Add("OpenShop", &MenuController::OpenShop)
+                                            .Add("CloseShop", &MenuController::CloseShop)
+                                            .Add("OpenCoinsShop", &MenuController::OpenCoinsShop)
+                                            .Add("CloseCoinsShop", &MenuController::CloseCoinsShop)
+                                            .Add("BackToMenu", &MenuController::BackToMenu)
+                                            .Add("ShowAchievements", &MenuController::ShowAchievements)
+                                            .Add("ShowLeaderboards", &MenuController::ShowLeaderboards)
+                                            .Add("PlayButtonClick", &MenuController::PlayButtonClick)
+                                            .Add("OpenStoreLink", &MenuController::OpenStoreLink)
+                                            .Add("UpdateSoundMore", &MenuController::UpdateSoundMore)
+                                            .Add("Practice_Invoke", &MenuController::Practice_Invoke)
+                                            .Add("Tournament_Invoke", &MenuController::Tournament_Invoke)
+                                            .Add("TimeAttack_Invoke", &MenuController::TimeAttack_Invoke)
+                                            .Add("HowTo_Invoke", &MenuController::HowTo_Invoke)
+                                            .Add("SoundUpdate_Invoke", &MenuController::SoundUpdate_Invoke)
+                                            .Add("OpenDailyGifts_Invoke", &MenuController::OpenDailyGifts_Invoke)
+                                            .Add("CloseDailyGifts_Invoke", &MenuController::CloseDailyGifts_Invoke)
+                                            .Add("OpenShop_Invoke", &MenuController::OpenShop_Invoke)
+                                            .Add("CloseShop_Invoke", &MenuController::CloseShop_Invoke)
+                                            .Add("OpenCoinsShop_Invoke", &MenuController::OpenCoinsShop_Invoke)
+                                            .Add("CloseCoinsShop_Invoke", &MenuController::CloseCoinsShop_Invoke)
+                                            .Add("UpdateCoins", &MenuController::UpdateCoins)
+                                            .Add("AddCoinsFromADS", &MenuController::AddCoinsFromADS)
+                                            .Add("ChangeSound", &MenuController::ChangeSound)
+                                            .Add("ShowInAppReview", &MenuController::ShowInAppReview)
+                                            .Add("ButtonClicked", &MenuController::ButtonClicked);
+    return table;
+}
+
+}  // namespace game

@@ -1,0 +1,210 @@
+#include "scenes/MainMenu.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "engine/core/Camera.h"
+#include "engine/core/Core.h"
+#include "engine/render/ArtKit.h"
+#include "engine/ui/Ui.h"
+#include "engine/services/InAppReview.h"
+#include "engine/services/UrlOpener.h"
+#include "game/ui/MenuController.h"
+#include "game/util/Global.h"
+#include "scenes/SoundSetup.h"
+
+namespace scenes {
+
+using namespace engine;
+using game::MenuController;
+
+namespace {
+
+GameObject& Element(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position) {
+    GameObject& o = GameObject::Create(name, &parent.GetTransform());
+    RectTransform::Of(o).SetAnchors(anchor, anchor).SetSize(size).SetPosition(position);
+    return o;
+}
+
+GameObject& Fill(const std::string& name, GameObject& parent) {
+    GameObject& o = GameObject::Create(name, &parent.GetTransform());
+    RectTransform::Of(o).SetAnchors({0, 0}, {1, 1}).SetSize({0, 0});
+    return o;
+}
+
+UiImage& Paint(GameObject& o, SpriteRef sprite, const Color& color, bool raycast) {
+    UiImage& image = o.AddComponent<UiImage>();
+    image.sprite = std::move(sprite);
+    image.color = color;
+    image.raycastTarget = raycast;
+    return image;
+}
+
+Text& Caption(GameObject& parent, const std::string& text, float size, const Color& color = Color::White(),
+              TextAnchor alignment = TextAnchor::MiddleCenter) {
+    Text& label = Fill("Text", parent).AddComponent<Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.alignment = alignment;
+    label.bold = true;
+    label.color = color;
+    label.raycastTarget = false;
+    return label;
+}
+
+GameObject& MenuButton(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position,
+                       unsigned color, const std::string& caption, float fontSize, MenuController& menu,
+                       const std::string& handler) {
+    GameObject& b = Element(name, parent, anchor, size, position);
+    Paint(b, ArtKit::Button(), Color::Hex(color), true);
+    b.AddComponent<Button>().AddOnClick(menu, handler);
+    if (!caption.empty()) Caption(b, caption, fontSize);
+    return b;
+}
+
+// A round button with an icon over it.
+GameObject& IconButton(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 position, unsigned color,
+                       SpriteRef icon, const std::string& label, MenuController& menu, const std::string& handler) {
+    GameObject& b = MenuButton(name, parent, anchor, {110, 110}, position, color, "", 0, menu, handler);
+    GameObject& i = Element("Icon", b, {0.5f, 0.5f}, {64, 64}, {0, 8});
+    Paint(i, std::move(icon), Color::White(), false);
+    GameObject& l = Element("Label", b, {0.5f, 0}, {140, 30}, {0, 18});
+    Caption(l, label, 18);
+    return b;
+}
+
+GameObject& Notice(const std::string& name, GameObject& parent, const std::string& text) {
+    GameObject& panel = Fill(name, parent);
+    Paint(panel, nullptr, Color(0, 0, 0, 0.6f), true);
+    GameObject& box = Element("Box", panel, {0.5f, 0.5f}, {440, 160}, {0, 0});
+    Paint(box, ArtKit::RoundedPanel(), Color::Hex(0x14233C), false);
+    Caption(box, text, 30);
+    panel.SetActive(false);
+    return panel;
+}
+
+// The desktop's review flow: a small dialog over the menu that offers the store page. It
+// answers once, whichever button closes it.
+void ShowReviewDialog(std::function<void()> answered) {
+    MenuController* menu = MenuController::instance.Get();
+    if (!menu) {
+        answered();
+        return;
+    }
+    GameObject& dialog = Fill("ReviewDialog", menu->GetGameObject());
+    Paint(dialog, nullptr, Color(0, 0, 0, 0.6f), true);
+    GameObject& box = Element("Box", dialog, {0.5f, 0.5f}, {460, 320}, {0, 0});
+    Paint(box, ArtKit::RoundedPanel(), Color::Hex(0x14233C), false);
+    Caption(Element("Title", box, {0.5f, 1}, {440, 60}, {0, -50}), "Enjoying Curlshot?", 36, Color::Hex(0xFFD23F));
+    Caption(Element("Message", box, {0.5f, 1}, {440, 50}, {0, -110}), "Tell others with a rating.", 26);
+    auto done = std::make_shared<std::function<void()>>(std::move(answered));
+    Handle<GameObject> handle(&dialog);
+    auto close = [done, handle](bool rate) {
+        if (rate) UrlOpener::Current().Open(game::Global::m_StoreLink);
+        if (GameObject* d = handle.Get()) GameObject::Destroy(d);
+        if (*done) std::exchange(*done, nullptr)();
+    };
+    GameObject& rate = Element("Btn_Rate", box, {0.5f, 0}, {190, 80}, {-105, 70});
+    Paint(rate, ArtKit::Button(), Color::Hex(0x2E8B57), true);
+    rate.AddComponent<Button>().AddOnClick([close] { close(true); });
+    Caption(rate, "RATE NOW", 28);
+    GameObject& later = Element("Btn_Later", box, {0.5f, 0}, {190, 80}, {105, 70});
+    Paint(later, ArtKit::Button(), Color::Hex(0x7F8C8D), true);
+    later.AddComponent<Button>().AddOnClick([close] { close(false); });
+    Caption(later, "NOT NOW", 28);
+}
+
+}  // namespace
+
+void BuildMainMenu(Scene&) {
+    AddProfileLoader();
+    DesktopReviewManager::SetPrompt(ShowReviewDialog);
+
+    GameObject& camera = GameObject::Create("Main Camera");
+    camera.tag = "MainCamera";
+    camera.GetTransform().SetPosition({0, 1.6f, -10});
+    camera.AddComponent<Camera>().backgroundColor = Color::Hex(0x0E3B1E);
+
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    MenuController& menu = canvas.AddComponent<MenuController>();
+    menu.m_SoundController = SoundControllerTemplate();
+
+    GameObject& sky = Fill("Background", canvas);
+    Paint(sky, ArtKit::MakeSprite(ArtKit::Crowd(1024, 512)), Color(0.55f, 0.6f, 0.7f, 1.0f), false);
+    GameObject& shade = Element("Pitch", canvas, {0.5f, 0}, {2000, 520}, {0, 260});
+    Paint(shade, nullptr, Color::Hex(0x1F7A3A, 0.85f), false);
+
+    // The main panel: title and the game types.
+    GameObject& main = Fill("Menu", canvas);
+    menu.m_Menu = &main;
+    GameObject& title = Element("Title", main, {0.5f, 1}, {520, 170}, {0, -230});
+    Paint(title, ArtKit::RoundedPanel(), Color(0, 0, 0, 0.55f), false);
+    Caption(title, "CURLSHOT", 80, Color::Hex(0xFFD23F));
+    GameObject& subtitle = Element("Subtitle", main, {0.5f, 1}, {520, 50}, {0, -345});
+    Caption(subtitle, "Swipe up. Curl it in.", 30);
+
+    struct Entry {
+        const char* name;
+        const char* caption;
+        const char* handler;
+        unsigned color;
+    } entries[] = {
+        {"Btn_Tournament", "TOURNAMENT", "Tournament", 0x1E5AA8},
+        {"Btn_TimeAttack", "TIME ATTACK", "TimeAttack", 0xC0392B},
+        {"Btn_Practice", "PRACTICE", "Practice", 0x2E8B57},
+        {"Btn_Tutorial", "HOW TO PLAY", "HowTo", 0x8E44AD},
+    };
+    float y = 20;
+    for (const Entry& e : entries) {
+        MenuButton(e.name, main, {0.5f, 0.5f}, {400, 100}, {0, y}, e.color, e.caption, 38, menu, e.handler);
+        y -= 120;
+    }
+
+    // The bottom row: shop, daily gift, achievements, leaderboards, rate.
+    GameObject& row = Element("BottomBar", main, {0.5f, 0}, {540, 130}, {0, 95});
+    IconButton("Btn_Shop", row, {0.5f, 0.5f}, {-210, 0}, 0xE67E22, ArtKit::BallIcon(96), "SHOP", menu, "OpenShop");
+    menu.m_ButtonDailyGift = &IconButton("Btn_DailyGift", row, {0.5f, 0.5f}, {-105, 0}, 0xD35400, ArtKit::StarIcon(96),
+                                         "GIFT", menu, "OpenDailyGifts");
+    IconButton("Btn_Achievements", row, {0.5f, 0.5f}, {0, 0}, 0x16A085, ArtKit::StarIcon(96), "AWARDS", menu,
+               "ShowAchievements");
+    GameObject& leaderboard = Fill("PanelLeaderboard", row);
+    menu.m_PanelLeaderboard = &leaderboard;
+    menu.m_ButtonLeaderboard = &IconButton("Btn_Leaderboards", leaderboard, {0.5f, 0.5f}, {105, 0}, 0x2980B9,
+                                           ArtKit::CoinIcon(96), "RANKS", menu, "ShowLeaderboards");
+    IconButton("Btn_Rate", row, {0.5f, 0.5f}, {210, 0}, 0xF1C40F, ArtKit::StarIcon(96), "RATE", menu, "OpenStoreLink");
+
+    // The top bar: coins on the left, the sound switch on the right.
+    GameObject& coins = MenuButton("Btn_Coins", canvas, {0, 1}, {220, 76}, {130, -60}, 0x000000, "", 0, menu,
+                                   "OpenCoinsShop");
+    coins.GetComponent<UiImage>()->color = Color(0, 0, 0, 0.55f);
+    Paint(Element("Coin", coins, {0, 0.5f}, {56, 56}, {38, 0}), ArtKit::CoinIcon(96), Color::White(), false);
+    GameObject& coinsText = Element("Txt_Coins", coins, {0.5f, 0.5f}, {140, 70}, {30, 0});
+    menu.m_CoinsTxt = &Caption(coinsText, "0", 36, Color::Hex(0xFFD23F), TextAnchor::MiddleLeft);
+    coins.SetActive(false);
+    menu.m_CoinsButton = &coins;
+
+    GameObject& sound = MenuButton("Btn_Sound", canvas, {1, 1}, {90, 90}, {-60, -60}, 0x000000, "", 0, menu,
+                                   "SoundUpdate");
+    sound.GetComponent<UiImage>()->color = Color(0, 0, 0, 0.55f);
+    GameObject& on = Element("SoundOn", sound, {0.5f, 0.5f}, {60, 60}, {0, 0});
+    Paint(on, ArtKit::SoundOnIcon(96), Color::White(), false);
+    GameObject& off = Element("SoundOff", sound, {0.5f, 0.5f}, {60, 60}, {0, 0});
+    Paint(off, ArtKit::SoundOffIcon(96), Color::White(), false);
+    menu.m_SoundOn = &on;
+    menu.m_SoundOff = &off;
+    menu.m_SoundMore = {&sound};
+
+    menu.m_PanelVideoLoading = &Notice("PanelVideoLoading", canvas, "Loading video...");
+    menu.m_PanelVideoFailed = &Notice("PanelVideoFailed", canvas, "No video available right now");
+    menu.m_ForceUpdate = &Notice("ForceUpdate", canvas, "A new version is out: please update");
+
+    GameObject& loading = Fill("Loading", canvas);
+    Paint(loading, nullptr, Color::Hex(0x0B1A2E), true);
+    Caption(loading, "LOADING...", 44);
+    loading.SetActive(false);
+    menu.m_LoadingMenu = &loading;
+}
+
+}  // namespace scenes

@@ -1,0 +1,339 @@
+// The main menu and the match-end panel: startups and reviews, the sound switch, the game
+// type buttons and the stadium they load, and the rewards of a match end.
+#include <memory>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/services/Analytics.h"
+#include "engine/services/InAppReview.h"
+#include "engine/services/UrlOpener.h"
+#include "game/rewards/GameOverController.h"
+#include "game/ui/MenuController.h"
+#include "game/ui/PauseMenuController.h"
+#include "tests/match/MatchFixture.h"
+
+namespace {
+
+using namespace matchtest;
+using game::GameOverController;
+using game::InventoryController;
+using game::MenuController;
+
+class MenuLoopTest : public MatchTest {
+protected:
+    MenuLoopTest() {
+        Global::m_IsNewStartup = true;
+        review = std::make_shared<ScriptedReviewManager>();
+        ReviewManager::SetFactory([this] { return review; });
+        opener = std::make_shared<RecordingUrlOpener>();
+        UrlOpener::SetCurrent(opener);
+    }
+    ~MenuLoopTest() override {
+        ReviewManager::SetFactory(nullptr);
+        UrlOpener::SetCurrent(nullptr);
+        Analytics::WaitForPendingChecks();
+        Global::m_IsNewStartup = true;
+        Time::SetTimeScale(1.0f);
+    }
+
+    // Scene 0 through its start routine (the loading panel is gone after 0.5 s).
+    MenuController& OpenMenu() {
+        EXPECT_TRUE(engine.LoadSceneNow(0));
+        Frames(40);
+        MenuController* menu = MenuController::instance.Get();
+        EXPECT_NE(menu, nullptr);
+        return *menu;
+    }
+    // A new process over the same data folder.
+    void Relaunch() {
+        Storage::CloseAll(true);
+        ResetMatchStatics();
+        InventoryController::m_ObsCoins = 0;
+        Global::m_IsNewStartup = true;
+    }
+    static bool Shown(const Handle<GameObject>& o) { return o.Get() && o->ActiveInHierarchy(); }
+
+    std::shared_ptr<ScriptedReviewManager> review;
+    std::shared_ptr<RecordingUrlOpener> opener;
+};
+
+TEST_F(MenuLoopTest, EveryThirdLaunchAsksForAReviewAndAReturnFromAMatchIsNoLaunch) {
+    for (int launch = 1; launch <= 6; ++launch) {
+        SCOPED_TRACE(launch);
+        Relaunch();
+        OpenMenu();
+        EXPECT_EQ(ProtectedPrefs::GetInt("SCT"), launch);
+        EXPECT_EQ(review->requests, launch / 3);
+        EXPECT_FALSE(Global::m_IsNewStartup);
+    }
+    EXPECT_TRUE(log.Contains("InAppReviewRoutine Success - True"));
+    // Back from a match in the same process.
+    ASSERT_TRUE(engine.LoadSceneNow(1));
+    Frames(2);
+    OpenMenu();
+    EXPECT_EQ(ProtectedPrefs::GetInt("SCT"), 6);
+    EXPECT_EQ(review->requests, 2);
+}
+
+TEST_F(MenuLoopTest, ReviewErrorsAreLoggedWithTheirCodes) {
+    struct Case {
+        ReviewErrorCode requestError;
+        bool info;
+        ReviewErrorCode launchError;
+        const char* line;
+    } cases[] = {
+        {ReviewErrorCode::StoreNotFound, true, ReviewErrorCode::NoError, "InAppReviewRoutine Error - StoreNotFound"},
+        {ReviewErrorCode::NoError, false, ReviewErrorCode::NoError, "InAppReviewRoutine Error - Review Info is NULL"},
+        {ReviewErrorCode::NoError, true, ReviewErrorCode::ErrorLaunchingFlow,
+         "InAppReviewRoutine Error - ErrorLaunchingFlow"},
+    };
+    MenuController& menu = OpenMenu();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        review->requestError = c.requestError;
+        review->giveInfo = c.info;
+        review->launchError = c.launchError;
+        log.Clear();
+        menu.ShowInAppReview();
+        Frames(2);
+        EXPECT_TRUE(log.Contains(c.line));
+        EXPECT_FALSE(log.Contains("InAppReviewRoutine Success"));
+    }
+}
+
+TEST_F(MenuLoopTest, TheDesktopReviewIsADialogThatOffersTheStorePage) {
+    ReviewManager::SetFactory(nullptr);
+    Global::m_StoreLink = "https://example.org/curlshot";
+    struct Case {
+        const char* button;
+        std::size_t opened;
+    } cases[] = {{"Btn_Later", 0}, {"Btn_Rate", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        MenuController& menu = OpenMenu();
+        log.Clear();
+        menu.ShowInAppReview();
+        Frames(2);
+        ASSERT_NE(GameObject::Find("ReviewDialog"), nullptr);
+        EXPECT_FALSE(log.Contains("InAppReviewRoutine"));
+        ASSERT_TRUE(ui.ClickPath(std::string("Canvas/ReviewDialog/Box/") + c.button));
+        Frames(2);
+        EXPECT_EQ(GameObject::Find("ReviewDialog"), nullptr);
+        EXPECT_TRUE(log.Contains("InAppReviewRoutine Success - True"));
+        EXPECT_EQ(opener->opened.size(), c.opened);
+    }
+    Global::m_StoreLink.clear();
+}
+
+TEST_F(MenuLoopTest, TheAnalyticsCheckSetsTheAppHandleFromItsWorkerThread) {
+    Global::m_AnalyticsApp.store(nullptr);
+    OpenMenu();
+    Analytics::WaitForPendingChecks();
+    EXPECT_NE(Global::m_AnalyticsApp.load(), nullptr);
+    Global::m_AnalyticsApp.store(nullptr);
+}
+
+TEST_F(MenuLoopTest, SoundStoredOffOpensASilentMenuWithTheOffIcon) {
+    OpenMenu().ChangeSound(false);
+    Relaunch();
+    MenuController& menu = OpenMenu();
+    EXPECT_FALSE(InventoryController::m_SoundOption);
+    EXPECT_FALSE(Shown(menu.m_SoundOn));
+    EXPECT_TRUE(Shown(menu.m_SoundOff));
+    game::SoundController* sound = game::SoundController::instance.Get();
+    ASSERT_NE(sound, nullptr);
+    ASSERT_TRUE(sound->m_MenuLoop.Get());
+    AudioSource* loop = sound->m_MenuLoop->GetComponent<AudioSource>();
+    ASSERT_NE(loop, nullptr);
+    EXPECT_FLOAT_EQ(loop->Volume(), 0.0f);
+    // The switch turns it back on after the click.
+    ASSERT_TRUE(ui.ClickPath("Canvas/Btn_Sound"));
+    Frames(30);
+    EXPECT_TRUE(InventoryController::m_SoundOption);
+    EXPECT_TRUE(Shown(menu.m_SoundOn));
+}
+
+TEST_F(MenuLoopTest, TheEquippedStadiumChoosesTheSceneOfEveryGameType) {
+    struct Case {
+        int stadium;
+        const char* button;
+        GameType type;
+    } cases[] = {{0, "Canvas/Menu/Btn_Tournament", GameType::Tournament},
+                 {0, "Canvas/Menu/Btn_Practice", GameType::Practice},
+                 {2, "Canvas/Menu/Btn_TimeAttack", GameType::TimeAttack},
+                 {2, "Canvas/Menu/Btn_Tutorial", GameType::Tutorial},
+                 // A record with no stadium in use plays the first rather than reopening the menu.
+                 {-1, "Canvas/Menu/Btn_Tournament", GameType::Tournament}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        OpenMenu();
+        ASSERT_TRUE(InventoryController::m_PlayerData);
+        auto& stadiums = InventoryController::m_PlayerData->m_Stadiums;
+        for (std::size_t i = 0; i < stadiums.size(); ++i) stadiums[i].m_IsEquiped = static_cast<int>(i) == c.stadium;
+        ASSERT_TRUE(ui.ClickPath(c.button));
+        ASSERT_TRUE(RunUntil([] { return SceneManager::ActiveSceneIndex() != 0; }, 120));
+        EXPECT_EQ(SceneManager::ActiveSceneIndex(), c.stadium < 0 ? 1 : c.stadium + 1);
+        EXPECT_EQ(Global::m_GameType, c.type);
+        EXPECT_EQ(log.Contains(LogLevel::Warning, "no stadium is in use"), c.stadium < 0);
+    }
+    // How to play writes its key on every press.
+    EXPECT_EQ(PlayerPrefs::GetString("FirstLaunch"), "false");
+}
+
+TEST_F(MenuLoopTest, TournamentShowsTheLoadingPanelAtOncePracticeOnlyAfterTheClick) {
+    MenuController& menu = OpenMenu();
+    ASSERT_GT(game::ClickDelay(), 2 * kFrame);
+    ASSERT_FALSE(Shown(menu.m_LoadingMenu));
+    menu.Practice();
+    EXPECT_FALSE(Shown(menu.m_LoadingMenu));
+    Frames(1);
+    EXPECT_FALSE(Shown(menu.m_LoadingMenu));
+    ASSERT_TRUE(RunUntil([&] { return Shown(menu.m_LoadingMenu); }, 60));
+
+    MenuController& again = OpenMenu();
+    again.Tournament();
+    EXPECT_TRUE(Shown(again.m_LoadingMenu));
+}
+
+TEST_F(MenuLoopTest, CoinsFromAVideoAreAddedSavedAndShownAtOnce) {
+    MenuController& menu = OpenMenu();
+    const int before = InventoryController::m_ObsCoins;
+    menu.AddCoinsFromADS(15);
+    EXPECT_EQ(InventoryController::m_ObsCoins, before + 15);
+    EXPECT_EQ(menu.m_CoinsTxt->text, std::to_string(before + 15));
+    EXPECT_EQ(InventoryController::m_PlayerData->m_Coins, before + 15);
+}
+
+TEST_F(MenuLoopTest, PanelsOfLaterFeaturesLeaveTheMenuAsItIsAndTheStoreLinkOpens) {
+    MenuController& menu = OpenMenu();
+    for (const char* path : {"Canvas/Menu/BottomBar/Btn_Shop", "Canvas/Menu/BottomBar/Btn_DailyGift",
+                             "Canvas/Menu/BottomBar/Btn_Achievements",
+                             "Canvas/Menu/BottomBar/PanelLeaderboard/Btn_Leaderboards", "Canvas/Btn_Coins"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(ui.ClickPath(path));
+        Frames(30);
+        EXPECT_TRUE(Shown(menu.m_Menu));
+        EXPECT_TRUE(Shown(menu.m_CoinsButton));
+    }
+    EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
+    Global::m_StoreLink = "https://example.org/curlshot";
+    ASSERT_TRUE(ui.ClickPath("Canvas/Menu/BottomBar/Btn_Rate"));
+    ASSERT_EQ(opener->opened.size(), 1u);
+    EXPECT_EQ(opener->opened[0], "https://example.org/curlshot");
+    Global::m_StoreLink.clear();
+}
+
+TEST_F(MenuLoopTest, UpdateSoundMoreSlidesTheExtraControls) {
+    MenuController& menu = OpenMenu();
+    GameObject* sound = menu.m_SoundMore.at(0).Get();
+    const float y = sound->GetTransform().LocalPosition().y;
+    menu.UpdateSoundMore(true);
+    EXPECT_FLOAT_EQ(sound->GetTransform().LocalPosition().y, y + 115);
+    menu.UpdateSoundMore(false);
+    EXPECT_FLOAT_EQ(sound->GetTransform().LocalPosition().y, y);
+}
+
+TEST_F(MenuLoopTest, EscapeQuitsFromTheMenu) {
+    OpenMenu();
+    Script().KeyOnFrame(0, Key::Escape);
+    Frames(2);
+    EXPECT_TRUE(engine.QuitRequested());
+}
+
+// --- the match end ---------------------------------------------------------------------------
+
+class GameOverTest : public MenuLoopTest {
+protected:
+    GameOverController& EndMatch(int score, int draw) {
+        StartMatch(GameType::Tournament);
+        Logic()->Score = score;
+        GameOverController* over = GameOverController::instance.Get();
+        EXPECT_NE(over, nullptr);
+        // The draw comes from the shared generator; find a seed that gives the wanted one.
+        for (int seed = 0;; ++seed) {
+            Random::InitState(seed);
+            if (Random::Range(1, 10) == draw) {
+                Random::InitState(seed);
+                break;
+            }
+        }
+        over->ShowMenu();
+        return *over;
+    }
+    static Text* Amount(GameOverController& over) {
+        return over.m_RewardPanel->GetTransform().GetChild(0)->GetChild(1)->GetGameObject().GetComponent<Text>();
+    }
+};
+
+TEST_F(GameOverTest, ScoreZeroPaysNothingAndIsNeverOfferedARevive) {
+    GameOverController& over = EndMatch(0, 3);
+    EXPECT_EQ(over.m_RandomValue, 3);
+    EXPECT_FALSE(Shown(over.m_RevivePanel));
+    EXPECT_EQ(over.txt_Score->text, "0");
+    const int before = InventoryController::m_ObsCoins;
+    over.ClaimReward();
+    EXPECT_EQ(InventoryController::m_ObsCoins, before);
+    EXPECT_FALSE(Shown(over.m_RewardPanel));
+}
+
+TEST_F(GameOverTest, TheReviveOfferFollowsTheDrawAndGoesAfterFiveRealSecondsEvenWhenPaused) {
+    for (int draw : {1, 2, 4, 5, 7, 8}) {
+        SCOPED_TRACE(draw);
+        EXPECT_FALSE(Shown(EndMatch(40, draw).m_RevivePanel));
+    }
+    GameOverController& over = EndMatch(40, 6);
+    ASSERT_TRUE(Shown(over.m_RevivePanel));
+    Time::SetTimeScale(0.0f);
+    Frames(60 * 4);
+    EXPECT_TRUE(Shown(over.m_RevivePanel));
+    Frames(60 * 1 + 5);
+    EXPECT_FALSE(Shown(over.m_RevivePanel));
+}
+
+TEST_F(GameOverTest, DoubleRewardPaysThreeTimesAndWithoutAVideoOnce) {
+    GameOverController& over = EndMatch(40, 1);
+    EXPECT_EQ(Amount(over)->text, "40");
+    // No video available: the flag is cleared again and the claim pays the score.
+    over.DoubleRewardClicked();
+    over.DoubleRewardClicked();
+    Frames(1);
+    EXPECT_FALSE(Logic()->m_IsDouble);
+    EXPECT_TRUE(log.Contains("no rewarded video available for DoubleWin"));
+    // A watched video (as the advertising controller reports it) triples it.
+    Logic()->m_IsDouble = true;
+    Frames(10);  // the button's pulse has moved its scale
+    over.GetDoubleRewrad();
+    EXPECT_EQ(Amount(over)->text, "120");
+    GameObject& doubled = over.m_RewardPanel->GetTransform().GetChild(0)->GetChild(4)->GetGameObject();
+    EXPECT_FALSE(doubled.GetComponent<Button>()->interactable);
+    Frames(10);
+    EXPECT_EQ(doubled.GetTransform().LocalScale(), Vector3(1, 1, 1));
+    const int before = InventoryController::m_ObsCoins;
+    over.ClaimReward();
+    EXPECT_EQ(InventoryController::m_ObsCoins, before + 120);
+    EXPECT_EQ(Logic()->Score, 120);
+    EXPECT_FALSE(Logic()->m_IsDouble);
+
+    GameOverController& plain = EndMatch(40, 1);
+    const int balance = InventoryController::m_ObsCoins;
+    plain.DoubleRewardClicked();
+    Frames(1);
+    plain.ClaimReward();
+    EXPECT_EQ(InventoryController::m_ObsCoins, balance + 40);
+    EXPECT_EQ(plain.m_TxtAllCoins->text, std::to_string(balance + 40));
+}
+
+TEST_F(GameOverTest, RestartZeroGoesToTheMenuAnyOtherNumberToTheStadiumInUse) {
+    for (int scene : {0, 1, 7}) {
+        SCOPED_TRACE(scene);
+        GameOverController& over = EndMatch(3, 1);
+        auto& stadiums = InventoryController::m_PlayerData->m_Stadiums;
+        for (std::size_t i = 0; i < stadiums.size(); ++i) stadiums[i].m_IsEquiped = i == 1;
+        Time::SetTimeScale(0.0f);
+        over.Restart(scene);
+        EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+        Frames(2);
+        EXPECT_EQ(SceneManager::ActiveSceneIndex(), scene == 0 ? 0 : 2);
+    }
+}
+
+}  // namespace
