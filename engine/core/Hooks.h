@@ -1,5 +1,5 @@
 #pragma once
-// Inside the core only: how the engine runs a component's hook. A throwing hook is logged and
+// Inside the engine only: how the engine runs a component's hook. A throwing hook is logged and
 // the caller goes on, so nothing of the game's code can stop the loop or leave a walk over
 // objects half done.
 #include <exception>

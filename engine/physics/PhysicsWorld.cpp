@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Hooks.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/detail/BulletState.h"
@@ -92,16 +93,8 @@ btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b)
     return (a->getFriction() + b->getFriction()) * btScalar(0.5);
 }
 
-template <class Fn>
-void Guarded(Component& c, const char* hook, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        Log::Error(c.TypeName() + "." + hook + " on '" + c.Name() + "' failed: " + e.what());
-    } catch (...) {
-        Log::Error(c.TypeName() + "." + hook + " on '" + c.Name() + "' failed");
-    }
-}
+// Contact reports run game code: a throwing hook is logged like any other.
+using detail::Guarded;
 
 }  // namespace
 
