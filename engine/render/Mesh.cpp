@@ -28,6 +28,15 @@ struct Builder {
         Triangle(a, b, c);
         Triangle(a, c, d);
     }
+    // Faces over a grid of (rows + 1) x (columns + 1) vertices laid out row by row from `first`.
+    void GridFaces(int rows, int columns, std::uint32_t first = 0) {
+        const int row = columns + 1;
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const auto i = first + static_cast<std::uint32_t>(r * row + c);
+                QuadFace(i, i + 1, i + 1 + row, i + row);
+            }
+    }
 };
 
 }  // namespace
@@ -130,12 +139,7 @@ MeshRef Mesh::Sphere(float radius, int segments, int rings) {
             b.Vertex(n * radius, n, {static_cast<float>(s) / segments, 1.0f - static_cast<float>(r) / rings});
         }
     }
-    const int row = segments + 1;
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < segments; ++s) {
-            const auto i = static_cast<std::uint32_t>(r * row + s);
-            b.QuadFace(i, i + 1, i + 1 + row, i + row);
-        }
+    b.GridFaces(rings, segments);
     return mesh;
 }
 
@@ -212,12 +216,7 @@ MeshRef Mesh::Capsule(float radius, float height, int segments, int capRings) {
             b.Vertex(p, n, {static_cast<float>(s) / segments, p.y / height + 0.5f});
         }
     }
-    const int row = segments + 1;
-    for (int r = 0; r < rings; ++r)
-        for (int s = 0; s < segments; ++s) {
-            const auto i = static_cast<std::uint32_t>(r * row + s);
-            b.QuadFace(i, i + 1, i + 1 + row, i + row);
-        }
+    b.GridFaces(rings, segments);
     return mesh;
 }
 
@@ -230,12 +229,7 @@ MeshRef Mesh::Plane(float width, float depth, int cells) {
             const float u = static_cast<float>(x) / cells, v = static_cast<float>(z) / cells;
             b.Vertex({(u - 0.5f) * width, 0, (v - 0.5f) * depth}, Vector3::Up(), {u, v});
         }
-    const int row = cells + 1;
-    for (int z = 0; z < cells; ++z)
-        for (int x = 0; x < cells; ++x) {
-            const auto i = static_cast<std::uint32_t>(z * row + x);
-            b.QuadFace(i, i + 1, i + 1 + row, i + row);
-        }
+    b.GridFaces(cells, cells);
     return mesh;
 }
 
@@ -255,12 +249,7 @@ MeshRef Mesh::Grid(float width, float height, int columns, int rows) {
             const float u = static_cast<float>(x) / columns, v = static_cast<float>(y) / rows;
             b.Vertex({(u - 0.5f) * width, (v - 0.5f) * height, 0}, Vector3::Back(), {u, v});
         }
-    const int row = columns + 1;
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < columns; ++x) {
-            const auto i = static_cast<std::uint32_t>(y * row + x);
-            b.QuadFace(i, i + 1, i + 1 + row, i + row);
-        }
+    b.GridFaces(rows, columns);
     return mesh;
 }
 
