@@ -46,7 +46,8 @@ std::string Bot::Summary() const {
 void Bot::Feed(const InputTime& now, std::vector<InputEvent>& out) {
     now_ = now.realtime;
     std::size_t due = 0;
-    while (due < pending_.size() && pending_[due].at <= now_ + 1e-9) out.push_back(pending_[due++].event);
+    for (; due < pending_.size() && pending_[due].at <= now_ + 1e-9; ++due)
+        out.push_back(pending_[due].event.At(pending_[due].at));
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(due));
 }
 

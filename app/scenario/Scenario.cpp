@@ -201,12 +201,14 @@ void Runner::Feed(const InputTime& time, std::vector<InputEvent>& out) {
         const Action& a = script_.actions[i];
         if (done_[i] || (a.byFrame ? a.frame > frame : a.at > now + 1e-9)) continue;
         done_[i] = true;
-        Start(a, now);
+        // A timed action began at its own moment, which may fall between two frames.
+        Start(a, a.byFrame ? now : a.at);
     }
     // Due input, in time order; what is due by now reaches this frame's input stage.
     std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& x, const Pending& y) { return x.at < y.at; });
     std::size_t due = 0;
-    while (due < pending_.size() && pending_[due].at <= now + 1e-9) out.push_back(pending_[due++].event);
+    for (; due < pending_.size() && pending_[due].at <= now + 1e-9; ++due)
+        out.push_back(pending_[due].event.At(origin_.realtime + pending_[due].at));
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(due));
 }
 

@@ -21,6 +21,15 @@ Vector3 Input::MousePosition() {
     auto* s = InputSystem::CurrentOrNull();
     return s ? Vector3(s->PointerPosition()) : Vector3{};
 }
+Vector3 Input::PressPosition() {
+    auto* s = InputSystem::CurrentOrNull();
+    return s ? Vector3(s->PressPosition()) : Vector3{};
+}
+std::span<const InputEvent> Input::FrameEvents() {
+    auto* s = InputSystem::CurrentOrNull();
+    if (!s) return {};
+    return s->FrameEvents();
+}
 Vector2 Input::MouseScrollDelta() {
     auto* s = InputSystem::CurrentOrNull();
     return s ? s->ScrollDelta() : Vector2{};

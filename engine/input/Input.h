@@ -3,6 +3,8 @@
 // positions in screen pixels, x right, y up from the bottom-left corner), the other mouse
 // buttons, the wheel, and keys. It reads the engine's input system; with none, nothing is
 // ever pressed.
+#include <span>
+
 #include "engine/core/Math.h"
 #include "engine/input/InputEvent.h"
 
@@ -18,6 +20,11 @@ public:
     static bool GetMouseButton(int button);      // held now
     // The pointer's position, z always 0; it keeps the last position while nothing is pressed.
     static Vector3 MousePosition();
+    // Where the primary pointer went down, in the frame it did (the touch-down point, even if
+    // the pointer moved on within the frame); otherwise MousePosition.
+    static Vector3 PressPosition();
+    // This frame's pointer and wheel events in order, each with its position and time.
+    static std::span<const InputEvent> FrameEvents();
     static Vector2 MouseScrollDelta();  // wheel notches this frame
 
     // Escape also goes down when the phone's back button does.

@@ -37,6 +37,10 @@ struct InputEvent {
     // PointerUp: the release did not come from the player (the window lost focus); it ends
     // the press, but the UI does not take it as a click.
     bool cancelled = false;
+    // When it happened, in real seconds on the engine's clock (Time::RealtimeExact). A source
+    // that cannot tell leaves it negative and the input stage stamps the frame's time. A swipe
+    // is timed from these, so its speed does not depend on where the frames fall.
+    double time = -1.0;
 
     static InputEvent Down(Vector2 p, int button = 0) { return {InputEventType::PointerDown, p, button, 0, {}, false}; }
     static InputEvent Move(Vector2 p) { return {InputEventType::PointerMove, p, 0, 0, {}, false}; }
@@ -45,6 +49,15 @@ struct InputEvent {
     static InputEvent KeyPress(KeyCode k) { return {InputEventType::KeyDown, {}, 0, k, {}, false}; }
     static InputEvent KeyRelease(KeyCode k) { return {InputEventType::KeyUp, {}, 0, k, {}, false}; }
     static InputEvent Scroll(Vector2 notches) { return {InputEventType::Wheel, {}, 0, 0, notches, false}; }
+    InputEvent At(double seconds) const {
+        InputEvent e = *this;
+        e.time = seconds;
+        return e;
+    }
+    bool IsPointer() const {
+        return type == InputEventType::PointerDown || type == InputEventType::PointerMove ||
+               type == InputEventType::PointerUp;
+    }
 };
 
 // When a source is asked for its events: real seconds since start (unaffected by the time

@@ -63,7 +63,15 @@ void InputSystem::PollInput() {
     for (auto& s : pollSources_) s->Poll(now, scratch_);
     pollSources_.clear();
 
-    for (const InputEvent& e : scratch_) Apply(e);
+    // Times run forward within the frame and never leave it: a source's clock may differ a
+    // little from the engine's (the window's), and one that cannot tell gets the frame's time.
+    double t = lastPoll_;
+    for (InputEvent& e : scratch_) {
+        if (e.time < 0.0) e.time = now.realtime;
+        t = e.time = std::clamp(e.time, t, std::max(t, now.realtime));
+        Apply(e);
+    }
+    lastPoll_ = std::max(lastPoll_, now.realtime);
     scratch_.clear();
     ++serial_;
 }
@@ -74,6 +82,8 @@ void InputSystem::Apply(const InputEvent& e) {
             if (!Valid(e.button)) return;
             if (e.button == 0) position_ = e.position;
             if (held_[e.button]) return;  // mouse and finger both pressing: one press
+            // The first press of the frame is where the touch began.
+            if (e.button == 0 && !down_[0]) pressPosition_ = e.position;
             held_[e.button] = true;
             down_[e.button] = true;
             break;

@@ -35,7 +35,8 @@ public:
     void RemoveSource(const InputSource* source);
     // Delivered at the next frame's input stage.
     void Queue(const InputEvent& event);
-    // Translates one SDL event of the window (mouse, touch, keys, window size and focus).
+    // Translates one SDL event of the window (mouse, touch, keys, window size and focus),
+    // timed by SDL's own stamp of when it happened.
     void HandleSdlEvent(const SDL_Event& event);
     // Releases everything held (the window lost focus: the matching releases will not come).
     void ReleaseAll();
@@ -45,13 +46,17 @@ public:
     bool ButtonUp(int button) const { return Valid(button) && up_[button]; }
     bool ButtonHeld(int button) const { return Valid(button) && held_[button]; }
     Vector2 PointerPosition() const { return position_; }
+    // Where the primary pointer went down this frame (a phone's touch-down point), even when
+    // it moved on before the frame ended; otherwise the pointer's position.
+    Vector2 PressPosition() const { return down_[0] ? pressPosition_ : position_; }
     Vector2 ScrollDelta() const { return scroll_; }
     bool KeyDown(KeyCode key) const { return keysDown_.contains(key); }
     bool KeyUp(KeyCode key) const { return keysUp_.contains(key); }
     bool KeyHeld(KeyCode key) const { return keysHeld_.contains(key); }
     bool AnyKeyDown() const { return !keysDown_.empty(); }
     // The pointer and wheel events applied this frame, in order, without duplicates (a press
-    // while already held is dropped); the UI replays them to find clicks and drags.
+    // while already held is dropped), each with its time; the UI replays them to find clicks
+    // and drags, the ball to follow a swipe between frames.
     const std::vector<InputEvent>& FrameEvents() const { return frameEvents_; }
     // Counts the input stages run, so a reader can tell a new frame's events from old ones.
     std::uint64_t FrameSerial() const { return serial_; }
@@ -71,7 +76,9 @@ private:
     bool down_[kPointerButtons] = {};
     bool up_[kPointerButtons] = {};
     Vector2 position_{};
+    Vector2 pressPosition_{};
     Vector2 scroll_{};
+    double lastPoll_ = 0.0;  // the previous input stage's time: no event is stamped before it
     std::unordered_set<KeyCode> keysHeld_;
     std::unordered_set<KeyCode> keysDown_;
     std::unordered_set<KeyCode> keysUp_;

@@ -94,7 +94,8 @@ void ScriptedInput::Poll(const InputTime& now, std::vector<InputEvent>& out) {
         if (!due) continue;
         s.delivered = true;
         ++delivered_;
-        out.push_back(s.event);
+        // A timed step happened at its own moment, between frames; a frame step at the frame.
+        out.push_back(s.byFrame ? s.event : s.event.At(origin_.realtime + s.seconds));
     }
     // Drop the delivered prefix so long scripts do not rescan it every frame.
     auto firstPending = std::find_if(steps_.begin(), steps_.end(), [](const Step& s) { return !s.delivered; });

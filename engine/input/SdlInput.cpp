@@ -36,6 +36,12 @@ int ButtonIndex(Uint8 sdlButton) {
 }  // namespace
 
 void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
+    // SDL stamps each event in milliseconds of its own clock; the engine's real time runs on
+    // its own frame clock, so the stamp is taken as an age before now. The input stage keeps
+    // the result inside the frame.
+    const Uint32 age = SDL_GetTicks() - ev.common.timestamp;
+    const double when = engine_->GetClock().realtime - (age < 1000u ? age / 1000.0 : 0.0);
+    auto queue = [this, when](InputEvent e) { this->Queue(e.At(when)); };
     switch (ev.type) {
         // SDL also reports a touch as a mouse (and may report a mouse as a touch); those copies
         // are dropped so one finger is one press.
@@ -45,18 +51,18 @@ void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
             const int b = ButtonIndex(ev.button.button);
             if (b < 0) return;
             const Vector2 p = FromWindow(ev.button.x, ev.button.y);
-            Queue(ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Down(p, b) : InputEvent::Up(p, b));
+            queue(ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Down(p, b) : InputEvent::Up(p, b));
             return;
         }
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID) return;
-            Queue(InputEvent::Move(FromWindow(ev.motion.x, ev.motion.y)));
+            queue(InputEvent::Move(FromWindow(ev.motion.x, ev.motion.y)));
             return;
         case SDL_MOUSEWHEEL: {
             if (ev.wheel.which == SDL_TOUCH_MOUSEID) return;
             Vector2 notches{ev.wheel.preciseX, ev.wheel.preciseY};
             if (ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-            Queue(InputEvent::Scroll(notches));
+            queue(InputEvent::Scroll(notches));
             return;
         }
         // Only the first finger down is the pointer, until it lifts.
@@ -64,25 +70,25 @@ void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
             if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID || fingerActive_) return;
             fingerActive_ = true;
             finger_ = ev.tfinger.fingerId;
-            Queue(InputEvent::Down(FromTouch(ev.tfinger.x, ev.tfinger.y)));
+            queue(InputEvent::Down(FromTouch(ev.tfinger.x, ev.tfinger.y)));
             return;
         case SDL_FINGERMOTION:
             if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID || !fingerActive_ || ev.tfinger.fingerId != finger_) return;
-            Queue(InputEvent::Move(FromTouch(ev.tfinger.x, ev.tfinger.y)));
+            queue(InputEvent::Move(FromTouch(ev.tfinger.x, ev.tfinger.y)));
             return;
         case SDL_FINGERUP:
             if (ev.tfinger.touchId == SDL_MOUSE_TOUCHID || !fingerActive_ || ev.tfinger.fingerId != finger_) return;
             fingerActive_ = false;
-            Queue(InputEvent::Up(FromTouch(ev.tfinger.x, ev.tfinger.y)));
+            queue(InputEvent::Up(FromTouch(ev.tfinger.x, ev.tfinger.y)));
             return;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (ev.key.repeat) return;
             const bool down = ev.type == SDL_KEYDOWN;
             const KeyCode k = ev.key.keysym.sym;
-            Queue(down ? InputEvent::KeyPress(k) : InputEvent::KeyRelease(k));
+            queue(down ? InputEvent::KeyPress(k) : InputEvent::KeyRelease(k));
             // The phone's back button is the game's Escape.
-            if (k == Key::Back) Queue(down ? InputEvent::KeyPress(Key::Escape) : InputEvent::KeyRelease(Key::Escape));
+            if (k == Key::Back) queue(down ? InputEvent::KeyPress(Key::Escape) : InputEvent::KeyRelease(Key::Escape));
             return;
         }
         case SDL_WINDOWEVENT:

@@ -28,7 +28,9 @@ void ArrowController::OnUpdate() {
     Camera* camera = Camera::Main();
     if (!camera) return;
     RaycastHit hit;
-    if (!Physics::Raycast(camera->ScreenPointToRay(Input::MousePosition()), 500.0f, hit)) return;
+    // In the frame of a press, the arrow starts where the finger went down.
+    const Vector3 pointer = Input::GetMouseButtonDown(0) ? Input::PressPosition() : Input::MousePosition();
+    if (!Physics::Raycast(camera->ScreenPointToRay(pointer), 500.0f, hit)) return;
 
     if (Input::GetMouseButtonDown(0)) {
         firsHitPoint = hit.point;

@@ -19,6 +19,8 @@ namespace {
 // Bend tracking only moves the bend point in steps of more than this many pixels.
 constexpr float kBendStep = 10.0f;
 constexpr float kRayLength = 500.0f;
+// A drag at least this long that began beside the ball was a swipe that missed it.
+constexpr float kMissedSwipeLength = 60.0f;
 
 Vector2 Scaled(Vector2 range, float k) {
     return {range.x * k, range.y * k};
@@ -50,53 +52,109 @@ void BallController::OnUpdate() {
 
     if (Global::m_GameOver || Global::m_IsPaused) return;
     if (bCanKick) Swipe();
-    if (bKicked) Wind();
 }
 
+// The wind blows per physics step rather than per frame: the same force over the same time
+// whatever the frame rate, so a curl bends the same at 20 frames per second as at 120.
+void BallController::OnFixedUpdate() {
+    GameLogic* logic = GameLogic::instance.Get();
+    if (!logic || !logic->bCanPlay || Global::m_GameOver || Global::m_IsPaused) return;
+    if (bKicked) Wind(Time::FixedDeltaTime());
+}
+
+// The swipe is read from the frame's pointer events one by one, each at its own position and
+// time: a fast flick that has left the ball by the end of the frame it began in still pressed
+// on the ball, and the bend point sees every move, not only where the frames fell.
 void BallController::Swipe() {
-    const Vector3 pointer = Input::MousePosition();
     Camera* camera = Camera::Main();
-    RaycastHit hit;
-    if (camera && Physics::Raycast(camera->ScreenPointToRay(pointer), kRayLength, hit)) {
-        if (Input::GetMouseButtonDown(0) && hit.gameObject == &GetGameObject()) {
-            bClicked = true;
-            clickPos = pointer;
-            middlePoint = pointer;
-            clickTime = Time::GameTime();
-            windResistanceSide.clear();
+    for (const InputEvent& e : Input::FrameEvents()) {
+        if (!e.IsPointer() || (e.type != InputEventType::PointerMove && e.button != 0)) continue;
+        if (e.type == InputEventType::PointerUp) {
+            Release(e);
+            if (bKicked) return;
+            continue;
         }
-        // The first sideways excursion of more than the step fixes the bend's side; the bend
-        // point then follows only further that way.
-        if (bClicked) {
-            const float x = pointer.x;
-            if (windResistanceSide.empty()) {
-                if (x < middlePoint.x - kBendStep) {
-                    windResistanceSide = "Right";
-                    middlePoint = pointer;
-                } else if (x > middlePoint.x + kBendStep) {
-                    windResistanceSide = "Left";
-                    middlePoint = pointer;
-                }
-            } else if (windResistanceSide == "Right") {
-                if (x < middlePoint.x - kBendStep) middlePoint = pointer;
-            } else if (windResistanceSide == "Left") {
-                if (x > middlePoint.x + kBendStep) middlePoint = pointer;
-            }
-        }
+        // Moves matter only while a swipe is on.
+        if (e.type == InputEventType::PointerMove && !bClicked) continue;
+        const Vector3 pointer{e.position};
+        if (e.type == InputEventType::PointerDown) offBallPress_ = false;
+        RaycastHit hit;
+        // Where the ray finds nothing, the press and the bend tracking are skipped.
+        if (!camera || !Physics::Raycast(camera->ScreenPointToRay(pointer), kRayLength, hit)) continue;
+        if (e.type == InputEventType::PointerDown) Press(e, hit.gameObject == &GetGameObject());
+        if (bClicked) TrackBend(pointer);
     }
-
-    if (bClicked && Time::GameTime() - clickTime > timeOut) bClicked = false;
-
-    if (Input::GetMouseButtonUp(0) && bClicked) {
-        lastHitPoint = pointer;
-        if (lastHitPoint.y > clickPos.y) Kick();
+    if (bClicked && Time::RealtimeExact() - pressTime_ > timeOut) {
         bClicked = false;
+        Fail(SwipeFailure::TooSlow);
     }
 }
 
-void BallController::Wind() {
+void BallController::Press(const InputEvent& e, bool onBall) {
+    offBallPress_ = !onBall;
+    offBallPoint_ = Vector3{e.position};
+    if (!onBall) return;
+    bClicked = true;
+    clickPos = middlePoint = Vector3{e.position};
+    pressTime_ = e.time;
+    // The press's moment on the game clock, which may lie a little before this frame.
+    clickTime = static_cast<float>(Time::GameTimeExact() - (Time::RealtimeExact() - e.time) * Time::TimeScale());
+    windResistanceSide.clear();
+}
+
+// The first sideways excursion of more than the step fixes the bend's side; the bend point then
+// follows only further that way.
+void BallController::TrackBend(const Vector3& pointer) {
+    const float x = pointer.x;
+    if (windResistanceSide.empty()) {
+        if (x < middlePoint.x - kBendStep) {
+            windResistanceSide = "Right";
+            middlePoint = pointer;
+        } else if (x > middlePoint.x + kBendStep) {
+            windResistanceSide = "Left";
+            middlePoint = pointer;
+        }
+    } else if (windResistanceSide == "Right") {
+        if (x < middlePoint.x - kBendStep) middlePoint = pointer;
+    } else if (windResistanceSide == "Left") {
+        if (x > middlePoint.x + kBendStep) middlePoint = pointer;
+    }
+}
+
+void BallController::Release(const InputEvent& e) {
+    const Vector3 pointer{e.position};
+    if (!bClicked) {
+        // A drag that began beside the ball was meant as a swipe; a tap elsewhere was not.
+        if (offBallPress_ && !e.cancelled && Vector3::Distance(offBallPoint_, pointer) >= kMissedSwipeLength)
+            Fail(SwipeFailure::OffBall);
+        offBallPress_ = false;
+        return;
+    }
+    bClicked = false;
+    offBallPress_ = false;
+    // A release the player did not make (the window lost focus) kicks nothing.
+    if (e.cancelled) return;
+    if (e.time - pressTime_ > timeOut) {
+        Fail(SwipeFailure::TooSlow);
+        return;
+    }
+    lastHitPoint = pointer;
+    releaseTime_ = e.time;
+    if (lastHitPoint.y > clickPos.y) {
+        bClicked = true;  // Kick clears it, as a kick from the swipe does
+        Kick();
+    } else {
+        Fail(SwipeFailure::Downward);
+    }
+}
+
+void BallController::Fail(SwipeFailure why) {
+    m_LastSwipeFailure = why;
+    ++m_SwipeFailures;
+}
+
+void BallController::Wind(float dt) {
     if (std::fabs(windResistance) <= 0.1f) return;
-    const float dt = Time::DeltaTime();
     if (Rigidbody* body = m_Rbdoy.Get())
         body->AddForce(GetTransform().Right() * (windResistance * dt), ForceMode::Impulse);
     windResistance = windResistance >= 0.0f ? windResistance - 10.0f * dt : windResistance + 10.0f * dt;
@@ -124,13 +182,14 @@ void BallController::Kick() {
     bKicked = true;
     bCanKick = false;
 
-    // A press and release in one frame took no time: the hardest kick, not a division by zero.
-    const float held = Time::GameTime() - clickTime;
+    // A press and release at one moment took no time: the hardest kick, not a division by zero.
+    const float held = static_cast<float>(releaseTime_ - pressTime_);
     const float forward = held > 0.0f ? forwardKick.Clamp(forwardKick.capacity / held) : forwardKick.maxSpeed;
     const float up = upKick.Clamp(length * heightScale * upKick.capacity);
     const float side = sideKick.Clamp(widthScale * (middlePoint.x - clickPos.x) * sideKick.capacity);
     // The wind takes the raw pixel difference, without the width scale.
     windResistance = windRes.Clamp((lastHitPoint.x - middlePoint.x) * windRes.capacity);
+    m_LastKick = {clickPos, middlePoint, lastHitPoint, held, length, forward, up, side, windResistance};
 
     // The ball's own axes are startRot's: the body may not have taken the new rotation yet.
     if (Rigidbody* body = m_Rbdoy.Get()) body->AddForce(startRot * Vector3{side, up, forward}, ForceMode::Impulse);
@@ -177,6 +236,7 @@ void BallController::ResetToDefault() {
     clickTime = 0.0f;
     windResistance = 0.0f;
     bClicked = bKicked = bGoal = bMissed = bGoalSound = bNetTouched = false;
+    offBallPress_ = false;
     TakeScreenScale();
     if (GameObject* trail = smokeTrailInst.Get()) GameObject::Destroy(trail);
     bCanKick = true;

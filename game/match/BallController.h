@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Core.h"
+#include "engine/input/InputEvent.h"
 #include "engine/physics/Physics.h"
 #include "game/match/BallParameters.h"
 
@@ -47,9 +48,25 @@ public:
     engine::Handle<engine::GameObject> betTrailInst;
     engine::Handle<engine::Rigidbody> m_Rbdoy;
 
+    // Why the last swipe on this ball was not taken, for the hint that tells the player.
+    enum class SwipeFailure { None, OffBall, TooSlow, Downward };
+    SwipeFailure m_LastSwipeFailure = SwipeFailure::None;
+    int m_SwipeFailures = 0;  // counts them, so a watcher can tell a new one from the last
+
+    // The gesture and the kick it made, for the shot log.
+    struct KickRecord {
+        engine::Vector3 press, bend, release;  // screen pixels
+        float duration = 0;                    // seconds from press to release
+        float length = 0;                      // the swipe length L, pixels
+        float forward = 0, up = 0, side = 0;   // the impulse's parts
+        float wind = 0;                        // the wind at the kick
+    };
+    KickRecord m_LastKick;
+
     bool Kicked() const { return bKicked; }
 
     void OnStart() override;
+    void OnFixedUpdate() override;
     void OnUpdate() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnTriggerEnter(engine::Collider& other) override;
@@ -67,11 +84,23 @@ public:
 private:
     void TakeScreenScale();
     void Swipe();
-    void Wind();
+    void Press(const engine::InputEvent& e, bool onBall);
+    void TrackBend(const engine::Vector3& pointer);
+    void Release(const engine::InputEvent& e);
+    void Fail(SwipeFailure why);
+    void Wind(float dt);
     void DestroyTrails();
     void StopSpin();
     engine::Vector3 Velocity() const;
     void SetVelocity(const engine::Vector3& v);
+
+    // Real times of the press and the release, from the input events: the swipe's speed is
+    // the gesture's, wherever the frames fall.
+    double pressTime_ = 0.0;
+    double releaseTime_ = 0.0;
+    // A press beside the ball, to tell a swipe that missed the ball from a tap elsewhere.
+    bool offBallPress_ = false;
+    engine::Vector3 offBallPoint_{};
 };
 
 }  // namespace game

@@ -93,17 +93,17 @@ TEST_F(SwipeTest, ASwingLeftAndBackGivesALeftKickAndAWindToTheRight) {
     const float wind = ball->windRes.Clamp(30.0f * ball->windRes.capacity);
     ASSERT_LT(side, 0.0f);
     ASSERT_GT(wind, 0.0f);
-    // The wind's first step ran in the frame of the kick; no physics step since.
-    EXPECT_NEAR(ball->windResistance, wind - 10.0f * kFrame, 1e-4f);
+    // The wind blows from the next physics step on; the kick's frame has had none since.
+    EXPECT_FLOAT_EQ(ball->windResistance, wind);
     const Vector3 right = ball->startRot * Vector3::Right();
     const float mass = ball->m_Rbdoy->mass;
-    EXPECT_NEAR(Vector3::Dot(ball->m_Rbdoy->Velocity(), right), (side + wind * kFrame) / mass, 1e-3f);
+    EXPECT_NEAR(Vector3::Dot(ball->m_Rbdoy->Velocity(), right), side / mass, 1e-3f);
 
     // It starts to the left and curls back to the right.
     const float startX = Vector3::Dot(ball->GetTransform().Position(), right);
     Frames(20);
     const float v20 = Vector3::Dot(ball->m_Rbdoy->Velocity(), right);
-    EXPECT_GT(v20, (side + wind * kFrame) / mass);
+    EXPECT_GT(v20, side / mass);
     EXPECT_LT(Vector3::Dot(ball->GetTransform().Position(), right), startX);
 }
 
