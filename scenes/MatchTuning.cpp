@@ -1,6 +1,7 @@
 #include "scenes/MatchTuning.h"
 
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -21,17 +22,27 @@ LevelSpot Spot(float distance, float angle, Vector3 bonus) {
     return s;
 }
 
-// Reads a member into `out` when it is there and of the right kind; a wrong kind is named.
+// Reads a member into `out` when it is there, of the right kind and within [lo, hi]; anything
+// else keeps the built-in value and is named.
 template <class T>
-void Read(const json& object, const char* key, T& out, const std::string& where) {
+void Read(const json& object, const char* key, T& out, const std::string& where,
+          T lo = std::numeric_limits<T>::lowest(), T hi = std::numeric_limits<T>::max()) {
     auto it = object.find(key);
     if (it == object.end()) return;
+    T value{};
     try {
-        out = it->get<T>();
+        value = it->get<T>();
     } catch (const json::exception&) {
         Log::Warning("Match tuning: '" + where + key + "' is not a " +
                      (std::is_same_v<T, int> ? "whole number" : "number") + "; keeping " + std::to_string(out));
+        return;
     }
+    if (!(value >= lo && value <= hi)) {
+        Log::Warning("Match tuning: '" + where + key + "' is " + std::to_string(value) + ", outside " +
+                     std::to_string(lo) + " to " + std::to_string(hi) + "; keeping " + std::to_string(out));
+        return;
+    }
+    out = value;
 }
 
 void ReadVector(const json& object, const char* key, Vector3& out, const std::string& where) {
@@ -53,9 +64,9 @@ void ReadParameters(const json& object, const char* key, game::BallParameters& o
         return;
     }
     const std::string where = std::string("ball.") + key + ".";
-    Read(*it, "minSpeed", out.minSpeed, where);
-    Read(*it, "maxSpeed", out.maxSpeed, where);
-    Read(*it, "capacity", out.capacity, where);
+    Read(*it, "minSpeed", out.minSpeed, where, -100.0f, 100.0f);
+    Read(*it, "maxSpeed", out.maxSpeed, where, -100.0f, 100.0f);
+    Read(*it, "capacity", out.capacity, where, -50.0f, 50.0f);
     if (out.minSpeed > out.maxSpeed) {
         Log::Warning("Match tuning: '" + where + "minSpeed' is above maxSpeed; swapping them");
         std::swap(out.minSpeed, out.maxSpeed);
@@ -79,7 +90,7 @@ void ReadLevels(const json& root, const char* key, std::vector<LevelSpot>& out) 
         }
         LevelSpot s;
         Read(entry, "distance", s.distance, where);
-        Read(entry, "angle", s.angle, where);
+        Read(entry, "angle", s.angle, where, -90.0f, 90.0f);
         ReadVector(entry, "bonus", s.bonus, where);
         if (entry.contains("bonusBall")) {
             s.hasBonusBall = true;
@@ -129,40 +140,36 @@ MatchTuning MatchTuning::Load(const std::filesystem::path& file) {
         return t;
     }
     if (auto it = root.find("match"); it != root.end() && it->is_object()) {
-        Read(*it, "cameraMoveSpeed", t.cameraMoveSpeed, "match.");
-        Read(*it, "timeForTimeAttackMode", t.timeForTimeAttackMode, "match.");
-        Read(*it, "tournamentBallCount", t.tournamentBallCount, "match.");
+        Read(*it, "cameraMoveSpeed", t.cameraMoveSpeed, "match.", 0.1f, 20.0f);
+        Read(*it, "timeForTimeAttackMode", t.timeForTimeAttackMode, "match.", 5.0f, 600.0f);
+        Read(*it, "tournamentBallCount", t.tournamentBallCount, "match.", 1, 20);
     }
     if (auto it = root.find("ball"); it != root.end() && it->is_object()) {
         const json& b = *it;
-        Read(b, "radius", t.ballRadius, "ball.");
-        Read(b, "mass", t.ballMass, "ball.");
-        Read(b, "drag", t.ballDrag, "ball.");
+        Read(b, "radius", t.ballRadius, "ball.", 0.05f, 0.5f);
+        Read(b, "mass", t.ballMass, "ball.", 0.05f, 5.0f);
+        Read(b, "drag", t.ballDrag, "ball.", 0.0f, 5.0f);
         ReadParameters(b, "forwardKick", t.forwardKick);
         ReadParameters(b, "upKick", t.upKick);
         ReadParameters(b, "sideKick", t.sideKick);
         ReadParameters(b, "windRes", t.windRes);
-        Read(b, "timeOut", t.timeOut, "ball.");
-        Read(b, "trailDelay", t.trailDelay, "ball.");
-        Read(b, "maxVelocityMagnitude", t.maxVelocityMagnitude, "ball.");
-        Read(b, "maxBounceVolume", t.maxBounceVolume, "ball.");
-        Read(b, "maxVelocityMagnitudeOnGround", t.maxVelocityMagnitudeOnGround, "ball.");
+        Read(b, "timeOut", t.timeOut, "ball.", 0.05f, 5.0f);
+        Read(b, "trailDelay", t.trailDelay, "ball.", 0.0f, 5.0f);
+        Read(b, "maxVelocityMagnitude", t.maxVelocityMagnitude, "ball.", 1.0f, 1000.0f);
+        Read(b, "maxBounceVolume", t.maxBounceVolume, "ball.", 0.0f, 1.0f);
+        Read(b, "maxVelocityMagnitudeOnGround", t.maxVelocityMagnitudeOnGround, "ball.", 0.1f, 100.0f);
     }
     if (auto it = root.find("camera"); it != root.end() && it->is_object()) {
-        Read(*it, "behindBall", t.cameraBehindBall, "camera.");
-        Read(*it, "height", t.cameraHeight, "camera.");
-        Read(*it, "ballScreenHeight", t.ballScreenHeight, "camera.");
-        Read(*it, "fieldOfView", t.fieldOfView, "camera.");
+        Read(*it, "behindBall", t.cameraBehindBall, "camera.", 0.5f, 20.0f);
+        Read(*it, "height", t.cameraHeight, "camera.", 0.2f, 20.0f);
+        Read(*it, "ballScreenHeight", t.ballScreenHeight, "camera.", 0.05f, 0.5f);
+        Read(*it, "fieldOfView", t.fieldOfView, "camera.", 20.0f, 120.0f);
     }
     ReadLevels(root, "levels", t.levels);
     ReadLevels(root, "practiceLevels", t.practiceLevels);
     ReadLevels(root, "tutorialLevels", t.tutorialLevels);
 
     // Values the match cannot run with.
-    if (t.tournamentBallCount < 1) {
-        Log::Warning("Match tuning: 'match.tournamentBallCount' must be at least 1; using 5");
-        t.tournamentBallCount = 5;
-    }
     if (t.levels.size() < 2) Log::Warning("Match tuning: time attack needs at least two levels");
     if (t.tutorialLevels.size() < 3) {
         Log::Warning("Match tuning: the tutorial needs three levels; using the built-in ones");

@@ -33,10 +33,10 @@ struct MatchTuning {
     float ballRadius = 0.11f;
     float ballMass = 0.45f;
     float ballDrag = 0.05f;
-    game::BallParameters forwardKick{3.0f, 12.0f, 1.6f};
-    game::BallParameters upKick{0.3f, 3.6f, 0.0078f};
-    game::BallParameters sideKick{-4.5f, 4.5f, 0.009f};
-    game::BallParameters windRes{-7.0f, 7.0f, 0.08f};
+    game::BallParameters forwardKick{5.5f, 9.5f, 1.6f};
+    game::BallParameters upKick{0.3f, 2.9f, 0.013f};
+    game::BallParameters sideKick{-4.5f, 4.5f, 0.016f};
+    game::BallParameters windRes{-6.5f, 6.5f, 0.085f};
     float timeOut = 0.5f;
     float trailDelay = 0.1f;
     float maxVelocityMagnitude = 40.0f;

@@ -271,6 +271,7 @@ void Runner::SceneLoaded(Scene& scene) {
 
 void Runner::EndFrame() {
     Observe();
+    shots_.Observe();
 }
 
 void Runner::Observe() {
@@ -369,6 +370,7 @@ nlohmann::ordered_json Runner::Report() const {
         events.push_back(
             {{"frame", e.frame}, {"time", std::round(e.time * 1000.0) / 1000.0}, {"kind", e.kind}, {"name", e.name}});
     report["events"] = std::move(events);
+    report["shots"] = shots_.ToJson();
     return report;
 }
 

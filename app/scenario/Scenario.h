@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "app/scenario/ShotLog.h"
 #include "engine/input/InputEvent.h"
 
 namespace engine {
@@ -71,6 +72,7 @@ public:
     void Run(int frames, float frameTime);
     nlohmann::ordered_json Report() const;
     const std::vector<Event>& Events() const { return events_; }
+    const ShotLog& Shots() const { return shots_; }
 
     void EndFrame() override;
     void SceneLoaded(engine::Scene& scene) override;
@@ -96,6 +98,7 @@ private:
     std::vector<bool> done_;
     std::vector<Pending> pending_;
     std::vector<Event> events_;
+    ShotLog shots_;
     int logSink_ = 0;
     // Log lines can come from a worker thread (the analytics check); those wait here for the
     // main loop's end of frame.

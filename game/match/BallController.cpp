@@ -237,6 +237,7 @@ void BallController::ResetToDefault() {
     windResistance = 0.0f;
     bClicked = bKicked = bGoal = bMissed = bGoalSound = bNetTouched = false;
     offBallPress_ = false;
+    m_FirstContact.clear();
     TakeScreenScale();
     if (GameObject* trail = smokeTrailInst.Get()) GameObject::Destroy(trail);
     bCanKick = true;
@@ -253,6 +254,7 @@ void BallController::OnCollisionEnter(const Collision& collision) {
     StopSpin();
     const GameObject& other = *collision.gameObject;
     const std::string& tag = other.tag;
+    NoteFirstContact(tag);
     // Inside a physics step the frame duration reads as the step.
     const float dt = Time::DeltaTime();
     SoundController* sound = SoundController::instance.Get();
@@ -308,6 +310,7 @@ void BallController::OnTriggerEnter(Collider& other) {
     GameLogic* logic = GameLogic::instance.Get();
 
     if (tag == "GateNet") {
+        NoteFirstContact(tag);
         DestroyTrails();
         bNetTouched = true;
         windResistance = 0.0f;
@@ -331,6 +334,12 @@ void BallController::OnTriggerEnter(Collider& other) {
         bGoal = true;
         if (logic) logic->Goal(this);
     }
+}
+
+void BallController::NoteFirstContact(const std::string& tag) {
+    if (!m_FirstContact.empty() || tag == "Ground" || tag.empty()) return;
+    m_FirstContact = tag;
+    m_FirstContactPoint = GetTransform().Position();
 }
 
 void BallController::DestroyTrails() {

@@ -62,6 +62,10 @@ public:
         float wind = 0;                        // the wind at the kick
     };
     KickRecord m_LastKick;
+    // The first thing the kicked ball touched other than the ground (its tag, empty until
+    // then) and where the ball was.
+    std::string m_FirstContact;
+    engine::Vector3 m_FirstContactPoint{};
 
     bool Kicked() const { return bKicked; }
 
@@ -89,6 +93,7 @@ private:
     void Release(const engine::InputEvent& e);
     void Fail(SwipeFailure why);
     void Wind(float dt);
+    void NoteFirstContact(const std::string& tag);
     void DestroyTrails();
     void StopSpin();
     engine::Vector3 Velocity() const;

@@ -206,7 +206,7 @@ TEST_F(EquippedSceneTest, AShotIntoTheWallTipsAFigureAndSoundsTheKeeperAndTheNex
     WaitForPlay();
     const std::vector<GameObject*> wall = WallPlayers();
     ASSERT_GE(wall.size(), 3u);
-    Swipe(360.0f, 0.0f, 9);
+    Swipe(190.0f, 0.0f, 9);  // a short swipe stays low
     ASSERT_TRUE(RunUntil([&] { return Ball()->bKicked; }, 30));
     GameObject* tipped = nullptr;
     ASSERT_TRUE(RunUntil(

@@ -52,7 +52,8 @@ TEST_F(TuningFileTest, WrongValuesKeepTheBuiltInOnesWithALogLine) {
     const Case cases[] = {
         {"not json", "not a JSON object"},
         {R"({"match": {"cameraMoveSpeed": "fast"}})", "'match.cameraMoveSpeed' is not a number"},
-        {R"({"match": {"tournamentBallCount": 0}})", "tournamentBallCount' must be at least 1"},
+        {R"({"match": {"tournamentBallCount": 0}})", "'match.tournamentBallCount' is 0, outside 1 to 20"},
+        {R"({"match": {"cameraMoveSpeed": 500}})", "'match.cameraMoveSpeed' is 500.000000, outside"},
         {R"({"ball": {"upKick": {"minSpeed": 5, "maxSpeed": 1}}})", "swapping"},
         {R"({"ball": {"sideKick": 3}})", "'ball.sideKick' is not an object"},
         {R"({"levels": [{"distance": 1}]})", "must lie between 2 and 60"},
@@ -69,6 +70,12 @@ TEST_F(TuningFileTest, WrongValuesKeepTheBuiltInOnesWithALogLine) {
         EXPECT_EQ(t.tutorialLevels.size(), 3u);
         EXPECT_LE(t.upKick.minSpeed, t.upKick.maxSpeed);
     }
+    // A kick part out of its range keeps the built-in part, the rest of the record is read.
+    log.Clear();
+    const MatchTuning t = LoadText(R"({"ball": {"sideKick": {"capacity": 900, "maxSpeed": 4}}})");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "'ball.sideKick.capacity' is 900.000000, outside"));
+    EXPECT_EQ(t.sideKick.capacity, defaults.sideKick.capacity);
+    EXPECT_EQ(t.sideKick.maxSpeed, 4.0f);
     log.Clear();
     EXPECT_EQ(MatchTuning::Load(folder / "missing.json").levels.size(), defaults.levels.size());
     EXPECT_TRUE(log.Contains("cannot read"));

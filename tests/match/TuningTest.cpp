@@ -1,5 +1,5 @@
-// The tuning makes it a game: brisk straight swipes score from the nearer spots, a slow swipe
-// falls short and a bent one curls. Real flights through the tournament's first levels.
+// The tuning makes it a game: straight swipes score from the nearer spots, an early wobble does
+// not spoil one, and a bent one curls. Real flights through the tournament's first levels.
 #include <cmath>
 
 #include "tests/match/MatchFixture.h"
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(TuningTest, BriskStraightSwipesScoreSlowOnesFallShortBentOnesCurl) {
+TEST_F(TuningTest, StraightSwipesScoreAWobbleDoesNotSpoilOneBentOnesCurl) {
     // Level 0, 18 m straight in front; level 1, 20 m and 12 degrees left.
     for (int level = 0; level < 2; ++level) {
         SCOPED_TRACE(level);
@@ -43,14 +43,18 @@ TEST_F(TuningTest, BriskStraightSwipesScoreSlowOnesFallShortBentOnesCurl) {
         EXPECT_TRUE(Flight(ball));
     }
 
-    // Level 2, 21 m: the same swipe over 0.43 s comes to rest before the goal line.
+    // Level 2, 21 m: a 15 pixel wobble early in a straight swipe still lifts the ball enough.
     {
         BallController* ball = NextBall();
-        Swipe(350, 0, 26);
-        float furthest = -100.0f;
-        EXPECT_FALSE(
-            Flight(ball, [&](BallController& b) { furthest = std::max(furthest, b.GetTransform().Position().z); }));
-        EXPECT_LT(furthest, 0.0f);
+        const Vector2 from = BallOnScreen();
+        ScriptedInput& s = Script();
+        s.PressOnFrame(0, from);
+        s.MoveOnFrame(1, from + Vector2{15, 30});
+        for (int f = 2; f <= 13; ++f) s.MoveOnFrame(f, from + Vector2{0, 30.0f * f});
+        s.ReleaseOnFrame(13, from + Vector2{0, 400});
+        std::string side;
+        EXPECT_TRUE(Flight(ball, [&](BallController& b) { side = b.windResistanceSide; }));
+        EXPECT_EQ(side, "Left") << "the wobble counted as a bend";
     }
 
     // Level 3, 23 m: a swing to the left and back sets off left and curls back right.
