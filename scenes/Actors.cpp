@@ -270,11 +270,13 @@ WallPlan PlanWall(const LevelSpot& spot, float ballRadius, LevelKind kind, int i
     if (kind == LevelKind::Tournament && index % 4 == 0 && spot.distance <= 22.0f) count = 5;
     if (std::fabs(spot.angle) > 30.0f) count = std::max(2, count - 1);
     if (kind == LevelKind::Tutorial) count = index == 0 ? 0 : index + 1;
+    if (spot.wallCount >= 0) count = std::min(spot.wallCount, kWallFiguresPerSkin);
     if (count == 0 || spot.distance < 12.0f) return plan;
 
     const Vector3 ball = BallSpotPosition(spot, ballRadius);
-    // A real wall stands 9.15 m from the ball and covers the near post's half of the goal.
-    const float aimX = ball.x < -2.0f ? -1.6f : ball.x > 2.0f ? 1.6f : 0.0f;
+    // A real wall stands 9.15 m from the ball and covers the near post's half of the goal; a
+    // level may point it elsewhere, to leave a newcomer an open lane.
+    const float aimX = spot.hasWallAim ? spot.wallAim : ball.x < -2.0f ? -1.6f : ball.x > 2.0f ? 1.6f : 0.0f;
     const Vector3 toGoal = Vector3{aimX - ball.x, 0.0f, -ball.z}.Normalized();
     plan.facing = Quaternion::LookRotation(toGoal);
     const Vector3 right = plan.facing * Vector3::Right();
@@ -295,7 +297,9 @@ void AddLevelActors(GameObject& levelRoot, const LevelSpot& spot, float ballRadi
     BoxCollider& box = keeper.AddComponent<BoxCollider>();
     box.center = {0, 0.95f, 0};
     box.size = {0.8f, 1.9f, 0.35f};
-    keeper.AddComponent<Goalkeeper>();
+    Goalkeeper& keeping = keeper.AddComponent<Goalkeeper>();
+    keeping.moveSpeed = spot.keeperSpeed;
+    keeping.moveRange = {-spot.keeperRange, spot.keeperRange};
     GoalKeeperVariator& variator = keeper.AddComponent<GoalKeeperVariator>();
     for (const SkinLook& look : Skins()) {
         GameObject& model = GameObject::Create(std::string("Keeper_") + look.name, &keeper.GetTransform());

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "scenes/Actors.h"
 
 namespace scenes {
 
@@ -25,24 +26,25 @@ LevelSpot Spot(float distance, float angle, Vector3 bonus) {
 // Reads a member into `out` when it is there, of the right kind and within [lo, hi]; anything
 // else keeps the built-in value and is named.
 template <class T>
-void Read(const json& object, const char* key, T& out, const std::string& where,
+bool Read(const json& object, const char* key, T& out, const std::string& where,
           T lo = std::numeric_limits<T>::lowest(), T hi = std::numeric_limits<T>::max()) {
     auto it = object.find(key);
-    if (it == object.end()) return;
+    if (it == object.end()) return false;
     T value{};
     try {
         value = it->get<T>();
     } catch (const json::exception&) {
         Log::Warning("Match tuning: '" + where + key + "' is not a " +
                      (std::is_same_v<T, int> ? "whole number" : "number") + "; keeping " + std::to_string(out));
-        return;
+        return false;
     }
     if (!(value >= lo && value <= hi)) {
         Log::Warning("Match tuning: '" + where + key + "' is " + std::to_string(value) + ", outside " +
                      std::to_string(lo) + " to " + std::to_string(hi) + "; keeping " + std::to_string(out));
-        return;
+        return false;
     }
     out = value;
+    return true;
 }
 
 void ReadVector(const json& object, const char* key, Vector3& out, const std::string& where) {
@@ -73,7 +75,7 @@ void ReadParameters(const json& object, const char* key, game::BallParameters& o
     }
 }
 
-void ReadLevels(const json& root, const char* key, std::vector<LevelSpot>& out) {
+void ReadLevels(const json& root, const char* key, const MatchTuning& t, std::vector<LevelSpot>& out) {
     auto it = root.find(key);
     if (it == root.end()) return;
     if (!it->is_array() || it->empty()) {
@@ -89,9 +91,21 @@ void ReadLevels(const json& root, const char* key, std::vector<LevelSpot>& out) 
             continue;
         }
         LevelSpot s;
+        s.keeperSpeed = t.keeperSpeed;
+        s.keeperRange = t.keeperRange;
         Read(entry, "distance", s.distance, where);
+        Read(entry, "keeperSpeed", s.keeperSpeed, where, 0.0f, 10.0f);
+        Read(entry, "keeperRange", s.keeperRange, where, 0.0f, 3.66f);
         Read(entry, "angle", s.angle, where, -90.0f, 90.0f);
         ReadVector(entry, "bonus", s.bonus, where);
+        if (auto wall = entry.find("wall"); wall != entry.end()) {
+            if (!wall->is_object()) {
+                Log::Warning("Match tuning: '" + where + "wall' is not an object; keeping the usual wall");
+            } else {
+                Read(*wall, "count", s.wallCount, where + "wall.", 0, kWallFiguresPerSkin);
+                s.hasWallAim = Read(*wall, "aim", s.wallAim, where + "wall.", -3.66f, 3.66f);
+            }
+        }
         if (entry.contains("bonusBall")) {
             s.hasBonusBall = true;
             ReadVector(entry, "bonusBall", s.bonusBall, where);
@@ -117,6 +131,17 @@ MatchTuning MatchTuning::Defaults() {
                 Spot(23, -4, {-1, 1.8f, -12}), Spot(24, 22, {3, 1.4f, -12}),    Spot(26, -20, {-3, 1.6f, -13}),
                 Spot(28, 8, {1, 1.2f, -14}),   Spot(30, -8, {-1.5f, 1.9f, -15})};
     t.practiceLevels = {Spot(18, 0, {0, 1.4f, -9}), Spot(22, -15, {-2, 1.4f, -11}), Spot(25, 15, {2, 1.4f, -12})};
+    // The first spot leaves an open lane right of a short wall; the others have a full wall and
+    // a quicker keeper.
+    t.practiceLevels[0].wallCount = 3;
+    t.practiceLevels[0].hasWallAim = true;
+    t.practiceLevels[0].wallAim = -2.4f;
+    for (int i : {1, 2}) {
+        LevelSpot& s = t.practiceLevels[static_cast<std::size_t>(i)];
+        s.wallCount = 6 - i;
+        s.keeperSpeed = 2.4f;
+        s.keeperRange = 2.6f;
+    }
     t.tutorialLevels = {Spot(18, 0, {0, 1.4f, -9}), Spot(20, 10, {1, 1.4f, -10}), Spot(19, -6, {0, 1.4f, -9})};
     t.tutorialLevels[2].hasBonusBall = true;
     t.tutorialLevels[2].bonusBall = {-0.95f, 1.6f, -9.0f};
@@ -165,9 +190,19 @@ MatchTuning MatchTuning::Load(const std::filesystem::path& file) {
         Read(*it, "ballScreenHeight", t.ballScreenHeight, "camera.", 0.05f, 0.5f);
         Read(*it, "fieldOfView", t.fieldOfView, "camera.", 20.0f, 120.0f);
     }
-    ReadLevels(root, "levels", t.levels);
-    ReadLevels(root, "practiceLevels", t.practiceLevels);
-    ReadLevels(root, "tutorialLevels", t.tutorialLevels);
+    if (auto it = root.find("keeper"); it != root.end() && it->is_object()) {
+        Read(*it, "moveSpeed", t.keeperSpeed, "keeper.", 0.0f, 10.0f);
+        // Beyond the posts he would leave the goal.
+        Read(*it, "moveRange", t.keeperRange, "keeper.", 0.0f, 3.66f);
+        for (auto* list : {&t.levels, &t.practiceLevels, &t.tutorialLevels})
+            for (LevelSpot& s : *list) {
+                s.keeperSpeed = t.keeperSpeed;
+                s.keeperRange = t.keeperRange;
+            }
+    }
+    ReadLevels(root, "levels", t, t.levels);
+    ReadLevels(root, "practiceLevels", t, t.practiceLevels);
+    ReadLevels(root, "tutorialLevels", t, t.tutorialLevels);
 
     // Values the match cannot run with.
     if (t.levels.size() < 2) Log::Warning("Match tuning: time attack needs at least two levels");

@@ -21,6 +21,15 @@ struct LevelSpot {
     // The tutorial's own bonus ball, if this level has one.
     bool hasBonusBall = false;
     engine::Vector3 bonusBall{0.0f, 1.4f, -10.0f};
+    // How fast the goalkeeper slides along his line, metres a second, and how far to each side.
+    float keeperSpeed = 1.8f;
+    float keeperRange = 2.0f;
+    // The wall: how many figures (-1: as many as the distance calls for) and, when set, the
+    // point of the goal line it covers, metres right of the middle (otherwise the near post's
+    // half, or the middle from straight in front).
+    int wallCount = -1;
+    bool hasWallAim = false;
+    float wallAim = 0.0f;
 };
 
 struct MatchTuning {
@@ -33,10 +42,10 @@ struct MatchTuning {
     float ballRadius = 0.11f;
     float ballMass = 0.45f;
     float ballDrag = 0.05f;
-    game::BallParameters forwardKick{5.5f, 9.5f, 1.6f};
-    game::BallParameters upKick{0.3f, 2.9f, 0.013f};
-    game::BallParameters sideKick{-4.5f, 4.5f, 0.016f};
-    game::BallParameters windRes{-6.5f, 6.5f, 0.085f};
+    game::BallParameters forwardKick{5.5f, 8.5f, 1.6f};
+    game::BallParameters upKick{0.3f, 3.1f, 0.009f};
+    game::BallParameters sideKick{-4.5f, 4.5f, 0.010f};
+    game::BallParameters windRes{-5.5f, 5.5f, 0.07f};
     float timeOut = 0.5f;
     float trailDelay = 0.1f;
     float maxVelocityMagnitude = 40.0f;
@@ -49,6 +58,10 @@ struct MatchTuning {
     float cameraHeight = 1.5f;
     float ballScreenHeight = 0.25f;
     float fieldOfView = 60.0f;
+
+    // The goalkeeper of every level that does not set its own.
+    float keeperSpeed = 1.8f;
+    float keeperRange = 2.0f;
 
     std::vector<LevelSpot> levels;
     std::vector<LevelSpot> practiceLevels;

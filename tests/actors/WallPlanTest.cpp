@@ -55,4 +55,21 @@ TEST(WallPlanTest, TheTutorialStartsWithoutAWallAndGrowsOne) {
     EXPECT_EQ(scenes::PlanWall(spot, 0.11f, LevelKind::Tutorial, 2).points.size(), 3u);
 }
 
+TEST(WallPlanTest, TheFirstPracticeSpotLeavesALaneToTheMiddleOfTheGoal) {
+    const scenes::MatchTuning tuning = scenes::MatchTuning::Load(scenes::MatchTuning::DefaultFile());
+    ASSERT_FALSE(tuning.practiceLevels.empty());
+    const scenes::LevelSpot& spot = tuning.practiceLevels[0];
+    const scenes::WallPlan plan = scenes::PlanWall(spot, tuning.ballRadius, LevelKind::Practice, 0);
+    ASSERT_FALSE(plan.points.empty());
+    // Every figure stands clear of the straight line from the ball to the middle of the goal,
+    // by more than half a figure and the ball.
+    const engine::Vector3 ball = scenes::BallSpotPosition(spot, tuning.ballRadius);
+    const engine::Vector3 lane = engine::Vector3{-ball.x, 0.0f, -ball.z}.Normalized();
+    for (const engine::Vector3& p : plan.points) {
+        const engine::Vector3 d{p.x - ball.x, 0.0f, p.z - ball.z};
+        const float off = std::fabs(d.x * lane.z - d.z * lane.x);
+        EXPECT_GT(off, 0.35f + tuning.ballRadius);
+    }
+}
+
 }  // namespace

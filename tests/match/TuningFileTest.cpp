@@ -58,6 +58,8 @@ TEST_F(TuningFileTest, WrongValuesKeepTheBuiltInOnesWithALogLine) {
         {R"({"ball": {"sideKick": 3}})", "'ball.sideKick' is not an object"},
         {R"({"levels": [{"distance": 1}]})", "must lie between 2 and 60"},
         {R"({"levels": [{"distance": 20, "bonus": [1, 2]}]})", "list of three numbers"},
+        {R"({"levels": [{"distance": 20, "wall": {"count": 9}}]})", "'levels[0].wall.count' is 9, outside 0 to 5"},
+        {R"({"keeper": {"moveRange": 5}})", "'keeper.moveRange' is 5.000000, outside"},
         {R"({"tutorialLevels": [{"distance": 20}]})", "the tutorial needs three levels"},
     };
     for (const Case& c : cases) {
@@ -84,14 +86,25 @@ TEST_F(TuningFileTest, WrongValuesKeepTheBuiltInOnesWithALogLine) {
 TEST_F(TuningFileTest, ValuesInTheFileReplaceTheBuiltInOnes) {
     const MatchTuning t = LoadText(R"({"match": {"cameraMoveSpeed": 3, "tournamentBallCount": 7},
         "ball": {"forwardKick": {"minSpeed": 1, "maxSpeed": 9, "capacity": 2}},
-        "practiceLevels": [{"distance": 25, "angle": -10, "bonus": [1, 1.5, -12]}]})");
+        "keeper": {"moveSpeed": 1.5},
+        "practiceLevels": [{"distance": 25, "angle": -10, "bonus": [1, 1.5, -12]},
+                           {"distance": 20, "wall": {"count": 2, "aim": 1.5}, "keeperSpeed": 3}]})");
     EXPECT_EQ(t.cameraMoveSpeed, 3.0f);
     EXPECT_EQ(t.tournamentBallCount, 7);
     EXPECT_EQ(t.forwardKick.maxSpeed, 9.0f);
     EXPECT_EQ(t.forwardKick.capacity, 2.0f);
-    ASSERT_EQ(t.practiceLevels.size(), 1u);
+    ASSERT_EQ(t.practiceLevels.size(), 2u);
     EXPECT_EQ(t.practiceLevels[0].angle, -10.0f);
     EXPECT_EQ(t.practiceLevels[0].bonus, (engine::Vector3{1, 1.5f, -12}));
+    // A level without its own wall and keeper takes the usual wall and the file's keeper.
+    EXPECT_EQ(t.practiceLevels[0].wallCount, -1);
+    EXPECT_FALSE(t.practiceLevels[0].hasWallAim);
+    EXPECT_EQ(t.practiceLevels[0].keeperSpeed, 1.5f);
+    EXPECT_EQ(t.practiceLevels[1].wallCount, 2);
+    EXPECT_TRUE(t.practiceLevels[1].hasWallAim);
+    EXPECT_EQ(t.practiceLevels[1].wallAim, 1.5f);
+    EXPECT_EQ(t.practiceLevels[1].keeperSpeed, 3.0f);
+    EXPECT_EQ(t.levels[0].keeperSpeed, 1.5f) << "the built-in levels take the file's keeper too";
     EXPECT_EQ(t.levels.size(), MatchTuning::Defaults().levels.size());
 }
 
