@@ -59,6 +59,7 @@ void ShotLog::Observe() {
         shot.level = level ? level->name : "";
         shot.kick = ball->m_LastKick;
         last_ = InGoalFrame(*logic, ball->GetTransform().Position());
+        slowSince_ = -1.0;
         shots_.push_back(std::move(shot));
     }
     if (!shots_.back().finished) Track(*ball, shots_.back());
@@ -81,9 +82,14 @@ void ShotLog::Track(game::BallController& ball, ShotEntry& shot) {
         shot.firstHit = HitName(ball.m_FirstContact);
         shot.firstHitAt = ball.m_FirstContactPoint;
     }
-    if (!shot.stopped) shot.rest = world;
-    if (ball.m_Rbdoy && ball.m_Rbdoy->Velocity().Magnitude() < 1.0f && Engine::Current().GetClock().time - shot.time > 0.5)
-        shot.stopped = true;
+    // At rest: slower than the ball's own rest watch for a while, not only for the instant
+    // of a bounce.
+    shot.rest = world;
+    const double clock = Engine::Current().GetClock().time;
+    const bool slow = ball.m_Rbdoy && ball.m_Rbdoy->Velocity().Magnitude() < 1.0f;
+    if (!slow) slowSince_ = -1.0;
+    else if (slowSince_ < 0.0) slowSince_ = clock;
+    shot.stopped = slow && clock - slowSince_ >= 0.3;
 }
 
 nlohmann::ordered_json ShotLog::ToJson(const ShotEntry& s) {

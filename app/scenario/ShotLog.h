@@ -24,8 +24,8 @@ struct ShotEntry {
     bool inMouth = false;        // the crossing point lies between the posts and under the bar
     std::string firstHit;        // "wall", "keeper", "post", "net", "stands" or "" (nothing)
     engine::Vector3 firstHitAt{};
-    engine::Vector3 rest{};   // where the ball stopped, or was last seen
-    bool stopped = false;     // it came to rest (below 1 m/s) rather than being cleared away
+    engine::Vector3 rest{};   // where the ball was last seen
+    bool stopped = false;     // it had come to rest there (below 1 m/s for 0.3 s)
     bool finished = false;
 };
 
@@ -43,6 +43,7 @@ private:
     void Track(game::BallController& ball, ShotEntry& shot);
     engine::Handle<engine::Component> ball_;
     engine::Vector3 last_{};  // the ball's position in the goal's frame at the last frame
+    double slowSince_ = -1.0;  // game time the ball became slow, or negative
     std::vector<ShotEntry> shots_;
 };
 
