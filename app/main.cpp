@@ -1,13 +1,17 @@
 // curlshot: the game, in a window or headless.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 
 #include "app/scenario/Bot.h"
+#include "app/scenario/Recording.h"
 #include "app/scenario/Scenario.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
@@ -17,6 +21,7 @@
 #include "engine/input/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/UrlOpener.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
@@ -43,6 +48,8 @@ struct Options {
     std::string report;
     bool autoplay = false;
     std::string equip;
+    std::string record;
+    std::string replay;
 };
 
 // A game type by name or number.
@@ -79,6 +86,25 @@ bool ParseLogLevel(const std::string& text, engine::LogLevel& out) {
     return true;
 }
 
+// Whether two paths name one file, existing or not.
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty()) return false;
+    std::error_code ec1, ec2;
+    const auto x = std::filesystem::weakly_canonical(a, ec1), y = std::filesystem::weakly_canonical(b, ec2);
+    return !ec1 && !ec2 && x == y;
+}
+
+// A seed for a run that was given none, so runs differ; the log names it.
+std::int32_t FreshSeed() {
+    std::uint32_t bits = 0;
+    try {
+        bits = std::random_device{}();
+    } catch (const std::exception&) {
+        bits = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    return static_cast<std::int32_t>(bits & 0x7FFFFFFFu);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,7 +116,9 @@ int main(int argc, char** argv) {
     app.add_option("--frame-time", opt.frameTime, "Frame duration in seconds for headless runs")
         ->check(CLI::Range(0.0001f, 1.0f));
     app.add_option("--scene", opt.scene, "Scene to start in, by number (0 is the main menu)")->check(CLI::NonNegativeNumber);
-    app.add_option("--seed", opt.seed, "Seed of the shared random generator");
+    app.add_option("--seed", opt.seed,
+                   "Seed of the shared random generator (default: a new one each run, named in the log)")
+        ->check(CLI::Range(0LL, 2147483647LL));
     app.add_option("--data-dir", opt.dataDir, "Folder for the saved profile and preferences (default: $XDG_DATA_HOME/curlshot)");
     app.add_option("--log-level", opt.logLevel, "Lowest level printed: debug, info, warning or error");
     app.add_option("--size", opt.size, "Window (or headless screen) size in pixels, WxH (default 540x960)");
@@ -100,6 +128,11 @@ int main(int argc, char** argv) {
     app.add_option("--report", opt.report, "Write a JSON report of the run to this file (see README)");
     app.add_flag("--autoplay", opt.autoplay, "Let the bot play the match: one line per shot and a summary on stdout");
     app.add_option("--equip", opt.equip, "Ball and obstacle skin in use for this run, such as ball=33,obstacle=3");
+    app.add_option("--record", opt.record,
+                   "Write the run's start and every frame's duration and input to this file, for --replay (see README)");
+    app.add_option("--replay", opt.replay,
+                   "Play a recording made with --record again, headless, from the same start with the same frame "
+                   "durations and input; --report writes its report (see README)");
     CLI11_PARSE(app, argc, argv);
 
     engine::LogLevel level;
@@ -108,6 +141,40 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Log::SetConsoleLevel(level);
+
+    // A replay starts where its recording did and is fed only what was recorded.
+    std::optional<scenario::Recording> replay;
+    if (!opt.replay.empty()) {
+        for (const char* flag : {"--input", "--autoplay", "--record"})
+            if (app.count(flag) > 0) {
+                std::fprintf(stderr, "curlshot: --replay plays only the recorded input; it cannot be combined with %s\n",
+                             flag);
+                return 2;
+            }
+        for (const char* flag : {"--seed", "--scene", "--game-type", "--size", "--equip", "--frame-time", "--screenshot"})
+            if (app.count(flag) > 0) {
+                std::fprintf(stderr,
+                             "curlshot: --replay starts the run as it was recorded; %s cannot be given with it\n", flag);
+                return 2;
+            }
+        std::string text, error;
+        if (!ReadFile(opt.replay, text)) {
+            std::fprintf(stderr, "curlshot: cannot read the recording '%s'\n", opt.replay.c_str());
+            return 2;
+        }
+        replay = scenario::Recording::Parse(text, error);
+        if (!replay) {
+            std::fprintf(stderr, "curlshot: %s: %s\n", opt.replay.c_str(), error.c_str());
+            return 2;
+        }
+        opt.headless = true;
+        // Playing a session again must not open the store page again in a browser.
+        engine::UrlOpener::SetCurrent(std::make_shared<engine::RecordingUrlOpener>());
+        opt.scene = replay->scene;
+        opt.size = std::to_string(replay->width) + "x" + std::to_string(replay->height);
+        opt.gameType = std::to_string(static_cast<int>(replay->gameType));
+        opt.equip = replay->equip;
+    }
     if (!opt.dataDir.empty()) engine::DataFolder::Set(opt.dataDir);
     game::BuildSettings::SetCurrent(game::BuildSettings::Load(game::BuildSettings::FileToRead(CURLSHOT_DATA_DIR)));
     game::Global::ApplySettings(game::BuildSettings::Current());
@@ -136,7 +203,10 @@ int main(int argc, char** argv) {
         std::string error;
         game::g_EquipForRun = game::EquipForRun::Parse(opt.equip, error);
         if (!game::g_EquipForRun) {
-            std::fprintf(stderr, "curlshot: --equip: %s\n", error.c_str());
+            if (!opt.replay.empty())
+                std::fprintf(stderr, "curlshot: %s: line 1: 'equip': %s\n", opt.replay.c_str(), error.c_str());
+            else
+                std::fprintf(stderr, "curlshot: --equip: %s\n", error.c_str());
             return 2;
         }
     }
@@ -155,6 +225,15 @@ int main(int argc, char** argv) {
         }
         script = std::move(*parsed);
     }
+    for (const std::string* other : {&opt.input, &opt.report})
+        if (!opt.record.empty() && SameFile(opt.record, *other)) {
+            std::fprintf(stderr, "curlshot: --record would write over '%s'; give it a file of its own\n", other->c_str());
+            return 2;
+        }
+    if (!opt.record.empty() && !std::ofstream(opt.record, std::ios::binary | std::ios::trunc)) {
+        std::fprintf(stderr, "curlshot: cannot write the recording '%s'\n", opt.record.c_str());
+        return 2;
+    }
 
     engine::Engine engine;
     // Headless runs never touch a sound device; sounds still keep time.
@@ -162,7 +241,26 @@ int main(int argc, char** argv) {
     audioSettings.headless = opt.headless;
     engine::AudioSystem audio(audioSettings);
     scenes::RegisterAll(engine);
-    if (opt.seed >= 0) engine::Random::InitState(static_cast<std::int32_t>(opt.seed));
+    std::int32_t seed = 0;
+    if (replay)
+        seed = replay->seed;
+    else if (opt.seed >= 0)
+        seed = static_cast<std::int32_t>(opt.seed);
+    else
+        seed = FreshSeed();
+    engine::Random::InitState(seed);
+    if (replay) {
+        engine::Log::Info("Replaying '" + opt.replay + "': " + std::to_string(replay->frames.size()) +
+                          " frames from scene " + std::to_string(replay->scene) + ", seed " + std::to_string(seed));
+    } else if (opt.seed < 0) {
+        engine::Log::Info("Random seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) +
+                          " plays with the same chances again)");
+    }
+    if (replay && opt.scene >= engine.SceneCountInBuild()) {
+        std::fprintf(stderr, "curlshot: %s: it starts in scene %d, which is not in this build\n", opt.replay.c_str(),
+                     opt.scene);
+        return 2;
+    }
     if (opt.scene >= engine.SceneCountInBuild()) {
         engine::Log::Error("Scene " + std::to_string(opt.scene) + " is not in the build; starting in scene 0");
         opt.scene = 0;
@@ -193,11 +291,31 @@ int main(int argc, char** argv) {
     std::unique_ptr<scenario::Runner> runner;
     if (scenarioRun) runner = std::make_unique<scenario::Runner>(engine, input, ui, std::move(script));
     std::unique_ptr<scenario::Bot> bot;
-    if (opt.autoplay) bot = std::make_unique<scenario::Bot>(engine, input);
+    if (opt.autoplay) bot = std::make_unique<scenario::Bot>(engine, input, stdout, static_cast<std::uint32_t>(seed));
+    std::unique_ptr<scenario::Recorder> recorder;
+    if (!opt.record.empty()) {
+        scenario::Recording start;
+        start.seed = seed;
+        start.scene = opt.scene;
+        start.gameType = game::Global::m_GameType;
+        start.width = width;
+        start.height = height;
+        start.equip = opt.equip;
+        recorder = std::make_unique<scenario::Recorder>(engine, input, start, opt.record);
+        if (!recorder->Ok()) {
+            std::fprintf(stderr, "curlshot: cannot write the recording '%s'\n", opt.record.c_str());
+            return 2;
+        }
+        if (runner) runner->SetScriptListener(recorder.get());
+    }
+    std::unique_ptr<scenario::Replayer> replayer;
+    if (replay) replayer = std::make_unique<scenario::Replayer>(engine, input, ui, runner.get(), std::move(*replay));
 
     engine.LoadSceneNow(opt.scene);
     int status = 0;
-    if (renderer) {
+    if (replayer) {
+        replayer->Run(opt.frames);
+    } else if (renderer) {
         int frames = opt.frames;
         if (!opt.screenshot.empty() && frames <= 0) frames = 60;
         renderer->Run(engine, frames, opt.screenshot);
@@ -207,6 +325,13 @@ int main(int argc, char** argv) {
     } else {
         const int frames = opt.frames >= 0 ? opt.frames : 600;
         engine.RunFrames(frames, opt.frameTime);
+    }
+    if (recorder) {
+        if (runner) runner->SetScriptListener(nullptr);
+        if (!recorder->Finish()) {
+            std::fprintf(stderr, "curlshot: cannot write the recording '%s'\n", opt.record.c_str());
+            status = 1;
+        }
     }
     engine.SendApplicationQuit();
     engine::Canvas::SetPainter(nullptr);

@@ -20,8 +20,12 @@ private:
     Bot& bot_;
 };
 
-Bot::Bot(Engine& engine, InputSystem& input, std::FILE* out)
+Bot::Bot(Engine& engine, InputSystem& input, std::FILE* out, std::uint32_t seed)
     : engine_(engine), input_(input), out_(out), source_(std::make_shared<Source>(*this)) {
+    // Spread the seed's bits (xorshift must not start at 0).
+    std::uint32_t x = seed * 0x9E3779B9u + 0x7F4A7C15u;
+    x = (x ^ (x >> 16)) * 0x85EBCA6Bu;
+    random_ = (x ^ (x >> 13)) | 1u;
     engine_.AddSystem(this);
     input_.AddSource(source_);
 }
@@ -29,6 +33,14 @@ Bot::Bot(Engine& engine, InputSystem& input, std::FILE* out)
 Bot::~Bot() {
     input_.RemoveSource(source_.get());
     engine_.RemoveSystem(this);
+}
+
+float Bot::Range(float lo, float hi) {
+    random_ ^= random_ << 13;
+    random_ ^= random_ >> 17;
+    random_ ^= random_ << 5;
+    const float t = static_cast<float>(random_ >> 8) / static_cast<float>((1u << 24) - 1u);
+    return lo + (hi - lo) * t;
 }
 
 int Bot::Goals() const {
@@ -69,10 +81,10 @@ void Bot::Plan(double now) {
     current_ = Shot{};
     GameObject* level = logic->level.Get();
     current_.level = level ? level->name : "";
-    current_.length = Random::Range(250.0f, 430.0f);
-    current_.seconds = Random::Range(0.09f, 0.3f);
-    current_.aim = Random::Range(-110.0f, 110.0f);
-    current_.bend = Random::Value() < 0.4f ? Random::Range(-90.0f, 90.0f) : 0.0f;
+    current_.length = Range(250.0f, 430.0f);
+    current_.seconds = Range(0.09f, 0.3f);
+    current_.aim = Range(-110.0f, 110.0f);
+    current_.bend = Range(0.0f, 1.0f) < 0.4f ? Range(-90.0f, 90.0f) : 0.0f;
     const Vector2 to = from + up * current_.length + side * current_.aim;
     const Vector2 bend = from + up * (current_.length * 0.5f) + side * (current_.aim * 0.5f + current_.bend);
 
@@ -121,7 +133,7 @@ void Bot::EndFrame() {
         if (kicked_) Finish();  // replaced before it was cleared (a repeated tutorial step)
         ball_ = Handle<Component>(ball);
         planned_ = kicked_ = goal_ = out_of_play_ = false;
-        aimUntil_ = now_ + Random::Range(0.4f, 1.2f);
+        aimUntil_ = now_ + Range(0.4f, 1.2f);
     }
     if (ball->bKicked) {
         kicked_ = true;
@@ -132,7 +144,7 @@ void Bot::EndFrame() {
     // A swipe that did not kick (too early, paused) is tried again after another look.
     if (planned_ && pending_.empty() && !ball->bClicked && now_ > aimUntil_ + 1.0) {
         planned_ = false;
-        aimUntil_ = now_ + Random::Range(0.4f, 1.2f);
+        aimUntil_ = now_ + Range(0.4f, 1.2f);
     }
     if (!planned_ && logic->bCanPlay && !game::Global::m_IsPaused && ball->HasStarted() && now_ >= aimUntil_) {
         planned_ = true;

@@ -2,6 +2,9 @@
 // The autoplay bot: plays the match with human-like swipes (a pause to aim, varied speed,
 // length and bend, aimed from the ball toward the goal), one line per shot and a summary.
 // It drives the pointer through an input source, so it plays headless or in a window alike.
+// Its choices come from a generator of its own: a player does not draw from the game's
+// random sequence, so the game's chances are the same with the bot, a script or a replay.
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,8 +21,8 @@ namespace scenario {
 
 class Bot : public engine::EngineSystem {
 public:
-    // Lines go to `out` (none when null).
-    Bot(engine::Engine& engine, engine::InputSystem& input, std::FILE* out = stdout);
+    // Lines go to `out` (none when null); `seed` sets the bot's own choices.
+    Bot(engine::Engine& engine, engine::InputSystem& input, std::FILE* out = stdout, std::uint32_t seed = 1);
     ~Bot() override;
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
@@ -42,6 +45,8 @@ private:
     void Feed(const engine::InputTime& now, std::vector<engine::InputEvent>& out);
     void Plan(double now);
     void Finish();
+    // [lo, hi], from the bot's own generator.
+    float Range(float lo, float hi);
 
     struct Pending {
         double at;
@@ -62,6 +67,7 @@ private:
     bool out_of_play_ = false;
     Shot current_;
     double now_ = 0.0;
+    std::uint32_t random_;
 };
 
 }  // namespace scenario

@@ -183,6 +183,7 @@ Runner::~Runner() {
 void Runner::Record(std::string kind, std::string name) {
     const Clock& clock = engine_.GetClock();
     events_.push_back({clock.frameCount, clock.time, std::move(kind), std::move(name)});
+    if (scripting_ && listener_) listener_->ScriptNoted(events_.back());
 }
 
 void Runner::Run(int frames, float frameTime) {
@@ -202,7 +203,9 @@ void Runner::Feed(const InputTime& time, std::vector<InputEvent>& out) {
         if (done_[i] || (a.byFrame ? a.frame > frame : a.at > now + 1e-9)) continue;
         done_[i] = true;
         // A timed action began at its own moment, which may fall between two frames.
+        scripting_ = true;
         Start(a, a.byFrame ? now : a.at);
+        scripting_ = false;
     }
     // Due input, in time order; what is due by now reaches this frame's input stage.
     std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& x, const Pending& y) { return x.at < y.at; });
@@ -231,7 +234,11 @@ void Runner::Start(const Action& a, double now) {
             Record("input", "key " + std::to_string(a.key));
             break;
         case Action::Kind::Click: {
+            // What the click sets off is the game's own doing, not the script's line.
+            if (listener_) listener_->ScriptClicked(a.path);
+            scripting_ = false;
             const bool clicked = ui_.ClickPath(a.path);
+            scripting_ = true;
             Record("input", "click " + a.path + (clicked ? "" : " (nothing clicked)"));
             break;
         }

@@ -58,6 +58,17 @@ struct Event {
     std::string name;
 };
 
+// Told what a script does apart from input events, for a recording: a replay feeds the
+// recorded input and does these again itself.
+class ScriptListener {
+public:
+    virtual ~ScriptListener() = default;
+    // A line the script put on the timeline: its own "input" lines and what it logged itself.
+    virtual void ScriptNoted(const Event& event) = 0;
+    // A click by path, which goes to the UI directly rather than through the input stage.
+    virtual void ScriptClicked(const std::string& path) = 0;
+};
+
 // Feeds the script's actions into an engine that already has its input and UI systems (as an
 // input source, so they arrive at each frame's input stage whoever runs the frames: Run
 // headless, or a window's loop) and records the timeline.
@@ -73,6 +84,10 @@ public:
     nlohmann::ordered_json Report() const;
     const std::vector<Event>& Events() const { return events_; }
     const ShotLog& Shots() const { return shots_; }
+    // One listener at a time (null for none).
+    void SetScriptListener(ScriptListener* listener) { listener_ = listener; }
+    // Puts a line on the timeline now, as a recorded script once did.
+    void Note(std::string kind, std::string name) { Record(std::move(kind), std::move(name)); }
 
     void EndFrame() override;
     void SceneLoaded(engine::Scene& scene) override;
@@ -99,6 +114,8 @@ private:
     std::vector<Pending> pending_;
     std::vector<Event> events_;
     ShotLog shots_;
+    ScriptListener* listener_ = nullptr;
+    bool scripting_ = false;  // inside an action's own work, where its timeline lines come from
     int logSink_ = 0;
     // Log lines can come from a worker thread (the analytics check); those wait here for the
     // main loop's end of frame.

@@ -218,6 +218,7 @@ void Engine::RunPendingStarts() {
 }
 
 void Engine::SendApplicationPause(bool paused) {
+    for (auto* s : systems_) s->ApplicationPaused(paused);
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
         if (c && c->created_ && !c->destroyPending_) Guarded(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });

@@ -34,6 +34,9 @@ public:
     // The active scene is about to be replaced; its objects are still alive.
     virtual void SceneUnloading(Scene& scene) { (void)scene; }
     virtual void SceneLoaded(Scene& scene) { (void)scene; }
+    // The application went to the background (or was minimised) or came back; sent before
+    // the components hear of it.
+    virtual void ApplicationPaused(bool paused) { (void)paused; }
 };
 
 // A scene load in progress; see SceneManager::LoadSceneAsync.

@@ -72,6 +72,7 @@ void InputSystem::PollInput() {
         Apply(e);
     }
     lastPoll_ = std::max(lastPoll_, now.realtime);
+    if (observer_) observer_->InputTaken(now, scratch_);
     scratch_.clear();
     ++serial_;
 }

@@ -6,6 +6,7 @@
 // where the button went down and up and is not held, so no tap is ever lost.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -15,6 +16,16 @@
 union SDL_Event;
 
 namespace engine {
+
+// Sees what each input stage took, for a recording of the run.
+class InputObserver {
+public:
+    virtual ~InputObserver() = default;
+    // At the end of the stage: its time, and every event it took in order with its final time,
+    // the ones it dropped as duplicates or key repeats too (they still move the pointer), so a
+    // replay that feeds the same list gets the same state.
+    virtual void InputTaken(const InputTime& now, std::span<const InputEvent> events) = 0;
+};
 
 class InputSystem : public EngineSystem {
 public:
@@ -40,6 +51,8 @@ public:
     void HandleSdlEvent(const SDL_Event& event);
     // Releases everything held (the window lost focus: the matching releases will not come).
     void ReleaseAll();
+    // One observer at a time (null for none); it must outlive the system or be taken away.
+    void SetObserver(InputObserver* observer) { observer_ = observer; }
 
     // --- the state of this frame ---
     bool ButtonDown(int button) const { return Valid(button) && down_[button]; }
@@ -66,6 +79,7 @@ private:
     void Apply(const InputEvent& e);
 
     Engine* engine_;
+    InputObserver* observer_ = nullptr;
     std::vector<std::shared_ptr<InputSource>> sources_;
     std::vector<std::shared_ptr<InputSource>> pollSources_;  // the sources of the poll in progress
     std::vector<InputEvent> pending_;
