@@ -91,6 +91,10 @@ TEST(SwipeTimingTest, TheSameSwipeKicksTheSameAtEveryFrameRate) {
         reference = shots[0];
     }
     ASSERT_TRUE(reference.crossed);
+    // Bulging left and ending right of the ball, it curls into the goal's right half.
+    EXPECT_TRUE(reference.inMouth);
+    EXPECT_GT(reference.crossing.x, 0.3f);
+    EXPECT_EQ(reference.result, "goal");
     EXPECT_NEAR(reference.kick.duration, 0.22f, 1e-4f);
     EXPECT_LT(reference.kick.bend.x, reference.kick.press.x) << "the bend point is the bulge's far end";
 
