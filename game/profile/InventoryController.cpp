@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
-#include "game/profile/PrefKeys.h"
+#include "game/util/PrefKeys.h"
 #include "game/util/Global.h"
 
 namespace game {

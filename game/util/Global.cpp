@@ -2,9 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/storage/Prefs.h"
-#include "game/match/GameLogic.h"
-#include "game/profile/PrefKeys.h"
-#include "game/ui/GameplayMenuController.h"
+#include "game/util/PrefKeys.h"
 #include "game/util/BuildSettings.h"
 
 namespace game {
@@ -56,31 +54,6 @@ void Global::SetStartupCount(std::int32_t count) {
 
 void Global::LogEvent(std::string_view _EventName, std::string_view _ParamName, std::string_view _Value) {
     if (auto app = m_AnalyticsApp.load()) app->LogEvent(_EventName, _ParamName, _Value);
-}
-
-void Global::Init() {
-    m_GameOver = false;
-    GameLogic* logic = GameLogic::instance.Get();
-    if (!logic) {
-        Log::Error("Global.Init: no match controller in the loaded scene");
-        return;
-    }
-    logic->gameType = m_GameType;
-    GameplayMenuController* hud = GameplayMenuController::instance.Get();
-    if (!hud) return;
-    switch (m_GameType) {
-        case GameType::Tutorial:
-            hud->HideScore();
-            hud->HidePause();
-            hud->HideCounters();
-            break;
-        case GameType::Practice:
-            hud->HideScore();
-            hud->HideCounters();
-            break;
-        case GameType::Tournament: hud->ShowBallCounter(); break;
-        case GameType::TimeAttack: hud->ShowTimeCounter(); break;
-    }
 }
 
 void Global::ApplySettings(const BuildSettings& settings) {

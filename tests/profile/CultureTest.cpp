@@ -7,7 +7,7 @@
 #include "ProfileFixture.h"
 #include "engine/services/Culture.h"
 #include "game/profile/CleanPreviousData.h"
-#include "game/profile/PrefKeys.h"
+#include "game/util/PrefKeys.h"
 
 namespace profiletest {
 namespace {

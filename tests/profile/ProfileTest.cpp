@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "ProfileFixture.h"
-#include "game/profile/PrefKeys.h"
+#include "game/util/PrefKeys.h"
 #include "game/profile/ProductPrices.h"
 
 namespace profiletest {
