@@ -331,11 +331,12 @@ TEST_F(RecordingRunTest, AWindowedSessionReplaysHeadlessWithTheSameGoalsAndMisse
     // A shot, then Escape back to the menu and Escape again to quit: the session lasts the
     // same game time however fast the window draws. The two Escapes lie further apart than
     // the longest frame, so the menu is there for the second. On a loaded machine a window's
-    // long frames run fewer physics steps than their game time, so the shot gets ample time.
+    // long frames (up to a third of a second) run fewer physics steps than their game time,
+    // so the swipe waits well past the start of play and the shot gets ample time.
     const std::string script = Write("session.json", R"({"actions": [
-        {"at": 0.6, "do": "swipe", "end": [-60, 380], "bend": [0, 190]},
-        {"at": 3.2, "do": "key", "key": "Escape"},
-        {"at": 3.7, "do": "key", "key": "Escape"}]})");
+        {"at": 1.2, "do": "swipe", "end": [-60, 380], "bend": [0, 190]},
+        {"at": 3.8, "do": "key", "key": "Escape"},
+        {"at": 4.3, "do": "key", "key": "Escape"}]})");
     const std::string recording = Path("window.rec");
     // A sanitizer build's leak check cannot tell the GL driver's buffers from ours once the
     // window has closed and unloaded the driver; the game's own code is checked headless.
