@@ -180,16 +180,15 @@ TemplateRef EffectTemplate(const std::string& name, float seconds) {
 }
 
 // The ball's two trails, made children of the ball in flight. The smoke: soft puffs left
-// hanging where the ball passed, grey-white so they read against grass, sand and both skies.
+// hanging where the ball passed, grey-white, tinted per stadium to read against its ground
+// and sky.
 TemplateRef SmokeTrailTemplate(const StadiumLook& look) {
     static const ImageRef puff = ArtKit::SmokePuff(64);
     auto smoke = std::make_shared<Material>("SmokeTrail", Color::White(), Shading::Unlit);
     smoke->blend = BlendMode::Transparent;
     smoke->castShadows = false;
     smoke->SetMainTexture(puff);
-    // Under floodlights the puffs glow a little against the dark sky; by day a touch of grey
-    // keeps them from vanishing into the clouds.
-    const Color tint = look.night ? Color(0.95f, 0.97f, 1.0f, 0.75f) : Color(0.9f, 0.9f, 0.92f, 0.85f);
+    const Color tint = Color::Hex(look.smoke, 0.85f);
     return MakeTemplate("SmokeTrail", [smoke, tint](GameObject& root) {
         ParticleSystem& ps = root.AddComponent<ParticleSystem>();
         ps.material = smoke;
@@ -214,24 +213,24 @@ TemplateRef SmokeTrailTemplate(const StadiumLook& look) {
     });
 }
 
-// The "bet" trail: a thin bright ribbon that draws the line of the curl, gold at the ball,
-// burning out to orange behind it.
+// The "bet" trail: a thin bright ribbon that draws the line of the curl, bright at the ball and
+// burning out behind it.
 TemplateRef BetTrailTemplate(const StadiumLook& look) {
     static const ImageRef ribbon = ArtKit::Ribbon(32);
     auto glow = std::make_shared<Material>("BetTrail", Color::White(), Shading::Unlit);
     glow->blend = BlendMode::Transparent;
     glow->castShadows = false;
     glow->SetMainTexture(ribbon);
-    const bool night = look.night;
-    return MakeTemplate("BetTrail", [glow, night](GameObject& root) {
+    const Color head = Color::Hex(look.ribbonHead), tail = Color::Hex(look.ribbonTail, 0.0f);
+    return MakeTemplate("BetTrail", [glow, head, tail](GameObject& root) {
         TrailRenderer& trail = root.AddComponent<TrailRenderer>();
         trail.material = glow;
         trail.time = 0.9f;
-        trail.startWidth = 0.09f;
-        trail.endWidth = 0.01f;
+        trail.startWidth = 0.12f;
+        trail.endWidth = 0.02f;
         trail.minVertexDistance = 0.15f;
-        trail.startColor = Color(1.0f, 0.93f, 0.35f, 1.0f);
-        trail.endColor = night ? Color(1.0f, 0.35f, 0.1f, 0.0f) : Color(1.0f, 0.3f, 0.05f, 0.0f);
+        trail.startColor = head;
+        trail.endColor = tail;
     });
 }
 
@@ -297,7 +296,8 @@ TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const 
             sphere.radius = 0.45f;
             sphere.isTrigger = true;
             // The pointer at the bonus ball.
-            Child("Arrow", root, spot.bonusBall + Vector3{0, 0.8f, 0});
+            GameObject& arrow = Child("Arrow", root, spot.bonusBall + Vector3{0, 0.8f, 0});
+            DressTutorialBonus(bonus, arrow);
         }
         AddLevelActors(root, spot, tuning.ballRadius, kind, index);
     });
@@ -471,8 +471,8 @@ void BuildShotFeedback(GameObject& canvasObject) {
     GameObject& banner = UiElement("Banner", resultLayer, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 360}, {0, 40});
     result.m_Banner = &banner;
     result.m_Group = &banner.AddComponent<CanvasGroup>();
-    UiImage& rays = Image(UiElement("Rays", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {560, 560}, {0, 30}),
-                          Color(1.0f, 0.86f, 0.3f, 0.45f), false);
+    UiImage& rays = Image(UiElement("Rays", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {620, 620}, {0, 30}),
+                          Color(1.0f, 0.88f, 0.35f, 0.7f), false);
     rays.sprite = art.rays;
     result.m_Rays = &rays;
     UiImage& word = Image(UiElement("Word", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 180}, {0, 30}), Color::White(), false);
@@ -489,7 +489,7 @@ void BuildShotFeedback(GameObject& canvasObject) {
     // The swipe hint, low under the ball.
     GameObject& hintLayer = PassThroughLayer("SwipeHint", root);
     SwipeHint& hint = hintLayer.AddComponent<SwipeHint>();
-    GameObject& pill = UiElement("Hint", hintLayer, {0.5f, 0}, {0.5f, 0}, {470, 92}, {0, 108});
+    GameObject& pill = UiElement("Hint", hintLayer, {0.5f, 0}, {0.5f, 0}, {470, 92}, {0, 90});
     Image(pill, Color(0, 0, 0, 0.42f), false).sprite = ArtKit::RoundedPanel();
     hint.m_Hint = &pill;
     hint.m_Group = &pill.AddComponent<CanvasGroup>();
@@ -508,10 +508,10 @@ void BuildShotFeedback(GameObject& canvasObject) {
     UiImage& touch = Image(UiElement("Touch", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {90, 90}), Color(1, 1, 1, 0), false);
     touch.sprite = art.glow;
     finger.m_Touch = &touch;
-    UiImage& streak = Image(UiElement("Streak", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 30}), Color(1, 1, 1, 0.55f), false);
+    UiImage& streak = Image(UiElement("Streak", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 30}), Color(1, 1, 1, 0.8f), false);
     streak.sprite = art.streak;
     finger.m_Streak = &streak;
-    GameObject& hand = UiElement("Hand", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {130, 130});
+    GameObject& hand = UiElement("Hand", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 150});
     RectTransform::Of(hand).SetPivot(ArtKit::HandIconTip());
     Image(hand, Color::White(), false).sprite = art.hand;
     finger.m_Hand = &hand;
@@ -574,6 +574,12 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     failedVideo.SetActive(false);
     hud.m_PanelVideoFailed = &failedVideo;
 
+    // The fade between shots covers the match and its HUD; the word of the shot just resolved,
+    // the pause panel and the match-end panels stay readable over it.
+    GameObject& black = UiElement("BlackScreen", canvasObject, {0, 0}, {1, 1}, {0, 0});
+    logic.blackScreen = &Image(black, Color(0, 0, 0, 0), false);
+    black.SetActive(false);
+
     // Over the HUD and under the pause and match-end panels: what follows a shot.
     BuildShotFeedback(canvasObject);
 
@@ -605,11 +611,6 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     panel.SetActive(false);
 
     BuildGameOver(canvasObject);
-
-    // The fade between shots, over everything but the loading screen.
-    GameObject& black = UiElement("BlackScreen", canvasObject, {0, 0}, {1, 1}, {0, 0});
-    logic.blackScreen = &Image(black, Color(0, 0, 0, 0), false);
-    black.SetActive(false);
 
     GameObject& loading = UiElement("Loading", canvasObject, {0, 0}, {1, 1}, {0, 0});
     Image(loading, Color::Hex(0x0B1A2E));

@@ -47,8 +47,8 @@ void ShotResultBanner::Watch(GameLogic& logic) {
     if (BallController* ball = ball_.Get(); ball && !decided_ && ball->bKicked) Decide(logic, *ball);
     BallController* latest = logic.m_LatestBC.Get();
     if (latest && latest != ball_.Get()) {
-        // A new ball in play: the last one's word goes with it.
-        Hide();
+        // A new ball in play awaits its own result. The last word plays on: a shot resolved by
+        // the camera move gets its word as the fade begins, and it ends over the next shot.
         ball_ = latest;
         decided_ = false;
     }

@@ -17,7 +17,7 @@ namespace {
 constexpr float kPressEnd = 0.25f;
 constexpr float kSlideEnd = 0.7f;
 constexpr float kLiftEnd = 1.0f;
-constexpr float kStreakWidth = 30.0f;  // canvas units
+constexpr float kStreakWidth = 36.0f;  // canvas units
 
 void Place(GameObject& o, Vector2 at) {
     RectTransform::Of(o).SetAnchoredPosition(at);

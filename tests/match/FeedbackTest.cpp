@@ -176,8 +176,7 @@ TEST_F(FeedbackWithKeeperTest, TheKeepersTouchReadsSavedUnlessAGoalFollows) {
 }
 
 TEST_F(FeedbackTest, TheLastTournamentBallSpentWithoutAGoalReadsMissAsTheMatchEnds) {
-    BallController* ball = KickedBall(GameType::Tournament);
-    (void)ball;
+    KickedBall(GameType::Tournament);
     Logic()->currentBallCount = 0;
     Logic()->RespawnBall();
     ASSERT_TRUE(Global::m_GameOver);
@@ -185,14 +184,19 @@ TEST_F(FeedbackTest, TheLastTournamentBallSpentWithoutAGoalReadsMissAsTheMatchEn
     EXPECT_EQ(Banner()->Shown(), Result::Miss);
 }
 
-TEST_F(FeedbackTest, TheNextBallTakesTheLastOnesWordAway) {
-    BallController* ball = KickedBall(GameType::Tournament);
-    ball->OnTriggerEnter(Volume("Left"));
+TEST_F(FeedbackTest, AWordGivenAsTheCameraMoveEndsPlaysOnOverTheFadeUntilTheNextBallsOwn) {
+    KickedBall(GameType::Practice);
+    Logic()->RespawnBall();
     Frames(1);
     ASSERT_EQ(Banner()->Shown(), Result::Miss);
-    Logic()->SpawnBall();
+    const Handle<GameObject> old = Logic()->level;
+    ASSERT_TRUE(RunUntil([&] { return !old && Logic()->level; }, 40));
+    EXPECT_EQ(Banner()->Shown(), Result::Miss) << "still fading out over the next shot";
+    BallController* next = Ball();
+    next->bKicked = true;
+    next->OnTriggerEnter(Volume("GoalTrigger"));
     Frames(1);
-    EXPECT_EQ(Banner()->Shown(), Result::None);
+    EXPECT_EQ(Banner()->Shown(), Result::Goal);
 }
 
 // --- the swipe hint -------------------------------------------------------------------------
@@ -310,7 +314,10 @@ TEST_F(FeedbackTest, TheFeedbackLiesBetweenTheHudAndThePanelsAndLetsThePressThro
             if (canvas->GetChild(i)->name == name) return i;
         return -1;
     };
-    EXPECT_LT(index("GameplayMenu"), index("ShotFeedback"));
+    // The fade covers the match; the feedback, the pause panel and the match-end panel lie over
+    // it, in that order.
+    EXPECT_LT(index("GameplayMenu"), index("BlackScreen"));
+    EXPECT_LT(index("BlackScreen"), index("ShotFeedback"));
     EXPECT_LT(index("ShotFeedback"), index("PauseMenu"));
     EXPECT_LT(index("ShotFeedback"), index("GameOver"));
 
