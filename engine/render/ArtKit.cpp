@@ -690,7 +690,7 @@ SpriteRef Streak(int length, int width) {
         const float a = across * across * (3 - 2 * across);
         for (int x = 0; x < length; ++x) {
             const float along = (static_cast<float>(x) + 0.5f) / static_cast<float>(length);
-            img->Set(x, y, {1, 1, 1, a * along * along});
+            img->Set(x, y, {1, 1, 1, a * std::sqrt(along)});
         }
     }
     return MakeSprite(img);

@@ -113,7 +113,8 @@ void ParticleSystem::EmitOne(const Vector3& origin, float age) {
     Particle p;
     const float speed = startSpeed.Sample();
     if (worldSpace) {
-        p.position = origin + t.TransformDirection(offset);
+        // The shape's offset as the object's scale and turn make it, around the origin.
+        p.position = origin + (t.TransformPoint(offset) - t.Position());
         p.velocity = t.TransformDirection(dir) * speed;
     } else {
         // Local particles live in the object's space: the offset from where it is now.

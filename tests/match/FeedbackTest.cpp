@@ -231,12 +231,16 @@ TEST_F(FeedbackTest, ASwipeTheBallDidNotTakeShowsTheHintWithItsReason) {
     }
 }
 
-TEST_F(FeedbackTest, AKickTakesTheHintAwayAtOnce) {
+TEST_F(FeedbackTest, TheHintWaitsOutAPauseAndAKickTakesItAwayAtOnce) {
     StartMatch(GameType::Tournament);
     WaitForPlay();
     BallController* ball = Ball();
     Swipe(-120, 0, 9);
     ASSERT_TRUE(RunUntil([&] { return Hint()->IsShowing(); }, 20));
+    Global::m_IsPaused = true;
+    Frames(200);
+    EXPECT_TRUE(Hint()->IsShowing());
+    Global::m_IsPaused = false;
     Swipe(360, 0, 9);
     ASSERT_TRUE(RunUntil([&] { return ball->bKicked; }, 20));
     EXPECT_FALSE(Hint()->IsShowing());

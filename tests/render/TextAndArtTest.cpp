@@ -152,7 +152,8 @@ TEST(ArtKit, IconsArePicturesOnAClearBackground) {
 }
 
 TEST(ArtKit, TheHandsFingertipIsWhereItSaysAndTheGloveIsWhite) {
-    const Image& hand = *ArtKit::HandIcon(128)->image;
+    const SpriteRef icon = ArtKit::HandIcon(128);
+    const Image& hand = *icon->image;
     const Vector2 tip = ArtKit::HandIconTip();
     const int x = static_cast<int>(tip.x * 128), y = static_cast<int>(tip.y * 128);
     EXPECT_GT(hand.Get(x, y).a, 0.5f) << "the fingertip";
