@@ -12,6 +12,8 @@
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/ArtKit.h"
+#include "engine/render/Material.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/Ui.h"
 #include "game/match/BallController.h"
 #include "game/match/BonusMover.h"
@@ -23,6 +25,9 @@
 #include "game/rewards/GameOverController.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/PauseMenuController.h"
+#include "game/ui/ShotResultBanner.h"
+#include "game/ui/SwipeHint.h"
+#include "game/ui/TutorialFinger.h"
 #include "scenes/Actors.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/StadiumDressing.h"
@@ -174,9 +179,64 @@ TemplateRef EffectTemplate(const std::string& name, float seconds) {
     return MakeTemplate(name, [seconds](GameObject& root) { GameObject::Destroy(&root, seconds); });
 }
 
-TemplateRef BallTemplate(const MatchTuning& tuning) {
-    TemplateRef smoke = MakeTemplate("SmokeTrail", [](GameObject&) {});
-    TemplateRef bet = MakeTemplate("BetTrail", [](GameObject&) {});
+// The ball's two trails, made children of the ball in flight. The smoke: soft puffs left
+// hanging where the ball passed, grey-white, tinted per stadium to read against its ground
+// and sky.
+TemplateRef SmokeTrailTemplate(const StadiumLook& look) {
+    static const ImageRef puff = ArtKit::SmokePuff(64);
+    auto smoke = std::make_shared<Material>("SmokeTrail", Color::White(), Shading::Unlit);
+    smoke->blend = BlendMode::Transparent;
+    smoke->castShadows = false;
+    smoke->SetMainTexture(puff);
+    const Color tint = Color::Hex(look.smoke, 0.85f);
+    return MakeTemplate("SmokeTrail", [smoke, tint](GameObject& root) {
+        ParticleSystem& ps = root.AddComponent<ParticleSystem>();
+        ps.material = smoke;
+        ps.loop = true;
+        ps.duration = 1.0f;
+        ps.worldSpace = true;
+        ps.rateOverTime = 0.0f;
+        ps.rateOverDistance = 7.0f;
+        ps.startLifetime = {0.55f, 0.9f};
+        ps.startSpeed = {0.05f, 0.3f};
+        ps.startSize = {0.16f, 0.26f};
+        ps.endSize = 3.2f;
+        ps.angularVelocity = {-90.0f, 90.0f};
+        ps.startColor = tint;
+        ps.startColor2 = Color(tint.r * 0.85f, tint.g * 0.85f, tint.b * 0.87f, tint.a * 0.8f);
+        ps.endTint = Color(1, 1, 1, 0);
+        ps.gravityModifier = -0.02f;  // warm air: the puffs drift up a little
+        ps.drag = 1.5f;
+        ps.shape = EmitShape::Sphere;
+        ps.shapeRadius = 0.05f;
+        ps.maxParticles = 200;
+    });
+}
+
+// The "bet" trail: a thin bright ribbon that draws the line of the curl, bright at the ball and
+// burning out behind it.
+TemplateRef BetTrailTemplate(const StadiumLook& look) {
+    static const ImageRef ribbon = ArtKit::Ribbon(32);
+    auto glow = std::make_shared<Material>("BetTrail", Color::White(), Shading::Unlit);
+    glow->blend = BlendMode::Transparent;
+    glow->castShadows = false;
+    glow->SetMainTexture(ribbon);
+    const Color head = Color::Hex(look.ribbonHead), tail = Color::Hex(look.ribbonTail, 0.0f);
+    return MakeTemplate("BetTrail", [glow, head, tail](GameObject& root) {
+        TrailRenderer& trail = root.AddComponent<TrailRenderer>();
+        trail.material = glow;
+        trail.time = 0.9f;
+        trail.startWidth = 0.12f;
+        trail.endWidth = 0.02f;
+        trail.minVertexDistance = 0.15f;
+        trail.startColor = head;
+        trail.endColor = tail;
+    });
+}
+
+TemplateRef BallTemplate(const MatchTuning& tuning, const StadiumLook& look) {
+    TemplateRef smoke = SmokeTrailTemplate(look);
+    TemplateRef bet = BetTrailTemplate(look);
     return MakeTemplate("Ball", [tuning, smoke, bet](GameObject& root) {
         root.tag = "Ball";
         SphereCollider& sphere = root.AddComponent<SphereCollider>();
@@ -236,7 +296,8 @@ TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const 
             sphere.radius = 0.45f;
             sphere.isTrigger = true;
             // The pointer at the bonus ball.
-            Child("Arrow", root, spot.bonusBall + Vector3{0, 0.8f, 0});
+            GameObject& arrow = Child("Arrow", root, spot.bonusBall + Vector3{0, 0.8f, 0});
+            DressTutorialBonus(bonus, arrow);
         }
         AddLevelActors(root, spot, tuning.ballRadius, kind, index);
     });
@@ -350,6 +411,113 @@ void BuildGameOver(GameObject& canvasObject) {
     menu.SetActive(false);
 }
 
+// The pictures of the shot feedback, painted once per process: they take a moment.
+struct FeedbackArt {
+    SpriteRef goal, miss, saved, rays, hand, streak, glow;
+};
+const FeedbackArt& TheFeedbackArt() {
+    static const FeedbackArt art = [] {
+        const Color ink = Color::Hex(0x14233C);  // the panels' navy, dark against grass and sky
+        FeedbackArt a;
+        ArtKit::LetteringStyle goal;
+        goal.top = Color::Hex(0xFFF59D);
+        goal.bottom = Color::Hex(0xFFA000);
+        goal.outline = ink;
+        goal.outlineWidth = 9.0f;
+        goal.shadowOffset = {0.0f, -9.0f};
+        a.goal = ArtKit::Lettering(ShotResultBanner::Word(ShotResultBanner::Result::Goal), 150.0f, goal);
+        ArtKit::LetteringStyle miss = goal;
+        miss.top = Color::Hex(0xFF8A80);
+        miss.bottom = Color::Hex(0xD32F2F);
+        miss.outlineWidth = 8.0f;
+        miss.shadowOffset = {0.0f, -7.0f};
+        a.miss = ArtKit::Lettering(ShotResultBanner::Word(ShotResultBanner::Result::Miss), 112.0f, miss);
+        ArtKit::LetteringStyle saved = miss;
+        saved.top = Color::Hex(0xB3E5FC);
+        saved.bottom = Color::Hex(0x0288D1);
+        a.saved = ArtKit::Lettering(ShotResultBanner::Word(ShotResultBanner::Result::Saved), 112.0f, saved);
+        a.rays = ArtKit::Rays(256, 14);
+        a.hand = ArtKit::HandIcon(160);
+        a.streak = ArtKit::Streak(64, 32);
+        a.glow = ArtKit::MakeSprite(ArtKit::SoftCircle(64));
+        return a;
+    }();
+    return art;
+}
+
+// A layer over the whole canvas that the pointer passes through: the ball under it must
+// still take the press.
+GameObject& PassThroughLayer(const std::string& name, GameObject& parent) {
+    GameObject& layer = UiElement(name, parent, {0, 0}, {1, 1}, {0, 0});
+    layer.AddComponent<CanvasGroup>().blocksRaycasts = false;
+    return layer;
+}
+
+Text& LineOfText(GameObject& parent, const std::string& name, const std::string& text, float size, bool bold,
+                 const Color& color) {
+    Text& label = Label(parent, name, text, size);
+    label.bold = bold;
+    label.color = color;
+    return label;
+}
+
+void BuildShotFeedback(GameObject& canvasObject) {
+    const FeedbackArt& art = TheFeedbackArt();
+    GameObject& root = PassThroughLayer("ShotFeedback", canvasObject);
+
+    // The word of the result, in the upper middle, clear of the ball and the goal mouth.
+    GameObject& resultLayer = PassThroughLayer("ShotResult", root);
+    ShotResultBanner& result = resultLayer.AddComponent<ShotResultBanner>();
+    GameObject& banner = UiElement("Banner", resultLayer, {0.5f, 0.5f}, {0.5f, 0.5f}, {600, 360}, {0, 40});
+    result.m_Banner = &banner;
+    result.m_Group = &banner.AddComponent<CanvasGroup>();
+    UiImage& rays = Image(UiElement("Rays", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {620, 620}, {0, 30}),
+                          Color(1.0f, 0.88f, 0.35f, 0.7f), false);
+    rays.sprite = art.rays;
+    result.m_Rays = &rays;
+    UiImage& word = Image(UiElement("Word", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 180}, {0, 30}), Color::White(), false);
+    result.m_Word = &word;
+    GameObject& detail = UiElement("Points", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {250, 66}, {0, -85});
+    Image(detail, Color::Hex(0x14233C, 0.85f), false).sprite = ArtKit::RoundedPanel();
+    result.m_Detail = &detail;
+    result.m_DetailText = &LineOfText(detail, "Text", "", 42, true, Color::Hex(0xFFD23F));
+    result.m_GoalSprite = art.goal;
+    result.m_MissSprite = art.miss;
+    result.m_SavedSprite = art.saved;
+    banner.SetActive(false);
+
+    // The swipe hint, low under the ball.
+    GameObject& hintLayer = PassThroughLayer("SwipeHint", root);
+    SwipeHint& hint = hintLayer.AddComponent<SwipeHint>();
+    GameObject& pill = UiElement("Hint", hintLayer, {0.5f, 0}, {0.5f, 0}, {470, 92}, {0, 90});
+    Image(pill, Color(0, 0, 0, 0.42f), false).sprite = ArtKit::RoundedPanel();
+    hint.m_Hint = &pill;
+    hint.m_Group = &pill.AddComponent<CanvasGroup>();
+    hint.m_Message = &LineOfText(UiElement("Message", pill, {0, 0.42f}, {1, 1}, {0, 0}), "Text", SwipeHint::kMessage, 32,
+                                 true, Color(1, 1, 1, 0.92f));
+    hint.m_Reason = &LineOfText(UiElement("Reason", pill, {0, 0.06f}, {1, 0.46f}, {0, 0}), "Text", "", 23, false,
+                                Color::Hex(0xFFE082, 0.9f));
+    pill.SetActive(false);
+
+    // The tutorial's finger over the ball.
+    GameObject& fingerLayer = PassThroughLayer("TutorialFinger", root);
+    TutorialFinger& finger = fingerLayer.AddComponent<TutorialFinger>();
+    GameObject& shown = UiElement("Finger", fingerLayer, {0, 0}, {1, 1}, {0, 0});
+    finger.m_Finger = &shown;
+    finger.m_Group = &shown.AddComponent<CanvasGroup>();
+    UiImage& touch = Image(UiElement("Touch", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {90, 90}), Color(1, 1, 1, 0), false);
+    touch.sprite = art.glow;
+    finger.m_Touch = &touch;
+    UiImage& streak = Image(UiElement("Streak", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 30}), Color(1, 1, 1, 0.8f), false);
+    streak.sprite = art.streak;
+    finger.m_Streak = &streak;
+    GameObject& hand = UiElement("Hand", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 150});
+    RectTransform::Of(hand).SetPivot(ArtKit::HandIconTip());
+    Image(hand, Color::White(), false).sprite = art.hand;
+    finger.m_Hand = &hand;
+    shown.SetActive(false);
+}
+
 void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     GameObject& canvasObject = GameObject::Create("Canvas");
     canvasObject.AddComponent<Canvas>();
@@ -406,6 +574,15 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     failedVideo.SetActive(false);
     hud.m_PanelVideoFailed = &failedVideo;
 
+    // The fade between shots covers the match and its HUD; the word of the shot just resolved,
+    // the pause panel and the match-end panels stay readable over it.
+    GameObject& black = UiElement("BlackScreen", canvasObject, {0, 0}, {1, 1}, {0, 0});
+    logic.blackScreen = &Image(black, Color(0, 0, 0, 0), false);
+    black.SetActive(false);
+
+    // Over the HUD and under the pause and match-end panels: what follows a shot.
+    BuildShotFeedback(canvasObject);
+
     // The pause panel.
     GameObject& panel = UiElement("PauseMenu", canvasObject, {0, 0}, {1, 1}, {0, 0});
     Image(panel, Color(0, 0, 0, 0.65f));
@@ -434,11 +611,6 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     panel.SetActive(false);
 
     BuildGameOver(canvasObject);
-
-    // The fade between shots, over everything but the loading screen.
-    GameObject& black = UiElement("BlackScreen", canvasObject, {0, 0}, {1, 1}, {0, 0});
-    logic.blackScreen = &Image(black, Color(0, 0, 0, 0), false);
-    black.SetActive(false);
 
     GameObject& loading = UiElement("Loading", canvasObject, {0, 0}, {1, 1}, {0, 0});
     Image(loading, Color::Hex(0x0B1A2E));
@@ -477,7 +649,7 @@ void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
 
     GameObject& controller = GameObject::Create("GameLogic");
     GameLogic& logic = controller.AddComponent<GameLogic>();
-    logic.ball = BallTemplate(tuning);
+    logic.ball = BallTemplate(tuning, LookOf(stadium));
     logic.p_TournamentCompleted = EffectTemplate("TournamentCompleted", 2.0f);
     logic.p_BonusScore = EffectTemplate("BonusScore", 0.8f);
     logic.levels = LevelTemplates("Level_", tuning.levels, tuning, LevelKind::Tournament);

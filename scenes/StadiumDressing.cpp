@@ -33,10 +33,11 @@ const Art& TheArt() {
 }
 
 const StadiumLook kLooks[kStadiumCount] = {
-    {"day stadium", 18.0f, false, 0xD32F2F, 0x1E5BC6, 0xFFFFFF, 0xFFFFFF, 1.0f},
-    {"night stadium", 13.0f, true, 0xFFFFFF, 0x2E7D32, 0x6E776F, 0xB0B8B0, 1.0f},
-    {"town ground", 5.0f, false, 0x6A1B9A, 0xFBC02D, 0xD8E4B0, 0xFFFFFF, 0.6f},
-    {"beach pitch", 3.0f, false, 0xFF7043, 0x00ACC1, 0xB39560, 0xC4A66E, 0.5f},
+    {"day stadium", 18.0f, false, 0xD32F2F, 0x1E5BC6, 0xFFFFFF, 0xFFFFFF, 1.0f, 0xFFF48C, 0xFF4D0D, 0xE6E6EB},
+    {"night stadium", 13.0f, true, 0xFFFFFF, 0x2E7D32, 0x6E776F, 0xB0B8B0, 1.0f, 0xFFF48C, 0xFF5A1A, 0xF2F7FF},
+    {"town ground", 5.0f, false, 0x6A1B9A, 0xFBC02D, 0xD8E4B0, 0xFFFFFF, 0.6f, 0xFFF48C, 0xFF4D0D, 0xE6E6EB},
+    // Gold would melt into the sand: a coral ribbon and cool white smoke.
+    {"beach pitch", 3.0f, false, 0xFF7043, 0x00ACC1, 0xB39560, 0xC4A66E, 0.5f, 0xFF5A3C, 0xD81B60, 0xF0F5FF},
 };
 
 // Each look's crowd, painted on first use.
@@ -212,6 +213,18 @@ void DressPickup(GameObject& pickup, bool extraBall) {
     GameObject& model = GameObject::Create("Model", &pickup.GetTransform());
     model.AddComponent<MeshFilter>(sphere);
     model.AddComponent<MeshRenderer>(m);
+}
+
+void DressTutorialBonus(GameObject& bonusBall, GameObject& arrow) {
+    DressPickup(bonusBall, true);
+    // A chevron pointing down at the ball, two thin bars in a V, unlit so it reads in any light.
+    static const MeshRef bar = Mesh::Box({0.09f, 0.36f, 0.09f});
+    static const MaterialRef gold = std::make_shared<Material>("TutorialArrow", Color::Hex(0xFFC107), Shading::Unlit);
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject& half = Visual("Chevron", &arrow, bar, gold);
+        half.GetTransform().SetLocalPosition({side * 0.11f, 0.0f, 0.0f});
+        half.GetTransform().SetLocalEulerAngles({0.0f, 0.0f, -side * 40.0f});
+    }
 }
 
 }  // namespace scenes

@@ -17,6 +17,9 @@ struct StadiumLook {
     unsigned surround;        // tint of the ground around the pitch
     unsigned pitch;           // tint of the pitch (sand on the beach)
     float crowdShare;         // how much of the stands' faces the crowd fills (0..1)
+    // The ball's trails, chosen to stand out from this ground and sky: the ribbon's colour at
+    // the ball and where it burns out, and the smoke's tint (0xRRGGBB).
+    unsigned ribbonHead, ribbonTail, smoke;
 };
 // Stadium 0 is the day stadium, 1 the night stadium under floodlights, 2 the small town
 // ground, 3 the beach pitch. Others read as stadium 0.
@@ -29,5 +32,7 @@ void DressStadium(int stadium);
 void DressBall(engine::GameObject& model, engine::GameObject& readyMarker, float radius);
 // The two pickups.
 void DressPickup(engine::GameObject& pickup, bool extraBall);
+// The tutorial's own bonus ball, and the arrow over it that points it out.
+void DressTutorialBonus(engine::GameObject& bonusBall, engine::GameObject& arrow);
 
 }  // namespace scenes

@@ -623,6 +623,139 @@ SpriteRef BallIcon(int size) {
     return MakeSprite(img);
 }
 
+SpriteRef HandIcon(int size) {
+    auto img = std::make_shared<Image>("Hand", size, size);
+    const float s = static_cast<float>(size);
+    // The glove's parts, y up: the pointing finger, the back of the hand, three curled fingers,
+    // the thumb, and the cuff at the wrist.
+    auto glove = [s](float x, float y) {
+        float d = RoundBoxSdf(x, y, s * 0.42f, s * 0.70f, s * 0.078f, s * 0.235f, s * 0.078f);
+        d = std::min(d, RoundBoxSdf(x, y, s * 0.53f, s * 0.33f, s * 0.21f, s * 0.19f, s * 0.1f));
+        d = std::min(d, CircleSdf(x, y, s * 0.565f, s * 0.5f, s * 0.07f));
+        d = std::min(d, CircleSdf(x, y, s * 0.655f, s * 0.485f, s * 0.068f));
+        d = std::min(d, CircleSdf(x, y, s * 0.735f, s * 0.45f, s * 0.062f));
+        d = std::min(d, SegmentDistance(x, y, s * 0.34f, s * 0.27f, s * 0.215f, s * 0.43f) - s * 0.062f);
+        return d;
+    };
+    auto cuff = [s](float x, float y) { return RoundBoxSdf(x, y, s * 0.535f, s * 0.085f, s * 0.19f, s * 0.07f, s * 0.035f); };
+    auto whole = [&](float x, float y) { return std::min(glove(x, y), cuff(x, y)); };
+    const float line = s * 0.035f;
+    const float drop = s * 0.03f;
+    // A soft shadow down and to the right lifts it off whatever lies behind.
+    Shape(*img, [&](float x, float y) { return whole(x - drop, y + drop) - line; }, Color{0, 0, 0, 0.3f}, 0, 0, s, s);
+    Shape(*img, [&](float x, float y) { return whole(x, y) - line; }, Color::Hex(0x1A1A2E), 0, 0, s, s);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            const float d = glove(px, py);
+            const float cov = Mathf::Clamp01(0.5f - d);
+            if (cov <= 0) continue;
+            // White, a little shaded toward the lower right, as lit from the upper left.
+            const float k = 1.0f - 0.12f * Mathf::Clamp01((px - py) / s + 0.3f);
+            Over(*img, x, y, Color{k, k, k, 1.0f}, cov);
+        }
+    const Color crease = Color::Hex(0x1A1A2E, 0.8f);
+    const float t = s * 0.012f;
+    Shape(*img, [&](float x, float y) { return SegmentDistance(x, y, s * 0.61f, s * 0.52f, s * 0.61f, s * 0.43f) - t; }, crease, 0, 0, s, s);
+    Shape(*img, [&](float x, float y) { return SegmentDistance(x, y, s * 0.698f, s * 0.5f, s * 0.698f, s * 0.415f) - t; }, crease, 0, 0, s, s);
+    Shape(*img, [&](float x, float y) { return SegmentDistance(x, y, s * 0.36f, s * 0.33f, s * 0.43f, s * 0.28f) - t; }, crease, 0, 0, s, s);
+    Shape(*img, cuff, Color::Hex(0x2F80ED), 0, 0, s, s);
+    Shape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, s * 0.535f, s * 0.115f, s * 0.17f, s * 0.018f, s * 0.018f); },
+          Color::Hex(0x8FC1FF), 0, 0, s, s);
+    return MakeSprite(img);
+}
+
+SpriteRef Rays(int size, int count) {
+    auto img = std::make_shared<Image>("Rays", size, size);
+    const float c = static_cast<float>(size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - c, dy = static_cast<float>(y) + 0.5f - c;
+            const float r = std::hypot(dx, dy) / c;
+            if (r >= 1.0f) continue;
+            const float wedge = Mathf::Clamp01((std::cos(std::atan2(dy, dx) * static_cast<float>(count)) - 0.25f) / 0.5f);
+            // Fading outward, and into a soft glow at the middle where the wedges meet.
+            const float fade = std::pow(1.0f - r, 1.4f);
+            const float core = Mathf::Clamp01(1.0f - r * 4.0f);
+            const float a = Mathf::Clamp01(wedge * fade + core * 0.6f);
+            img->Set(x, y, {1, 1, 1, a});
+        }
+    return MakeSprite(img);
+}
+
+SpriteRef Streak(int length, int width) {
+    auto img = std::make_shared<Image>("Streak", length, width);
+    for (int y = 0; y < width; ++y) {
+        const float across = 1.0f - std::fabs((static_cast<float>(y) + 0.5f) / static_cast<float>(width) * 2.0f - 1.0f);
+        const float a = across * across * (3 - 2 * across);
+        for (int x = 0; x < length; ++x) {
+            const float along = (static_cast<float>(x) + 0.5f) / static_cast<float>(length);
+            img->Set(x, y, {1, 1, 1, a * std::sqrt(along)});
+        }
+    }
+    return MakeSprite(img);
+}
+
+SpriteRef Lettering(std::string_view text, float size, const LetteringStyle& style) {
+    Font* font = text.empty() || size <= 0 ? nullptr : Font::Default(style.bold);
+    if (!font) return MakeSprite(std::make_shared<Image>("Lettering", 4, 4));
+    const float outline = std::max(0.0f, style.outlineWidth);
+    const float reach = outline + std::max(std::fabs(style.shadowOffset.x), std::fabs(style.shadowOffset.y));
+    const float pad = std::ceil(reach) + 2.0f;
+    const float ascent = font->Ascent(size), descent = font->Descent(size);
+    const int w = static_cast<int>(std::ceil(TextWidth(text, size, style.bold) + pad * 2));
+    const int h = static_cast<int>(std::ceil(ascent - descent + pad * 2));
+    const float baseline = pad - descent;
+
+    // The letters' coverage, then the outline grown from it: each covered pixel lifts the
+    // pixels within the outline's reach, weighted by their distance for a smooth edge.
+    Image glyphs("Glyphs", w, h);
+    Stamp(glyphs, text, pad, baseline, size, Color::White(), style.bold);
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    std::vector<float> cover(n), grown(n, 0.0f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) cover[static_cast<std::size_t>(y) * w + x] = glyphs.Get(x, y).a;
+    struct Offset {
+        int dx, dy;
+        float weight;
+    };
+    std::vector<Offset> disc;
+    const int r = static_cast<int>(std::ceil(outline + 0.5f));
+    for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx) {
+            const float weight = Mathf::Clamp01(outline + 0.5f - std::hypot(static_cast<float>(dx), static_cast<float>(dy)));
+            if (weight > 0) disc.push_back({dx, dy, weight});
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float c = cover[static_cast<std::size_t>(y) * w + x];
+            if (c <= 0) continue;
+            for (const Offset& o : disc) {
+                const int px = x + o.dx, py = y + o.dy;
+                if (px < 0 || py < 0 || px >= w || py >= h) continue;
+                float& g = grown[static_cast<std::size_t>(py) * w + px];
+                g = std::max(g, c * o.weight);
+            }
+        }
+    auto at = [&](const std::vector<float>& v, int x, int y) {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : v[static_cast<std::size_t>(y) * w + x];
+    };
+
+    auto img = std::make_shared<Image>("Lettering", w, h);
+    const int sx = static_cast<int>(std::lround(style.shadowOffset.x)), sy = static_cast<int>(std::lround(style.shadowOffset.y));
+    const float bottom = baseline + descent * 0.3f, top = baseline + ascent * 0.95f;
+    for (int y = 0; y < h; ++y) {
+        const float t = Mathf::Clamp01((static_cast<float>(y) - bottom) / std::max(1.0f, top - bottom));
+        const Color fill = Mix(style.bottom, style.top, t);
+        for (int x = 0; x < w; ++x) {
+            Over(*img, x, y, style.shadow, at(grown, x - sx, y - sy));
+            Over(*img, x, y, style.outline, at(grown, x, y));
+            Over(*img, x, y, fill, at(cover, x, y));
+        }
+    }
+    return MakeSprite(img);
+}
+
 ImageRef SoftCircle(int size) {
     auto img = std::make_shared<Image>("SoftCircle", size, size);
     const float c = static_cast<float>(size) * 0.5f;
@@ -645,6 +778,37 @@ ImageRef Spark(int size) {
             const float rays = Mathf::Clamp01(1.0f - dx * 8.0f) * Mathf::Clamp01(1.0f - dy) + Mathf::Clamp01(1.0f - dy * 8.0f) * Mathf::Clamp01(1.0f - dx);
             img->Set(x, y, {1, 1, 1, Mathf::Clamp01(core + rays * 0.8f)});
         }
+    return img;
+}
+
+ImageRef SmokePuff(int size) {
+    auto img = std::make_shared<Image>("SmokePuff", size, size);
+    const float c = static_cast<float>(size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            const float r = std::hypot(px - c, py - c) / c;
+            const float body = Mathf::Clamp01(1.0f - r);
+            if (body <= 0) continue;
+            // Billows: noise eats into the edge more than the middle.
+            const float n = Fbm(px / static_cast<float>(size) * 4.0f, py / static_cast<float>(size) * 4.0f, 31, 3);
+            const float a = Mathf::Clamp01(body * body * (3 - 2 * body) * (0.55f + 0.9f * (n - 0.5f)) * 1.25f);
+            const float k = 0.9f + 0.1f * n;
+            img->Set(x, y, {k, k, k, a});
+        }
+    return img;
+}
+
+ImageRef Ribbon(int size) {
+    auto img = std::make_shared<Image>("Ribbon", 4, size);
+    for (int y = 0; y < size; ++y) {
+        const float across = 1.0f - std::fabs((static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f);
+        // A bright core with a soft glow around it.
+        const float core = Mathf::Clamp01((across - 0.45f) / 0.25f);
+        const float glow = across * across;
+        const float a = Mathf::Clamp01(core * 0.7f + glow * 0.55f);
+        for (int x = 0; x < 4; ++x) img->Set(x, y, {1, 1, 1, a});
+    }
     return img;
 }
 

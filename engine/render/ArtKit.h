@@ -2,6 +2,8 @@
 // The game's pictures, drawn in code so the repository carries no binary art: the pitch, the
 // ball, the crowd, the sky, UI panels and icons, particle sprites and the net. Every function
 // returns a fresh image (bottom row first); none needs a window.
+#include <string_view>
+
 #include "engine/core/Image.h"
 #include "engine/render/Mesh.h"
 
@@ -44,9 +46,38 @@ SpriteRef CoinIcon(int size = 128);
 SpriteRef StarIcon(int size = 128);
 // A football seen head on: white with a dark middle pentagon and patches cut by the rim.
 SpriteRef BallIcon(int size = 128);
+// A pointing hand, index finger up: a white glove with a dark outline, for gesture hints.
+// Its fingertip lies at HandIconTip() (fractions of the image, y up).
+SpriteRef HandIcon(int size = 128);
+inline constexpr Vector2 HandIconTip() { return {0.42f, 0.955f}; }
+// Straight rays from the middle fading outward, white on clear: a burst behind a banner.
+SpriteRef Rays(int size = 256, int count = 14);
+// A soft bar, clear at the left end and full at the right, soft across: the streak a finger
+// leaves. Stretch it along the stroke.
+SpriteRef Streak(int length = 64, int width = 32);
+
+// A word painted as a title: filled with a vertical gradient, outlined, with a drop shadow.
+// The image fits the text with its outline and shadow; an empty text (or no font) gives a
+// small clear image.
+struct LetteringStyle {
+    Color top = Color::White();
+    Color bottom = Color::White();
+    Color outline = Color::Black();
+    float outlineWidth = 6.0f;  // pixels
+    Color shadow{0, 0, 0, 0.45f};
+    Vector2 shadowOffset{0.0f, -6.0f};  // pixels, y up
+    bool bold = true;
+};
+SpriteRef Lettering(std::string_view text, float size, const LetteringStyle& style = {});
+
 // Particle sprites: a soft round glow and a hard-edged spark; white, tint them.
 ImageRef SoftCircle(int size = 64);
 ImageRef Spark(int size = 64);
+// A soft cloudy puff for smoke and dust, white; tint it.
+ImageRef SmokePuff(int size = 64);
+// The cross-section of a glowing ribbon for trails: v across the ribbon (the image's height),
+// full in the middle and clear at both edges; the same along u. White, tint it.
+ImageRef Ribbon(int size = 32);
 
 // A footballer about 1.8 m tall, feet at the origin, facing -z (towards a camera looking
 // along +z), built from rounded parts. One submesh per colour, in the order of FigurePart,

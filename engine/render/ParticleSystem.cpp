@@ -52,6 +52,9 @@ void ParticleSystem::Play() {
     emitting_ = true;
     time_ = 0;
     emitCarry_ = 0;
+    distanceCarry_ = 0;
+    // The distance counts from where the system starts, not from where it last stopped.
+    hasLastPosition_ = false;
     nextBurst_ = 0;
     std::sort(bursts.begin(), bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
     // A burst at time 0 goes off with Play, so an effect shows in its first frame.
@@ -66,7 +69,8 @@ void ParticleSystem::Stop(bool clear) {
 void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int n) {
-    for (int i = 0; i < n; ++i) EmitOne();
+    const Vector3 origin = GetTransform().Position();
+    for (int i = 0; i < n; ++i) EmitOne(origin);
 }
 
 bool ParticleSystem::IsPlaying(bool withChildren) const {
@@ -77,7 +81,7 @@ bool ParticleSystem::IsPlaying(bool withChildren) const {
     return false;
 }
 
-void ParticleSystem::EmitOne() {
+void ParticleSystem::EmitOne(const Vector3& origin, float age) {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;
     const Transform& t = GetTransform();
     Vector3 dir, offset;
@@ -109,10 +113,12 @@ void ParticleSystem::EmitOne() {
     Particle p;
     const float speed = startSpeed.Sample();
     if (worldSpace) {
-        p.position = t.TransformPoint(offset);
+        // The shape's offset as the object's scale and turn make it, around the origin.
+        p.position = origin + (t.TransformPoint(offset) - t.Position());
         p.velocity = t.TransformDirection(dir) * speed;
     } else {
-        p.position = offset;
+        // Local particles live in the object's space: the offset from where it is now.
+        p.position = offset + t.InverseTransformDirection(origin - t.Position());
         p.velocity = dir * speed;
     }
     p.lifetime = std::max(0.001f, startLifetime.Sample());
@@ -120,7 +126,34 @@ void ParticleSystem::EmitOne() {
     p.rotation = startRotation.Sample();
     p.angularVelocity = angularVelocity.Sample();
     p.startColor = Color::Lerp(startColor, startColor2, EffectRandom());
+    // A particle born earlier in the step has already lived and moved for part of it.
+    if (age > 0.0f) {
+        if (age >= p.lifetime) return;
+        p.age = age;
+        p.position += p.velocity * age;
+    }
     particles_.push_back(p);
+}
+
+void ParticleSystem::EmitAlongPath(float dt) {
+    const Vector3 here = GetTransform().Position();
+    if (!hasLastPosition_) {
+        hasLastPosition_ = true;
+        lastPosition_ = here;
+        return;
+    }
+    const Vector3 from = lastPosition_;
+    lastPosition_ = here;
+    const float moved = Vector3::Distance(from, here);
+    if (rateOverDistance <= 0.0f || moved <= 0.0f) return;
+    distanceCarry_ += rateOverDistance * moved;
+    const int n = static_cast<int>(distanceCarry_ + 1e-4f);
+    distanceCarry_ = std::max(0.0f, distanceCarry_ - static_cast<float>(n));
+    // Spread evenly over the way from the last step, the oldest nearest where it was then.
+    for (int i = 0; i < n; ++i) {
+        const float f = (static_cast<float>(i) + 1.0f) / static_cast<float>(n);
+        EmitOne(Vector3::Lerp(from, here, f), dt * (1.0f - f));
+    }
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -137,6 +170,7 @@ void ParticleSystem::Simulate(float dt) {
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
     if (!emitting_) return;
+    EmitAlongPath(dt);
     float remaining = dt;
     // Walk the cycle in pieces so each burst and each wrap of a looping system is seen.
     do {

@@ -59,6 +59,9 @@ public:
 
     // --- emission and shape ---
     float rateOverTime = 10.0f;
+    // Particles per metre the object moves, spread along the way it went: a moving emitter
+    // leaves an even trail however fast it goes and however long the frames are.
+    float rateOverDistance = 0.0f;
     std::vector<Burst> bursts;
     EmitShape shape = EmitShape::Cone;
     float shapeRadius = 0.1f;
@@ -89,11 +92,16 @@ public:
     std::string TypeName() const override { return "ParticleSystem"; }
 
 private:
-    void EmitOne();
+    // One particle from the shape around `origin` (world space), `age` seconds old already.
+    void EmitOne(const Vector3& origin, float age = 0.0f);
+    void EmitAlongPath(float dt);
     std::vector<Particle> particles_;
     bool emitting_ = false;
     float time_ = 0;          // within the current cycle
     float emitCarry_ = 0;     // fractional particles owed by the rate
+    float distanceCarry_ = 0; // and by the distance
+    bool hasLastPosition_ = false;
+    Vector3 lastPosition_{};  // where the object was at the last step, for the distance rate
     std::size_t nextBurst_ = 0;
 };
 

@@ -94,6 +94,8 @@ struct RenderSystem::Impl {
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     ImageRef softCircle;
     std::vector<ColouredVertex> scratch;
+    std::vector<std::uint32_t> particleOrder;
+    std::vector<float> particleDepth;
 
     ~Impl() {
         for (auto& [k, m] : meshes) Release(m);
@@ -542,7 +544,22 @@ void RenderSystem::BeginRender() {
             glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
             const Color tint = mat ? mat->color : Color::White();
             const Matrix4x4 local = ps->worldSpace ? Matrix4x4::Identity() : ps->GetTransform().LocalToWorldMatrix();
-            for (const Particle& p : ps->Particles()) {
+            // Blended particles overlap correctly only far to near; added light needs no order.
+            const std::vector<Particle>& all = ps->Particles();
+            std::vector<std::uint32_t>& order = r.particleOrder;
+            order.resize(all.size());
+            for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+            if (!additive) {
+                std::vector<float>& depth = r.particleDepth;
+                depth.resize(all.size());
+                for (std::size_t i = 0; i < all.size(); ++i) {
+                    const Vector3 centre = ps->worldSpace ? all[i].position : local.MultiplyPoint3x4(all[i].position);
+                    depth[i] = (centre - camPos).SqrMagnitude();
+                }
+                std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return depth[a] > depth[b]; });
+            }
+            for (std::uint32_t index : order) {
+                const Particle& p = all[index];
                 const float t = p.lifetime > 0 ? Mathf::Clamp01(p.age / p.lifetime) : 1.0f;
                 const float half = p.startSize * Mathf::LerpUnclamped(1.0f, ps->endSize, t) * 0.5f;
                 Color c = p.CurrentColor(ps->endTint);

@@ -235,7 +235,7 @@ void BallController::ResetToDefault() {
     if (RandomRotator* spin = RandomRotator::m_Instance.Get()) spin->m_RotationIsEnabled = false;
     clickTime = 0.0f;
     windResistance = 0.0f;
-    bClicked = bKicked = bGoal = bMissed = bGoalSound = bNetTouched = false;
+    bClicked = bKicked = bGoal = bMissed = bGoalSound = bNetTouched = bKeeperTouched = false;
     offBallPress_ = false;
     m_FirstContact.clear();
     TakeScreenScale();
@@ -295,6 +295,7 @@ void BallController::OnCollisionEnter(const Collision& collision) {
     } else if (tag == "Tribunes") {
         SetVelocity(Velocity() * Time::FixedDeltaTime());
     } else if (tag == "Goalkeeper" || tag == "FootballUnit") {
+        if (tag == "Goalkeeper") bKeeperTouched = true;
         if (sound)
             if (SoundProperties* keeper = sound->m_GoalKeeper.Get()) sound->PlayGoalKeeper(Scaled(keeper->m_Volume, k));
         if (tag == "FootballUnit")

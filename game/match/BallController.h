@@ -37,6 +37,8 @@ public:
     bool bMissed = false;
     bool bGoalSound = false;
     bool bNetTouched = false;
+    // The goalkeeper got a hand to it: a shot that then ends without a goal was saved.
+    bool bKeeperTouched = false;
     float clickTime = 0.0f;
     float windResistance = 0.0f;
     // Pixel distances to the 640 x 960 reference screen.

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "tests/harness/Harness.h"
 
 #include "engine/render/ParticleSystem.h"
@@ -106,6 +108,48 @@ TEST_F(Particles, PlayOnAwakeRunsWithTheFramesAndGravityPullsParticlesDown) {
     for (const Particle& p : ps.Particles()) EXPECT_LT(p.position.y, 0.0f);
     Frames(30);  // half a second later every particle is gone
     EXPECT_FALSE(ps.IsPlaying());
+}
+
+TEST_F(Particles, ARateOverDistanceSpreadsParticlesAlongTheWayTheEmitterWent) {
+    ParticleSystem& ps = MakeSystem();
+    ps.loop = true;
+    ps.rateOverDistance = 5.0f;
+    ps.startSpeed = 0.0f;
+    ps.shape = EmitShape::Point;
+    Transform& t = ps.GetTransform();
+    t.SetPosition({0, 0, 10});
+    ps.Play();
+    ps.Simulate(0.05f);
+    EXPECT_EQ(ps.ParticleCount(), 0) << "standing still, or where it started playing, emits nothing";
+
+    t.SetPosition({0, 0, 12});
+    ps.Simulate(0.05f);
+    ASSERT_EQ(ps.ParticleCount(), 10);
+    float nearest = 1e9f, farthest = -1e9f;
+    for (const Particle& p : ps.Particles()) {
+        nearest = std::min(nearest, p.position.z);
+        farthest = std::max(farthest, p.position.z);
+    }
+    EXPECT_NEAR(nearest, 10.2f, 1e-3f) << "one every fifth of a metre, not all at the end";
+    EXPECT_NEAR(farthest, 12.0f, 1e-3f);
+    // The ones left furthest back are the oldest.
+    EXPECT_NEAR(ps.Particles().front().age, 0.045f, 1e-4f);
+    EXPECT_EQ(ps.Particles().back().age, 0.0f);
+
+    // A fraction of a particle carries over to the next step.
+    t.SetPosition({0, 0, 12.1f});
+    ps.Simulate(0.05f);
+    EXPECT_EQ(ps.ParticleCount(), 10);
+    t.SetPosition({0, 0, 12.2f});
+    ps.Simulate(0.05f);
+    EXPECT_EQ(ps.ParticleCount(), 11);
+
+    // A stopped system, moved and played again, starts counting afresh where it is.
+    ps.Stop(true);
+    t.SetPosition({0, 0, 50});
+    ps.Play();
+    ps.Simulate(0.05f);
+    EXPECT_EQ(ps.ParticleCount(), 0);
 }
 
 TEST_F(Particles, NoMoreThanMaxParticlesLive) {

@@ -1,5 +1,6 @@
 #include "tests/harness/Harness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -137,7 +138,8 @@ TEST(ArtKit, TheBallHasDarkPentagonsAndWhiteHexagons) {
 }
 
 TEST(ArtKit, IconsArePicturesOnAClearBackground) {
-    for (const SpriteRef& s : {ArtKit::SoundOnIcon(), ArtKit::SoundOffIcon(), ArtKit::CoinIcon(), ArtKit::StarIcon()}) {
+    for (const SpriteRef& s : {ArtKit::SoundOnIcon(), ArtKit::SoundOffIcon(), ArtKit::CoinIcon(), ArtKit::StarIcon(),
+                               ArtKit::HandIcon()}) {
         const Image& img = *s->image;
         EXPECT_EQ(img.Get(0, 0).a, 0.0f) << img.name;
         EXPECT_EQ(img.Get(img.width - 1, img.height - 1).a, 0.0f) << img.name;
@@ -147,6 +149,45 @@ TEST(ArtKit, IconsArePicturesOnAClearBackground) {
     }
     // The two sound icons differ (the cross).
     EXPECT_NE(ArtKit::SoundOnIcon()->image->pixels, ArtKit::SoundOffIcon()->image->pixels);
+}
+
+TEST(ArtKit, TheHandsFingertipIsWhereItSaysAndTheGloveIsWhite) {
+    const SpriteRef icon = ArtKit::HandIcon(128);
+    const Image& hand = *icon->image;
+    const Vector2 tip = ArtKit::HandIconTip();
+    const int x = static_cast<int>(tip.x * 128), y = static_cast<int>(tip.y * 128);
+    EXPECT_GT(hand.Get(x, y).a, 0.5f) << "the fingertip";
+    EXPECT_EQ(hand.Get(x, std::min(127, y + 6)).a, 0.0f) << "nothing above the fingertip";
+    EXPECT_GT(hand.Get(x, y - 12).r, 0.9f) << "the finger is white inside its outline";
+}
+
+TEST_F(Text, LetteringHoldsTheWordWithItsOutlineAndShadowUncut) {
+    ArtKit::LetteringStyle style;
+    style.top = style.bottom = Color::Hex(0xFFD23F);
+    style.outline = Color::Hex(0x14233C);
+    style.outlineWidth = 6.0f;
+    style.shadowOffset = {0.0f, -6.0f};
+    const SpriteRef goal = ArtKit::Lettering("GOAL!", 80.0f, style);
+    const Image& img = *goal->image;
+    EXPECT_GT(img.width, static_cast<int>(font->Measure("GOAL!", 80.0f).x));
+    // Nothing reaches the edges: outline and shadow fit inside.
+    float edge = 0.0f;
+    for (int x = 0; x < img.width; ++x) edge = std::max({edge, img.Get(x, 0).a, img.Get(x, img.height - 1).a});
+    for (int y = 0; y < img.height; ++y) edge = std::max({edge, img.Get(0, y).a, img.Get(img.width - 1, y).a});
+    EXPECT_EQ(edge, 0.0f);
+    // Both the fill and the outline show, solid.
+    int fill = 0, outline = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const Color c = img.Get(x, y);
+            if (c.a < 0.99f) continue;
+            if (c.r > 0.9f && c.g > 0.7f) ++fill;
+            if (c.r < 0.15f && c.b < 0.3f) ++outline;
+        }
+    EXPECT_GT(fill, 500);
+    EXPECT_GT(outline, 500);
+    EXPECT_GT(ArtKit::Lettering("GOAL!!!", 80.0f, style)->image->width, img.width);
+    EXPECT_LE(ArtKit::Lettering("", 80.0f, style)->image->width, 4) << "an empty word is a small clear picture";
 }
 
 TEST(ArtKit, PanelsAreNineSlicedWithTheirCornersInTheBorder) {
