@@ -130,7 +130,7 @@ MatchTuning MatchTuning::Defaults() {
     t.levels = {Spot(18, 0, {1.5f, 1.2f, -9}), Spot(20, -12, {-2, 1.5f, -10}),  Spot(21, 14, {2, 1.0f, -11}),
                 Spot(23, -4, {-1, 1.8f, -12}), Spot(24, 22, {3, 1.4f, -12}),    Spot(26, -20, {-3, 1.6f, -13}),
                 Spot(28, 8, {1, 1.2f, -14}),   Spot(30, -8, {-1.5f, 1.9f, -15})};
-    t.practiceLevels = {Spot(18, 0, {0, 1.4f, -9}), Spot(22, -15, {-2, 1.4f, -11}), Spot(25, 15, {2, 1.4f, -12})};
+    t.practiceLevels = {Spot(18, 0, {0, 1.4f, -9}), Spot(24, -16, {-2, 1.4f, -12}), Spot(25, 15, {2, 1.4f, -12})};
     // The first spot leaves an open lane right of a short wall; the others have a full wall and
     // a quicker keeper.
     t.practiceLevels[0].wallCount = 3;
