@@ -57,6 +57,31 @@ TEST_F(InputTest, ScriptedStepsGiveTheRightEdgesEvenBetweenFrames) {
     EXPECT_TRUE(script->Finished());
 }
 
+TEST_F(InputTest, AFrameKeepsWhereThePressBeganAndWhenEachEventHappened) {
+    // At 20 frames a second a flick goes down, moves and goes on within one frame.
+    auto script = std::make_shared<ScriptedInput>();
+    script->PressAt(0.01, {100, 200}).MoveAt(0.02, {100, 260}).MoveAt(0.03, {102, 330});
+    // A source that cannot tell when its event happened gets the frame's time.
+    script->AddOnFrame(2, InputEvent::Move({104, 400}));
+    input.AddSource(script);
+    Frames(1, 0.05f);  // the script's time 0
+    const double origin = Time::RealtimeExact();
+    Frames(1, 0.05f);
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::PressPosition(), Vector3(100, 200, 0)) << "the touch-down point";
+    EXPECT_EQ(Input::MousePosition(), Vector3(102, 330, 0));
+    const auto events = Input::FrameEvents();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_NEAR(events[0].time - origin, 0.01, 1e-9);
+    EXPECT_NEAR(events[2].time - origin, 0.03, 1e-9);
+
+    Frames(1, 0.05f);
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::PressPosition(), Input::MousePosition()) << "no press this frame";
+    ASSERT_EQ(Input::FrameEvents().size(), 1u);
+    EXPECT_DOUBLE_EQ(Input::FrameEvents()[0].time, Time::RealtimeExact());
+}
+
 TEST_F(InputTest, ScriptTimesCountFromItsFirstFrameInRealTime) {
     Frames(10);
     Time::SetTimeScale(0);  // paused: the script still runs
