@@ -165,18 +165,17 @@ Runner::Runner(Engine& engine, InputSystem& input, UiSystem& ui, Script script)
     input_.AddSource(source_);
     logSink_ = Log::AddSink([this](LogLevel level, std::string_view text) {
         std::string line = std::string("[") + LogLevelName(level) + "] " + std::string(text);
-        if (std::this_thread::get_id() == mainThread_) {
+        if (std::this_thread::get_id() == mainThread_)
             Record("log", std::move(line));
-        } else {
-            std::lock_guard lock(workerLinesMutex_);
-            workerLines_.push_back(std::move(line));
-        }
+        else
+            engine_.Post(life_, [this, line = std::move(line)]() mutable { Record("log", std::move(line)); });
     });
 }
 
 Runner::~Runner() {
     input_.RemoveSource(source_.get());
     Log::RemoveSink(logSink_);
+    life_->alive = false;  // lines still queued for the timeline are dropped
     engine_.RemoveSystem(this);
 }
 

@@ -11,7 +11,6 @@
 //   {"do": "key", "key": "Escape"}                             also "Back", "Return", "Space"
 //   {"do": "click", "path": "Canvas/GameplayMenu/Btn_Pause"}  a UI object by path
 #include <memory>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -117,11 +116,10 @@ private:
     ScriptListener* listener_ = nullptr;
     bool scripting_ = false;  // inside an action's own work, where its timeline lines come from
     int logSink_ = 0;
-    // Log lines can come from a worker thread (the analytics check); those wait here for the
-    // main loop's end of frame.
+    // Log lines can come from a worker thread (the analytics check); those reach the timeline
+    // through the main-loop queue, at the next frame's queue pass.
     std::thread::id mainThread_ = std::this_thread::get_id();
-    std::mutex workerLinesMutex_;
-    std::vector<std::string> workerLines_;
+    std::shared_ptr<engine::LifeToken> life_ = std::make_shared<engine::LifeToken>();
     bool started_ = false;
     engine::InputTime origin_;
     long long lastFrame_ = -1;

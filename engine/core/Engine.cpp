@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 
@@ -10,7 +11,8 @@
 namespace engine {
 namespace {
 
-Engine* g_current = nullptr;
+// Read by workers posting to the main loop, hence atomic.
+std::atomic<Engine*> g_current = nullptr;
 
 using detail::Guarded;
 
@@ -49,6 +51,14 @@ Engine::~Engine() {
         calls_.clear();
     };
     endRoutines();
+    {
+        // Callbacks not run by now never will be; what they hold goes with them.
+        std::vector<Posted> unrun;
+        {
+            std::lock_guard lock(postedMutex_);
+            unrun.swap(posted_);
+        }
+    }
     // As at a scene unload: OnDisable where enabled, then OnDestroy. A hook may still make
     // objects (a lookup that makes what it cannot find); they go too, so the walk goes by index.
     for (Scene* s : {active_.get(), persistent_.get()}) {
@@ -70,7 +80,8 @@ Engine::~Engine() {
     endRoutines();  // any that a hook started
     active_.reset();
     persistent_.reset();
-    if (g_current == this) g_current = nullptr;
+    Engine* self = this;
+    g_current.compare_exchange_strong(self, nullptr);
 }
 
 Engine& Engine::Current() {
@@ -81,7 +92,7 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine* Engine::CurrentOrNull() { return g_current.load(); }
 
 void Engine::AddSystem(EngineSystem* system) {
     if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
@@ -100,6 +111,7 @@ void Engine::Frame(float unscaledDelta) {
     clock_.realtime += static_cast<double>(unscaledDelta);
 
     for (auto* s : systems_) s->PollInput();
+    RunPosted();
     FixedSteps();
     RunPendingStarts();
     ForEachComponent([](Component& c) { Guarded(c, "OnUpdate", [&] { c.OnUpdate(); }); });
@@ -162,6 +174,73 @@ void Engine::FixedSteps() {
         accumulator = 0.0;
         clock_.fixedTime = clock_.time;
     }
+}
+
+// --- the main-loop queue ------------------------------------------------------------------
+
+void Engine::Post(std::function<void()> fn) { Post(nullptr, std::move(fn)); }
+
+void Engine::Post(Component& owner, std::function<void()> fn) {
+    if (!fn) {
+        Log::Error(owner.TypeName() + " on '" + owner.Name() + "' posted an empty callback to the main loop; ignored");
+        return;
+    }
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back({std::move(fn), owner.Token(), &owner});
+}
+
+void Engine::Post(std::shared_ptr<LifeToken> owner, std::function<void()> fn) {
+    if (!fn) {
+        Log::Error("An empty callback was posted to the main loop; ignored");
+        return;
+    }
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back({std::move(fn), std::move(owner), nullptr});
+}
+
+std::size_t Engine::PostedCount() const {
+    std::lock_guard lock(postedMutex_);
+    return posted_.size();
+}
+
+void Engine::RunPosted() {
+    {
+        std::lock_guard lock(postedMutex_);
+        if (posted_.empty()) return;
+        // This pass takes what is there now; whatever its callbacks post waits for the next.
+        postedRunning_.swap(posted_);
+    }
+    for (Posted& p : postedRunning_) {
+        if (p.token && !p.token->alive) continue;
+        if (p.owner) {
+            Guarded(*p.owner, "posted callback", p.fn);
+            continue;
+        }
+        try {
+            p.fn();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("A callback posted to the main loop failed: ") + e.what());
+        } catch (...) {
+            Log::Error("A callback posted to the main loop failed");
+        }
+    }
+    postedRunning_.clear();
+}
+
+void MainThread::Post(std::function<void()> fn) { Post(nullptr, std::move(fn)); }
+
+void MainThread::Post(Component& owner, std::function<void()> fn) {
+    if (Engine* e = Engine::CurrentOrNull())
+        e->Post(owner, std::move(fn));
+    else
+        Log::Warning("No engine is running; a callback posted to the main loop is dropped");
+}
+
+void MainThread::Post(std::shared_ptr<LifeToken> owner, std::function<void()> fn) {
+    if (Engine* e = Engine::CurrentOrNull())
+        e->Post(std::move(owner), std::move(fn));
+    else
+        Log::Warning("No engine is running; a callback posted to the main loop is dropped");
 }
 
 // --- lifecycle -----------------------------------------------------------------------------

@@ -1,13 +1,15 @@
 #pragma once
-// The engine: loaded scenes, the component registry, scheduled calls, routines, clocks and
-// the frame loop. One frame, in order:
-//   input; zero or more fixed physics steps (per-step hooks, simulation, contact reports);
-//   pending starts; per-frame updates; due scheduled calls and routines; late updates;
-//   rendering and GUI; end-of-frame routines; destruction; a requested scene change.
+// The engine: loaded scenes, the component registry, scheduled calls, routines, clocks, the
+// main-loop queue and the frame loop. One frame, in order:
+//   input; the main-loop queue (what was posted since the last pass); zero or more fixed
+//   physics steps (per-step hooks, simulation, contact reports); pending starts; per-frame
+//   updates; due scheduled calls and routines; late updates; rendering and GUI; end-of-frame
+//   routines; destruction; a requested scene change.
 // The loop runs the same with or without a window; headless runs pass a fixed frame duration.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +72,19 @@ public:
 
     void AddSystem(EngineSystem* system);
     void RemoveSystem(EngineSystem* system);
+
+    // --- the main-loop queue ---
+    // Services and workers hand their results to the game through here: fn runs on the main
+    // loop at the next frame's queue pass, right after input, in the order posted. Any thread
+    // may post, as long as the engine outlives it. A callback posted while the queue runs
+    // waits for the next frame, so a callback that posts again runs once a frame, never in a
+    // loop. A throwing callback is logged and the rest still run.
+    void Post(std::function<void()> fn);
+    // Dropped, unrun, when its owner has been destroyed by the time the queue runs. The token
+    // is taken here: from another thread, post with a token taken on the main loop.
+    void Post(Component& owner, std::function<void()> fn);
+    void Post(std::shared_ptr<LifeToken> owner, std::function<void()> fn);
+    std::size_t PostedCount() const;
 
     // --- scenes ---
     int RegisterScene(std::string name, SceneBuilder builder);
@@ -145,8 +160,14 @@ private:
         std::string name;
         SceneBuilder builder;
     };
+    struct Posted {
+        std::function<void()> fn;
+        std::shared_ptr<LifeToken> token;  // null: no owner
+        Component* owner;                  // for the log line; read only while the token lives
+    };
 
     void FixedSteps();
+    void RunPosted();
     void RunPendingStarts();
     void RunCalls();
     void ResumeRoutines(bool endOfFrame);
@@ -190,6 +211,10 @@ private:
     std::vector<Delayed> delayed_;
     std::vector<GameObject*> treeScratch_;
 
+    mutable std::mutex postedMutex_;
+    std::vector<Posted> posted_;        // guarded by postedMutex_
+    std::vector<Posted> postedRunning_;  // the pass in progress, main loop only
+
     bool quitRequested_ = false;
     bool quitSent_ = false;
     bool registryDirty_ = false;
@@ -204,6 +229,15 @@ public:
     static std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name) { return Engine::Current().LoadSceneAsync(name); }
     static int ActiveSceneIndex() { return Engine::Current().ActiveSceneIndex(); }
     static Scene* ActiveScene() { return Engine::Current().ActiveScene(); }
+};
+
+// The main-loop queue of the running engine, for game code and services. A callback posted when
+// no engine runs (a worker outliving it) is dropped with a log line.
+class MainThread {
+public:
+    static void Post(std::function<void()> fn);
+    static void Post(Component& owner, std::function<void()> fn);
+    static void Post(std::shared_ptr<LifeToken> owner, std::function<void()> fn);
 };
 
 // Application-wide switches the game reaches for.

@@ -21,6 +21,11 @@ LogState& State() {
     return state;
 }
 
+LogCapture::CheckObserver& Observer() {
+    static LogCapture::CheckObserver observer;
+    return observer;
+}
+
 }  // namespace
 
 const char* LogLevelName(LogLevel level) {
@@ -60,6 +65,8 @@ void Log::RemoveSink(int id) {
     std::erase_if(s.sinks, [id](const auto& p) { return p.first == id; });
 }
 
+void LogCapture::SetCheckObserver(CheckObserver observer) { Observer() = std::move(observer); }
+
 LogCapture::LogCapture() {
     id_ = Log::AddSink([this](LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); });
 }
@@ -69,15 +76,22 @@ LogCapture::~LogCapture() { Log::RemoveSink(id_); }
 bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
+    bool found = false;
     for (auto& l : lines_)
-        if (l.level == level && l.text.find(fragment) != std::string::npos) return true;
-    return false;
+        if (l.level == level && l.text.find(fragment) != std::string::npos) {
+            found = true;
+            if (Observer()) Observer()(l);
+        }
+    return found;
 }
 
 int LogCapture::Count(std::string_view fragment) const {
     int n = 0;
     for (auto& l : lines_)
-        if (l.text.find(fragment) != std::string::npos) ++n;
+        if (l.text.find(fragment) != std::string::npos) {
+            ++n;
+            if (Observer()) Observer()(l);
+        }
     return n;
 }
 

@@ -38,6 +38,11 @@ public:
         LogLevel level;
         std::string text;
     };
+    // Told of every line a Contains or Count check finds. The test harness counts an error line
+    // that a test checked for as one the test expected.
+    using CheckObserver = std::function<void(const Line&)>;
+    static void SetCheckObserver(CheckObserver observer);
+
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 
 namespace engine {
 
@@ -41,15 +40,8 @@ std::int64_t DateTime::ToUnixSecondsLocal() const {
 }
 
 DateTime DateTime::Now() {
-    const auto now = system_clock::now();
-    const std::time_t t = system_clock::to_time_t(now);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    const auto sub = duration_cast<microseconds>(now.time_since_epoch()) % 1'000'000;
-    bool valid = false;
-    DateTime d = FromParts(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                           tm.tm_sec == 60 ? 59 : tm.tm_sec, &valid);
-    return d + TimeSpan{(sub.count() < 0 ? 0 : sub.count()) * 10};
+    static_assert(WallClock::kTicksPerSecond == TimeSpan::kTicksPerSecond);
+    return DateTime(WallClock::NowTicks());
 }
 
 int DateTime::Year() const {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/WallClock.h"
+
 namespace engine {
 
 struct TimeSpan {
@@ -42,7 +44,7 @@ public:
     static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                               bool* valid = nullptr);
     static constexpr DateTime MinValue() { return DateTime(0); }
-    // The wall clock of this machine, in its time zone.
+    // The game's wall clock (WallClock): the machine's, in its time zone, unless it was set.
     static DateTime Now();
     // Seconds since 1970-01-01 00:00:00 of the same wall clock (not an instant in UTC).
     static DateTime FromUnixSecondsLocal(std::int64_t seconds);
@@ -69,6 +71,21 @@ public:
 private:
     constexpr explicit DateTime(std::int64_t ticks) : ticks_(ticks) {}
     std::int64_t ticks_ = 0;
+};
+
+// Sets the wall clock while it lives and then puts back whatever was there before, for a test
+// that needs a known date ("a day later" is Advance(TimeSpan::FromDays(1))).
+class ScopedWallClock {
+public:
+    explicit ScopedWallClock(DateTime now) : saved_(WallClock::Current()) { WallClock::Set(now.Ticks()); }
+    ~ScopedWallClock() { WallClock::Restore(saved_); }
+    ScopedWallClock(const ScopedWallClock&) = delete;
+    ScopedWallClock& operator=(const ScopedWallClock&) = delete;
+
+    void Advance(TimeSpan span) { WallClock::Advance(span.TotalSeconds()); }
+
+private:
+    WallClock::Setting saved_;
 };
 
 }  // namespace engine

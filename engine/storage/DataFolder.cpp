@@ -3,12 +3,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 
 namespace engine {
 
@@ -70,11 +72,19 @@ void DataFolder::Reset() {
 }
 
 std::string DataFolder::StampForFileName() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
+    using namespace std::chrono;
+    constexpr std::int64_t kUnixEpochDays = 719162;  // 0001-01-01 to 1970-01-01
+    const std::int64_t seconds = WallClock::NowTicks() / WallClock::kTicksPerSecond;
+    std::int64_t days = seconds / 86400, inDay = seconds % 86400;
+    if (inDay < 0) {
+        inDay += 86400;
+        --days;
+    }
+    const year_month_day ymd{sys_days{std::chrono::days{days - kUnixEpochDays}}};
     char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &tm);
+    std::snprintf(text, sizeof text, "%04d%02u%02u-%02d%02d%02d", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), static_cast<int>(inDay / 3600),
+                  static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
     return text;
 }
 

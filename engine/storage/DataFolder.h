@@ -18,7 +18,7 @@ public:
     static void Reset();
     // The folder the environment names, without creating it.
     static std::filesystem::path FromEnvironment();
-    // A time stamp for file names of things moved aside: 20261223-013714.
+    // A time stamp for file names of things moved aside, from the wall clock: 20261223-013714.
     static std::string StampForFileName();
 };
 

@@ -356,8 +356,9 @@ TEST_F(SoundTest, AControllerWithMissingSlotsLogsInsteadOfCrashing) {
     c.PlayGameSound();
     c.StopGameSound();
     c.PlayPostHit({1, 1});
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the slot m_MenuLoop is not set up"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "the slot m_PostHit is not set up"));
+    // Every slot the calls reached says so, each in its own line.
+    for (const char* slot : {"m_MenuLoop", "m_InGame", "m_Horns", "m_Drams", "m_PostHit"})
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("the slot ") + slot + " is not set up")) << slot;
 }
 
 }  // namespace

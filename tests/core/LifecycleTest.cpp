@@ -190,6 +190,7 @@ TEST_F(SceneTest, AnUnknownSceneIsALogLineAndTheCurrentSceneStays) {
     auto op = SceneManager::LoadSceneAsync("nowhere");
     EXPECT_TRUE(op->failed);
     EXPECT_TRUE(op->IsDone());
+    EXPECT_EQ(log.Count("'nowhere' is not in the build"), 2);
 }
 
 TEST_F(SceneTest, HandlesReadAbsentOnceTheirSceneIsUnloaded) {

@@ -202,6 +202,7 @@ TEST_F(TransformTest, FixedStepsFollowScaledTimeWithACap) {
     EXPECT_EQ(c.steps, engine.maxFixedStepsPerFrame);
     Time::SetTimeScale(-1.0f);
     EXPECT_FLOAT_EQ(Time::TimeScale(), 1.0f);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Time scale -1.000000 refused"));
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #pragma once
 // The smallest world a test needs: a running engine at a fixed 1/60 s frame and a capture of
-// the log lines it writes.
+// the log lines it writes. An error line the test does not expect fails it (ErrorLog.h).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/core/Core.h"
+#include "tests/harness/ErrorLog.h"
 
 namespace harness {
 

@@ -71,6 +71,7 @@ TEST_F(PhysicsTest, CorrectedSizeBringsTheColliderIn) {
     sphere->radius = 0.0f;
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10.0f, hit));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "radius 0.000000 at scale (1.00, 1.00, 1.00) is not a positive size"));
     sphere->radius = 0.5f;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10.0f, hit));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);

@@ -1,5 +1,5 @@
 // Cultures: names from the environment, the general date form, dates read back in the culture
-// that wrote them, and numbers read in the invariant culture.
+// that wrote them, numbers read in the invariant culture, and the wall clock dates come from.
 #include <stdlib.h>
 
 #include <cmath>
@@ -100,6 +100,45 @@ TEST(GeneralDateForm, EveryCultureReadsItsOwnTextBackToTheSecond) {
     DateTime wrong;
     ASSERT_TRUE(Culture("en-US").TryParseDateTime(british, wrong)) << british;
     EXPECT_EQ(wrong, DateTime::FromParts(2026, 3, 2, 10, 5, 9));
+}
+
+TEST(WallClockTest, AScopedClockSetsNowForEveryReaderAndPutsBackWhatWasThere) {
+    using engine::ScopedWallClock;
+    using engine::TimeSpan;
+    const DateTime before = DateTime::Now();
+    {
+        ScopedWallClock clock(DateTime::FromParts(2026, 12, 23, 1, 37, 14));
+        EXPECT_EQ(DateTime::Now(), DateTime::FromParts(2026, 12, 23, 1, 37, 14));
+        EXPECT_EQ(Culture("de-DE").FormatGeneralDateTime(DateTime::Now()), "23.12.2026 01:37:14");
+        EXPECT_EQ(engine::DataFolder::StampForFileName(), "20261223-013714");
+        clock.Advance(TimeSpan::FromHours(23) + TimeSpan::FromSeconds(2 * 60 + 46));  // past midnight
+        EXPECT_EQ(DateTime::Now(), DateTime::FromParts(2026, 12, 24, 0, 40, 0));
+        EXPECT_EQ(engine::DataFolder::StampForFileName(), "20261224-004000");
+        {
+            ScopedWallClock inner(DateTime::FromParts(2024, 2, 29, 23, 59, 59));
+            EXPECT_EQ(Culture("en-GB").FormatGeneralDateTime(DateTime::Now()), "29/02/2024 23:59:59");
+        }
+        EXPECT_EQ(DateTime::Now(), DateTime::FromParts(2026, 12, 24, 0, 40, 0)) << "the outer setting is back";
+    }
+    EXPECT_FALSE(engine::WallClock::IsSet());
+    const DateTime after = DateTime::Now();
+    EXPECT_LE(before, after) << "the machine's clock again";
+    EXPECT_LT(after - before, TimeSpan::FromHours(1));
+}
+
+TEST(WallClockTest, TheMachinesClockCanBeShiftedAndAnImpossibleShiftIsRefused) {
+    using engine::TimeSpan;
+    using engine::WallClock;
+    engine::LogCapture log;
+    WallClock::Advance(2 * 86400.0);
+    const TimeSpan ahead = DateTime::Now() - DateTime::FromTicks(WallClock::MachineTicks());
+    EXPECT_NEAR(ahead.TotalDays(), 2.0, 0.01);
+    WallClock::Advance(std::nan(""));
+    WallClock::Advance(1e300);
+    EXPECT_EQ(log.Count("WallClock: cannot move by"), 2);
+    EXPECT_NEAR((DateTime::Now() - DateTime::FromTicks(WallClock::MachineTicks())).TotalDays(), 2.0, 0.01);
+    WallClock::Reset();
+    EXPECT_NEAR((DateTime::Now() - DateTime::FromTicks(WallClock::MachineTicks())).TotalDays(), 0.0, 0.01);
 }
 
 class GlobalDateTest : public DataFolderTest {};

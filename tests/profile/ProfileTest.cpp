@@ -173,16 +173,22 @@ TEST_F(ProfileTest, GetPricesReadsOneIntegerPerLineAndStopsAtTheFirstBadOne) {
         const char* text;
         bool ok;
         std::vector<int> appended;
+        const char* error;  // the line the log names
     };
-    for (const Case& c :
-         {Case{"10\n20\n30", true, {10, 20, 30}}, Case{"10\n\n30", false, {10}}, Case{" -5 \n+6\t", true, {-5, 6}},
-          Case{"7\n8\n", false, {7, 8}}, Case{"1.5", false, {}}, Case{"2147483648", false, {}}}) {
+    for (const Case& c : {Case{"10\n20\n30", true, {10, 20, 30}, nullptr}, Case{"10\n\n30", false, {10}, "line 2"},
+                          Case{" -5 \n+6\t", true, {-5, 6}, nullptr}, Case{"7\n8\n", false, {7, 8}, "line 3"},
+                          Case{"1.5", false, {}, "line 1"}, Case{"2147483648", false, {}, "line 1"}}) {
         SCOPED_TRACE(c.text);
+        log.Clear();
         std::vector<int> out{99};
         EXPECT_EQ(InventoryController::GetPrices(c.text, out), c.ok);
         std::vector<int> expected{99};
         expected.insert(expected.end(), c.appended.begin(), c.appended.end());
         EXPECT_EQ(out, expected);
+        if (c.error)
+            EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("GetPrices: ") + c.error + " is not an integer"));
+        else
+            EXPECT_FALSE(log.Contains(engine::LogLevel::Error, "GetPrices"));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "ProfileFixture.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/DateTime.h"
 #include "game/util/BuildSettings.h"
 
 namespace profiletest {
@@ -99,6 +100,7 @@ TEST_F(AnalyticsTest, EventsAreWrittenAsJsonLinesOnlyOnceTheCheckHasSetTheHandle
     engine::Analytics::WaitForPendingChecks();
     ASSERT_EQ(seen, engine::DependencyStatus::Available);
 
+    const engine::ScopedWallClock clock(engine::DateTime::FromParts(2026, 12, 23, 1, 37, 14));
     game::Global::LogEvent("level_start", "stadium", "2");
     game::Global::LogEvent("odd", "text", "line\nbreak \"quoted\"");
     const std::string text = ReadFile(file);
@@ -107,6 +109,7 @@ TEST_F(AnalyticsTest, EventsAreWrittenAsJsonLinesOnlyOnceTheCheckHasSetTheHandle
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(nlohmann::json::parse(text.substr(start, end - start)));
     ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["time"], "2026-12-23 01:37:14");
     EXPECT_EQ(lines[0]["event"], "level_start");
     EXPECT_EQ(lines[0]["params"]["stadium"], "2");
     EXPECT_EQ(lines[1]["params"]["text"], "line\nbreak \"quoted\"");

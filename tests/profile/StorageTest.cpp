@@ -11,6 +11,7 @@
 
 #include "ProfileFixture.h"
 #include "engine/storage/Sealer.h"
+#include "tests/harness/ErrorLog.h"
 
 namespace profiletest {
 namespace {
@@ -85,6 +86,7 @@ TEST_P(StorageTest, ACorruptFileIsMovedAsideAndAnEmptyStoreStarts) {
 
     EXPECT_FALSE(Store().HasKey("a"));
     EXPECT_TRUE(Store().IsPersistent());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "failed: file is not a database"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "moved the unreadable store to"));
     ASSERT_EQ(CountFiles(file.filename().string() + ".broken-"), 1);
     for (const auto& e : std::filesystem::directory_iterator(folder)) {
@@ -105,6 +107,8 @@ TEST_P(StorageTest, AFileThatCannotBeOpenedIsMovedAsideToo) {
     Store().SetInt("a", 1);
     EXPECT_TRUE(Store().Save());
     EXPECT_EQ(CountFiles(file.filename().string() + ".broken-"), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "failed: unable to open database file"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "moved the unreadable store to"));
     Restart(false);
     EXPECT_EQ(Store().GetInt("a"), 1);
 }
@@ -121,8 +125,12 @@ TEST_F(DataFolderTest, WithoutAUsableFolderTheStoresKeepValuesForTheSessionOnly)
     EXPECT_EQ(engine::ProtectedPrefs::GetInt("SCT"), 2);
     EXPECT_FALSE(engine::ProtectedPrefs::Store().IsPersistent());
     EXPECT_FALSE(Storage::SaveAll());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot create the data folder"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "values are kept for this session only"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "key for this session only"));
+    // Each store and the key say on their own that they cannot reach the folder.
+    harness::ExpectErrorLog("Cannot create the protected preferences key");
+    harness::ExpectErrorLog("failed: unable to open database file");
 }
 
 TEST(DataFolderPath, FollowsXdgDataHomeAndFallsBackToTheHomeFolder) {
@@ -265,6 +273,8 @@ TEST_F(ProtectedStoreTest, ADamagedKeyFileIsMovedAsideAndReplaced) {
     WriteFile(folder / engine::Sealer::kKeyFileName, "garbage");
     EXPECT_FALSE(engine::ProtectedPrefs::HasKey("SCT"));
     EXPECT_EQ(CountFiles(std::string(engine::Sealer::kKeyFileName) + ".broken-"), 1);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "protected.key is damaged"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Moved the damaged protected preferences key to"));
     engine::ProtectedPrefs::SetInt("SCT", 4);
     ASSERT_TRUE(engine::ProtectedPrefs::Save());
     Restart(false);

@@ -232,6 +232,7 @@ TEST(ScreenCapture, FailuresAreReportedNotHidden) {
     EXPECT_FALSE(ScreenCapture::WritePng(img, "/nonexistent-dir/shot.png"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot write"));
     EXPECT_FALSE(ScreenCapture::WritePng(RgbImage{}, "/tmp/empty.png"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "nothing to write to '/tmp/empty.png' (empty image)"));
     // Headless: no frame to read.
     EXPECT_FALSE(ScreenCapture::ReadScreen().has_value());
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "headless"));

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "app/scenario/Bot.h"
 #include "app/scenario/Scenario.h"
@@ -126,6 +127,21 @@ TEST_F(ScenarioRunTest, ASwipeScriptScoresAndTheReportTellsHow) {
     const std::vector<std::string> expected = {"scene main",   "sound m_StartWhistle", "sound m_KickSound",
                                                "kick Level_0", "goal Score 1",         "sound m_ButtonClick"};
     EXPECT_EQ(story, expected);
+}
+
+TEST_F(ScenarioRunTest, ALineLoggedOnAWorkerThreadReachesTheTimelineOnTheMainLoop) {
+    scenario::Runner runner(engine, input, ui, Script{});
+    runner.Run(2, 1.0f / 60.0f);
+    std::thread([] { engine::Log::Warning("from a worker"); }).join();
+    auto logged = [&runner] {
+        std::vector<long long> frames;
+        for (const auto& e : runner.Events())
+            if (e.kind == "log" && e.name == "[warning] from a worker") frames.push_back(e.frame);
+        return frames;
+    };
+    EXPECT_TRUE(logged().empty()) << "a worker's line waits for the main loop";
+    runner.Run(2, 1.0f / 60.0f);
+    EXPECT_EQ(logged(), std::vector<long long>{3});
 }
 
 }  // namespace
