@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Core.h"
+#include "engine/core/GameData.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -82,6 +83,7 @@ bool ParseLogLevel(const std::string& text, engine::LogLevel& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::GameData::SetProgramName(argc > 0 ? argv[0] : nullptr);
     Options opt;
     CLI::App app{"Curlshot: swipe, curl the ball past the wall, score."};
     app.add_flag("--headless", opt.headless, "Run without a window or sound, at a fixed frame duration");
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
     }
     engine::Log::SetConsoleLevel(level);
     if (!opt.dataDir.empty()) engine::DataFolder::Set(opt.dataDir);
-    game::BuildSettings::SetCurrent(game::BuildSettings::Load(game::BuildSettings::FileToRead(CURLSHOT_DATA_DIR)));
+    if (engine::GameData::Current().found) engine::Log::Info("Game data: " + engine::GameData::Folder().string());
+    game::BuildSettings::SetCurrent(game::BuildSettings::Load(game::BuildSettings::FileToRead(engine::GameData::Folder())));
     game::Global::ApplySettings(game::BuildSettings::Current());
     engine::Log::Info(game::BuildSettings::Current().Describe());
     int width = 0, height = 0;

@@ -44,6 +44,9 @@ SpriteRef CoinIcon(int size = 128);
 SpriteRef StarIcon(int size = 128);
 // A football seen head on: white with a dark middle pentagon and patches cut by the rim.
 SpriteRef BallIcon(int size = 128);
+// The program's icon for desktops: a rounded tile of pitch with the goal, a ball and the
+// golden trail of its curl.
+ImageRef AppIcon(int size = 256);
 // Particle sprites: a soft round glow and a hard-edged spark; white, tint them.
 ImageRef SoftCircle(int size = 64);
 ImageRef Spark(int size = 64);
