@@ -16,6 +16,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Core.h"
+#include "engine/core/GameData.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -108,6 +109,7 @@ std::int32_t FreshSeed() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::GameData::SetProgramName(argc > 0 ? argv[0] : nullptr);
     Options opt;
     CLI::App app{"Curlshot: swipe, curl the ball past the wall, score."};
     app.add_flag("--headless", opt.headless, "Run without a window or sound, at a fixed frame duration");
@@ -176,7 +178,8 @@ int main(int argc, char** argv) {
         opt.equip = replay->equip;
     }
     if (!opt.dataDir.empty()) engine::DataFolder::Set(opt.dataDir);
-    game::BuildSettings::SetCurrent(game::BuildSettings::Load(game::BuildSettings::FileToRead(CURLSHOT_DATA_DIR)));
+    if (engine::GameData::Current().found) engine::Log::Info("Game data: " + engine::GameData::Folder().string());
+    game::BuildSettings::SetCurrent(game::BuildSettings::Load(game::BuildSettings::FileToRead(engine::GameData::Folder())));
     game::Global::ApplySettings(game::BuildSettings::Current());
     engine::Log::Info(game::BuildSettings::Current().Describe());
     int width = 0, height = 0;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameData.h"
 #include "engine/core/Log.h"
 #include "scenes/Actors.h"
 
@@ -149,7 +150,7 @@ MatchTuning MatchTuning::Defaults() {
 }
 
 std::filesystem::path MatchTuning::DefaultFile() {
-    return std::filesystem::path(CURLSHOT_DATA_DIR) / "match.json";
+    return engine::GameData::File("match.json");
 }
 
 MatchTuning MatchTuning::Load(const std::filesystem::path& file) {

@@ -71,6 +71,7 @@ struct MatchTuning {
     static MatchTuning Defaults();
     // The defaults overridden by the file; a missing or broken file is a log line.
     static MatchTuning Load(const std::filesystem::path& file);
+    // match.json of the game's data folder (see engine/core/GameData.h).
     static std::filesystem::path DefaultFile();
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/core/GameData.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/ArtKit.h"
 #include "engine/render/Material.h"
@@ -77,7 +78,7 @@ std::vector<std::int32_t> PriceList(const nlohmann::json& root, const char* key)
 
 void AddProfileLoader() {
     if (InventoryController::m_IsInventoryLoaded) return;
-    const std::string file = std::string(CURLSHOT_DATA_DIR) + "/prices.json";
+    const std::string file = engine::GameData::File("prices.json").string();
     std::ifstream in(file);
     nlohmann::json root = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
     if (!root.is_object()) Log::Warning("Prices: cannot read the price lists in " + file);

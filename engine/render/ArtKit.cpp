@@ -1,5 +1,6 @@
 #include "engine/render/ArtKit.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -602,24 +603,33 @@ SpriteRef StarIcon(int size) {
     return MakeSprite(img);
 }
 
-SpriteRef BallIcon(int size) {
-    auto img = std::make_shared<Image>("BallIcon", size, size);
-    const float s = static_cast<float>(size), c = s * 0.5f, r = s * 0.46f;
+namespace {
+// A football seen head on, centred at (cx, cy) with radius r.
+void PaintBall(Image& img, float cx, float cy, float r) {
     const Color dark = Color::Hex(0x1A1A1A);
-    Shape(*img, [&](float x, float y) { return CircleSdf(x, y, c, c, r); }, dark, 0, 0, s, s);
-    Shape(*img, [&](float x, float y) { return CircleSdf(x, y, c, c, r - s * 0.035f); }, Color::White(), 0, 0, s, s);
-    // A pentagon in the middle and five cut off by the rim, as a ball seen head on.
-    const auto middle = StarPoints(c, c, r * 0.34f, r * 0.34f * 0.809f, 5);
+    const float rim = r * 0.076f;
+    const float x0 = cx - r - 2, y0 = cy - r - 2, x1 = cx + r + 2, y1 = cy + r + 2;
+    Shape(img, [&](float x, float y) { return CircleSdf(x, y, cx, cy, r); }, dark, x0, y0, x1, y1);
+    Shape(img, [&](float x, float y) { return CircleSdf(x, y, cx, cy, r - rim); }, Color::White(), x0, y0, x1, y1);
+    // A pentagon in the middle and five cut off by the rim.
+    const auto middle = StarPoints(cx, cy, r * 0.34f, r * 0.34f * 0.809f, 5);
     std::vector<Vector2> pentagon;
     for (std::size_t i = 0; i < middle.size(); i += 2) pentagon.push_back(middle[i]);
-    Shape(*img, [&](float x, float y) { return PolygonSdf(x, y, pentagon); }, dark, 0, 0, s, s);
+    Shape(img, [&](float x, float y) { return PolygonSdf(x, y, pentagon); }, dark, x0, y0, x1, y1);
     for (int k = 0; k < 5; ++k) {
         const float a = Mathf::PI * 0.5f + Mathf::PI + static_cast<float>(k) * 2.0f * Mathf::PI / 5.0f;
-        const float px = c + std::cos(a) * r * 0.98f, py = c + std::sin(a) * r * 0.98f;
-        Shape(*img, [&](float x, float y) {
-            return std::max(CircleSdf(x, y, px, py, r * 0.3f), CircleSdf(x, y, c, c, r - s * 0.035f));
-        }, dark, 0, 0, s, s);
+        const float px = cx + std::cos(a) * r * 0.98f, py = cy + std::sin(a) * r * 0.98f;
+        Shape(img, [&](float x, float y) {
+            return std::max(CircleSdf(x, y, px, py, r * 0.3f), CircleSdf(x, y, cx, cy, r - rim));
+        }, dark, x0, y0, x1, y1);
     }
+}
+}  // namespace
+
+SpriteRef BallIcon(int size) {
+    auto img = std::make_shared<Image>("BallIcon", size, size);
+    const float s = static_cast<float>(size);
+    PaintBall(*img, s * 0.5f, s * 0.5f, s * 0.46f);
     return MakeSprite(img);
 }
 
@@ -754,6 +764,60 @@ SpriteRef Lettering(std::string_view text, float size, const LetteringStyle& sty
         }
     }
     return MakeSprite(img);
+}
+
+ImageRef AppIcon(int size) {
+    auto img = std::make_shared<Image>("AppIcon", size, size);
+    const float s = static_cast<float>(size), c = s * 0.5f;
+    // A rounded tile of mown pitch, a little inset as desktop icons are.
+    const float half = s * 0.46f, corner = s * 0.2f;
+    const Color grassDark = Color::Hex(0x1F7A3A), grassLight = Color::Hex(0x2E9E4A);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            const float cov = Mathf::Clamp01(0.5f - RoundBoxSdf(px, py, c, c, half, half, corner));
+            if (cov <= 0) continue;
+            // Stripes across, as the pitch is mown; darker towards the bottom.
+            const bool light = static_cast<int>(std::floor(py / (s * 0.125f))) % 2 == 0;
+            const Color grass = Mul(light ? grassLight : grassDark, 0.8f + 0.2f * py / s);
+            Over(*img, x, y, grass, cov);
+        }
+    // The goal along the top: posts, bar and a faint net.
+    const float postL = s * 0.2f, postR = s * 0.8f, bar = s * 0.8f, foot = s * 0.6f, t = s * 0.018f;
+    Shape(*img, [&](float x, float y) {
+        const float fx = std::fmod(x - postL, s * 0.06f), fy = std::fmod(y - foot, s * 0.06f);
+        const float cord = std::min(std::min(fx, s * 0.06f - fx), std::min(fy, s * 0.06f - fy)) - s * 0.004f;
+        return std::max(cord, RoundBoxSdf(x, y, c, (bar + foot) * 0.5f, (postR - postL) * 0.5f, (bar - foot) * 0.5f, 0));
+    }, Color{1, 1, 1, 0.35f}, postL, foot, postR, bar);
+    Shape(*img, [&](float x, float y) {
+        return std::min({SegmentDistance(x, y, postL, foot, postL, bar), SegmentDistance(x, y, postR, foot, postR, bar),
+                         SegmentDistance(x, y, postL, bar, postR, bar)}) - t;
+    }, Color::White(), 0, 0, s, s);
+    // The kick's curl: a golden trail that swings out to the right and back into the ball,
+    // thin where it began.
+    const Vector2 from{s * 0.2f, s * 0.13f}, bend{s * 0.98f, s * 0.2f}, ball{s * 0.56f, s * 0.5f};
+    const float r = s * 0.17f;
+    std::vector<Vector2> path;
+    for (int i = 0; i <= 24; ++i) {
+        const float u = static_cast<float>(i) / 24.0f, v = 1 - u;
+        path.push_back({v * v * from.x + 2 * u * v * bend.x + u * u * ball.x, v * v * from.y + 2 * u * v * bend.y + u * u * ball.y});
+    }
+    Shape(*img, [&](float x, float y) {
+        float best = 1e9f;
+        for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+            const float u = (static_cast<float>(i) + 0.5f) / static_cast<float>(path.size() - 1);
+            const float width = s * (0.012f + 0.05f * u);
+            best = std::min(best, SegmentDistance(x, y, path[i].x, path[i].y, path[i + 1].x, path[i + 1].y) - width);
+        }
+        return best;
+    }, Color::Hex(0xFFD23F), 0, 0, s, s);
+    // The ball's shadow on the grass, then the ball.
+    Shape(*img, [&](float x, float y) {
+        const float dx = (x - ball.x - r * 0.15f) / (r * 1.05f), dy = (y - ball.y + r * 0.95f) / (r * 0.3f);
+        return (std::hypot(dx, dy) - 1.0f) * r * 0.3f;
+    }, Color{0, 0, 0, 0.3f}, 0, 0, s, s);
+    PaintBall(*img, ball.x, ball.y, r);
+    return img;
 }
 
 ImageRef SoftCircle(int size) {

@@ -70,6 +70,9 @@ struct LetteringStyle {
 };
 SpriteRef Lettering(std::string_view text, float size, const LetteringStyle& style = {});
 
+// The program's icon for desktops: a rounded tile of pitch with the goal, a ball and the
+// golden trail of its curl.
+ImageRef AppIcon(int size = 256);
 // Particle sprites: a soft round glow and a hard-edged spark; white, tint them.
 ImageRef SoftCircle(int size = 64);
 ImageRef Spark(int size = 64);

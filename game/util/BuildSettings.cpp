@@ -176,13 +176,16 @@ BuildSettings BuildSettings::FromText(std::string_view text, const Environment& 
 
 std::filesystem::path BuildSettings::FileToRead(const std::filesystem::path& dataFolder) {
     if (const char* given = std::getenv("CURLSHOT_SETTINGS"); given && *given) return given;
+    if (dataFolder.empty()) return {};
     return dataFolder / "settings.json";
 }
 
 BuildSettings BuildSettings::Load(const std::filesystem::path& file, const Environment& env) {
     std::ifstream in(file, std::ios::binary);
     std::string text;
-    if (!in) {
+    if (file.empty()) {
+        Log::Warning("No settings file; using the environment only");
+    } else if (!in) {
         Log::Warning("No settings file at " + file.string() + "; using the environment only");
     } else {
         std::ostringstream all;

@@ -16,7 +16,7 @@
 //   duv.serverUrl                 CURLSHOT_DUV_SERVER_URL        https:// only
 //   (secret, environment only)    CURLSHOT_ATTRIBUTION_DEV_KEY, CURLSHOT_DUV_GAME_KEY,
 //                                 CURLSHOT_DUV_COMPANY_KEY, CURLSHOT_DUV_VALIDATION_KEY
-// The file read is $CURLSHOT_SETTINGS if set, else data/settings.json.
+// The file read is $CURLSHOT_SETTINGS if set, else settings.json of the game's data folder.
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -64,7 +64,8 @@ struct BuildSettings {
     // environment, which wins. Problems are logged by setting name, never with a secret's value.
     static BuildSettings Load(const std::filesystem::path& file, const Environment& env = ProcessEnvironment());
     static BuildSettings FromText(std::string_view json, const Environment& env, std::string_view origin);
-    // The settings file to read: $CURLSHOT_SETTINGS, else settings.json in the given folder.
+    // The settings file to read: $CURLSHOT_SETTINGS, else settings.json in the given folder
+    // (none when the folder is empty: the game's data folder was not found).
     static std::filesystem::path FileToRead(const std::filesystem::path& dataFolder);
 
     // The settings in use for this process.

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ProfileFixture.h"
+#include "engine/core/GameData.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/DateTime.h"
 #include "game/util/BuildSettings.h"
@@ -26,7 +27,7 @@ BuildSettings::Environment Env(std::map<std::string, std::string> vars) {
 
 TEST(BuildSettingsTest, TheRepositoryFileLoadsCleanly) {
     engine::LogCapture log;
-    const BuildSettings s = BuildSettings::Load(std::filesystem::path(CURLSHOT_DATA_DIR) / "settings.json", Env({}));
+    const BuildSettings s = BuildSettings::Load(engine::GameData::File("settings.json"), Env({}));
     EXPECT_TRUE(log.Lines().empty());
     EXPECT_FALSE(s.storeLink.empty());
     EXPECT_EQ(s.versionLink.rfind("https://", 0), 0u);
