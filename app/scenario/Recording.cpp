@@ -483,12 +483,20 @@ Replayer::~Replayer() {
 long long Replayer::Run(long long maxFrames) {
     const long long total = static_cast<long long>(recording_.frames.size());
     const long long frames = maxFrames >= 0 ? std::min(maxFrames, total) : total;
-    long long ran = 0;
-    for (; ran < frames && !engine_.QuitRequested(); ++ran) {
-        current_ = &recording_.frames[static_cast<std::size_t>(ran)];
-        engine_.Frame(current_->delta);
-        current_ = nullptr;
-    }
+    // Each frame as long as it was, with what it took.
+    class Pacer : public FramePacer {
+    public:
+        explicit Pacer(Replayer& replay) : replay_(replay) {}
+        float BeginFrame(long long index) override {
+            replay_.current_ = &replay_.recording_.frames[static_cast<std::size_t>(index)];
+            return replay_.current_->delta;
+        }
+        void EndFrame(long long) override { replay_.current_ = nullptr; }
+
+    private:
+        Replayer& replay_;
+    } pacer(*this);
+    const long long ran = engine_.Run(pacer, frames);
     if (ran < frames) {
         Log::Warning("Replay: the game quit after " + std::to_string(ran) + " of the " + std::to_string(frames) +
                      " recorded frames; the replay went another way than the recorded run");

@@ -186,7 +186,8 @@ void Runner::Record(std::string kind, std::string name) {
 }
 
 void Runner::Run(int frames, float frameTime) {
-    for (int i = 0; i < frames && !engine_.QuitRequested(); ++i) engine_.Frame(frameTime);
+    FixedPacer pacer(frameTime);
+    engine_.Run(pacer, frames);
 }
 
 void Runner::Feed(const InputTime& time, std::vector<InputEvent>& out) {

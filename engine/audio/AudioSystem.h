@@ -39,6 +39,7 @@ public:
     // Name of the opened output, empty without a device.
     const std::string& OutputName() const { return outputName_; }
 
+    SystemOrder Order() const override { return SystemOrder::Audio; }
     void EndFrame() override;
 
     // --- used by clips and sources ---

@@ -95,7 +95,31 @@ Engine& Engine::Current() {
 Engine* Engine::CurrentOrNull() { return g_current.load(); }
 
 void Engine::AddSystem(EngineSystem* system) {
-    if (system && std::find(systems_.begin(), systems_.end(), system) == systems_.end()) systems_.push_back(system);
+    if (!system || std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
+    // After every system of its own order or an earlier one: the order is the systems' kinds,
+    // and among one kind, the order they came in.
+    auto at = std::upper_bound(systems_.begin(), systems_.end(), system, [](const EngineSystem* a, const EngineSystem* b) {
+        return a->Order() < b->Order();
+    });
+    systems_.insert(at, system);
+}
+
+const char* FramePhaseName(FramePhase phase) {
+    switch (phase) {
+        case FramePhase::Input: return "input";
+        case FramePhase::Posted: return "posted calls";
+        case FramePhase::FixedSteps: return "fixed steps";
+        case FramePhase::Starts: return "starts";
+        case FramePhase::Update: return "update";
+        case FramePhase::Calls: return "scheduled calls";
+        case FramePhase::Routines: return "routines";
+        case FramePhase::LateUpdate: return "late update";
+        case FramePhase::Render: return "render";
+        case FramePhase::EndOfFrame: return "end of frame";
+        case FramePhase::Destruction: return "destruction";
+        case FramePhase::SceneChange: return "scene change";
+    }
+    return "?";
 }
 
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
@@ -109,29 +133,59 @@ void Engine::Frame(float unscaledDelta) {
     clock_.deltaTime = unscaledDelta * clock_.timeScale;
     clock_.time += static_cast<double>(clock_.deltaTime);
     clock_.realtime += static_cast<double>(unscaledDelta);
-
-    for (auto* s : systems_) s->PollInput();
-    RunPosted();
-    FixedSteps();
-    RunPendingStarts();
-    ForEachComponent([](Component& c) { Guarded(c, "OnUpdate", [&] { c.OnUpdate(); }); });
-    RunCalls();
-    ResumeRoutines(false);
-    ForEachComponent([](Component& c) { Guarded(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); });
-    for (auto* s : systems_) s->BeginRender();
-    ForEachComponent([](Component& c) { Guarded(c, "OnGUI", [&] { c.OnGUI(); }); });
-    // Render passes nest: the last system to begin is the first to end, so a UI drawn on top
-    // of the scene is drawn before the renderer that opened the pass flushes it.
-    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->EndRender();
-    ResumeRoutines(true);
-    for (auto* s : systems_) s->EndFrame();
-    DestroyPending();
-    ProcessSceneRequests();
+    for (FramePhase phase : kFramePhases) {
+        phase_ = phase;
+        RunPhase(phase);
+    }
     CompactRegistry();
+    phase_ = FramePhase::Input;
+}
+
+void Engine::RunPhase(FramePhase phase) {
+    switch (phase) {
+        case FramePhase::Input:
+            for (auto* s : systems_) s->PollInput();
+            return;
+        case FramePhase::Posted: RunPosted(); return;
+        case FramePhase::FixedSteps: FixedSteps(); return;
+        case FramePhase::Starts: RunPendingStarts(); return;
+        case FramePhase::Update:
+            ForEachComponent([](Component& c) { Guarded(c, "OnUpdate", [&] { c.OnUpdate(); }); });
+            return;
+        case FramePhase::Calls: RunCalls(); return;
+        case FramePhase::Routines: ResumeRoutines(false); return;
+        case FramePhase::LateUpdate:
+            ForEachComponent([](Component& c) { Guarded(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); });
+            return;
+        case FramePhase::Render:
+            for (auto* s : systems_) s->BeginRender();
+            ForEachComponent([](Component& c) { Guarded(c, "OnGUI", [&] { c.OnGUI(); }); });
+            // Render passes nest: the last system to begin is the first to end, so a UI drawn
+            // on top of the scene is drawn before the window's pass that opened it flushes it.
+            for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->EndRender();
+            return;
+        case FramePhase::EndOfFrame:
+            ResumeRoutines(true);
+            for (auto* s : systems_) s->EndFrame();
+            return;
+        case FramePhase::Destruction: DestroyPending(); return;
+        case FramePhase::SceneChange: ProcessSceneRequests(); return;
+    }
+}
+
+long long Engine::Run(FramePacer& pacer, long long maxFrames) {
+    long long ran = 0;
+    while (!quitRequested_ && (maxFrames < 0 || ran < maxFrames)) {
+        Frame(pacer.BeginFrame(ran));
+        pacer.EndFrame(ran);
+        ++ran;
+    }
+    return ran;
 }
 
 void Engine::RunFrames(int frames, float delta) {
-    for (int i = 0; i < frames && !quitRequested_; ++i) Frame(delta);
+    FixedPacer pacer(delta);
+    Run(pacer, frames);
 }
 
 bool Engine::RunUntil(const std::function<bool()>& condition, int maxFrames, float delta) {

@@ -1,11 +1,9 @@
 #pragma once
 // The engine: loaded scenes, the component registry, scheduled calls, routines, clocks, the
-// main-loop queue and the frame loop. One frame, in order:
-//   input; the main-loop queue (what was posted since the last pass); zero or more fixed
-//   physics steps (per-step hooks, simulation, contact reports); pending starts; per-frame
-//   updates; due scheduled calls and routines; late updates; rendering and GUI; end-of-frame
-//   routines; destruction; a requested scene change.
-// The loop runs the same with or without a window; headless runs pass a fixed frame duration.
+// main-loop queue and the frame loop. A frame runs the phases of kFramePhases in order (see
+// there); the systems take part in them by their SystemOrder, never by when they were added.
+// One loop (Engine::Run) drives the frames for a window, headless runs, scenarios and replays
+// alike; what differs is where each frame's duration comes from (a FramePacer).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,15 +19,44 @@
 
 namespace engine {
 
+// The phases of one frame, in the order they run.
+enum class FramePhase : std::uint8_t {
+    Input,       // the systems' input stage: the window's events, then the input state
+    Posted,      // the main-loop queue: what services posted since the last pass
+    FixedSteps,  // zero or more physics steps: per-step hooks, simulation, contact reports
+    Starts,      // components built since the last frame start
+    Update,      // per-frame hooks
+    Calls,       // due scheduled calls
+    Routines,    // routines whose wait is over
+    LateUpdate,  // after every update
+    Render,      // the systems' render passes with the GUI hooks between
+    EndOfFrame,  // routines waiting for the end of the frame, then the systems' end of frame
+    Destruction, // objects and components destroyed during the frame go
+    SceneChange, // a requested scene load
+};
+inline constexpr FramePhase kFramePhases[] = {
+    FramePhase::Input,      FramePhase::Posted,     FramePhase::FixedSteps, FramePhase::Starts,
+    FramePhase::Update,     FramePhase::Calls,      FramePhase::Routines,   FramePhase::LateUpdate,
+    FramePhase::Render,     FramePhase::EndOfFrame, FramePhase::Destruction, FramePhase::SceneChange,
+};
+const char* FramePhaseName(FramePhase phase);
+
+// Where a system stands among the others in every phase it takes part in. The window comes
+// first (its events feed the input stage; its render pass opens first and closes last), then
+// input, physics, sound and the UI (which reads the input state and draws inside the
+// window's pass); watchers of the game (scenario runs, the bot, recordings) come last.
+enum class SystemOrder : std::uint8_t { Window = 0, Input = 10, Physics = 20, Audio = 30, Ui = 40, Watcher = 100 };
+
 // A subsystem that takes part in the frame (input, physics, rendering, audio).
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
+    virtual SystemOrder Order() const { return SystemOrder::Watcher; }
     virtual void PollInput() {}
     // One fixed step, after the components' per-step hooks: simulate and report contacts.
     virtual void PhysicsStep(float dt) { (void)dt; }
-    // Before and after the components' GUI hooks. Begin runs in the order the systems were
-    // added, End in the reverse order.
+    // Before and after the components' GUI hooks. Begin runs in the systems' order, End in
+    // the reverse order, so passes nest.
     virtual void BeginRender() {}
     virtual void EndRender() {}
     virtual void EndFrame() {}
@@ -39,6 +66,26 @@ public:
     // The application went to the background (or was minimised) or came back; sent before
     // the components hear of it.
     virtual void ApplicationPaused(bool paused) { (void)paused; }
+};
+
+// Where each frame's duration comes from, and what happens around the frame: a fixed duration
+// for headless runs, the clock and a frame budget for a window, the recorded durations for a
+// replay.
+class FramePacer {
+public:
+    virtual ~FramePacer() = default;
+    // The duration of frame `index` (from 0 in this run), in unscaled seconds.
+    virtual float BeginFrame(long long index) = 0;
+    virtual void EndFrame(long long index) { (void)index; }
+};
+
+class FixedPacer : public FramePacer {
+public:
+    explicit FixedPacer(float delta) : delta_(delta) {}
+    float BeginFrame(long long) override { return delta_; }
+
+private:
+    float delta_;
 };
 
 // A scene load in progress; see SceneManager::LoadSceneAsync.
@@ -61,8 +108,14 @@ public:
     static Engine* CurrentOrNull();
 
     // --- frames ---
+    // Runs frames until the game quits or `maxFrames` have run (negative: no limit), each as
+    // long as the pacer says; the frames run.
+    long long Run(FramePacer& pacer, long long maxFrames);
+    // One frame of every phase.
     void Frame(float unscaledDelta);
     void RunFrames(int frames, float delta);
+    // The phase being run, for checks of the frame order; Input outside a frame.
+    FramePhase CurrentPhase() const { return phase_; }
     // Runs frames until the condition holds (checked after each frame); false if it never did.
     bool RunUntil(const std::function<bool()>& condition, int maxFrames, float delta);
     int maxFixedStepsPerFrame = 8;
@@ -166,6 +219,7 @@ private:
         Component* owner;                  // for the log line; read only while the token lives
     };
 
+    void RunPhase(FramePhase phase);
     void FixedSteps();
     void RunPosted();
     void RunPendingStarts();
@@ -185,6 +239,7 @@ private:
     void ForEachComponent(Fn&& fn);
 
     Clock clock_;
+    FramePhase phase_ = FramePhase::Input;
     double fixedAccumulator_ = 0.0;
     std::vector<EngineSystem*> systems_;
     std::vector<SceneDef> sceneDefs_;

@@ -39,6 +39,7 @@ public:
     // The input system of this process, if one exists.
     static InputSystem* CurrentOrNull();
 
+    SystemOrder Order() const override { return SystemOrder::Input; }
     void PollInput() override;
 
     // Sources are polled every frame after the queued events.

@@ -33,6 +33,7 @@ public:
 
     ~PhysicsWorld() override;
 
+    SystemOrder Order() const override { return SystemOrder::Physics; }
     void PhysicsStep(float dt) override;
 
     Vector3 Gravity() const;

@@ -665,30 +665,52 @@ void RenderSystem::EndFrame() {
     if (++frames_ % 300 == 0) impl_->PurgeMeshes();
 }
 
-int RenderSystem::Run(Engine& engine, int maxFrames, const std::string& screenshotPath) {
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    int refresh = 60;
-    SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_.Handle()), &mode) == 0 && mode.refresh_rate > 0) refresh = mode.refresh_rate;
-    int frames = 0;
-    while (!engine.QuitRequested() && (maxFrames < 0 || frames < maxFrames)) {
-        const Uint64 start = SDL_GetPerformanceCounter();
-        double dt = frames == 0 ? 1.0 / 60.0 : static_cast<double>(start - last) / freq;
-        last = start;
-        // A stall (a dragged window, a debugger) must not become one giant step.
-        dt = std::clamp(dt, 0.0, 1.0 / 3.0);
-        if (!screenshotPath.empty() && maxFrames >= 0 && frames == maxFrames - 1) RequestScreenshot(screenshotPath);
-        engine.Frame(static_cast<float>(dt));
-        ++frames;
-        const int target = engine.targetFrameRate;
-        if (target > 0 && (!window_.VsyncActive() || target < refresh - 1)) {
-            const double budget = 1.0 / target;
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
-            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
-        }
+namespace {
+
+// A window's frames last as long as they take, held to the engine's target frame rate where
+// the display's vertical sync does not already hold them.
+class WindowPacer : public FramePacer {
+public:
+    WindowPacer(RenderSystem& renderer, Window& window, Engine& engine, int maxFrames, const std::string& screenshot)
+        : renderer_(renderer), window_(window), engine_(engine), maxFrames_(maxFrames), screenshot_(screenshot) {
+        SDL_DisplayMode mode;
+        if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_.Handle()), &mode) == 0 && mode.refresh_rate > 0)
+            refresh_ = mode.refresh_rate;
+        last_ = SDL_GetPerformanceCounter();
     }
-    return frames;
+    float BeginFrame(long long index) override {
+        start_ = SDL_GetPerformanceCounter();
+        double dt = index == 0 ? 1.0 / 60.0 : static_cast<double>(start_ - last_) / freq_;
+        last_ = start_;
+        if (!screenshot_.empty() && maxFrames_ >= 0 && index == maxFrames_ - 1) renderer_.RequestScreenshot(screenshot_);
+        // A stall (a dragged window, a debugger) must not become one giant step.
+        return static_cast<float>(std::clamp(dt, 0.0, 1.0 / 3.0));
+    }
+    void EndFrame(long long) override {
+        const int target = engine_.targetFrameRate;
+        if (target <= 0 || (window_.VsyncActive() && target >= refresh_ - 1)) return;
+        const double budget = 1.0 / target;
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start_) / freq_;
+        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+    }
+
+private:
+    RenderSystem& renderer_;
+    Window& window_;
+    Engine& engine_;
+    int maxFrames_;
+    const std::string& screenshot_;
+    const double freq_ = static_cast<double>(SDL_GetPerformanceFrequency());
+    int refresh_ = 60;
+    Uint64 last_ = 0;
+    Uint64 start_ = 0;
+};
+
+}  // namespace
+
+int RenderSystem::Run(Engine& engine, int maxFrames, const std::string& screenshotPath) {
+    WindowPacer pacer(*this, window_, engine, maxFrames, screenshotPath);
+    return static_cast<int>(engine.Run(pacer, maxFrames));
 }
 
 }  // namespace engine

@@ -39,6 +39,7 @@ public:
     // The painter the UI canvas draws with; valid from BeginRender to the end of the frame.
     GlUiPainter& Painter();
 
+    SystemOrder Order() const override { return SystemOrder::Window; }
     void PollInput() override;
     void BeginRender() override;
     void EndRender() override;

@@ -44,6 +44,7 @@ public:
     float dragThresholdPixels = 10.0f;
     bool drawInEndRender = true;
 
+    SystemOrder Order() const override { return SystemOrder::Ui; }
     void PollInput() override;
     void EndRender() override;
     void SceneUnloading(Scene& scene) override;

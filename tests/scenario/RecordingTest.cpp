@@ -133,6 +133,7 @@ class FakeWindow : public engine::EngineSystem {
 public:
     explicit FakeWindow(engine::Engine& engine) : engine_(engine) { engine.AddSystem(this); }
     ~FakeWindow() override { engine_.RemoveSystem(this); }
+    engine::SystemOrder Order() const override { return engine::SystemOrder::Window; }
     bool on = true;
     void PollInput() override {
         const long long frame = engine_.GetClock().frameCount;
