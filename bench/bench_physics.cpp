@@ -119,6 +119,7 @@ void BM_StadiumStep(benchmark::State& state) {
         if (step % 75 == 0) stadium.Kick(step / 75);
         stadium.MoveActors(step);
         world->PhysicsStep(0.02f);
+        world->DispatchContacts();
         ++step;
     }
     state.counters["objects"] = world->CollisionObjectCount();
@@ -138,6 +139,7 @@ void BM_StadiumStepWithoutCloth(benchmark::State& state) {
         if (step % 75 == 0) stadium.Kick(step / 75);
         stadium.MoveActors(step);
         world->PhysicsStep(0.02f);
+        world->DispatchContacts();
         ++step;
     }
 }

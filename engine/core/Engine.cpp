@@ -218,6 +218,7 @@ void Engine::FixedSteps() {
         clock_.fixedTime += step;
         ForEachComponent([](Component& c) { Guarded(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); }); });
         for (auto* s : systems_) s->PhysicsStep(clock_.fixedDeltaTime);
+        for (auto* s : systems_) s->DispatchContacts();
         clock_.inFixedStep = false;
         accumulator -= step;
         ++steps;

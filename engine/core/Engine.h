@@ -23,7 +23,7 @@ namespace engine {
 enum class FramePhase : std::uint8_t {
     Input,       // the systems' input stage: the window's events, then the input state
     Posted,      // the main-loop queue: what services posted since the last pass
-    FixedSteps,  // zero or more physics steps: per-step hooks, simulation, contact reports
+    FixedSteps,  // zero or more physics steps: per-step hooks, simulation, then contact reports
     Starts,      // components built since the last frame start
     Update,      // per-frame hooks
     Calls,       // due scheduled calls
@@ -53,8 +53,11 @@ public:
     virtual ~EngineSystem() = default;
     virtual SystemOrder Order() const { return SystemOrder::Watcher; }
     virtual void PollInput() {}
-    // One fixed step, after the components' per-step hooks: simulate and report contacts.
+    // One fixed step, after the components' per-step hooks: simulate, and collect the touches
+    // that began. Game code never runs inside it.
     virtual void PhysicsStep(float dt) { (void)dt; }
+    // Right after every system's step: hand the collected touches to the components.
+    virtual void DispatchContacts() {}
     // Before and after the components' GUI hooks. Begin runs in the systems' order, End in
     // the reverse order, so passes nest.
     virtual void BeginRender() {}

@@ -122,7 +122,8 @@ struct WorldImpl {
     std::vector<Touch> scratchTouches;
     std::uint64_t stepNumber = 0;
     std::vector<TouchEvent> candidates;
-    std::vector<TouchEvent> events;
+    std::vector<TouchEvent> events;       // the last step's new touches, waiting for dispatch
+    std::vector<TouchEvent> dispatching;  // the ones being handed out
     std::vector<float> signature;
 
     WorldImpl() {
@@ -551,6 +552,11 @@ void PhysicsWorld::GatherTouches() {
 void PhysicsWorld::PhysicsStep(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     detail::WorldImpl& w = *impl_;
+    inStep_ = true;
+    struct EndStep {
+        bool& flag;
+        ~EndStep() { flag = false; }
+    } endStep{inStep_};
     Sync();
 
     for (Rigidbody* rb : w.bodies) {
@@ -644,26 +650,22 @@ void PhysicsWorld::PhysicsStep(float dt) {
     std::sort(w.scratchTouches.begin(), w.scratchTouches.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
     w.touching.swap(w.scratchTouches);
 
-    // Reports, on the main loop, after the step. A report may destroy or disable either side;
-    // such an object leaves the world at once and hears nothing more.
-    auto events = std::move(w.events);
-    w.events.clear();
-    auto stillIn = [](const Handle<Collider>& h) {
-        Collider* c = h.Get();
-        if (!c || !c->InWorld()) return false;
-        Rigidbody* rb = c->state_->body;
-        return !rb || (rb->state_->registered && BodyShouldBeIn(*rb));
-    };
-    auto leaveIfGone = [this](const Handle<Collider>& h) {
-        Collider* c = h.Get();
-        if (!c) return;
-        GameObject& o = c->GetGameObject();
-        if (!AncestorsLive(o) || !c->IsEnabled() || c->IsDestroyPending()) {
-            if (Rigidbody* rb = c->state_->body; rb && !BodyShouldBeIn(*rb)) Unregister(*rb);
-            for (Collider* other : o.GetComponents<Collider>())
-                if (!ColliderShouldBeIn(*other)) Unregister(*other);
-            if (!ColliderShouldBeIn(*c)) Unregister(*c);
-        }
+    // The new touches wait in w.events for DispatchContacts, which the engine runs right
+    // after the step.
+}
+
+// Reports, on the main loop, after the step: the step only collects them, so game code never
+// runs inside the simulation. A report may destroy or disable either side; from then on that
+// side hears nothing more, and the next step's sync takes it out of the world.
+void PhysicsWorld::DispatchContacts() {
+    detail::WorldImpl& w = *impl_;
+    if (w.events.empty()) return;
+    w.dispatching.swap(w.events);
+    auto live = [](const Handle<Collider>& h) {
+        const Collider* c = h.Get();
+        if (!c || !ColliderShouldBeIn(*c)) return false;
+        const Rigidbody* rb = c->state_->body;
+        return !rb || BodyShouldBeIn(*rb);
     };
     auto deliver = [&](const TouchEvent& ev, bool toA) {
         const Handle<Collider>& self = toA ? ev.a : ev.b;
@@ -684,24 +686,23 @@ void PhysicsWorld::PhysicsStep(float dt) {
             col.relativeVelocity = vOther - vSelf;
         }
         for (std::size_t i = 0; i < obj.Components().size(); ++i) {
-            if (!stillIn(self) || !stillIn(other)) break;
+            if (!live(self) || !live(other)) return;
             Component* comp = obj.Components()[i].get();
             if (!comp->IsEnabled() || comp->IsDestroyPending()) continue;
             if (ev.trigger)
                 Guarded(*comp, "OnTriggerEnter", [&] { comp->OnTriggerEnter(*other.Get()); });
             else
                 Guarded(*comp, "OnCollisionEnter", [&] { comp->OnCollisionEnter(col); });
-            leaveIfGone(self);
-            leaveIfGone(other);
         }
     };
-    for (const TouchEvent& ev : events) {
-        if (!stillIn(ev.a) || !stillIn(ev.b)) continue;
+    // In the order of the colliders' ids, each pair's deepest point: the same order every run.
+    for (const TouchEvent& ev : w.dispatching) {
+        if (!live(ev.a) || !live(ev.b)) continue;
         deliver(ev, true);
-        if (!stillIn(ev.a) || !stillIn(ev.b)) continue;
+        if (!live(ev.a) || !live(ev.b)) continue;
         deliver(ev, false);
     }
-    if (w.events.empty()) w.events = std::move(events);  // keep the capacity
+    w.dispatching.clear();  // keeps the capacity
 }
 
 // --- ray casts -------------------------------------------------------------------------------

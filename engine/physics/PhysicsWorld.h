@@ -35,6 +35,9 @@ public:
 
     SystemOrder Order() const override { return SystemOrder::Physics; }
     void PhysicsStep(float dt) override;
+    void DispatchContacts() override;
+    // True while a step simulates; contact reports never run then.
+    bool InStep() const { return inStep_; }
 
     Vector3 Gravity() const;
     void SetGravity(const Vector3& g);
@@ -65,6 +68,7 @@ private:
     void GatherTouches();
 
     std::unique_ptr<detail::WorldImpl> impl_;
+    bool inStep_ = false;
 };
 
 }  // namespace engine

@@ -105,8 +105,15 @@ TEST_F(ContactTest, ReportsComeInTheOrderOfTheCollidersAndAfterTheStep) {
     cap.direction = 0;
     ball.AddComponent<Rigidbody>();
     auto& hears = ball.AddComponent<Reporter>();
+    // Each report comes after the step that found the touch, never inside its simulation.
+    struct StepWatch : Component {
+        std::vector<bool> inStep;
+        void OnCollisionEnter(const Collision&) override { inStep.push_back(PhysicsWorld::Get()->InStep()); }
+    };
+    auto& watch = ball.AddComponent<StepWatch>();
     Steps(3);
     EXPECT_EQ(hears.hits, (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(watch.inStep, (std::vector<bool>{false, false, false}));
 }
 
 // A component that takes its object out of the world in its first report.
