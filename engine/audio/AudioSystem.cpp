@@ -14,7 +14,8 @@ namespace engine {
 
 namespace {
 
-AudioSystem* g_current = nullptr;
+// The sound device is the process's: one audio system holds it at a time.
+AudioSystem* g_deviceOwner = nullptr;
 std::uint64_t g_lastSession = 0;
 
 ALCdevice* Dev(void* p) {
@@ -36,28 +37,35 @@ constexpr int kMaxErrorLines = 8;
 }  // namespace
 
 AudioSystem::AudioSystem(AudioSettings settings) : settings_(std::move(settings)) {
-    if (g_current) {
+    if (g_deviceOwner) {
         Log::Error("A second audio system was made while one runs; it stays silent");
         return;
     }
-    g_current = this;
+    g_deviceOwner = this;
     Open();
     if (Engine* engine = Engine::CurrentOrNull()) {
         engine->AddSystem(this);
-        joinedEngine_ = true;
+        engine->Provide<AudioSystem>(this);
+        engine_ = engine;
     }
 }
 
 AudioSystem::~AudioSystem() {
-    if (joinedEngine_)
-        if (Engine* engine = Engine::CurrentOrNull()) engine->RemoveSystem(this);
-    if (g_current != this) return;
+    if (Engine::IsAlive(engine_)) {
+        engine_->RemoveSystem(this);
+        if (engine_->Get<AudioSystem>() == this) engine_->Provide<AudioSystem>(nullptr);
+    }
+    if (g_deviceOwner != this) return;
     Close();
-    g_current = nullptr;
+    g_deviceOwner = nullptr;
 }
 
 AudioSystem* AudioSystem::Current() {
-    return g_current;
+    // The current engine's; made without an engine (a tool, a test of sound alone), the
+    // one that holds the device.
+    if (Engine* engine = Engine::CurrentOrNull())
+        if (AudioSystem* own = engine->Get<AudioSystem>()) return own;
+    return g_deviceOwner && !g_deviceOwner->engine_ ? g_deviceOwner : nullptr;
 }
 
 void AudioSystem::Open() {

@@ -68,7 +68,7 @@ private:
     std::vector<AudioSource*> sources_;  // sources holding a device source
     Handle<GameObject> camera_;
     int errorsLogged_ = 0;
-    bool joinedEngine_ = false;
+    Engine* engine_ = nullptr;  // the engine it joined, if one ran when it was made
 };
 
 }  // namespace engine

@@ -13,6 +13,9 @@ namespace {
 
 // Read by workers posting to the main loop, hence atomic.
 std::atomic<Engine*> g_current = nullptr;
+// Every engine alive, oldest first (main thread only): when the current one goes, the newest
+// of the others becomes current.
+std::vector<Engine*> g_engines;
 
 using detail::Guarded;
 
@@ -28,7 +31,9 @@ void Engine::RunLastHooks(Component& c) {
 }
 
 Engine::Engine() {
-    if (g_current) Log::Error("A second engine was created; the newest one is now current");
+    // Engines may run side by side (each with its own world); the newest is current until
+    // another is made current.
+    g_engines.push_back(this);
     g_current = this;
     active_ = std::make_unique<Scene>(-1, "Untitled");
     persistent_ = std::make_unique<Scene>(-2, "Persistent");
@@ -40,7 +45,25 @@ Engine::Engine() {
     startScratch_.reserve(256);
 }
 
+void Engine::MakeCurrent() { g_current = this; }
+
+bool Engine::IsAlive(const Engine* engine) {
+    return engine && std::find(g_engines.begin(), g_engines.end(), engine) != g_engines.end();
+}
+
+std::size_t Engine::NextSlot() {
+    static std::size_t next = 0;
+    return next++;
+}
+
+void Engine::Own(std::unique_ptr<EngineSystem> system) {
+    if (system) owned_.push_back(std::move(system));
+}
+
 Engine::~Engine() {
+    // Its own components' last hooks reach its own systems.
+    Engine* const previous = g_current.load();
+    g_current = this;
     // Routine frames go first: they may refer to components.
     auto endRoutines = [this] {
         for (auto& r : routines_) {
@@ -80,8 +103,10 @@ Engine::~Engine() {
     endRoutines();  // any that a hook started
     active_.reset();
     persistent_.reset();
-    Engine* self = this;
-    g_current.compare_exchange_strong(self, nullptr);
+    // The systems it made go after every component has left them, newest first.
+    while (!owned_.empty()) owned_.pop_back();
+    std::erase(g_engines, this);
+    g_current = previous != this ? previous : (g_engines.empty() ? nullptr : g_engines.back());
 }
 
 Engine& Engine::Current() {
@@ -128,6 +153,13 @@ void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); 
 
 void Engine::Frame(float unscaledDelta) {
     if (!std::isfinite(unscaledDelta) || unscaledDelta < 0.0f) unscaledDelta = 0.0f;
+    // Its frame is its own: the facades game code calls reach this engine while it runs.
+    struct Use {
+        Engine* previous;
+        ~Use() {
+            if (previous) g_current = previous;
+        }
+    } use{g_current.exchange(this)};
     clock_.frameCount++;
     clock_.unscaledDeltaTime = unscaledDelta;
     clock_.deltaTime = unscaledDelta * clock_.timeScale;

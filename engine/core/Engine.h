@@ -106,9 +106,30 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine of this process; there is at most one at a time.
+    // The engine the facades of game code (Time, Input, Physics, SceneManager...) reach: the
+    // newest, or the one made current, or the one running a frame.
     static Engine& Current();
     static Engine* CurrentOrNull();
+    void MakeCurrent();
+    // Whether this engine still exists (a system may outlive its engine).
+    static bool IsAlive(const Engine* engine);
+
+    // --- its systems ---
+    // One of each kind (the input, the UI, the audio and render systems, the physics world)
+    // registers here when made, so a facade finds the current engine's own.
+    template <class T>
+    T* Get() const {
+        const std::size_t slot = SlotOf<T>();
+        return slot < slots_.size() ? static_cast<T*>(slots_[slot]) : nullptr;
+    }
+    template <class T>
+    void Provide(T* system) {
+        const std::size_t slot = SlotOf<T>();
+        if (slot >= slots_.size()) slots_.resize(slot + 1, nullptr);
+        slots_[slot] = system;
+    }
+    // Takes it in its frames and destroys it with itself, after every scene.
+    void Own(std::unique_ptr<EngineSystem> system);
 
     // --- frames ---
     // Runs frames until the game quits or `maxFrames` have run (negative: no limit), each as
@@ -241,8 +262,17 @@ private:
     template <class Fn>
     void ForEachComponent(Fn&& fn);
 
+    static std::size_t NextSlot();
+    template <class T>
+    static std::size_t SlotOf() {
+        static const std::size_t slot = NextSlot();
+        return slot;
+    }
+
     Clock clock_;
     FramePhase phase_ = FramePhase::Input;
+    std::vector<void*> slots_;
+    std::vector<std::unique_ptr<EngineSystem>> owned_;
     double fixedAccumulator_ = 0.0;
     std::vector<EngineSystem*> systems_;
     std::vector<SceneDef> sceneDefs_;

@@ -6,24 +6,22 @@
 
 namespace engine {
 
-namespace {
-InputSystem* currentInput = nullptr;
-}
-
 InputSystem::InputSystem(Engine& engine) : engine_(&engine) {
-    if (currentInput) Log::Warning("A second input system replaces the first");
-    currentInput = this;
+    if (engine.Get<InputSystem>()) Log::Warning("A second input system replaces the first");
+    engine.Provide<InputSystem>(this);
     engine.AddSystem(this);
 }
 
 InputSystem::~InputSystem() {
     // The engine may already be gone when the system outlives it.
-    if (Engine::CurrentOrNull() == engine_) engine_->RemoveSystem(this);
-    if (currentInput == this) currentInput = nullptr;
+    if (!Engine::IsAlive(engine_)) return;
+    engine_->RemoveSystem(this);
+    if (engine_->Get<InputSystem>() == this) engine_->Provide<InputSystem>(nullptr);
 }
 
 InputSystem* InputSystem::CurrentOrNull() {
-    return currentInput;
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->Get<InputSystem>() : nullptr;
 }
 
 void InputSystem::AddSource(std::shared_ptr<InputSource> source) {

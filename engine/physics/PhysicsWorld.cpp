@@ -34,12 +34,6 @@ constexpr btScalar kTouchDistance = 0.005f;
 constexpr std::uint64_t kGraceSteps = 2;
 constexpr int kMaxSubSteps = 16;
 
-std::unique_ptr<PhysicsWorld> g_world;
-Engine* g_engine = nullptr;
-// The life token of a hidden object in the engine's persistent scene: it dies with the engine,
-// so a world left over from an engine that is gone is never handed to the next one.
-std::shared_ptr<LifeToken> g_engineToken;
-
 // A collider's own object (static, or a trigger following its body) names the body too; only a
 // body's compound counts as moving freely.
 bool IsDynamic(const Owner& o) { return !o.collider && o.body && !o.body->isKinematic; }
@@ -157,34 +151,34 @@ struct WorldImpl {
 
 PhysicsWorld* PhysicsWorld::Existing() {
     Engine* e = Engine::CurrentOrNull();
-    if (!e || !g_world || g_engine != e || !g_engineToken || !g_engineToken->alive) return nullptr;
-    return g_world.get();
+    return e ? e->Get<PhysicsWorld>() : nullptr;
 }
 
+// Each engine has a world of its own, made when its first collider or body needs one and
+// destroyed with the engine, after every scene.
 PhysicsWorld* PhysicsWorld::Get() {
     if (PhysicsWorld* w = Existing()) return w;
     Engine* e = Engine::CurrentOrNull();
     if (!e) return nullptr;
-    g_world.reset();  // its engine is gone; its components left it when they were destroyed
-    g_world.reset(new PhysicsWorld());
-    g_engine = e;
-    GameObject& marker = GameObject::Create("PhysicsWorld");
-    GameObject::DontDestroyOnLoad(marker);
-    g_engineToken = marker.Token();
-    e->AddSystem(g_world.get());
-    return g_world.get();
+    auto world = std::unique_ptr<PhysicsWorld>(new PhysicsWorld(*e));
+    PhysicsWorld* raw = world.get();
+    e->Provide<PhysicsWorld>(raw);
+    e->AddSystem(raw);
+    e->Own(std::move(world));
+    return raw;
 }
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<detail::WorldImpl>()) {}
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<detail::WorldImpl>()), engine_(&engine) {}
 
 PhysicsWorld::~PhysicsWorld() {
-    // Components that still point here (only possible if an engine was replaced while alive)
-    // are taken out first, so Bullet never frees proxies of objects it does not own.
+    // Components that still point here are taken out first, so Bullet never frees proxies of
+    // objects it does not own.
     auto colliders = impl_->colliders;
     for (Collider* c : colliders) Unregister(*c);
     auto bodies = impl_->bodies;
     for (Rigidbody* b : bodies) Unregister(*b);
-    if (Engine* e = Engine::CurrentOrNull(); e && e == g_engine) e->RemoveSystem(this);
+    engine_->RemoveSystem(this);
+    if (engine_->Get<PhysicsWorld>() == this) engine_->Provide<PhysicsWorld>(nullptr);
 }
 
 Vector3 PhysicsWorld::Gravity() const { return FromBt(impl_->gravity); }

@@ -55,7 +55,7 @@ private:
     friend class Collider;
     friend class Rigidbody;
     friend class Cloth;
-    PhysicsWorld();
+    explicit PhysicsWorld(Engine& engine);
 
     void Register(Collider& c);
     void Unregister(Collider& c);
@@ -68,6 +68,7 @@ private:
     void GatherTouches();
 
     std::unique_ptr<detail::WorldImpl> impl_;
+    Engine* engine_;
     bool inStep_ = false;
 };
 

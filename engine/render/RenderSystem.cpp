@@ -18,7 +18,6 @@ namespace engine {
 
 namespace {
 
-RenderSystem* g_current = nullptr;
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -225,9 +224,12 @@ struct RenderSystem::Impl {
     }
 };
 
-RenderSystem::RenderSystem(Window& window) : impl_(std::make_unique<Impl>()), window_(window) {
-    if (g_current) Log::Warning("RenderSystem: a second renderer replaces the first as current");
-    g_current = this;
+RenderSystem::RenderSystem(Window& window)
+    : impl_(std::make_unique<Impl>()), window_(window), engine_(Engine::CurrentOrNull()) {
+    if (engine_) {
+        if (engine_->Get<RenderSystem>()) Log::Warning("RenderSystem: a second renderer replaces the first");
+        engine_->Provide<RenderSystem>(this);
+    }
     Impl& r = *impl_;
     r.lit.id = gl::Program("lit", gl::kLitVertex, gl::kLitFragment);
     r.lit.Locate();
@@ -273,10 +275,13 @@ RenderSystem::RenderSystem(Window& window) : impl_(std::make_unique<Impl>()), wi
 }
 
 RenderSystem::~RenderSystem() {
-    if (g_current == this) g_current = nullptr;
+    if (Engine::IsAlive(engine_) && engine_->Get<RenderSystem>() == this) engine_->Provide<RenderSystem>(nullptr);
 }
 
-RenderSystem* RenderSystem::Current() { return g_current; }
+RenderSystem* RenderSystem::Current() {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->Get<RenderSystem>() : nullptr;
+}
 
 GlUiPainter& RenderSystem::Painter() { return *impl_->painter; }
 

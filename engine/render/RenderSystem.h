@@ -70,6 +70,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Window& window_;
+    Engine* engine_;  // the engine it was made for
     Stats stats_;
     std::string pendingScreenshot_;
     bool captureRequested_ = false;

@@ -10,7 +10,8 @@
 namespace engine {
 
 namespace {
-Window* g_current = nullptr;
+// SDL's video runs once per process and the game opens one window: the one open now.
+Window* g_open = nullptr;
 bool g_keepScreenOn = false;
 
 bool InitVideo() {
@@ -24,7 +25,7 @@ bool InitVideo() {
 }  // namespace
 
 bool Window::DisplayAvailable() {
-    if (g_current) return true;
+    if (g_open) return true;
     const char* env = SDL_getenv("SDL_VIDEODRIVER");
     if (env && (std::string(env) == "dummy" || std::string(env) == "offscreen")) return false;
 #if defined(__linux__)
@@ -35,10 +36,8 @@ bool Window::DisplayAvailable() {
     return true;
 }
 
-Window* Window::Current() { return g_current; }
-
 std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
-    if (g_current) {
+    if (g_open) {
         Log::Error("Window: a window is already open");
         return nullptr;
     }
@@ -78,7 +77,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     // Adaptive vsync first (tears rather than stutters on a late frame), then plain vsync.
     w->vsync_ = s.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!s.vsync) SDL_GL_SetSwapInterval(0);
-    g_current = w.get();
+    g_open = w.get();
     SetKeepScreenOn(g_keepScreenOn);
     w->UpdateSize();
     Log::Info("Window: " + std::to_string(w->width_) + "x" + std::to_string(w->height_) + " (" + SDL_GetCurrentVideoDriver() + "), " +
@@ -87,7 +86,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
 }
 
 Window::~Window() {
-    if (g_current == this) g_current = nullptr;
+    if (g_open == this) g_open = nullptr;
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     SDL_EnableScreenSaver();

@@ -34,8 +34,6 @@ public:
     // True when a display can be opened (a video driver other than "offscreen"/"dummy"
     // initialises).
     static bool DisplayAvailable();
-    // The open window, or nullptr (headless).
-    static Window* Current();
 
     ~Window();
     Window(const Window&) = delete;

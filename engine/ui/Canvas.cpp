@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -12,7 +13,6 @@ namespace engine {
 
 namespace {
 
-UiPainter* currentPainter = nullptr;
 
 // What an object inherits from the objects above it while the canvas is walked.
 struct WalkState {
@@ -158,11 +158,13 @@ void Canvas::CollectTargets(std::vector<UiTarget>& out) const {
     Walk(GetGameObject(), root, true, scratch, visit, clip, unclip);
 }
 
+// The painter is the current engine's: its window's, or none headless.
 void Canvas::SetPainter(UiPainter* painter) {
-    currentPainter = painter;
+    if (Engine* engine = Engine::CurrentOrNull()) engine->Provide<UiPainter>(painter);
 }
 UiPainter* Canvas::Painter() {
-    return currentPainter;
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->Get<UiPainter>() : nullptr;
 }
 
 Canvas::Canvas() {

@@ -12,7 +12,6 @@ namespace engine {
 
 namespace {
 
-UiSystem* currentUi = nullptr;
 
 // The nearest component of type T at or above `o` that can take input now.
 template <class T>
@@ -36,18 +35,20 @@ GameObject& UiHit::Object() const {
 }
 
 UiSystem::UiSystem(Engine& engine) : engine_(&engine) {
-    if (currentUi) Log::Warning("A second UI system replaces the first");
-    currentUi = this;
+    if (engine.Get<UiSystem>()) Log::Warning("A second UI system replaces the first");
+    engine.Provide<UiSystem>(this);
     engine.AddSystem(this);
 }
 
 UiSystem::~UiSystem() {
-    if (Engine::CurrentOrNull() == engine_) engine_->RemoveSystem(this);
-    if (currentUi == this) currentUi = nullptr;
+    if (!Engine::IsAlive(engine_)) return;
+    engine_->RemoveSystem(this);
+    if (engine_->Get<UiSystem>() == this) engine_->Provide<UiSystem>(nullptr);
 }
 
 UiSystem* UiSystem::CurrentOrNull() {
-    return currentUi;
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? engine->Get<UiSystem>() : nullptr;
 }
 
 void UiSystem::PollInput() {

@@ -204,7 +204,7 @@ public:
         auto* rs = RenderSystem::Current();
         if (!rs) return;
         UiPainter& p = rs->Painter();
-        const float w = static_cast<float>(Window::Current()->Width()), h = static_cast<float>(Window::Current()->Height());
+        const float w = static_cast<float>(rs->GetWindow().Width()), h = static_cast<float>(rs->GetWindow().Height());
         const float s = std::min(w / 640.0f, h / 960.0f);
         p.DrawImage({16 * s, h - 96 * s, 250 * s, 76 * s}, Color{0.05f, 0.1f, 0.2f, 0.75f}, panel.get());
         p.DrawImage({26 * s, h - 88 * s, 60 * s, 60 * s}, Color::White(), coin.get());
