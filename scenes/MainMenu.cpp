@@ -55,7 +55,7 @@ Text& Caption(GameObject& parent, const std::string& text, float size, const Col
 
 GameObject& MenuButton(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position,
                        unsigned color, const std::string& caption, float fontSize, MenuController& menu,
-                       const std::string& handler) {
+                       void (MenuController::*handler)()) {
     GameObject& b = Element(name, parent, anchor, size, position);
     Paint(b, ArtKit::Button(), Color::Hex(color), true);
     b.AddComponent<Button>().AddOnClick(menu, handler);
@@ -65,7 +65,8 @@ GameObject& MenuButton(const std::string& name, GameObject& parent, Vector2 anch
 
 // A round button with an icon over it.
 GameObject& IconButton(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 position, unsigned color,
-                       SpriteRef icon, const std::string& label, MenuController& menu, const std::string& handler) {
+                       SpriteRef icon, const std::string& label, MenuController& menu,
+                       void (MenuController::*handler)()) {
     GameObject& b = MenuButton(name, parent, anchor, {110, 110}, position, color, "", 0, menu, handler);
     GameObject& i = Element("Icon", b, {0.5f, 0.5f}, {64, 64}, {0, 8});
     Paint(i, std::move(icon), Color::White(), false);
@@ -148,13 +149,13 @@ void BuildMainMenu(Scene&) {
     struct Entry {
         const char* name;
         const char* caption;
-        const char* handler;
+        void (MenuController::*handler)();
         unsigned color;
     } entries[] = {
-        {"Btn_Tournament", "TOURNAMENT", "Tournament", 0x1E5AA8},
-        {"Btn_TimeAttack", "TIME ATTACK", "TimeAttack", 0xC0392B},
-        {"Btn_Practice", "PRACTICE", "Practice", 0x2E8B57},
-        {"Btn_Tutorial", "HOW TO PLAY", "HowTo", 0x8E44AD},
+        {"Btn_Tournament", "TOURNAMENT", &MenuController::Tournament, 0x1E5AA8},
+        {"Btn_TimeAttack", "TIME ATTACK", &MenuController::TimeAttack, 0xC0392B},
+        {"Btn_Practice", "PRACTICE", &MenuController::Practice, 0x2E8B57},
+        {"Btn_Tutorial", "HOW TO PLAY", &MenuController::HowTo, 0x8E44AD},
     };
     float y = 20;
     for (const Entry& e : entries) {
@@ -164,20 +165,22 @@ void BuildMainMenu(Scene&) {
 
     // The bottom row: shop, daily gift, achievements, leaderboards, rate.
     GameObject& row = Element("BottomBar", main, {0.5f, 0}, {540, 130}, {0, 95});
-    IconButton("Btn_Shop", row, {0.5f, 0.5f}, {-210, 0}, 0xE67E22, ArtKit::BallIcon(96), "SHOP", menu, "OpenShop");
+    IconButton("Btn_Shop", row, {0.5f, 0.5f}, {-210, 0}, 0xE67E22, ArtKit::BallIcon(96), "SHOP", menu,
+               &MenuController::OpenShop);
     menu.m_ButtonDailyGift = &IconButton("Btn_DailyGift", row, {0.5f, 0.5f}, {-105, 0}, 0xD35400, ArtKit::StarIcon(96),
-                                         "GIFT", menu, "OpenDailyGifts");
+                                         "GIFT", menu, &MenuController::OpenDailyGifts);
     IconButton("Btn_Achievements", row, {0.5f, 0.5f}, {0, 0}, 0x16A085, ArtKit::StarIcon(96), "AWARDS", menu,
-               "ShowAchievements");
+               &MenuController::ShowAchievements);
     GameObject& leaderboard = Fill("PanelLeaderboard", row);
     menu.m_PanelLeaderboard = &leaderboard;
     menu.m_ButtonLeaderboard = &IconButton("Btn_Leaderboards", leaderboard, {0.5f, 0.5f}, {105, 0}, 0x2980B9,
-                                           ArtKit::CoinIcon(96), "RANKS", menu, "ShowLeaderboards");
-    IconButton("Btn_Rate", row, {0.5f, 0.5f}, {210, 0}, 0xF1C40F, ArtKit::StarIcon(96), "RATE", menu, "OpenStoreLink");
+                                           ArtKit::CoinIcon(96), "RANKS", menu, &MenuController::ShowLeaderboards);
+    IconButton("Btn_Rate", row, {0.5f, 0.5f}, {210, 0}, 0xF1C40F, ArtKit::StarIcon(96), "RATE", menu,
+               &MenuController::OpenStoreLink);
 
     // The top bar: coins on the left, the sound switch on the right.
     GameObject& coins = MenuButton("Btn_Coins", canvas, {0, 1}, {220, 76}, {130, -60}, 0x000000, "", 0, menu,
-                                   "OpenCoinsShop");
+                                   &MenuController::OpenCoinsShop);
     coins.GetComponent<UiImage>()->color = Color(0, 0, 0, 0.55f);
     Paint(Element("Coin", coins, {0, 0.5f}, {56, 56}, {38, 0}), ArtKit::CoinIcon(96), Color::White(), false);
     GameObject& coinsText = Element("Txt_Coins", coins, {0.5f, 0.5f}, {140, 70}, {30, 0});
@@ -186,7 +189,7 @@ void BuildMainMenu(Scene&) {
     menu.m_CoinsButton = &coins;
 
     GameObject& sound = MenuButton("Btn_Sound", canvas, {1, 1}, {90, 90}, {-60, -60}, 0x000000, "", 0, menu,
-                                   "SoundUpdate");
+                                   &MenuController::SoundUpdate);
     sound.GetComponent<UiImage>()->color = Color(0, 0, 0, 0.55f);
     GameObject& on = Element("SoundOn", sound, {0.5f, 0.5f}, {60, 60}, {0, 0});
     Paint(on, ArtKit::SoundOnIcon(96), Color::White(), false);

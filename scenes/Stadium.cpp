@@ -386,29 +386,29 @@ void BuildGameOver(GameObject& canvasObject) {
     Image(UiElement("Coin", body, {0.5f, 1}, {0.5f, 1}, {56, 56}, {-90, -95}), Color::White(), false).sprite =
         ArtKit::CoinIcon(96);
     GameObject& claim = ButtonAt("Btn_Claim", body, {0.25f, 0}, {190, 80}, {0, 60}, "CLAIM");
-    claim.GetComponent<Button>()->AddOnClick(over, "ClaimReward");
+    claim.GetComponent<Button>()->AddOnClick(over, &GameOverController::ClaimReward);
     GameObject& doubled = ButtonAt("Btn_Double", body, {0.75f, 0}, {190, 80}, {0, 60}, "x3 VIDEO");
     doubled.GetComponent<UiImage>()->color = Color::Hex(0xE67E22);
-    doubled.GetComponent<Button>()->AddOnClick(over, "DoubleRewardClicked");
+    doubled.GetComponent<Button>()->AddOnClick(over, &GameOverController::DoubleRewardClicked);
     doubled.AddComponent<AttentionPulse>();
 
     GameObject& revive = UiElement("RevivePanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 120}, {0, -230});
     Image(revive, Color::Hex(0x8E44AD, 0.95f), false).sprite = ArtKit::RoundedPanel();
     GameObject& reviveButton = ButtonAt("Btn_Revive", revive, {0.5f, 0.5f}, {400, 86}, {0, 0}, "REVIVE: WATCH A VIDEO");
-    reviveButton.GetComponent<Button>()->AddOnClick(over, "ShowVideo");
+    reviveButton.GetComponent<Button>()->AddOnClick(over, &GameOverController::ShowVideo);
     over.m_VideoButton = reviveButton.GetComponent<Button>();
     over.m_RevivePanel = &revive;
     revive.SetActive(false);
 
     ButtonAt("Btn_Restart", menu, {0.5f, 0}, {200, 86}, {-110, 200}, "RESTART")
         .GetComponent<Button>()
-        ->AddOnClick(over, "Restart", OpArg{1});
+        ->AddOnClick(over, &GameOverController::Restart, 1);
     ButtonAt("Btn_Menu", menu, {0.5f, 0}, {200, 86}, {110, 200}, "MENU")
         .GetComponent<Button>()
-        ->AddOnClick(over, "Restart", OpArg{0});
+        ->AddOnClick(over, &GameOverController::Restart, 0);
     ButtonAt("Btn_Share", menu, {0.5f, 0}, {420, 76}, {0, 95}, "SHARE")
         .GetComponent<Button>()
-        ->AddOnClick(over, "Share");
+        ->AddOnClick(over, &GameOverController::Share);
     menu.SetActive(false);
 }
 
@@ -530,7 +530,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     hud.gameplayMenu = &menu;
 
     GameObject& pauseButton = ButtonAt("Btn_Pause", menu, {1, 1}, {90, 90}, {-60, -60}, "II");
-    pauseButton.GetComponent<Button>()->AddOnClick(pause, "ShowPause");
+    pauseButton.GetComponent<Button>()->AddOnClick(pause, &PauseMenuController::ShowPause);
 
     GameObject& score = UiElement("Score", menu, {0, 1}, {0, 1}, {220, 110}, {130, -70});
     Image(score, Color(0, 0, 0, 0.45f), false);
@@ -592,9 +592,9 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     Label(title, "Text", "PAUSED", 56);
     ButtonAt("Btn_Resume", panel, {0.5f, 0.5f}, {360, 90}, {0, 120}, "RESUME")
         .GetComponent<Button>()
-        ->AddOnClick(pause, "HidePause");
+        ->AddOnClick(pause, &PauseMenuController::HidePause);
     GameObject& sound = ButtonAt("Btn_Sound", panel, {0.5f, 0.5f}, {360, 90}, {0, 10}, "");
-    sound.GetComponent<Button>()->AddOnClick(pause, "SoundUpdate");
+    sound.GetComponent<Button>()->AddOnClick(pause, &PauseMenuController::SoundUpdate);
     GameObject& soundOn = UiElement("SoundOn", sound, {0, 0}, {1, 1}, {0, 0});
     Label(soundOn, "Text", "SOUND: ON", 30);
     GameObject& soundOff = UiElement("SoundOff", sound, {0, 0}, {1, 1}, {0, 0});
@@ -605,10 +605,10 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     const float click = 0.1f;
     ButtonAt("Btn_Restart", panel, {0.5f, 0.5f}, {360, 90}, {0, -100}, "RESTART")
         .GetComponent<Button>()
-        ->AddOnClick(logic, "RestartLevel", OpArg{click});
+        ->AddOnClick(logic, &GameLogic::RestartLevel, click);
     ButtonAt("Btn_Menu", panel, {0.5f, 0.5f}, {360, 90}, {0, -210}, "MAIN MENU")
         .GetComponent<Button>()
-        ->AddOnClick(logic, "LoadMenu", OpArg{click});
+        ->AddOnClick(logic, &GameLogic::LoadMenu, click);
     panel.SetActive(false);
 
     BuildGameOver(canvasObject);

@@ -1,7 +1,8 @@
 #pragma once
-// Operations by name. Scheduled calls, buttons, toggles and routines started by name find a
-// component's operation in a table of its type; a name the table lacks is a log line at the
-// call, never a crash.
+// Operations by name. Scheduled calls, routines started by name, and buttons or toggles wired
+// by name find a component's operation in a table of its type; a name the table lacks is a log
+// line at the call, never a crash. The game wires its own buttons to member functions, which
+// need no table entry.
 #include <functional>
 #include <string>
 #include <string_view>

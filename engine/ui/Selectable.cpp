@@ -50,8 +50,14 @@ void RunUiActions(const std::vector<UiAction>& actions, const Component& who, co
             a.callback(arg);
             continue;
         }
-        if (Component* target = a.target.Get()) {
+        Component* target = a.target.Get();
+        if (target && a.member) {
+            a.member(*target);
+        } else if (target) {
             target->Call(a.operation, arg);
+        } else if (a.member) {
+            Log::Warning(who.TypeName() + " '" + who.GetTransform().Path() +
+                         "': the component it calls is gone; skipped");
         } else {
             Log::Warning(who.TypeName() + " '" + who.GetTransform().Path() + "': the target of '" + a.operation +
                          "' is gone; skipped");
@@ -60,12 +66,17 @@ void RunUiActions(const std::vector<UiAction>& actions, const Component& who, co
 }
 
 Button& Button::AddOnClick(Component& target, std::string operation, OpArg arg) {
-    onClick.push_back({Handle<Component>(target), std::move(operation), std::move(arg), {}});
+    onClick.push_back({Handle<Component>(target), std::move(operation), std::move(arg), {}, {}});
+    return *this;
+}
+
+Button& Button::AddMember(Component& target, std::function<void(Component&)> call) {
+    onClick.push_back({Handle<Component>(target), {}, {}, std::move(call), {}});
     return *this;
 }
 
 Button& Button::AddOnClick(std::function<void()> callback) {
-    onClick.push_back({{}, {}, {}, [cb = std::move(callback)](const OpArg&) { cb(); }});
+    onClick.push_back({{}, {}, {}, {}, [cb = std::move(callback)](const OpArg&) { cb(); }});
     return *this;
 }
 
@@ -84,12 +95,12 @@ void Toggle::SetIsOn(bool on, bool notify) {
 }
 
 Toggle& Toggle::AddOnValueChanged(Component& target, std::string operation) {
-    onValueChanged.push_back({Handle<Component>(target), std::move(operation), {}, {}});
+    onValueChanged.push_back({Handle<Component>(target), std::move(operation), {}, {}, {}});
     return *this;
 }
 
 Toggle& Toggle::AddOnValueChanged(std::function<void(bool)> callback) {
-    onValueChanged.push_back({{}, {}, {}, [cb = std::move(callback)](const OpArg& a) {
+    onValueChanged.push_back({{}, {}, {}, {}, [cb = std::move(callback)](const OpArg& a) {
                                   cb(std::holds_alternative<bool>(a) && std::get<bool>(a));
                               }});
     return *this;

@@ -17,11 +17,17 @@ class Graphic;
 
 // One thing a click (or a toggle change) does.
 struct UiAction {
-    Handle<Component> target;  // an operation by name on this component...
+    Handle<Component> target;  // an operation on this component, by name...
     std::string operation;
     OpArg arg;
+    std::function<void(Component&)> member;      // ...or one of its members, argument bound at wiring
     std::function<void(const OpArg&)> callback;  // ...or a code callback
 };
+
+// The arguments a button can bind to a member, the same ones an operation by name takes.
+template <class A>
+concept ClickArgument =
+    std::same_as<A, bool> || std::same_as<A, int> || std::same_as<A, float> || std::same_as<A, const std::string&>;
 
 class Selectable : public UiComponent {
 public:
@@ -62,13 +68,31 @@ class Button : public Selectable {
 public:
     std::vector<UiAction> onClick;
 
-    // Calls `operation` on `target` with `arg` when clicked.
+    // Calls `target.*operation()` when clicked. The button holds the target through a weak
+    // handle: once the target is gone a click skips it with a warning, as by name.
+    template <class T, class C>
+        requires std::derived_from<C, Component> && std::derived_from<T, C>
+    Button& AddOnClick(T& target, void (C::*operation)()) {
+        return AddMember(target, [operation](Component& c) { (static_cast<C&>(c).*operation)(); });
+    }
+    // Calls `target.*operation(arg)` when clicked, with the `arg` given here.
+    template <class T, class C, ClickArgument A>
+        requires std::derived_from<C, Component> && std::derived_from<T, C>
+    Button& AddOnClick(T& target, void (C::*operation)(A), std::type_identity_t<std::remove_cvref_t<A>> arg) {
+        return AddMember(target,
+                         [operation, arg = std::move(arg)](Component& c) { (static_cast<C&>(c).*operation)(arg); });
+    }
+    // Calls `operation` by name on `target` with `arg` when clicked: for wiring that only has a
+    // name to go by. A name the target's type lacks is an error line at the click.
     Button& AddOnClick(Component& target, std::string operation, OpArg arg = {});
     Button& AddOnClick(std::function<void()> callback);
     void RemoveAllOnClick() { onClick.clear(); }
 
 protected:
     void OnClick() override;
+
+private:
+    Button& AddMember(Component& target, std::function<void(Component&)> call);
 };
 
 class Toggle : public Selectable {

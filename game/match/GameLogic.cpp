@@ -586,8 +586,6 @@ const OperationTable& GameLogic::Operations() const {
                                             .Add("Revive", &GameLogic::Revive)
                                             .Add("ReStart", &GameLogic::ReStart)
                                             .Add("SubmitScore", &GameLogic::SubmitScore)
-                                            .Add("LoadMenu", &GameLogic::LoadMenu)
-                                            .Add("RestartLevel", &GameLogic::RestartLevel)
                                             .Add("SpawnBall", &GameLogic::SpawnBall)
                                             .Add("RespawnBall", &GameLogic::RespawnBall)
                                             .Add("PlayTutorialAnim", &GameLogic::PlayTutorialAnim)

@@ -133,13 +133,8 @@ const OperationTable& GameOverController::Operations() const {
     static const OperationTable table = OperationTable::For<GameOverController>()
                                             .Add("ShowMenu", &GameOverController::ShowMenu)
                                             .Add("UpdateCoins", &GameOverController::UpdateCoins)
-                                            .Add("ClaimReward", &GameOverController::ClaimReward)
-                                            .Add("DoubleRewardClicked", &GameOverController::DoubleRewardClicked)
                                             .Add("CallDoubleReward", &GameOverController::CallDoubleReward)
-                                            .Add("GetDoubleRewrad", &GameOverController::GetDoubleRewrad)
-                                            .Add("ShowVideo", &GameOverController::ShowVideo)
-                                            .Add("Restart", &GameOverController::Restart)
-                                            .Add("Share", &GameOverController::Share);
+                                            .Add("GetDoubleRewrad", &GameOverController::GetDoubleRewrad);
     return table;
 }
 

@@ -69,9 +69,6 @@ void PauseMenuController::ButtonClicked(const std::string& _Function) {
 
 const OperationTable& PauseMenuController::Operations() const {
     static const OperationTable table = OperationTable::For<PauseMenuController>()
-                                            .Add("ShowPause", &PauseMenuController::ShowPause)
-                                            .Add("HidePause", &PauseMenuController::HidePause)
-                                            .Add("SoundUpdate", &PauseMenuController::SoundUpdate)
                                             .Add("ShowPause_Invoke", &PauseMenuController::ShowPause_Invoke)
                                             .Add("HidePause_Invoke", &PauseMenuController::HidePause_Invoke)
                                             .Add("SoundUpdate_Invoke", &PauseMenuController::SoundUpdate_Invoke)

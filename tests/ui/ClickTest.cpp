@@ -1,10 +1,24 @@
 // Clicks reach the topmost element under the pointer and then its button or toggle.
+#include <algorithm>
 #include <cctype>
 
 #include "tests/ui/UiTestSupport.h"
 
 namespace uitest {
 namespace {
+
+// A click target with no table of operations: wiring to its members needs none. It counts into
+// a tally that outlives it.
+class Panel : public Component {
+public:
+    std::vector<std::string>* tally = nullptr;
+    void Open() { tally->push_back("Open"); }
+    void Go(int scene) { tally->push_back("Go " + std::to_string(scene)); }
+    void Wait(float seconds) { tally->push_back("Wait " + std::to_string(seconds)); }
+    void Sound(bool on) { tally->push_back(std::string("Sound ") + (on ? "on" : "off")); }
+    void Say(const std::string& text) { tally->push_back("Say " + text); }
+};
+class ShopPanel : public Panel {};
 
 class ClickTest : public UiTest {
 protected:
@@ -37,6 +51,46 @@ TEST_F(ClickTest, AClickAtTheCentreCallsEveryTargetInOrder) {
     // Outside every button nothing clicks, though the panel behind takes the pointer.
     EXPECT_FALSE(ui.ClickAt({5, 5}));
     EXPECT_EQ(recorder.calls.size(), 4u);
+}
+
+TEST_F(ClickTest, AButtonWiredToMembersCallsThemWithTheirArgumentsInOrder) {
+    std::vector<std::string> tally;
+    ShopPanel& panel = Make("Shop").AddComponent<ShopPanel>();
+    panel.tally = &tally;
+    Button& buy = MakeButton("Buy", *pause, {0, -100});
+    // Interleaved with wiring by name and a callback: one list, run in the order it was built.
+    buy.AddOnClick(panel, &Panel::Open)
+        .AddOnClick(recorder, "Count", 2)
+        .AddOnClick(panel, &Panel::Go, 3)
+        .AddOnClick(panel, &Panel::Wait, 0.5f)
+        .AddOnClick([&] { tally.push_back("callback"); })
+        .AddOnClick(panel, &Panel::Sound, false)
+        .AddOnClick(panel, &Panel::Say, "menu");
+
+    EXPECT_TRUE(ui.ClickPath("Canvas/Pause/Buy"));
+    EXPECT_EQ(tally, (std::vector<std::string>{"Open", "Go 3", "Wait 0.500000", "callback", "Sound off", "Say menu"}));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"Count 2"}));
+    EXPECT_TRUE(ui.ClickPath("Canvas/Pause/Buy"));
+    EXPECT_EQ(tally.size(), 12u);
+}
+
+TEST_F(ClickTest, AMemberOfAGoneTargetIsSkippedWithAWarning) {
+    std::vector<std::string> tally;
+    Panel& doomed = Make("Doomed").AddComponent<Panel>();
+    doomed.tally = &tally;
+    resume->AddOnClick(doomed, &Panel::Go, 1);
+    GameObject::Destroy(&doomed.GetGameObject());
+    // Until the end of its frame the target still answers.
+    EXPECT_TRUE(ui.ClickPath("Canvas/Pause/Resume"));
+    EXPECT_EQ(tally, (std::vector<std::string>{"Go 1"}));
+    Frames(1);
+    // Then the click goes on to the rest of the list, without it.
+    EXPECT_TRUE(ui.ClickPath("Canvas/Pause/Resume"));
+    EXPECT_EQ(tally.size(), 1u);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"Hit", "Hit"}));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "'Canvas/Pause/Resume': the component it calls is gone"));
+    EXPECT_TRUE(std::none_of(log.Lines().begin(), log.Lines().end(),
+                             [](const LogCapture::Line& l) { return l.level >= LogLevel::Error; }));
 }
 
 TEST_F(ClickTest, ALabelOnTheButtonPassesTheClickToIt) {
