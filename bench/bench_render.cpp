@@ -8,11 +8,12 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/Core.h"
-#include "engine/render/ArtKit.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "scenes/art/ArtKit.h"
 
 using namespace engine;
+namespace art = scenes::art;
 
 namespace {
 
@@ -30,7 +31,7 @@ public:
             p.DrawText({x, y, 135, 40}, i % 2 ? "1 250" : "PLAY \xE2\x96\xB6", 24, Color::White(), TextAnchor::MiddleCenter, i % 4 == 0);
         }
     }
-    SpriteRef panel = ArtKit::RoundedPanel(16), coin = ArtKit::CoinIcon(64);
+    SpriteRef panel = art::RoundedPanel(16), coin = art::CoinIcon(64);
 };
 
 void BuildScene() {
@@ -42,17 +43,17 @@ void BuildScene() {
     GameObject& sun = GameObject::Create("Sun");
     sun.AddComponent<Light>();
     sun.GetTransform().SetEulerAngles({50, -30, 0});
-    RenderSettings::Current().skyImage = ArtKit::Sky(512, 256);
+    RenderSettings::Current().skyImage = art::Sky(512, 256);
 
     auto pitch = std::make_shared<Material>("Pitch");
-    pitch->SetMainTexture(ArtKit::Pitch(512, 512));
+    pitch->SetMainTexture(art::Pitch(512, 512));
     GameObject& ground = GameObject::Create("Pitch");
-    ground.AddComponent<MeshFilter>(Mesh::Plane(ArtKit::PitchPlaneWidth(), ArtKit::PitchPlaneLength(), 1));
+    ground.AddComponent<MeshFilter>(Mesh::Plane(art::PitchPlaneWidth(), art::PitchPlaneLength(), 1));
     ground.AddComponent<MeshRenderer>(pitch);
 
     const MeshRef shapes[3] = {Mesh::Sphere(0.3f, 24, 12), Mesh::Capsule(0.25f, 1.6f, 16, 6), Mesh::Box({0.5f, 0.5f, 0.5f})};
     auto ball = std::make_shared<Material>("Ball");
-    ball->SetMainTexture(ArtKit::BallPanels());
+    ball->SetMainTexture(art::BallPanels());
     const MaterialRef materials[3] = {ball, std::make_shared<Material>("Shirt", Color::Hex(0xD32F2F)),
                                       std::make_shared<Material>("Crate", Color::Hex(0x8D6E63))};
     for (int i = 0; i < 199; ++i) {  // and the pitch: 200 meshes

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/render/ArtKit.h"
+#include "scenes/art/ArtKit.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: the size is 16 to 1024 pixels, not '%s'\n", argv[0], argv[1]);
         return 2;
     }
-    const engine::ImageRef icon = engine::ArtKit::AppIcon(static_cast<int>(size));
+    const engine::ImageRef icon = scenes::art::AppIcon(static_cast<int>(size));
     // Images keep the bottom row first; PNG files the top row.
     stbi_flip_vertically_on_write(1);
     if (!stbi_write_png(argv[2], icon->width, icon->height, 4, icon->pixels.data(), icon->width * 4)) {

@@ -8,7 +8,6 @@
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Animation.h"
-#include "engine/render/ArtKit.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
@@ -19,6 +18,7 @@
 #include "game/actors/Goalkeeper.h"
 #include "game/match/GameLogic.h"
 #include "scenes/Stadium.h"
+#include "scenes/art/ArtKit.h"
 
 namespace scenes {
 
@@ -80,7 +80,7 @@ MaterialRef Colour(unsigned hex, float gloss = 0.2f) {
 }
 
 MeshRef FigureMesh() {
-    static const MeshRef mesh = ArtKit::Figure();
+    static const MeshRef mesh = art::Figure();
     return mesh;
 }
 
@@ -209,7 +209,7 @@ const BallLooks& Balls() {
         for (Vector3& p : v) p = {p.x, p.y, p.z * 1.4f};
         oblong->SetVertices(std::move(v));
         oblong->RecalculateNormals();
-        const ImageRef base = ArtKit::BallPanels(Color::White(), Color::Hex(0x1A1A1A), 256, 128);
+        const ImageRef base = art::BallPanels(Color::White(), Color::Hex(0x1A1A1A), 256, 128);
         for (int n = 0; n < kBallCount; ++n) {
             out.meshes.push_back(n == 33 ? MeshRef(oblong) : sphere);
             auto m = std::make_shared<Material>("Ball" + std::to_string(n), Color::White());

@@ -6,13 +6,14 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/Core.h"
-#include "engine/render/ArtKit.h"
+#include "engine/render/ImagePaint.h"
 #include "engine/ui/Ui.h"
 #include "engine/services/InAppReview.h"
 #include "engine/services/UrlOpener.h"
 #include "game/ui/MenuController.h"
 #include "game/util/Global.h"
 #include "scenes/SoundSetup.h"
+#include "scenes/art/ArtKit.h"
 
 namespace scenes {
 
@@ -57,7 +58,7 @@ GameObject& MenuButton(const std::string& name, GameObject& parent, Vector2 anch
                        unsigned color, const std::string& caption, float fontSize, MenuController& menu,
                        void (MenuController::*handler)()) {
     GameObject& b = Element(name, parent, anchor, size, position);
-    Paint(b, ArtKit::Button(), Color::Hex(color), true);
+    Paint(b, art::Button(), Color::Hex(color), true);
     b.AddComponent<Button>().AddOnClick(menu, handler);
     if (!caption.empty()) Caption(b, caption, fontSize);
     return b;
@@ -79,7 +80,7 @@ GameObject& Notice(const std::string& name, GameObject& parent, const std::strin
     GameObject& panel = Fill(name, parent);
     Paint(panel, nullptr, Color(0, 0, 0, 0.6f), true);
     GameObject& box = Element("Box", panel, {0.5f, 0.5f}, {440, 160}, {0, 0});
-    Paint(box, ArtKit::RoundedPanel(), Color::Hex(0x14233C), false);
+    Paint(box, art::RoundedPanel(), Color::Hex(0x14233C), false);
     Caption(box, text, 30);
     panel.SetActive(false);
     return panel;
@@ -96,7 +97,7 @@ void ShowReviewDialog(std::function<void()> answered) {
     GameObject& dialog = Fill("ReviewDialog", menu->GetGameObject());
     Paint(dialog, nullptr, Color(0, 0, 0, 0.6f), true);
     GameObject& box = Element("Box", dialog, {0.5f, 0.5f}, {460, 320}, {0, 0});
-    Paint(box, ArtKit::RoundedPanel(), Color::Hex(0x14233C), false);
+    Paint(box, art::RoundedPanel(), Color::Hex(0x14233C), false);
     Caption(Element("Title", box, {0.5f, 1}, {440, 60}, {0, -50}), "Enjoying Curlshot?", 36, Color::Hex(0xFFD23F));
     Caption(Element("Message", box, {0.5f, 1}, {440, 50}, {0, -110}), "Tell others with a rating.", 26);
     auto done = std::make_shared<std::function<void()>>(std::move(answered));
@@ -107,11 +108,11 @@ void ShowReviewDialog(std::function<void()> answered) {
         if (*done) std::exchange(*done, nullptr)();
     };
     GameObject& rate = Element("Btn_Rate", box, {0.5f, 0}, {190, 80}, {-105, 70});
-    Paint(rate, ArtKit::Button(), Color::Hex(0x2E8B57), true);
+    Paint(rate, art::Button(), Color::Hex(0x2E8B57), true);
     rate.AddComponent<Button>().AddOnClick([close] { close(true); });
     Caption(rate, "RATE NOW", 28);
     GameObject& later = Element("Btn_Later", box, {0.5f, 0}, {190, 80}, {105, 70});
-    Paint(later, ArtKit::Button(), Color::Hex(0x7F8C8D), true);
+    Paint(later, art::Button(), Color::Hex(0x7F8C8D), true);
     later.AddComponent<Button>().AddOnClick([close] { close(false); });
     Caption(later, "NOT NOW", 28);
 }
@@ -133,7 +134,7 @@ void BuildMainMenu(Scene&) {
     menu.m_SoundController = SoundControllerTemplate();
 
     GameObject& sky = Fill("Background", canvas);
-    Paint(sky, ArtKit::MakeSprite(ArtKit::Crowd(1024, 512)), Color(0.55f, 0.6f, 0.7f, 1.0f), false);
+    Paint(sky, ImagePaint::MakeSprite(art::Crowd(1024, 512)), Color(0.55f, 0.6f, 0.7f, 1.0f), false);
     GameObject& shade = Element("Pitch", canvas, {0.5f, 0}, {2000, 520}, {0, 260});
     Paint(shade, nullptr, Color::Hex(0x1F7A3A, 0.85f), false);
 
@@ -141,7 +142,7 @@ void BuildMainMenu(Scene&) {
     GameObject& main = Fill("Menu", canvas);
     menu.m_Menu = &main;
     GameObject& title = Element("Title", main, {0.5f, 1}, {520, 170}, {0, -230});
-    Paint(title, ArtKit::RoundedPanel(), Color(0, 0, 0, 0.55f), false);
+    Paint(title, art::RoundedPanel(), Color(0, 0, 0, 0.55f), false);
     Caption(title, "CURLSHOT", 80, Color::Hex(0xFFD23F));
     GameObject& subtitle = Element("Subtitle", main, {0.5f, 1}, {520, 50}, {0, -345});
     Caption(subtitle, "Swipe up. Curl it in.", 30);
@@ -165,24 +166,24 @@ void BuildMainMenu(Scene&) {
 
     // The bottom row: shop, daily gift, achievements, leaderboards, rate.
     GameObject& row = Element("BottomBar", main, {0.5f, 0}, {540, 130}, {0, 95});
-    IconButton("Btn_Shop", row, {0.5f, 0.5f}, {-210, 0}, 0xE67E22, ArtKit::BallIcon(96), "SHOP", menu,
+    IconButton("Btn_Shop", row, {0.5f, 0.5f}, {-210, 0}, 0xE67E22, art::BallIcon(96), "SHOP", menu,
                &MenuController::OpenShop);
-    menu.m_ButtonDailyGift = &IconButton("Btn_DailyGift", row, {0.5f, 0.5f}, {-105, 0}, 0xD35400, ArtKit::StarIcon(96),
+    menu.m_ButtonDailyGift = &IconButton("Btn_DailyGift", row, {0.5f, 0.5f}, {-105, 0}, 0xD35400, art::StarIcon(96),
                                          "GIFT", menu, &MenuController::OpenDailyGifts);
-    IconButton("Btn_Achievements", row, {0.5f, 0.5f}, {0, 0}, 0x16A085, ArtKit::StarIcon(96), "AWARDS", menu,
+    IconButton("Btn_Achievements", row, {0.5f, 0.5f}, {0, 0}, 0x16A085, art::StarIcon(96), "AWARDS", menu,
                &MenuController::ShowAchievements);
     GameObject& leaderboard = Fill("PanelLeaderboard", row);
     menu.m_PanelLeaderboard = &leaderboard;
     menu.m_ButtonLeaderboard = &IconButton("Btn_Leaderboards", leaderboard, {0.5f, 0.5f}, {105, 0}, 0x2980B9,
-                                           ArtKit::CoinIcon(96), "RANKS", menu, &MenuController::ShowLeaderboards);
-    IconButton("Btn_Rate", row, {0.5f, 0.5f}, {210, 0}, 0xF1C40F, ArtKit::StarIcon(96), "RATE", menu,
+                                           art::CoinIcon(96), "RANKS", menu, &MenuController::ShowLeaderboards);
+    IconButton("Btn_Rate", row, {0.5f, 0.5f}, {210, 0}, 0xF1C40F, art::StarIcon(96), "RATE", menu,
                &MenuController::OpenStoreLink);
 
     // The top bar: coins on the left, the sound switch on the right.
     GameObject& coins = MenuButton("Btn_Coins", canvas, {0, 1}, {220, 76}, {130, -60}, 0x000000, "", 0, menu,
                                    &MenuController::OpenCoinsShop);
     coins.GetComponent<UiImage>()->color = Color(0, 0, 0, 0.55f);
-    Paint(Element("Coin", coins, {0, 0.5f}, {56, 56}, {38, 0}), ArtKit::CoinIcon(96), Color::White(), false);
+    Paint(Element("Coin", coins, {0, 0.5f}, {56, 56}, {38, 0}), art::CoinIcon(96), Color::White(), false);
     GameObject& coinsText = Element("Txt_Coins", coins, {0.5f, 0.5f}, {140, 70}, {30, 0});
     menu.m_CoinsTxt = &Caption(coinsText, "0", 36, Color::Hex(0xFFD23F), TextAnchor::MiddleLeft);
     coins.SetActive(false);
@@ -192,9 +193,9 @@ void BuildMainMenu(Scene&) {
                                    &MenuController::SoundUpdate);
     sound.GetComponent<UiImage>()->color = Color(0, 0, 0, 0.55f);
     GameObject& on = Element("SoundOn", sound, {0.5f, 0.5f}, {60, 60}, {0, 0});
-    Paint(on, ArtKit::SoundOnIcon(96), Color::White(), false);
+    Paint(on, art::SoundOnIcon(96), Color::White(), false);
     GameObject& off = Element("SoundOff", sound, {0.5f, 0.5f}, {60, 60}, {0, 0});
-    Paint(off, ArtKit::SoundOffIcon(96), Color::White(), false);
+    Paint(off, art::SoundOffIcon(96), Color::White(), false);
     menu.m_SoundOn = &on;
     menu.m_SoundOff = &off;
     menu.m_SoundMore = {&sound};

@@ -2,7 +2,6 @@
 
 #include "engine/core/Camera.h"
 #include "engine/core/Core.h"
-#include "engine/render/ArtKit.h"
 #include "engine/ui/Ui.h"
 #include "game/util/Global.h"
 #include "scenes/MainMenu.h"

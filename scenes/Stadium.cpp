@@ -12,9 +12,10 @@
 #include "engine/core/Core.h"
 #include "engine/core/GameData.h"
 #include "engine/physics/Physics.h"
-#include "engine/render/ArtKit.h"
+#include "engine/render/ImagePaint.h"
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/StockImages.h"
 #include "engine/ui/Ui.h"
 #include "game/match/BallController.h"
 #include "game/match/BonusMover.h"
@@ -32,6 +33,7 @@
 #include "scenes/Actors.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/StadiumDressing.h"
+#include "scenes/art/ArtKit.h"
 
 namespace scenes {
 
@@ -184,7 +186,7 @@ TemplateRef EffectTemplate(const std::string& name, float seconds) {
 // hanging where the ball passed, grey-white, tinted per stadium to read against its ground
 // and sky.
 TemplateRef SmokeTrailTemplate(const StadiumLook& look) {
-    static const ImageRef puff = ArtKit::SmokePuff(64);
+    static const ImageRef puff = StockImages::SmokePuff(64);
     auto smoke = std::make_shared<Material>("SmokeTrail", Color::White(), Shading::Unlit);
     smoke->blend = BlendMode::Transparent;
     smoke->castShadows = false;
@@ -217,7 +219,7 @@ TemplateRef SmokeTrailTemplate(const StadiumLook& look) {
 // The "bet" trail: a thin bright ribbon that draws the line of the curl, bright at the ball and
 // burning out behind it.
 TemplateRef BetTrailTemplate(const StadiumLook& look) {
-    static const ImageRef ribbon = ArtKit::Ribbon(32);
+    static const ImageRef ribbon = StockImages::Ribbon(32);
     auto glow = std::make_shared<Material>("BetTrail", Color::White(), Shading::Unlit);
     glow->blend = BlendMode::Transparent;
     glow->castShadows = false;
@@ -359,7 +361,7 @@ void BuildGameOver(GameObject& canvasObject) {
     over.gameOverMenu = &menu;
 
     GameObject& card = UiElement("Card", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 330}, {0, 250});
-    Image(card, Color::Hex(0x14233C, 0.95f), false).sprite = ArtKit::RoundedPanel();
+    Image(card, Color::Hex(0x14233C, 0.95f), false).sprite = art::RoundedPanel();
     Label(UiElement("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -45}), "Text", "MATCH OVER", 44).color =
         Color::Hex(0xFFD23F);
     Label(UiElement("ScoreCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -120}), "Text", "SCORE", 28);
@@ -373,7 +375,7 @@ void BuildGameOver(GameObject& canvasObject) {
     GameObject& reward = UiElement("RewardPanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 250}, {0, -50});
     over.m_RewardPanel = &reward;
     GameObject& body = UiElement("Body", reward, {0, 0}, {1, 1}, {0, 0});
-    Image(body, Color::Hex(0x1F7A3A, 0.95f), false).sprite = ArtKit::RoundedPanel();
+    Image(body, Color::Hex(0x1F7A3A, 0.95f), false).sprite = art::RoundedPanel();
     Label(UiElement("Caption", body, {0, 1}, {1, 1}, {0, 50}, {0, -35}), "Text", "REWARD", 30);
     GameObject& amount = UiElement("Amount", body, {0.5f, 1}, {0.5f, 1}, {200, 70}, {30, -95});
     Text& amountText = amount.AddComponent<Text>();
@@ -384,7 +386,7 @@ void BuildGameOver(GameObject& canvasObject) {
     amountText.color = Color::Hex(0xFFD23F);
     amountText.raycastTarget = false;
     Image(UiElement("Coin", body, {0.5f, 1}, {0.5f, 1}, {56, 56}, {-90, -95}), Color::White(), false).sprite =
-        ArtKit::CoinIcon(96);
+        art::CoinIcon(96);
     GameObject& claim = ButtonAt("Btn_Claim", body, {0.25f, 0}, {190, 80}, {0, 60}, "CLAIM");
     claim.GetComponent<Button>()->AddOnClick(over, &GameOverController::ClaimReward);
     GameObject& doubled = ButtonAt("Btn_Double", body, {0.75f, 0}, {190, 80}, {0, 60}, "x3 VIDEO");
@@ -393,7 +395,7 @@ void BuildGameOver(GameObject& canvasObject) {
     doubled.AddComponent<AttentionPulse>();
 
     GameObject& revive = UiElement("RevivePanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 120}, {0, -230});
-    Image(revive, Color::Hex(0x8E44AD, 0.95f), false).sprite = ArtKit::RoundedPanel();
+    Image(revive, Color::Hex(0x8E44AD, 0.95f), false).sprite = art::RoundedPanel();
     GameObject& reviveButton = ButtonAt("Btn_Revive", revive, {0.5f, 0.5f}, {400, 86}, {0, 0}, "REVIVE: WATCH A VIDEO");
     reviveButton.GetComponent<Button>()->AddOnClick(over, &GameOverController::ShowVideo);
     over.m_VideoButton = reviveButton.GetComponent<Button>();
@@ -420,27 +422,27 @@ const FeedbackArt& TheFeedbackArt() {
     static const FeedbackArt art = [] {
         const Color ink = Color::Hex(0x14233C);  // the panels' navy, dark against grass and sky
         FeedbackArt a;
-        ArtKit::LetteringStyle goal;
+        ImagePaint::LetteringStyle goal;
         goal.top = Color::Hex(0xFFF59D);
         goal.bottom = Color::Hex(0xFFA000);
         goal.outline = ink;
         goal.outlineWidth = 9.0f;
         goal.shadowOffset = {0.0f, -9.0f};
-        a.goal = ArtKit::Lettering(ShotResultBanner::Word(ShotResultBanner::Result::Goal), 150.0f, goal);
-        ArtKit::LetteringStyle miss = goal;
+        a.goal = ImagePaint::Lettering(ShotResultBanner::Word(ShotResultBanner::Result::Goal), 150.0f, goal);
+        ImagePaint::LetteringStyle miss = goal;
         miss.top = Color::Hex(0xFF8A80);
         miss.bottom = Color::Hex(0xD32F2F);
         miss.outlineWidth = 8.0f;
         miss.shadowOffset = {0.0f, -7.0f};
-        a.miss = ArtKit::Lettering(ShotResultBanner::Word(ShotResultBanner::Result::Miss), 112.0f, miss);
-        ArtKit::LetteringStyle saved = miss;
+        a.miss = ImagePaint::Lettering(ShotResultBanner::Word(ShotResultBanner::Result::Miss), 112.0f, miss);
+        ImagePaint::LetteringStyle saved = miss;
         saved.top = Color::Hex(0xB3E5FC);
         saved.bottom = Color::Hex(0x0288D1);
-        a.saved = ArtKit::Lettering(ShotResultBanner::Word(ShotResultBanner::Result::Saved), 112.0f, saved);
-        a.rays = ArtKit::Rays(256, 14);
-        a.hand = ArtKit::HandIcon(160);
-        a.streak = ArtKit::Streak(64, 32);
-        a.glow = ArtKit::MakeSprite(ArtKit::SoftCircle(64));
+        a.saved = ImagePaint::Lettering(ShotResultBanner::Word(ShotResultBanner::Result::Saved), 112.0f, saved);
+        a.rays = art::Rays(256, 14);
+        a.hand = art::HandIcon(160);
+        a.streak = art::Streak(64, 32);
+        a.glow = ImagePaint::MakeSprite(StockImages::SoftCircle(64));
         return a;
     }();
     return art;
@@ -479,7 +481,7 @@ void BuildShotFeedback(GameObject& canvasObject) {
     UiImage& word = Image(UiElement("Word", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 180}, {0, 30}), Color::White(), false);
     result.m_Word = &word;
     GameObject& detail = UiElement("Points", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {250, 66}, {0, -85});
-    Image(detail, Color::Hex(0x14233C, 0.85f), false).sprite = ArtKit::RoundedPanel();
+    Image(detail, Color::Hex(0x14233C, 0.85f), false).sprite = art::RoundedPanel();
     result.m_Detail = &detail;
     result.m_DetailText = &LineOfText(detail, "Text", "", 42, true, Color::Hex(0xFFD23F));
     result.m_GoalSprite = art.goal;
@@ -491,7 +493,7 @@ void BuildShotFeedback(GameObject& canvasObject) {
     GameObject& hintLayer = PassThroughLayer("SwipeHint", root);
     SwipeHint& hint = hintLayer.AddComponent<SwipeHint>();
     GameObject& pill = UiElement("Hint", hintLayer, {0.5f, 0}, {0.5f, 0}, {470, 92}, {0, 90});
-    Image(pill, Color(0, 0, 0, 0.42f), false).sprite = ArtKit::RoundedPanel();
+    Image(pill, Color(0, 0, 0, 0.42f), false).sprite = art::RoundedPanel();
     hint.m_Hint = &pill;
     hint.m_Group = &pill.AddComponent<CanvasGroup>();
     hint.m_Message = &LineOfText(UiElement("Message", pill, {0, 0.42f}, {1, 1}, {0, 0}), "Text", SwipeHint::kMessage, 32,
@@ -513,7 +515,7 @@ void BuildShotFeedback(GameObject& canvasObject) {
     streak.sprite = art.streak;
     finger.m_Streak = &streak;
     GameObject& hand = UiElement("Hand", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 150});
-    RectTransform::Of(hand).SetPivot(ArtKit::HandIconTip());
+    RectTransform::Of(hand).SetPivot(art::HandIconTip());
     Image(hand, Color::White(), false).sprite = art.hand;
     finger.m_Hand = &hand;
     shown.SetActive(false);
@@ -546,7 +548,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     GameObject& balls = UiElement("BallCounter", stats, {0, 0}, {1, 1}, {0, 0});
     hud.ballCounter = &balls;
     const int slots = tuning.tournamentBallCount;
-    const SpriteRef ballIcon = ArtKit::BallIcon(96);
+    const SpriteRef ballIcon = art::BallIcon(96);
     for (int i = 1; i <= slots; ++i) {
         const float x = (static_cast<float>(i) - (static_cast<float>(slots) + 1.0f) * 0.5f) * 58.0f;
         GameObject& slot = UiElement("Ball_" + std::to_string(i), balls, {0.5f, 0.5f}, {0.5f, 0.5f}, {50, 50}, {x, 0});

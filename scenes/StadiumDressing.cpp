@@ -5,11 +5,11 @@
 #include <string>
 
 #include "engine/core/Core.h"
-#include "engine/render/ArtKit.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "scenes/Stadium.h"
+#include "scenes/art/ArtKit.h"
 
 namespace scenes {
 
@@ -19,12 +19,12 @@ namespace {
 
 // The procedural pictures take a moment to paint, so each is made once per process.
 struct Art {
-    ImageRef pitch = ArtKit::Pitch();
-    ImageRef grass = ArtKit::Grass();
-    ImageRef ball = ArtKit::BallPanels();
-    ImageRef sky = ArtKit::Sky();
-    ImageRef boards = ArtKit::Boards();
-    ImageRef net = ArtKit::Net();
+    ImageRef pitch = art::Pitch();
+    ImageRef grass = art::Grass();
+    ImageRef ball = art::BallPanels();
+    ImageRef sky = art::Sky();
+    ImageRef boards = art::Boards();
+    ImageRef net = art::Net();
     MeshRef ballMesh;
 };
 const Art& TheArt() {
@@ -45,7 +45,7 @@ ImageRef CrowdOf(int stadium) {
     static ImageRef crowds[kStadiumCount];
     ImageRef& crowd = crowds[stadium];
     if (!crowd)
-        crowd = ArtKit::Crowd(1024, 256, Color::Hex(kLooks[stadium].crowdA), Color::Hex(kLooks[stadium].crowdB));
+        crowd = art::Crowd(1024, 256, Color::Hex(kLooks[stadium].crowdA), Color::Hex(kLooks[stadium].crowdB));
     return crowd;
 }
 
@@ -106,13 +106,13 @@ void DressStadium(int stadium) {
     }
 
     // The pitch texture's far edge lies behind the goal line, which is z = 0 here.
-    const float length = ArtKit::PitchPlaneLength();
+    const float length = art::PitchPlaneLength();
     // Sand has no mown stripes or painted lines: the beach pitch is the sand's own colour.
     const bool sand = look.pitch != 0xFFFFFF && !look.night;
     GameObject& pitch =
-        Visual("PitchSurface", nullptr, Mesh::Plane(ArtKit::PitchPlaneWidth(), length, 1),
+        Visual("PitchSurface", nullptr, Mesh::Plane(art::PitchPlaneWidth(), length, 1),
                sand ? Lit("Sand", Color::Hex(look.pitch)) : Lit("Pitch", Color::Hex(look.pitch), art.pitch));
-    pitch.GetTransform().SetPosition({0, 0, -(ArtKit::kPitchHalfLength + ArtKit::kPitchMargin) + length * 0.5f});
+    pitch.GetTransform().SetPosition({0, 0, -(art::kPitchHalfLength + art::kPitchMargin) + length * 0.5f});
     auto grass = sand ? Lit("Sand", Color::Hex(look.surround)) : Lit("Grass", Color::Hex(look.surround), art.grass);
     grass->SetMainTextureScale({60, 60});
     Visual("Surround", nullptr, Mesh::Plane(240, 240, 1), grass).GetTransform().SetPosition({0, -0.02f, -40});

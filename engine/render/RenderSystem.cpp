@@ -9,10 +9,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/render/ArtKit.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/StockImages.h"
 
 namespace engine {
 
@@ -269,7 +269,7 @@ RenderSystem::RenderSystem(Window& window)
     glBindVertexArray(0);
 
     r.painter = std::make_unique<GlUiPainter>(r.textures);
-    r.softCircle = ArtKit::SoftCircle(64);
+    r.softCircle = StockImages::SoftCircle(64);
     if (!r.lit.id || !r.shadowProgram || !r.skyProgram || !r.colouredProgram)
         Log::Error("RenderSystem: a shader failed to build; parts of the scene will be missing");
 }

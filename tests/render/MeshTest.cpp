@@ -104,12 +104,6 @@ TEST(Mesh, SubMeshesSplitTheIndexRangeAndExtraMaterialsRedrawTheLast) {
     EXPECT_TRUE(m->IsValid());
 }
 
-}  // namespace
-
-#include "engine/render/ArtKit.h"
-
-namespace {
-
 TEST(Mesh, AppendMovesTheOtherMeshAndCanStartASubMesh) {
     Mesh m;
     m.Append(*Mesh::Box(), Matrix4x4::TRS({0, 1, 0}, Quaternion::Identity(), Vector3::One()), true);
@@ -126,19 +120,6 @@ TEST(Mesh, AppendMovesTheOtherMeshAndCanStartASubMesh) {
         const Vector3 face = Vector3::Cross(m.vertices[m.indices[i + 1]] - a, m.vertices[m.indices[i + 2]] - a);
         ASSERT_GT(Vector3::Dot(face, m.normals[m.indices[i]]), 0.0f) << i / 3;
     }
-}
-
-TEST(Mesh, TheFigureStandsOnItsFeetWithOnePartPerColour) {
-    MeshRef f = ArtKit::Figure();
-    ASSERT_TRUE(f->IsValid());
-    EXPECT_EQ(f->SubMeshCount(), ArtKit::FigurePartCount);
-    Vector3 lo, hi;
-    f->Bounds(lo, hi);
-    EXPECT_NEAR(lo.y, 0.0f, 0.01f);
-    EXPECT_NEAR(hi.y, 1.8f, 0.05f);
-    EXPECT_LT(hi.x - lo.x, 0.8f);
-    EXPECT_LT(lo.z, -0.15f) << "toes point at the kicker";
-    for (int i = 0; i < f->SubMeshCount(); ++i) EXPECT_GT(f->GetSubMesh(i).count, 0u) << i;
 }
 
 }  // namespace

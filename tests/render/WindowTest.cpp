@@ -4,12 +4,13 @@
 #include <filesystem>
 
 #include "engine/core/Camera.h"
-#include "engine/render/ArtKit.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "scenes/art/ArtKit.h"
 
 using namespace engine;
+namespace art = scenes::art;
 
 // The desktop's message bus (which SDL asks about the screen saver) and the GL driver keep
 // buffers for the life of the process; they are not ours to free.
@@ -215,8 +216,8 @@ public:
         p.DrawText({0, h - 240 * s, w, 50 * s}, "\xC3\x97" "2 COMBO", 30 * s, Color::Hex(0xFFD23F), TextAnchor::MiddleCenter, true);
         for (int i = 0; i < 5; ++i) p.DrawImage({(w - 5 * 44 * s) * 0.5f + i * 44 * s, 24 * s, 38 * s, 38 * s}, Color::White(), star.get());
     }
-    SpriteRef panel = ArtKit::RoundedPanel(24), coin = ArtKit::CoinIcon(), button = ArtKit::Button(), sound = ArtKit::SoundOnIcon(),
-              star = ArtKit::StarIcon();
+    SpriteRef panel = art::RoundedPanel(24), coin = art::CoinIcon(), button = art::Button(), sound = art::SoundOnIcon(),
+              star = art::StarIcon();
 };
 
 TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
@@ -231,7 +232,7 @@ TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
     l.shadowDistance = 50;
     sun.GetTransform().SetEulerAngles({50, -35, 0});
     RenderSettings& rs = RenderSettings::Current();
-    rs.skyImage = ArtKit::Sky();
+    rs.skyImage = art::Sky();
     rs.fogDensity = 0.004f;
     rs.fogColor = Color::Hex(0xCFE5F6);
 
@@ -240,14 +241,14 @@ TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
         if (tex) m->SetMainTexture(std::move(tex));
         return m;
     };
-    const float len = ArtKit::PitchPlaneLength();
-    GameObject& pitch = Object("Pitch", Mesh::Plane(ArtKit::PitchPlaneWidth(), len, 1), lit("Pitch", Color::White(), ArtKit::Pitch()));
-    pitch.GetTransform().SetPosition({0, 0, goalZ - (ArtKit::kPitchHalfLength + ArtKit::kPitchMargin) + len * 0.5f});
-    auto grass = lit("Grass", Color::White(), ArtKit::Grass());
+    const float len = art::PitchPlaneLength();
+    GameObject& pitch = Object("Pitch", Mesh::Plane(art::PitchPlaneWidth(), len, 1), lit("Pitch", Color::White(), art::Pitch()));
+    pitch.GetTransform().SetPosition({0, 0, goalZ - (art::kPitchHalfLength + art::kPitchMargin) + len * 0.5f});
+    auto grass = lit("Grass", Color::White(), art::Grass());
     grass->SetMainTextureScale({60, 60});
     Object("Surround", Mesh::Plane(240, 240, 1), grass).GetTransform().SetPosition({0, -0.02f, 0});
 
-    auto ballMat = lit("Ball", Color::White(), ArtKit::BallPanels());
+    auto ballMat = lit("Ball", Color::White(), art::BallPanels());
     ballMat->SetFloat("_Glossiness", 0.5f);
     Object("Ball", Mesh::Sphere(0.11f), ballMat).GetTransform().SetPosition({0, 0.11f, 0});
 
@@ -257,7 +258,7 @@ TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
     GameObject& bar = Object("Bar", Mesh::Cylinder(0.06f, 7.44f), white);
     bar.GetTransform().SetPosition({0, 2.44f, goalZ});
     bar.GetTransform().SetEulerAngles({0, 0, 90});
-    auto net = lit("Net", Color::White(), ArtKit::Net());
+    auto net = lit("Net", Color::White(), art::Net());
     net->blend = BlendMode::Transparent;  // thin cords fade out smoothly where a cutout would vanish
     net->doubleSided = true;
     net->castShadows = false;
@@ -281,7 +282,7 @@ TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
         return std::vector<MaterialRef>{lit("Shirt", shirt), lit("Shorts", shorts), lit("Skin", Color::Hex(0xE0AC69)), lit("Socks", socks),
                                         lit("Boots", Color::Hex(0x1C1C1C)), lit("Hair", Color::Hex(0x3B2A1E))};
     };
-    const MeshRef figure = ArtKit::Figure();
+    const MeshRef figure = art::Figure();
     const auto wallKit = kit(Color::Hex(0xD32F2F), Color::White(), Color::Hex(0xD32F2F));
     for (int i = 0; i < 4; ++i) {
         GameObject& o = Make("Wall");
@@ -295,10 +296,10 @@ TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
     keeperObj.GetTransform().SetPosition({1.6f, 0, goalZ - 0.4f});
 
     auto boards = std::make_shared<Material>("Boards", Color::White(), Shading::Unlit);
-    boards->SetMainTexture(ArtKit::Boards());
+    boards->SetMainTexture(art::Boards());
     boards->SetMainTextureScale({4, 1});
     Object("Boards", Mesh::Quad(90, 1.0f), boards).GetTransform().SetPosition({0, 0.5f, goalZ + 5});
-    auto crowd = lit("Crowd", Color::White(), ArtKit::Crowd());
+    auto crowd = lit("Crowd", Color::White(), art::Crowd());
     crowd->SetMainTextureScale({8, 4.0f});  // tiles as wide as they are tall, as the picture was drawn
     GameObject& stand = Object("Stand", Mesh::Quad(130, 16), crowd);
     stand.GetTransform().SetPosition({0, 5.5f, goalZ + 12});
@@ -333,7 +334,7 @@ public:
         p.DrawImage({200, 600, 140, 20}, Color::Green(), nullptr, 90.0f);
         p.DrawImage({20, 800, 100, 100}, Color{0, 0, 1, 0.5f}, nullptr);
     }
-    SpriteRef panel = ArtKit::RoundedPanel(24);
+    SpriteRef panel = art::RoundedPanel(24);
 };
 
 TEST_F(Windowed, ThePainterClipsSlicesRotatesAndBlends) {

@@ -1,156 +1,16 @@
-#include "engine/render/ArtKit.h"
+#include "scenes/art/ArtKit.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <vector>
 
-#include "engine/render/Font.h"
+#include "engine/render/ImagePaint.h"
 
-namespace engine::ArtKit {
+namespace scenes::art {
 
-namespace {
-
-// --- small painting kit: signed distances, coverage, alpha-over blending --------------------
-
-float Hash(int x, int y, int seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
-                      static_cast<std::uint32_t>(seed) * 2147483647u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return static_cast<float>((h ^ (h >> 16)) & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
-
-// Value noise whose lattice repeats every `period` cells in x and y (0: no repeat).
-float Noise(float x, float y, int seed, int period = 0) {
-    const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
-    const float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
-    auto wrap = [&](int v) { return period > 0 ? ((v % period) + period) % period : v; };
-    const float a = Hash(wrap(xi), wrap(yi), seed), b = Hash(wrap(xi + 1), wrap(yi), seed);
-    const float c = Hash(wrap(xi), wrap(yi + 1), seed), d = Hash(wrap(xi + 1), wrap(yi + 1), seed);
-    const float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
-    return Mathf::LerpUnclamped(Mathf::LerpUnclamped(a, b, u), Mathf::LerpUnclamped(c, d, u), v);
-}
-
-float Fbm(float x, float y, int seed, int octaves, int period = 0) {
-    float sum = 0, amp = 0.5f, norm = 0;
-    for (int o = 0; o < octaves; ++o) {
-        sum += Noise(x, y, seed + o * 17, period) * amp;
-        norm += amp;
-        x *= 2;
-        y *= 2;
-        period *= 2;
-        amp *= 0.5f;
-    }
-    return sum / norm;
-}
-
-Color Mul(const Color& c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color Mix(const Color& a, const Color& b, float t) { return Color::Lerp(a, b, t); }
-
-void Over(Image& img, int x, int y, const Color& c, float coverage) {
-    if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
-    const float a = Mathf::Clamp01(c.a * coverage);
-    if (a <= 0.0f) return;
-    const Color d = img.Get(x, y);
-    const float outA = a + d.a * (1 - a);
-    if (outA <= 0.0f) return;
-    auto ch = [&](float s, float t) { return (s * a + t * d.a * (1 - a)) / outA; };
-    img.Set(x, y, {ch(c.r, d.r), ch(c.g, d.g), ch(c.b, d.b), outA});
-}
-
-using Sdf = std::function<float(float, float)>;  // distance in pixels, negative inside
-
-// Paints a shape over the box [x0, x1) x [y0, y1); with wrapX, columns outside the image wrap
-// around (tiling textures).
-void Shape(Image& img, const Sdf& sdf, const Color& c, float x0, float y0, float x1, float y1, bool wrapX = false) {
-    const int ix0 = static_cast<int>(std::floor(x0)) - 1, ix1 = static_cast<int>(std::ceil(x1)) + 1;
-    const int iy0 = std::max(0, static_cast<int>(std::floor(y0)) - 1), iy1 = std::min(img.height, static_cast<int>(std::ceil(y1)) + 1);
-    for (int y = iy0; y < iy1; ++y)
-        for (int x = ix0; x < ix1; ++x) {
-            const float d = sdf(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            const float cov = Mathf::Clamp01(0.5f - d);
-            if (cov <= 0) continue;
-            int px = x;
-            if (wrapX) px = ((x % img.width) + img.width) % img.width;
-            Over(img, px, y, c, cov);
-        }
-}
-
-float CircleSdf(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
-
-float RoundBoxSdf(float x, float y, float cx, float cy, float hw, float hh, float r) {
-    const float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
-}
-
-float SegmentDistance(float px, float py, float ax, float ay, float bx, float by) {
-    const float dx = bx - ax, dy = by - ay;
-    const float len2 = dx * dx + dy * dy;
-    const float t = len2 > 0 ? Mathf::Clamp01(((px - ax) * dx + (py - ay) * dy) / len2) : 0.0f;
-    return std::hypot(px - (ax + dx * t), py - (ay + dy * t));
-}
-
-float PolygonSdf(float x, float y, const std::vector<Vector2>& v) {
-    float d = (x - v[0].x) * (x - v[0].x) + (y - v[0].y) * (y - v[0].y);
-    float s = 1.0f;
-    for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
-        const float ex = v[j].x - v[i].x, ey = v[j].y - v[i].y;
-        const float wx = x - v[i].x, wy = y - v[i].y;
-        const float t = Mathf::Clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
-        const float bx = wx - ex * t, by = wy - ey * t;
-        d = std::min(d, bx * bx + by * by);
-        const bool c1 = y >= v[i].y, c2 = y < v[j].y, c3 = ex * wy > ey * wx;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-    }
-    return s * std::sqrt(d);
-}
-
-std::vector<Vector2> StarPoints(float cx, float cy, float outer, float inner, int points = 5) {
-    std::vector<Vector2> v;
-    for (int i = 0; i < points * 2; ++i) {
-        const float a = Mathf::PI * 0.5f + static_cast<float>(i) * Mathf::PI / static_cast<float>(points);
-        const float r = (i % 2 == 0) ? outer : inner;
-        v.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
-    }
-    return v;
-}
-
-// Text from the UI font, stamped into an image with its baseline at y (pixels, y up).
-void Stamp(Image& img, std::string_view text, float x, float y, float size, const Color& c, bool bold, bool wrapX = false) {
-    Font* font = Font::Default(bold);
-    if (!font) return;
-    const std::u32string s = DecodeUtf8(text);
-    const int raster = static_cast<int>(std::lround(size));
-    const Image& atlas = *font->Atlas();
-    float pen = x;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const Font::Glyph g = font->GetGlyph(s[i], raster);
-        if (!g.empty) {
-            const int w = static_cast<int>(std::lround((g.uv.z - g.uv.x) * atlas.width));
-            const int h = static_cast<int>(std::lround((g.uv.w - g.uv.y) * atlas.height));
-            const int ax = static_cast<int>(std::lround(g.uv.x * atlas.width));
-            const int ay = static_cast<int>(std::lround(g.uv.y * atlas.height));
-            const int ox = static_cast<int>(std::lround(pen + g.x0)), oy = static_cast<int>(std::lround(y + g.y0));
-            for (int row = 0; row < h; ++row)
-                for (int col = 0; col < w; ++col) {
-                    const float cov = atlas.Get(ax + col, ay + row).a;
-                    int px = ox + col;
-                    if (wrapX) px = ((px % img.width) + img.width) % img.width;
-                    Over(img, px, oy + row, c, cov);
-                }
-        }
-        pen += font->Advance(s[i], size);
-        if (i + 1 < s.size()) pen += font->Kerning(s[i], s[i + 1], size);
-    }
-}
-
-float TextWidth(std::string_view text, float size, bool bold) {
-    Font* font = Font::Default(bold);
-    return font ? font->Measure(text, size).x : 0.0f;
-}
-
-}  // namespace
+using namespace engine;
+using namespace engine::ImagePaint;
 
 MeshRef Figure() {
     struct Part {
@@ -188,13 +48,6 @@ MeshRef Figure() {
         }
     }
     return mesh;
-}
-
-SpriteRef MakeSprite(ImageRef image, Vector4 border) {
-    auto s = std::make_shared<Sprite>();
-    s->image = std::move(image);
-    s->border = border;
-    return s;
 }
 
 // --- the pitch --------------------------------------------------------------------------------
@@ -256,7 +109,7 @@ ImageRef Pitch(int width, int height) {
             // Spots.
             const float spot = std::min(std::hypot(X, Z - spotZ), std::hypot(X, Z)) - 0.2f;
             cov = std::max(cov, Mathf::Clamp01(-spot / px + 0.5f));
-            if (cov > 0) Over(*img, x, y, Color{0.97f, 0.98f, 0.95f, 0.95f}, cov);
+            if (cov > 0) BlendOver(*img, x, y, Color{0.97f, 0.98f, 0.95f, 0.95f}, cov);
         }
     }
     return img;
@@ -384,16 +237,16 @@ ImageRef Crowd(int width, int height, Color teamA, Color teamB) {
             const float bodyW = spacing * 0.36f, bodyH = rowH * 0.3f;
             const float bodyY = baseY + bodyH;
             const float lift = Hash(i, r, 17) < 0.18f ? rowH * 0.18f : 0.0f;  // standing up, cheering
-            Shape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, cx, bodyY + lift, bodyW, bodyH, bodyW * 0.8f); }, shirt,
+            FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, cx, bodyY + lift, bodyW, bodyH, bodyW * 0.8f); }, shirt,
                   cx - bodyW - 2, baseY - 2, cx + bodyW + 2, bodyY + lift + bodyH + 2, true);
             const float headR = spacing * 0.22f;
             const float headY = bodyY + lift + bodyH + headR * 0.8f;
-            Shape(*img, [&](float x, float y) { return CircleSdf(x, y, cx, headY, headR); }, face, cx - headR - 2, headY - headR - 2,
+            FillShape(*img, [&](float x, float y) { return CircleSdf(x, y, cx, headY, headR); }, face, cx - headR - 2, headY - headR - 2,
                   cx + headR + 2, headY + headR + 2, true);
             if (Hash(i, r, 18) < 0.12f) {
                 // Arms up with a scarf in the team colour.
                 const Color scarf = pick < 0.5f ? teamA : teamB;
-                Shape(*img, [&](float x, float y) {
+                FillShape(*img, [&](float x, float y) {
                     return SegmentDistance(x, y, cx - bodyW * 1.6f, headY + headR * 1.6f, cx + bodyW * 1.6f, headY + headR * 1.9f) - 1.6f;
                 }, scarf, cx - bodyW * 2, headY, cx + bodyW * 2, headY + headR * 2.5f, true);
             }
@@ -455,7 +308,7 @@ ImageRef Boards(int width, int height) {
             }
         const float size = static_cast<float>(height) * 0.62f;
         const float w = TextWidth(panels[p].label, size, true);
-        Stamp(*img, panels[p].label, static_cast<float>(x0) + (static_cast<float>(panelW) - w) * 0.5f, static_cast<float>(height) * 0.27f,
+        StampText(*img, panels[p].label, static_cast<float>(x0) + (static_cast<float>(panelW) - w) * 0.5f, static_cast<float>(height) * 0.27f,
               size, panels[p].text, true);
     }
     return img;
@@ -530,9 +383,9 @@ SpriteRef Button(int radius) {
 namespace {
 void Speaker(Image& img, float s) {
     const Color white = Color::White();
-    Shape(img, [&](float x, float y) { return RoundBoxSdf(x, y, s * 0.24f, s * 0.5f, s * 0.09f, s * 0.13f, s * 0.03f); }, white, 0, 0, s, s);
+    FillShape(img, [&](float x, float y) { return RoundBoxSdf(x, y, s * 0.24f, s * 0.5f, s * 0.09f, s * 0.13f, s * 0.03f); }, white, 0, 0, s, s);
     const std::vector<Vector2> cone = {{s * 0.26f, s * 0.37f}, {s * 0.5f, s * 0.18f}, {s * 0.5f, s * 0.82f}, {s * 0.26f, s * 0.63f}};
-    Shape(img, [&](float x, float y) { return PolygonSdf(x, y, cone) - s * 0.01f; }, white, 0, 0, s, s);
+    FillShape(img, [&](float x, float y) { return PolygonSdf(x, y, cone) - s * 0.01f; }, white, 0, 0, s, s);
 }
 }  // namespace
 
@@ -541,7 +394,7 @@ SpriteRef SoundOnIcon(int size) {
     const float s = static_cast<float>(size);
     Speaker(*img, s);
     for (float radius : {0.17f, 0.3f}) {
-        Shape(*img, [&](float x, float y) {
+        FillShape(*img, [&](float x, float y) {
             const float dx = x - s * 0.5f, dy = y - s * 0.5f;
             const float ring = std::fabs(std::hypot(dx, dy) - s * radius) - s * 0.035f;
             // Keep the part within 50 degrees of the axis, with round ends.
@@ -560,7 +413,7 @@ SpriteRef SoundOffIcon(int size) {
     const float s = static_cast<float>(size);
     Speaker(*img, s);
     const float cx = s * 0.72f, cy = s * 0.5f, k = s * 0.12f, t = s * 0.04f;
-    Shape(*img, [&](float x, float y) {
+    FillShape(*img, [&](float x, float y) {
         return std::min(SegmentDistance(x, y, cx - k, cy - k, cx + k, cy + k), SegmentDistance(x, y, cx - k, cy + k, cx + k, cy - k)) - t;
     }, Color::White(), 0, 0, s, s);
     return MakeSprite(img);
@@ -571,8 +424,8 @@ SpriteRef CoinIcon(int size) {
     const float s = static_cast<float>(size), c = s * 0.5f;
     const Color rim = Color::Hex(0xC77C02), face = Color::Hex(0xFFC928), light = Color::Hex(0xFFE98A), emboss = Color::Hex(0xE09B0B);
     // Edge of the coin, a little lower: it reads as thickness.
-    Shape(*img, [&](float x, float y) { return CircleSdf(x, y, c, c - s * 0.03f, s * 0.44f); }, Mul(rim, 0.85f), 0, 0, s, s);
-    Shape(*img, [&](float x, float y) { return CircleSdf(x, y, c, c, s * 0.44f); }, rim, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return CircleSdf(x, y, c, c - s * 0.03f, s * 0.44f); }, Mul(rim, 0.85f), 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return CircleSdf(x, y, c, c, s * 0.44f); }, rim, 0, 0, s, s);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
@@ -581,15 +434,15 @@ SpriteRef CoinIcon(int size) {
             if (cov <= 0) continue;
             // Lit from the top left.
             const float t = Mathf::Clamp01(((px - c) * -0.6f + (py - c) * 0.8f) / (s * 0.37f) * 0.5f + 0.5f);
-            Over(*img, x, y, Mix(face, light, t * t), cov);
+            BlendOver(*img, x, y, Mix(face, light, t * t), cov);
         }
-    Shape(*img, [&](float x, float y) { return std::fabs(CircleSdf(x, y, c, c, s * 0.3f)) - s * 0.015f; }, emboss, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return std::fabs(CircleSdf(x, y, c, c, s * 0.3f)) - s * 0.015f; }, emboss, 0, 0, s, s);
     const auto star = StarPoints(c, c - s * 0.01f, s * 0.2f, s * 0.085f);
-    Shape(*img, [&](float x, float y) { return PolygonSdf(x, y, star); }, emboss, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return PolygonSdf(x, y, star); }, emboss, 0, 0, s, s);
     const auto starLit = StarPoints(c - s * 0.008f, c + s * 0.004f, s * 0.19f, s * 0.08f);
-    Shape(*img, [&](float x, float y) { return PolygonSdf(x, y, starLit); }, Color::Hex(0xFFD54A), 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return PolygonSdf(x, y, starLit); }, Color::Hex(0xFFD54A), 0, 0, s, s);
     // A glint.
-    Shape(*img, [&](float x, float y) { return CircleSdf(x, y, c - s * 0.2f, c + s * 0.22f, s * 0.045f); }, Color{1, 1, 1, 0.8f}, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return CircleSdf(x, y, c - s * 0.2f, c + s * 0.22f, s * 0.045f); }, Color{1, 1, 1, 0.8f}, 0, 0, s, s);
     return MakeSprite(img);
 }
 
@@ -598,8 +451,8 @@ SpriteRef StarIcon(int size) {
     const float s = static_cast<float>(size), c = s * 0.5f;
     const auto outer = StarPoints(c, c - s * 0.02f, s * 0.47f, s * 0.2f);
     const auto inner = StarPoints(c, c - s * 0.01f, s * 0.36f, s * 0.15f);
-    Shape(*img, [&](float x, float y) { return PolygonSdf(x, y, outer) - s * 0.02f; }, Color::Hex(0xE08E00), 0, 0, s, s);
-    Shape(*img, [&](float x, float y) { return PolygonSdf(x, y, inner); }, Color::Hex(0xFFD23F), 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return PolygonSdf(x, y, outer) - s * 0.02f; }, Color::Hex(0xE08E00), 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return PolygonSdf(x, y, inner); }, Color::Hex(0xFFD23F), 0, 0, s, s);
     return MakeSprite(img);
 }
 
@@ -609,17 +462,17 @@ void PaintBall(Image& img, float cx, float cy, float r) {
     const Color dark = Color::Hex(0x1A1A1A);
     const float rim = r * 0.076f;
     const float x0 = cx - r - 2, y0 = cy - r - 2, x1 = cx + r + 2, y1 = cy + r + 2;
-    Shape(img, [&](float x, float y) { return CircleSdf(x, y, cx, cy, r); }, dark, x0, y0, x1, y1);
-    Shape(img, [&](float x, float y) { return CircleSdf(x, y, cx, cy, r - rim); }, Color::White(), x0, y0, x1, y1);
+    FillShape(img, [&](float x, float y) { return CircleSdf(x, y, cx, cy, r); }, dark, x0, y0, x1, y1);
+    FillShape(img, [&](float x, float y) { return CircleSdf(x, y, cx, cy, r - rim); }, Color::White(), x0, y0, x1, y1);
     // A pentagon in the middle and five cut off by the rim.
     const auto middle = StarPoints(cx, cy, r * 0.34f, r * 0.34f * 0.809f, 5);
     std::vector<Vector2> pentagon;
     for (std::size_t i = 0; i < middle.size(); i += 2) pentagon.push_back(middle[i]);
-    Shape(img, [&](float x, float y) { return PolygonSdf(x, y, pentagon); }, dark, x0, y0, x1, y1);
+    FillShape(img, [&](float x, float y) { return PolygonSdf(x, y, pentagon); }, dark, x0, y0, x1, y1);
     for (int k = 0; k < 5; ++k) {
         const float a = Mathf::PI * 0.5f + Mathf::PI + static_cast<float>(k) * 2.0f * Mathf::PI / 5.0f;
         const float px = cx + std::cos(a) * r * 0.98f, py = cy + std::sin(a) * r * 0.98f;
-        Shape(img, [&](float x, float y) {
+        FillShape(img, [&](float x, float y) {
             return std::max(CircleSdf(x, y, px, py, r * 0.3f), CircleSdf(x, y, cx, cy, r - rim));
         }, dark, x0, y0, x1, y1);
     }
@@ -652,8 +505,8 @@ SpriteRef HandIcon(int size) {
     const float line = s * 0.035f;
     const float drop = s * 0.03f;
     // A soft shadow down and to the right lifts it off whatever lies behind.
-    Shape(*img, [&](float x, float y) { return whole(x - drop, y + drop) - line; }, Color{0, 0, 0, 0.3f}, 0, 0, s, s);
-    Shape(*img, [&](float x, float y) { return whole(x, y) - line; }, Color::Hex(0x1A1A2E), 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return whole(x - drop, y + drop) - line; }, Color{0, 0, 0, 0.3f}, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return whole(x, y) - line; }, Color::Hex(0x1A1A2E), 0, 0, s, s);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
@@ -662,15 +515,15 @@ SpriteRef HandIcon(int size) {
             if (cov <= 0) continue;
             // White, a little shaded toward the lower right, as lit from the upper left.
             const float k = 1.0f - 0.12f * Mathf::Clamp01((px - py) / s + 0.3f);
-            Over(*img, x, y, Color{k, k, k, 1.0f}, cov);
+            BlendOver(*img, x, y, Color{k, k, k, 1.0f}, cov);
         }
     const Color crease = Color::Hex(0x1A1A2E, 0.8f);
     const float t = s * 0.012f;
-    Shape(*img, [&](float x, float y) { return SegmentDistance(x, y, s * 0.61f, s * 0.52f, s * 0.61f, s * 0.43f) - t; }, crease, 0, 0, s, s);
-    Shape(*img, [&](float x, float y) { return SegmentDistance(x, y, s * 0.698f, s * 0.5f, s * 0.698f, s * 0.415f) - t; }, crease, 0, 0, s, s);
-    Shape(*img, [&](float x, float y) { return SegmentDistance(x, y, s * 0.36f, s * 0.33f, s * 0.43f, s * 0.28f) - t; }, crease, 0, 0, s, s);
-    Shape(*img, cuff, Color::Hex(0x2F80ED), 0, 0, s, s);
-    Shape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, s * 0.535f, s * 0.115f, s * 0.17f, s * 0.018f, s * 0.018f); },
+    FillShape(*img, [&](float x, float y) { return SegmentDistance(x, y, s * 0.61f, s * 0.52f, s * 0.61f, s * 0.43f) - t; }, crease, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return SegmentDistance(x, y, s * 0.698f, s * 0.5f, s * 0.698f, s * 0.415f) - t; }, crease, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return SegmentDistance(x, y, s * 0.36f, s * 0.33f, s * 0.43f, s * 0.28f) - t; }, crease, 0, 0, s, s);
+    FillShape(*img, cuff, Color::Hex(0x2F80ED), 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, s * 0.535f, s * 0.115f, s * 0.17f, s * 0.018f, s * 0.018f); },
           Color::Hex(0x8FC1FF), 0, 0, s, s);
     return MakeSprite(img);
 }
@@ -706,66 +559,6 @@ SpriteRef Streak(int length, int width) {
     return MakeSprite(img);
 }
 
-SpriteRef Lettering(std::string_view text, float size, const LetteringStyle& style) {
-    Font* font = text.empty() || size <= 0 ? nullptr : Font::Default(style.bold);
-    if (!font) return MakeSprite(std::make_shared<Image>("Lettering", 4, 4));
-    const float outline = std::max(0.0f, style.outlineWidth);
-    const float reach = outline + std::max(std::fabs(style.shadowOffset.x), std::fabs(style.shadowOffset.y));
-    const float pad = std::ceil(reach) + 2.0f;
-    const float ascent = font->Ascent(size), descent = font->Descent(size);
-    const int w = static_cast<int>(std::ceil(TextWidth(text, size, style.bold) + pad * 2));
-    const int h = static_cast<int>(std::ceil(ascent - descent + pad * 2));
-    const float baseline = pad - descent;
-
-    // The letters' coverage, then the outline grown from it: each covered pixel lifts the
-    // pixels within the outline's reach, weighted by their distance for a smooth edge.
-    Image glyphs("Glyphs", w, h);
-    Stamp(glyphs, text, pad, baseline, size, Color::White(), style.bold);
-    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    std::vector<float> cover(n), grown(n, 0.0f);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) cover[static_cast<std::size_t>(y) * w + x] = glyphs.Get(x, y).a;
-    struct Offset {
-        int dx, dy;
-        float weight;
-    };
-    std::vector<Offset> disc;
-    const int r = static_cast<int>(std::ceil(outline + 0.5f));
-    for (int dy = -r; dy <= r; ++dy)
-        for (int dx = -r; dx <= r; ++dx) {
-            const float weight = Mathf::Clamp01(outline + 0.5f - std::hypot(static_cast<float>(dx), static_cast<float>(dy)));
-            if (weight > 0) disc.push_back({dx, dy, weight});
-        }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const float c = cover[static_cast<std::size_t>(y) * w + x];
-            if (c <= 0) continue;
-            for (const Offset& o : disc) {
-                const int px = x + o.dx, py = y + o.dy;
-                if (px < 0 || py < 0 || px >= w || py >= h) continue;
-                float& g = grown[static_cast<std::size_t>(py) * w + px];
-                g = std::max(g, c * o.weight);
-            }
-        }
-    auto at = [&](const std::vector<float>& v, int x, int y) {
-        return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : v[static_cast<std::size_t>(y) * w + x];
-    };
-
-    auto img = std::make_shared<Image>("Lettering", w, h);
-    const int sx = static_cast<int>(std::lround(style.shadowOffset.x)), sy = static_cast<int>(std::lround(style.shadowOffset.y));
-    const float bottom = baseline + descent * 0.3f, top = baseline + ascent * 0.95f;
-    for (int y = 0; y < h; ++y) {
-        const float t = Mathf::Clamp01((static_cast<float>(y) - bottom) / std::max(1.0f, top - bottom));
-        const Color fill = Mix(style.bottom, style.top, t);
-        for (int x = 0; x < w; ++x) {
-            Over(*img, x, y, style.shadow, at(grown, x - sx, y - sy));
-            Over(*img, x, y, style.outline, at(grown, x, y));
-            Over(*img, x, y, fill, at(cover, x, y));
-        }
-    }
-    return MakeSprite(img);
-}
-
 ImageRef AppIcon(int size) {
     auto img = std::make_shared<Image>("AppIcon", size, size);
     const float s = static_cast<float>(size), c = s * 0.5f;
@@ -780,16 +573,16 @@ ImageRef AppIcon(int size) {
             // Stripes across, as the pitch is mown; darker towards the bottom.
             const bool light = static_cast<int>(std::floor(py / (s * 0.125f))) % 2 == 0;
             const Color grass = Mul(light ? grassLight : grassDark, 0.8f + 0.2f * py / s);
-            Over(*img, x, y, grass, cov);
+            BlendOver(*img, x, y, grass, cov);
         }
     // The goal along the top: posts, bar and a faint net.
     const float postL = s * 0.2f, postR = s * 0.8f, bar = s * 0.8f, foot = s * 0.6f, t = s * 0.018f;
-    Shape(*img, [&](float x, float y) {
+    FillShape(*img, [&](float x, float y) {
         const float fx = std::fmod(x - postL, s * 0.06f), fy = std::fmod(y - foot, s * 0.06f);
         const float cord = std::min(std::min(fx, s * 0.06f - fx), std::min(fy, s * 0.06f - fy)) - s * 0.004f;
         return std::max(cord, RoundBoxSdf(x, y, c, (bar + foot) * 0.5f, (postR - postL) * 0.5f, (bar - foot) * 0.5f, 0));
     }, Color{1, 1, 1, 0.35f}, postL, foot, postR, bar);
-    Shape(*img, [&](float x, float y) {
+    FillShape(*img, [&](float x, float y) {
         return std::min({SegmentDistance(x, y, postL, foot, postL, bar), SegmentDistance(x, y, postR, foot, postR, bar),
                          SegmentDistance(x, y, postL, bar, postR, bar)}) - t;
     }, Color::White(), 0, 0, s, s);
@@ -802,7 +595,7 @@ ImageRef AppIcon(int size) {
         const float u = static_cast<float>(i) / 24.0f, v = 1 - u;
         path.push_back({v * v * from.x + 2 * u * v * bend.x + u * u * ball.x, v * v * from.y + 2 * u * v * bend.y + u * u * ball.y});
     }
-    Shape(*img, [&](float x, float y) {
+    FillShape(*img, [&](float x, float y) {
         float best = 1e9f;
         for (std::size_t i = 0; i + 1 < path.size(); ++i) {
             const float u = (static_cast<float>(i) + 0.5f) / static_cast<float>(path.size() - 1);
@@ -812,7 +605,7 @@ ImageRef AppIcon(int size) {
         return best;
     }, Color::Hex(0xFFD23F), 0, 0, s, s);
     // The ball's shadow on the grass, then the ball.
-    Shape(*img, [&](float x, float y) {
+    FillShape(*img, [&](float x, float y) {
         const float dx = (x - ball.x - r * 0.15f) / (r * 1.05f), dy = (y - ball.y + r * 0.95f) / (r * 0.3f);
         return (std::hypot(dx, dy) - 1.0f) * r * 0.3f;
     }, Color{0, 0, 0, 0.3f}, 0, 0, s, s);
@@ -820,60 +613,4 @@ ImageRef AppIcon(int size) {
     return img;
 }
 
-ImageRef SoftCircle(int size) {
-    auto img = std::make_shared<Image>("SoftCircle", size, size);
-    const float c = static_cast<float>(size) * 0.5f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float r = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c) / c;
-            const float a = Mathf::Clamp01(1.0f - r);
-            img->Set(x, y, {1, 1, 1, a * a * (3 - 2 * a)});
-        }
-    return img;
-}
-
-ImageRef Spark(int size) {
-    auto img = std::make_shared<Image>("Spark", size, size);
-    const float c = static_cast<float>(size) * 0.5f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float dx = std::fabs(static_cast<float>(x) + 0.5f - c) / c, dy = std::fabs(static_cast<float>(y) + 0.5f - c) / c;
-            const float core = Mathf::Clamp01(1.0f - std::hypot(dx, dy) * 2.2f);
-            const float rays = Mathf::Clamp01(1.0f - dx * 8.0f) * Mathf::Clamp01(1.0f - dy) + Mathf::Clamp01(1.0f - dy * 8.0f) * Mathf::Clamp01(1.0f - dx);
-            img->Set(x, y, {1, 1, 1, Mathf::Clamp01(core + rays * 0.8f)});
-        }
-    return img;
-}
-
-ImageRef SmokePuff(int size) {
-    auto img = std::make_shared<Image>("SmokePuff", size, size);
-    const float c = static_cast<float>(size) * 0.5f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
-            const float r = std::hypot(px - c, py - c) / c;
-            const float body = Mathf::Clamp01(1.0f - r);
-            if (body <= 0) continue;
-            // Billows: noise eats into the edge more than the middle.
-            const float n = Fbm(px / static_cast<float>(size) * 4.0f, py / static_cast<float>(size) * 4.0f, 31, 3);
-            const float a = Mathf::Clamp01(body * body * (3 - 2 * body) * (0.55f + 0.9f * (n - 0.5f)) * 1.25f);
-            const float k = 0.9f + 0.1f * n;
-            img->Set(x, y, {k, k, k, a});
-        }
-    return img;
-}
-
-ImageRef Ribbon(int size) {
-    auto img = std::make_shared<Image>("Ribbon", 4, size);
-    for (int y = 0; y < size; ++y) {
-        const float across = 1.0f - std::fabs((static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f);
-        // A bright core with a soft glow around it.
-        const float core = Mathf::Clamp01((across - 0.45f) / 0.25f);
-        const float glow = across * across;
-        const float a = Mathf::Clamp01(core * 0.7f + glow * 0.55f);
-        for (int x = 0; x < 4; ++x) img->Set(x, y, {1, 1, 1, a});
-    }
-    return img;
-}
-
-}  // namespace engine::ArtKit
+}  // namespace scenes::art

@@ -1,0 +1,113 @@
+// The game's procedural art: where the pitch has its lines, what the ball, the icons and the
+// panels look like, which textures tile, and the footballers' figure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "scenes/art/ArtKit.h"
+
+using namespace engine;
+namespace art = scenes::art;
+
+namespace {
+
+float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+TEST(ArtKit, ThePitchHasWhiteLinesWhereAPitchHasThem) {
+    ImageRef pitch = art::Pitch(512, 512);
+    ASSERT_EQ(pitch->width, 512);
+    // The brightest of the pixels around a point: lines are thinner than a pixel here.
+    auto at = [&](float X, float Z) {
+        const float u = (X + art::PitchPlaneWidth() * 0.5f) / art::PitchPlaneWidth();
+        const float v = (Z + art::kPitchMargin) / art::PitchPlaneLength();
+        const int px = static_cast<int>(u * 512), py = static_cast<int>(v * 512);
+        Color best = pitch->Get(px, py);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (Luma(pitch->Get(px + dx, py + dy)) > Luma(best)) best = pitch->Get(px + dx, py + dy);
+        return best;
+    };
+    const float L = art::kPitchHalfLength;
+    for (auto [X, Z] : {std::pair{0.0f, L}, std::pair{0.0f, L - 16.5f}, std::pair{0.0f, L - 11.0f}, std::pair{20.16f, L - 8.0f},
+                        std::pair{art::kPitchWidth * 0.5f, 20.0f}}) {
+        const Color c = at(X, Z);
+        // White paint lifts every channel; grass keeps blue low.
+        EXPECT_GT(std::min({c.r, c.g, c.b}), 0.5f) << "line expected at " << X << ", " << Z;
+    }
+    // Grass elsewhere: green first.
+    for (auto [X, Z] : {std::pair{5.0f, 20.0f}, std::pair{-12.0f, L - 3.0f}}) {
+        const Color c = at(X, Z);  // the brightest near a point of open grass is still grass
+        EXPECT_LT(c.b, 0.4f);
+        EXPECT_GT(c.g, c.r * 1.3f);
+        EXPECT_GT(c.g, c.b * 1.3f);
+    }
+}
+
+TEST(ArtKit, TheBallHasDarkPentagonsAndWhiteHexagons) {
+    ImageRef ball = art::BallPanels();
+    int dark = 0, light = 0;
+    for (std::size_t i = 0; i < ball->pixels.size(); i += 4) {
+        const int v = ball->pixels[i];
+        dark += v < 60;
+        light += v > 200;
+    }
+    const float n = static_cast<float>(ball->width * ball->height);
+    // Twelve pentagons cover a little under a fifth of a ball's surface; the uv sphere
+    // stretches the poles, so allow a wide band.
+    EXPECT_GT(dark / n, 0.08f);
+    EXPECT_LT(dark / n, 0.35f);
+    EXPECT_GT(light / n, 0.45f);
+}
+
+TEST(ArtKit, IconsArePicturesOnAClearBackground) {
+    for (const SpriteRef& s : {art::SoundOnIcon(), art::SoundOffIcon(), art::CoinIcon(), art::StarIcon(), art::HandIcon()}) {
+        const Image& img = *s->image;
+        EXPECT_EQ(img.Get(0, 0).a, 0.0f) << img.name;
+        EXPECT_EQ(img.Get(img.width - 1, img.height - 1).a, 0.0f) << img.name;
+        int opaque = 0;
+        for (std::size_t i = 3; i < img.pixels.size(); i += 4) opaque += img.pixels[i] > 200;
+        EXPECT_GT(opaque, img.width * img.height / 12) << img.name;
+    }
+    // The two sound icons differ (the cross).
+    EXPECT_NE(art::SoundOnIcon()->image->pixels, art::SoundOffIcon()->image->pixels);
+}
+
+TEST(ArtKit, TheHandsFingertipIsWhereItSaysAndTheGloveIsWhite) {
+    const SpriteRef icon = art::HandIcon(128);
+    const Image& hand = *icon->image;
+    const Vector2 tip = art::HandIconTip();
+    const int x = static_cast<int>(tip.x * 128), y = static_cast<int>(tip.y * 128);
+    EXPECT_GT(hand.Get(x, y).a, 0.5f) << "the fingertip";
+    EXPECT_EQ(hand.Get(x, std::min(127, y + 6)).a, 0.0f) << "nothing above the fingertip";
+    EXPECT_GT(hand.Get(x, y - 12).r, 0.9f) << "the finger is white inside its outline";
+}
+
+TEST(ArtKit, PanelsAreNineSlicedWithTheirCornersInTheBorder) {
+    SpriteRef panel = art::RoundedPanel(24);
+    EXPECT_GT(panel->border.x, 24.0f);
+    EXPECT_EQ(panel->image->Get(0, 0).a, 0.0f) << "rounded corner";
+    EXPECT_EQ(panel->image->Get(panel->image->width / 2, panel->image->height / 2).a, 1.0f);
+    SpriteRef button = art::Button();
+    EXPECT_GT(button->border.y, button->border.w) << "the lip under the button";
+}
+
+TEST(ArtKit, TilingTexturesRepeat) {
+    for (const ImageRef& img : {art::Crowd(256, 64), art::Sky(128, 64), art::Net(), art::Grass(64), art::Boards(256, 32)})
+        EXPECT_TRUE(img->repeat) << img->name;
+}
+
+TEST(ArtKit, TheFigureStandsOnItsFeetWithOnePartPerColour) {
+    MeshRef f = art::Figure();
+    ASSERT_TRUE(f->IsValid());
+    EXPECT_EQ(f->SubMeshCount(), art::FigurePartCount);
+    Vector3 lo, hi;
+    f->Bounds(lo, hi);
+    EXPECT_NEAR(lo.y, 0.0f, 0.01f);
+    EXPECT_NEAR(hi.y, 1.8f, 0.05f);
+    EXPECT_LT(hi.x - lo.x, 0.8f);
+    EXPECT_LT(lo.z, -0.15f) << "toes point at the kicker";
+    for (int i = 0; i < f->SubMeshCount(); ++i) EXPECT_GT(f->GetSubMesh(i).count, 0u) << i;
+}
+
+}  // namespace
