@@ -1,5 +1,7 @@
 #include "engine/core/Camera.h"
 
+#include "engine/core/Engine.h"
+
 #include <cmath>
 #include <string>
 
@@ -70,17 +72,15 @@ Ray Camera::ScreenPointToRay(const Vector3& screen) const {
 }
 
 Camera* Camera::Main() {
-    // Asked for every frame by the renderer, the audio listener and the game: no lists built.
-    Camera* found = nullptr;
-    GameObject::ForEachLoadedObject([&found](GameObject& o) {
-        if (found || !o.ActiveInHierarchy() || o.tag != "MainCamera") return;
-        for (auto& c : o.Components())
-            if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->IsActiveAndEnabled() && !cam->IsDestroyPending()) {
-                found = cam;
-                return;
-            }
-    });
-    return found;
+    // Asked for every frame by the renderer, the audio listener and the game: a short list.
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return nullptr;
+    for (Camera* cam : engine->Enabled<Camera>())
+        if (!cam->IsDestroyPending() && cam->GetGameObject().tag == "MainCamera") return cam;
+    return nullptr;
 }
+
+void Camera::OnEnable() { Engine::Current().Join(*this); }
+void Camera::OnDisable() { Engine::Current().Leave(*this); }
 
 }  // namespace engine

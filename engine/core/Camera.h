@@ -46,8 +46,12 @@ public:
     // The ray from the near plane through a screen pixel, pointing away from the camera.
     Ray ScreenPointToRay(const Vector3& screen) const;
 
-    // The enabled camera on the first active object tagged "MainCamera", or null.
+    // The first enabled camera, of those enabled on active objects, whose object is tagged
+    // "MainCamera"; or null.
     static Camera* Main();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace engine

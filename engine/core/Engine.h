@@ -4,6 +4,7 @@
 // there); the systems take part in them by their SystemOrder, never by when they were added.
 // One loop (Engine::Run) drives the frames for a window, headless runs, scenarios and replays
 // alike; what differs is where each frame's duration comes from (a FramePacer).
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,6 +72,12 @@ public:
     virtual void ApplicationPaused(bool paused) { (void)paused; }
 };
 
+// The list behind Engine::Enabled<T>.
+template <class T>
+struct EnabledList : EngineSystem {
+    std::vector<T*> items;
+};
+
 // Where each frame's duration comes from, and what happens around the frame: a fixed duration
 // for headless runs, the clock and a frame budget for a window, the recorded durations for a
 // replay.
@@ -130,6 +137,29 @@ public:
     }
     // Takes it in its frames and destroys it with itself, after every scene.
     void Own(std::unique_ptr<EngineSystem> system);
+
+    // The components of one kind that are enabled on active objects, in the order they became
+    // so: each joins in its OnEnable and leaves in its OnDisable (which also runs before it is
+    // destroyed), so the system that serves them never walks the object tree.
+    template <class T>
+    std::vector<T*>& Enabled() {
+        auto* list = Get<EnabledList<T>>();
+        if (!list) {
+            auto made = std::make_unique<EnabledList<T>>();
+            list = made.get();
+            Provide(list);
+            Own(std::move(made));
+        }
+        return list->items;
+    }
+    template <class T>
+    void Join(T& component) {
+        Enabled<T>().push_back(&component);
+    }
+    template <class T>
+    void Leave(T& component) {
+        std::erase(Enabled<T>(), &component);
+    }
 
     // --- frames ---
     // Runs frames until the game quits or `maxFrames` have run (negative: no limit), each as

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
@@ -37,7 +38,10 @@ Color Particle::CurrentColor(const Color& endTint) const {
 
 // Playing on awake waits for the first frame, so a scene builder can set the system up
 // after adding it; switching the object on again later plays it at once.
+void ParticleSystem::OnDisable() { Engine::Current().Leave(*this); }
+
 void ParticleSystem::OnEnable() {
+    Engine::Current().Join(*this);
     if (HasStarted() && playOnAwake && !emitting_ && particles_.empty()) Play();
 }
 
@@ -198,7 +202,11 @@ void ParticleSystem::Simulate(float dt) {
 
 // --- trails ---------------------------------------------------------------------------------
 
-void TrailRenderer::OnEnable() { points_.clear(); }
+void TrailRenderer::OnEnable() {
+    Engine::Current().Join(*this);
+    points_.clear();
+}
+void TrailRenderer::OnDisable() { Engine::Current().Leave(*this); }
 
 void TrailRenderer::OnLateUpdate() { Step(Time::GameTimeExact()); }
 

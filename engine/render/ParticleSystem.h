@@ -71,6 +71,7 @@ public:
     MaterialRef material;
 
     void OnEnable() override;
+    void OnDisable() override;
     void OnStart() override;
     void OnUpdate() override;
 
@@ -122,6 +123,7 @@ public:
     MaterialRef material;
 
     void OnEnable() override;
+    void OnDisable() override;
     void OnLateUpdate() override;
     void Clear() { points_.clear(); }
     // Oldest first; the last one follows the object.

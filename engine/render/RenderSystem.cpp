@@ -60,16 +60,6 @@ struct LitProgram {
     }
 };
 
-struct DrawItem {
-    const Matrix4x4* model = nullptr;
-    Matrix4x4 modelValue;
-    GpuMesh* mesh = nullptr;
-    const Mesh* source = nullptr;
-    const Material* material = nullptr;
-    Mesh::SubMesh sub;
-    bool receiveShadows = true;
-    float distance = 0;
-};
 
 void Normal3x3(const Matrix4x4& model, float out[9]) {
     const Matrix4x4 n = model.Inverse().Transposed();
@@ -289,48 +279,109 @@ void RenderSystem::PollInput() { window_.PollEvents(Engine::CurrentOrNull()); }
 
 void RenderSystem::SceneUnloading(Scene&) { RenderSettings::Reset(); }
 
-void RenderSystem::BeginRender() {
-    Impl& r = *impl_;
-    stats_ = Stats{};
-    stats_.uiQuads = r.painter->QuadsLastFrame();
-    const int width = window_.Width(), height = window_.Height();
-    const RenderSettings& settings = RenderSettings::Current();
+// One sub-mesh with its material, where it stands and how far from the camera.
+struct RenderSystem::DrawItem {
+    const Matrix4x4* model = nullptr;
+    Matrix4x4 modelValue;
+    GpuMesh* mesh = nullptr;
+    const Mesh* source = nullptr;
+    const Material* material = nullptr;
+    Mesh::SubMesh sub;
+    bool receiveShadows = true;
+    float distance = 0;
+};
 
-    // --- gather what is visible ---
-    std::vector<DrawItem> opaque, transparent;
-    std::vector<ParticleSystem*> particleSystems;
-    std::vector<TrailRenderer*> trails;
-    const Light* sun = nullptr;
-    Camera* camera = Camera::Main();
-    const Vector3 camPos = camera ? camera->GetTransform().Position() : Vector3{};
-    std::vector<Matrix4x4> models;
+// What one frame draws and from where, shared by its passes.
+struct RenderSystem::FrameView {
+    int width = 0, height = 0;
+    const RenderSettings* settings = nullptr;
+    Camera* camera = nullptr;
+    Vector3 camPos;
+    Matrix4x4 viewProj;
+    // From the lists of what is enabled: each renderer with its mesh, the draw items by kind.
     struct Pending {
         MeshRenderer* renderer;
         MeshRef mesh;
     };
     std::vector<Pending> pending;
-    GameObject::ForEachLoadedObject([&](GameObject& o) {
-        if (!o.ActiveInHierarchy()) return;
-        for (const auto& c : o.Components()) {
-            Component* comp = c.get();
-            if (!comp->IsEnabled() || comp->IsDestroyPending()) continue;
-            if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) {
-                if (auto* mf = o.GetComponent<MeshFilter>(); mf && mf->mesh) pending.push_back({mr, mf->mesh});
-            } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
-                if (ps->ParticleCount() > 0) particleSystems.push_back(ps);
-            } else if (auto* tr = dynamic_cast<TrailRenderer*>(comp)) {
-                if (tr->Points().size() >= 2) trails.push_back(tr);
-            } else if (auto* l = dynamic_cast<Light*>(comp); l && !sun) {
-                sun = l;
-            }
+    std::vector<Matrix4x4> models;
+    std::vector<DrawItem> opaque, transparent;
+    std::vector<ParticleSystem*> particleSystems;
+    std::vector<TrailRenderer*> trails;
+    const Light* sun = nullptr;
+    // The sun, as the shadow pass leaves it for the others.
+    Matrix4x4 lightViewProj;
+    bool shadows = false;
+    Vector3 lightDir{0, -1, 0};
+    Color lightColor = Color::Black();
+    const Material* bound = nullptr;  // the material the lit program has now
+};
+
+void RenderSystem::BeginRender() {
+    Impl& r = *impl_;
+    stats_ = Stats{};
+    stats_.uiQuads = r.painter->QuadsLastFrame();
+    FrameView v;
+    v.width = window_.Width();
+    v.height = window_.Height();
+    v.settings = &RenderSettings::Current();
+    v.camera = Camera::Main();
+    v.camPos = v.camera ? v.camera->GetTransform().Position() : Vector3{};
+    Gather(v);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, v.width, v.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!v.camera) {
+        // No camera renders: a dark screen under the UI, as a player would see a missing view.
+        glClearColor(0.05f, 0.05f, 0.06f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else {
+        Camera::SetScreenSize(v.width, v.height);
+        v.viewProj = v.camera->ProjectionMatrix() * v.camera->ViewMatrix();
+        ShadowPass(v);
+        SkyPass(v);
+        OpaquePass(v);
+        TransparentPass(v);
+        EffectsPass(v);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glFrontFace(GL_CCW);
+    }
+
+    // --- the UI pass opens ---
+    r.painter->borderScale = std::min(static_cast<float>(v.width) / 640.0f, static_cast<float>(v.height) / 960.0f);
+    r.painter->Begin(v.width, v.height);
+}
+
+// What is visible, from the engine's lists of enabled renderers, effects and lights: no walk
+// of the object tree.
+void RenderSystem::Gather(FrameView& v) {
+    Impl& r = *impl_;
+    Engine& engine = Engine::Current();
+    for (MeshRenderer* mr : engine.Enabled<MeshRenderer>()) {
+        if (mr->IsDestroyPending() || !mr->GetGameObject().ActiveInHierarchy()) continue;
+        if (auto* mf = mr->GetGameObject().GetComponent<MeshFilter>(); mf && mf->mesh) v.pending.push_back({mr, mf->mesh});
+    }
+    for (ParticleSystem* ps : engine.Enabled<ParticleSystem>())
+        if (!ps->IsDestroyPending() && ps->GetGameObject().ActiveInHierarchy() && ps->ParticleCount() > 0)
+            v.particleSystems.push_back(ps);
+    for (TrailRenderer* tr : engine.Enabled<TrailRenderer>())
+        if (!tr->IsDestroyPending() && tr->GetGameObject().ActiveInHierarchy() && tr->Points().size() >= 2)
+            v.trails.push_back(tr);
+    for (const Light* l : engine.Enabled<Light>())
+        if (!l->IsDestroyPending() && l->GetGameObject().ActiveInHierarchy()) {
+            v.sun = l;
+            break;
         }
-    });
-    models.reserve(pending.size());
-    for (const Pending& p : pending) {
+    v.models.reserve(v.pending.size());
+    for (const FrameView::Pending& p : v.pending) {
         GpuMesh* gm = r.Upload(p.mesh);
         if (!gm) continue;
-        models.push_back(p.renderer->GetTransform().LocalToWorldMatrix());
-        const Matrix4x4* model = &models.back();
+        v.models.push_back(p.renderer->GetTransform().LocalToWorldMatrix());
+        const Matrix4x4* model = &v.models.back();
         const int count = std::max(p.renderer->MaterialCount(), 1);
         for (int i = 0; i < count; ++i) {
             const Material* mat = p.renderer->SharedMaterial(i);
@@ -343,288 +394,316 @@ void RenderSystem::BeginRender() {
             item.sub = p.mesh->GetSubMesh(i);
             item.receiveShadows = p.renderer->receiveShadows && mat->receiveShadows;
             const Vector3 centre{model->At(0, 3), model->At(1, 3), model->At(2, 3)};
-            item.distance = Vector3::Distance(centre, camPos);
-            (mat->IsTransparent() ? transparent : opaque).push_back(item);
+            item.distance = Vector3::Distance(centre, v.camPos);
+            (mat->IsTransparent() ? v.transparent : v.opaque).push_back(item);
         }
         ++stats_.meshes;
     }
+}
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (!camera) {
-        // No camera renders: a dark screen under the UI, as a player would see a missing view.
-        glClearColor(0.05f, 0.05f, 0.06f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    } else {
-        Camera::SetScreenSize(width, height);
-        const Matrix4x4 proj = camera->ProjectionMatrix();
-        const Matrix4x4 view = camera->ViewMatrix();
-        const Matrix4x4 viewProj = proj * view;
-        const Transform& camT = camera->GetTransform();
+// The sun's shadow map.
+void RenderSystem::ShadowPass(FrameView& v) {
+    Impl& r = *impl_;
+    const RenderSettings& settings = *v.settings;
+    (void)settings;
+    const Vector3 camPos = v.camPos;
+    (void)camPos;
+    const Light* sun = v.sun;
+    const Transform& camT = v.camera->GetTransform();
+    const int width = v.width, height = v.height;
+    Matrix4x4& lightViewProj = v.lightViewProj;
+    bool& shadows = v.shadows;
+    Vector3& lightDir = v.lightDir;
+    Color& lightColor = v.lightColor;
+    const std::vector<FrameView::Pending>& pending = v.pending;
+    if (sun) {
+        lightDir = sun->Direction().Normalized();
+        if (lightDir.SqrMagnitude() < 0.5f) lightDir = {0, -1, 0};
+        lightColor = sun->color * sun->intensity;
+    }
+    r.EnsureShadowMap(std::clamp(shadowMapSize, 256, 8192));
+    if (sun && sun->shadows && r.shadowProgram) {
+        shadows = true;
+        const float radius = std::max(1.0f, sun->shadowDistance * 0.5f);
+        Vector3 centre = camPos + camT.Forward() * radius;
+        const Quaternion rot = Quaternion::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vector3::Forward() : Vector3::Up());
+        // Snap the centre to whole shadow texels in the light's plane: no crawling edges
+        // as the camera drifts.
+        const Matrix4x4 lightRot = Matrix4x4::TRS(Vector3::Zero(), rot, Vector3::One());
+        const Matrix4x4 lightRotInv = lightRot.Inverse();
+        Vector3 local = lightRotInv.MultiplyPoint3x4(centre);
+        const float texel = radius * 2.0f / static_cast<float>(r.shadowSize);
+        local.x = std::floor(local.x / texel) * texel;
+        local.y = std::floor(local.y / texel) * texel;
+        centre = lightRot.MultiplyPoint3x4(local);
+        const float depth = radius * 4.0f;
+        const Matrix4x4 lightView = Matrix4x4::TRS(centre - lightDir * depth * 0.5f, rot, Vector3::One()).Inverse();
+        lightViewProj = Matrix4x4::Orthographic(-radius, radius, -radius, radius, 0.0f, depth) * lightView;
 
-        // --- the sun's shadow map ---
-        Matrix4x4 lightViewProj;
-        bool shadows = false;
-        Vector3 lightDir{0, -1, 0};
-        Color lightColor = Color::Black();
-        if (sun) {
-            lightDir = sun->Direction().Normalized();
-            if (lightDir.SqrMagnitude() < 0.5f) lightDir = {0, -1, 0};
-            lightColor = sun->color * sun->intensity;
-        }
-        r.EnsureShadowMap(std::clamp(shadowMapSize, 256, 8192));
-        if (sun && sun->shadows && r.shadowProgram) {
-            shadows = true;
-            const float radius = std::max(1.0f, sun->shadowDistance * 0.5f);
-            Vector3 centre = camPos + camT.Forward() * radius;
-            const Quaternion rot = Quaternion::LookRotation(lightDir, std::fabs(lightDir.y) > 0.99f ? Vector3::Forward() : Vector3::Up());
-            // Snap the centre to whole shadow texels in the light's plane: no crawling edges
-            // as the camera drifts.
-            const Matrix4x4 lightRot = Matrix4x4::TRS(Vector3::Zero(), rot, Vector3::One());
-            const Matrix4x4 lightRotInv = lightRot.Inverse();
-            Vector3 local = lightRotInv.MultiplyPoint3x4(centre);
-            const float texel = radius * 2.0f / static_cast<float>(r.shadowSize);
-            local.x = std::floor(local.x / texel) * texel;
-            local.y = std::floor(local.y / texel) * texel;
-            centre = lightRot.MultiplyPoint3x4(local);
-            const float depth = radius * 4.0f;
-            const Matrix4x4 lightView = Matrix4x4::TRS(centre - lightDir * depth * 0.5f, rot, Vector3::One()).Inverse();
-            lightViewProj = Matrix4x4::Orthographic(-radius, radius, -radius, radius, 0.0f, depth) * lightView;
-
-            glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-            glViewport(0, 0, r.shadowSize, r.shadowSize);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_DEPTH_TEST);
-            glDepthFunc(GL_LEQUAL);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(1.5f, 2.0f);
-            glUseProgram(r.shadowProgram);
-            for (const Pending& p : pending) {
-                if (!p.renderer->castShadows) continue;
-                const Material* mat = p.renderer->SharedMaterial(0);
-                if (!mat || !mat->castShadows || mat->IsTransparent()) continue;
-                auto it = r.meshes.find(p.mesh.get());
-                if (it == r.meshes.end() || !it->second.vao) continue;
-                const Matrix4x4 mvp = lightViewProj * p.renderer->GetTransform().LocalToWorldMatrix();
-                glUniformMatrix4fv(r.shadowMvp, 1, GL_FALSE, mvp.m);
-                glBindVertexArray(it->second.vao);
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
-                ++stats_.drawCalls;
-            }
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, width, height);
-        }
-        stats_.shadows = shadows;
-
-        // --- sky ---
-        const Color bg = camera->backgroundColor;
-        glClearColor(bg.r, bg.g, bg.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        if (settings.drawSky && r.skyProgram) {
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            glUseProgram(r.skyProgram);
-            const Matrix4x4 inv = viewProj.Inverse();
-            glUniformMatrix4fv(r.skyInvVp, 1, GL_FALSE, inv.m);
-            glUniform3f(r.skyCam, camPos.x, camPos.y, camPos.z);
-            glUniform3f(r.skyTop, settings.skyTop.r, settings.skyTop.g, settings.skyTop.b);
-            glUniform3f(r.skyHorizon, settings.skyHorizon.r, settings.skyHorizon.g, settings.skyHorizon.b);
-            glUniform3f(r.skyBottom, settings.skyBottom.r, settings.skyBottom.g, settings.skyBottom.b);
-            glUniform1i(r.skyUseTex, settings.skyImage ? 1 : 0);
-            glUniform1i(r.skyTex, 0);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, r.textures.Get(settings.skyImage));
-            glBindVertexArray(r.skyVao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats_.drawCalls;
-            glDepthMask(GL_TRUE);
-        }
-
-        // --- meshes ---
+        glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+        glViewport(0, 0, r.shadowSize, r.shadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glFrontFace(GL_CW);
-        std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-            if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
-            return a.material < b.material;
-        });
-        std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
-            if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
-            return a.distance > b.distance;
-        });
-        const LitProgram& L = r.lit;
-        if (L.id) {
-            glUseProgram(L.id);
-            glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, viewProj.m);
-            glUniformMatrix4fv(L.lightViewProj, 1, GL_FALSE, lightViewProj.m);
-            glUniform3f(L.lightDir, lightDir.x, lightDir.y, lightDir.z);
-            glUniform3f(L.lightColor, lightColor.r, lightColor.g, lightColor.b);
-            glUniform3f(L.ambient, settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
-            glUniform3f(L.cameraPos, camPos.x, camPos.y, camPos.z);
-            glUniform3f(L.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
-            glUniform1f(L.fogDensity, settings.fogDensity);
-            glUniform1f(L.shadowStrength, sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f);
-            glUniform2f(L.shadowTexel, 1.0f / static_cast<float>(r.shadowSize), 1.0f / static_cast<float>(r.shadowSize));
-            glUniform1i(L.texture, 0);
-            glUniform1i(L.shadowMap, 1);
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, r.shadowTex);
-            glActiveTexture(GL_TEXTURE0);
-        }
-        const Material* bound = nullptr;
-        auto draw = [&](const DrawItem& item) {
-            if (!L.id) return;
-            const Material& m = *item.material;
-            if (&m != bound) {
-                bound = &m;
-                switch (m.blend) {
-                    case BlendMode::Opaque:
-                    case BlendMode::Cutout:
-                        glDisable(GL_BLEND);
-                        glDepthMask(GL_TRUE);
-                        break;
-                    case BlendMode::Transparent:
-                        glEnable(GL_BLEND);
-                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-                        glDepthMask(GL_FALSE);
-                        break;
-                    case BlendMode::Additive:
-                        glEnable(GL_BLEND);
-                        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-                        glDepthMask(GL_FALSE);
-                        break;
-                }
-                if (m.doubleSided) glDisable(GL_CULL_FACE);
-                else {
-                    glEnable(GL_CULL_FACE);
-                    glCullFace(GL_BACK);
-                }
-                const TextureSlot* slot = m.Slot(Material::MainTex);
-                const Vector2 sc = slot ? slot->scale : Vector2{1, 1};
-                const Vector2 of = slot ? slot->offset : Vector2{0, 0};
-                glUniform4f(L.texST, sc.x, sc.y, of.x, of.y);
-                glBindTexture(GL_TEXTURE_2D, r.textures.Get(slot ? slot->image : nullptr));
-                glUniform4f(L.color, m.color.r, m.color.g, m.color.b, m.color.a);
-                glUniform1i(L.lit, m.shading == Shading::Lit ? 1 : 0);
-                glUniform1f(L.cutoff, m.blend == BlendMode::Cutout ? m.GetFloat("_Cutoff", 0.5f) : -1.0f);
-                glUniform1f(L.gloss, m.GetFloat("_Glossiness", 0.15f));
-            }
-            glUniform1i(L.shadows, shadows && item.receiveShadows ? 1 : 0);
-            glUniformMatrix4fv(L.model, 1, GL_FALSE, item.model->m);
-            float n3[9];
-            Normal3x3(*item.model, n3);
-            glUniformMatrix3fv(L.normalMatrix, 1, GL_FALSE, n3);
-            glBindVertexArray(item.mesh->vao);
-            const Mesh::SubMesh sub = item.sub;
-            if (sub.count == 0) return;
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.start) * sizeof(std::uint32_t)));
-            ++stats_.drawCalls;
-        };
-        for (const DrawItem& item : opaque) draw(item);
-
-        // --- transparent meshes, particles and trails, back to front by kind ---
-        bound = nullptr;
-        for (const DrawItem& item : transparent) draw(item);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glDepthMask(GL_FALSE);
-        const Vector3 right = camT.Right(), up = camT.Up();
-        std::sort(particleSystems.begin(), particleSystems.end(), [&](ParticleSystem* a, ParticleSystem* b) {
-            return Vector3::Distance(a->GetTransform().Position(), camPos) > Vector3::Distance(b->GetTransform().Position(), camPos);
-        });
-        for (ParticleSystem* ps : particleSystems) {
-            std::vector<ColouredVertex>& v = r.scratch;
-            v.clear();
-            const Material* mat = ps->material.get();
-            const bool additive = !mat || mat->blend == BlendMode::Additive;
-            glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-            const Color tint = mat ? mat->color : Color::White();
-            const Matrix4x4 local = ps->worldSpace ? Matrix4x4::Identity() : ps->GetTransform().LocalToWorldMatrix();
-            // Blended particles overlap correctly only far to near; added light needs no order.
-            const std::vector<Particle>& all = ps->Particles();
-            std::vector<std::uint32_t>& order = r.particleOrder;
-            order.resize(all.size());
-            for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-            if (!additive) {
-                std::vector<float>& depth = r.particleDepth;
-                depth.resize(all.size());
-                for (std::size_t i = 0; i < all.size(); ++i) {
-                    const Vector3 centre = ps->worldSpace ? all[i].position : local.MultiplyPoint3x4(all[i].position);
-                    depth[i] = (centre - camPos).SqrMagnitude();
-                }
-                std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return depth[a] > depth[b]; });
-            }
-            for (std::uint32_t index : order) {
-                const Particle& p = all[index];
-                const float t = p.lifetime > 0 ? Mathf::Clamp01(p.age / p.lifetime) : 1.0f;
-                const float half = p.startSize * Mathf::LerpUnclamped(1.0f, ps->endSize, t) * 0.5f;
-                Color c = p.CurrentColor(ps->endTint);
-                c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
-                const Vector3 centre = ps->worldSpace ? p.position : local.MultiplyPoint3x4(p.position);
-                const float rad = p.rotation * Mathf::Deg2Rad;
-                const Vector3 ax = (right * std::cos(rad) + up * std::sin(rad)) * half;
-                const Vector3 ay = (up * std::cos(rad) - right * std::sin(rad)) * half;
-                const Vector3 q[4] = {centre - ax - ay, centre + ax - ay, centre + ax + ay, centre - ax + ay};
-                const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                for (int k : {0, 1, 2, 0, 2, 3}) v.push_back({q[k].x, q[k].y, q[k].z, uv[k][0], uv[k][1], c.r, c.g, c.b, c.a});
-            }
-            ImageRef tex = mat && mat->MainTexture() ? mat->MainTexture() : r.softCircle;
-            r.DrawColoured(v, r.textures.Get(tex), viewProj);
-            stats_.particles += ps->ParticleCount();
-            ++stats_.drawCalls;
-        }
-        const double now = Time::GameTimeExact();
-        for (TrailRenderer* tr : trails) {
-            std::vector<ColouredVertex>& v = r.scratch;
-            v.clear();
-            const auto& pts = tr->Points();
-            const Material* mat = tr->material.get();
-            const bool additive = mat && mat->blend == BlendMode::Additive;
-            glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-            const Color tint = mat ? mat->color : Color::White();
-            auto edge = [&](std::size_t i, Vector3& a, Vector3& b, Color& c, float& u) {
-                const Vector3 p = pts[i].position;
-                const Vector3 along = (i + 1 < pts.size() ? pts[i + 1].position - p : p - pts[i - 1].position).Normalized();
-                Vector3 side = Vector3::Cross(along, (camPos - p).Normalized()).Normalized();
-                const float age = tr->time > 0 ? Mathf::Clamp01(static_cast<float>(now - pts[i].birth) / tr->time) : 1.0f;
-                const float w = Mathf::LerpUnclamped(tr->startWidth, tr->endWidth, age) * 0.5f;
-                a = p - side * w;
-                b = p + side * w;
-                const Color k = Color::Lerp(tr->startColor, tr->endColor, age);
-                c = {k.r * tint.r, k.g * tint.g, k.b * tint.b, k.a * tint.a};
-                u = static_cast<float>(i) / static_cast<float>(pts.size() - 1);
-            };
-            for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
-                Vector3 a0, b0, a1, b1;
-                Color c0, c1;
-                float u0, u1;
-                edge(i, a0, b0, c0, u0);
-                edge(i + 1, a1, b1, c1, u1);
-                const ColouredVertex q[4] = {{a0.x, a0.y, a0.z, u0, 0, c0.r, c0.g, c0.b, c0.a}, {b0.x, b0.y, b0.z, u0, 1, c0.r, c0.g, c0.b, c0.a},
-                                             {b1.x, b1.y, b1.z, u1, 1, c1.r, c1.g, c1.b, c1.a}, {a1.x, a1.y, a1.z, u1, 0, c1.r, c1.g, c1.b, c1.a}};
-                for (int k : {0, 1, 2, 0, 2, 3}) v.push_back(q[k]);
-            }
-            r.DrawColoured(v, r.textures.Get(mat ? mat->MainTexture() : nullptr), viewProj);
-            ++stats_.trails;
-            ++stats_.drawCalls;
-        }
-        glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
-        glFrontFace(GL_CCW);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glUseProgram(r.shadowProgram);
+        for (const FrameView::Pending& p : pending) {
+            if (!p.renderer->castShadows) continue;
+            const Material* mat = p.renderer->SharedMaterial(0);
+            if (!mat || !mat->castShadows || mat->IsTransparent()) continue;
+            auto it = r.meshes.find(p.mesh.get());
+            if (it == r.meshes.end() || !it->second.vao) continue;
+            const Matrix4x4 mvp = lightViewProj * p.renderer->GetTransform().LocalToWorldMatrix();
+            glUniformMatrix4fv(r.shadowMvp, 1, GL_FALSE, mvp.m);
+            glBindVertexArray(it->second.vao);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+    stats_.shadows = shadows;
+
+}
+
+void RenderSystem::SkyPass(FrameView& v) {
+    Impl& r = *impl_;
+    const RenderSettings& settings = *v.settings;
+    (void)settings;
+    const Vector3 camPos = v.camPos;
+    (void)camPos;
+    const Camera* camera = v.camera;
+    const Matrix4x4& viewProj = v.viewProj;
+    const Color bg = camera->backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (settings.drawSky && r.skyProgram) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(r.skyProgram);
+        const Matrix4x4 inv = viewProj.Inverse();
+        glUniformMatrix4fv(r.skyInvVp, 1, GL_FALSE, inv.m);
+        glUniform3f(r.skyCam, camPos.x, camPos.y, camPos.z);
+        glUniform3f(r.skyTop, settings.skyTop.r, settings.skyTop.g, settings.skyTop.b);
+        glUniform3f(r.skyHorizon, settings.skyHorizon.r, settings.skyHorizon.g, settings.skyHorizon.b);
+        glUniform3f(r.skyBottom, settings.skyBottom.r, settings.skyBottom.g, settings.skyBottom.b);
+        glUniform1i(r.skyUseTex, settings.skyImage ? 1 : 0);
+        glUniform1i(r.skyTex, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, r.textures.Get(settings.skyImage));
+        glBindVertexArray(r.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+        glDepthMask(GL_TRUE);
     }
 
-    // --- the UI pass opens ---
-    r.painter->borderScale = std::min(static_cast<float>(width) / 640.0f, static_cast<float>(height) / 960.0f);
-    r.painter->Begin(width, height);
+}
+
+// Opaque meshes, front to back by material; sets the lit program up for the transparent ones.
+void RenderSystem::OpaquePass(FrameView& v) {
+    Impl& r = *impl_;
+    const RenderSettings& settings = *v.settings;
+    (void)settings;
+    const Vector3 camPos = v.camPos;
+    (void)camPos;
+    const Light* sun = v.sun;
+    const Matrix4x4& viewProj = v.viewProj;
+    const Matrix4x4& lightViewProj = v.lightViewProj;
+    const Vector3 lightDir = v.lightDir;
+    const Color lightColor = v.lightColor;
+    std::vector<DrawItem>& opaque = v.opaque;
+    std::vector<DrawItem>& transparent = v.transparent;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+        return a.material < b.material;
+    });
+    std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
+        return a.distance > b.distance;
+    });
+    const LitProgram& L = r.lit;
+    if (L.id) {
+        glUseProgram(L.id);
+        glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, viewProj.m);
+        glUniformMatrix4fv(L.lightViewProj, 1, GL_FALSE, lightViewProj.m);
+        glUniform3f(L.lightDir, lightDir.x, lightDir.y, lightDir.z);
+        glUniform3f(L.lightColor, lightColor.r, lightColor.g, lightColor.b);
+        glUniform3f(L.ambient, settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
+        glUniform3f(L.cameraPos, camPos.x, camPos.y, camPos.z);
+        glUniform3f(L.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
+        glUniform1f(L.fogDensity, settings.fogDensity);
+        glUniform1f(L.shadowStrength, sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f);
+        glUniform2f(L.shadowTexel, 1.0f / static_cast<float>(r.shadowSize), 1.0f / static_cast<float>(r.shadowSize));
+        glUniform1i(L.texture, 0);
+        glUniform1i(L.shadowMap, 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, r.shadowTex);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    for (const DrawItem& item : opaque) DrawMesh(v, item);
+}
+
+void RenderSystem::TransparentPass(FrameView& v) {
+    v.bound = nullptr;
+    for (const DrawItem& item : v.transparent) DrawMesh(v, item);
+}
+
+void RenderSystem::DrawMesh(FrameView& v, const DrawItem& item) {
+    Impl& r = *impl_;
+    const LitProgram& L = r.lit;
+    if (!L.id) return;
+    const bool shadows = v.shadows;
+    const Material& m = *item.material;
+    if (&m != v.bound) {
+        v.bound = &m;
+        switch (m.blend) {
+            case BlendMode::Opaque:
+            case BlendMode::Cutout:
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+                break;
+            case BlendMode::Transparent:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+                glDepthMask(GL_FALSE);
+                break;
+            case BlendMode::Additive:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                glDepthMask(GL_FALSE);
+                break;
+        }
+        if (m.doubleSided) glDisable(GL_CULL_FACE);
+        else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+        }
+        const TextureSlot* slot = m.Slot(Material::MainTex);
+        const Vector2 sc = slot ? slot->scale : Vector2{1, 1};
+        const Vector2 of = slot ? slot->offset : Vector2{0, 0};
+        glUniform4f(L.texST, sc.x, sc.y, of.x, of.y);
+        glBindTexture(GL_TEXTURE_2D, r.textures.Get(slot ? slot->image : nullptr));
+        glUniform4f(L.color, m.color.r, m.color.g, m.color.b, m.color.a);
+        glUniform1i(L.lit, m.shading == Shading::Lit ? 1 : 0);
+        glUniform1f(L.cutoff, m.blend == BlendMode::Cutout ? m.GetFloat("_Cutoff", 0.5f) : -1.0f);
+        glUniform1f(L.gloss, m.GetFloat("_Glossiness", 0.15f));
+    }
+    glUniform1i(L.shadows, shadows && item.receiveShadows ? 1 : 0);
+    glUniformMatrix4fv(L.model, 1, GL_FALSE, item.model->m);
+    float n3[9];
+    Normal3x3(*item.model, n3);
+    glUniformMatrix3fv(L.normalMatrix, 1, GL_FALSE, n3);
+    glBindVertexArray(item.mesh->vao);
+    const Mesh::SubMesh sub = item.sub;
+    if (sub.count == 0) return;
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.start) * sizeof(std::uint32_t)));
+    ++stats_.drawCalls;
+}
+
+// Particles and trails, back to front by kind.
+void RenderSystem::EffectsPass(FrameView& v) {
+    Impl& r = *impl_;
+    const RenderSettings& settings = *v.settings;
+    (void)settings;
+    const Vector3 camPos = v.camPos;
+    (void)camPos;
+    const Transform& camT = v.camera->GetTransform();
+    const Matrix4x4& viewProj = v.viewProj;
+    std::vector<ParticleSystem*>& particleSystems = v.particleSystems;
+    const std::vector<TrailRenderer*>& trails = v.trails;
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    const Vector3 right = camT.Right(), up = camT.Up();
+    std::sort(particleSystems.begin(), particleSystems.end(), [&](ParticleSystem* a, ParticleSystem* b) {
+        return Vector3::Distance(a->GetTransform().Position(), camPos) > Vector3::Distance(b->GetTransform().Position(), camPos);
+    });
+    for (ParticleSystem* ps : particleSystems) {
+        std::vector<ColouredVertex>& v = r.scratch;
+        v.clear();
+        const Material* mat = ps->material.get();
+        const bool additive = !mat || mat->blend == BlendMode::Additive;
+        glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        const Color tint = mat ? mat->color : Color::White();
+        const Matrix4x4 local = ps->worldSpace ? Matrix4x4::Identity() : ps->GetTransform().LocalToWorldMatrix();
+        // Blended particles overlap correctly only far to near; added light needs no order.
+        const std::vector<Particle>& all = ps->Particles();
+        std::vector<std::uint32_t>& order = r.particleOrder;
+        order.resize(all.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+        if (!additive) {
+            std::vector<float>& depth = r.particleDepth;
+            depth.resize(all.size());
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                const Vector3 centre = ps->worldSpace ? all[i].position : local.MultiplyPoint3x4(all[i].position);
+                depth[i] = (centre - camPos).SqrMagnitude();
+            }
+            std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) { return depth[a] > depth[b]; });
+        }
+        for (std::uint32_t index : order) {
+            const Particle& p = all[index];
+            const float t = p.lifetime > 0 ? Mathf::Clamp01(p.age / p.lifetime) : 1.0f;
+            const float half = p.startSize * Mathf::LerpUnclamped(1.0f, ps->endSize, t) * 0.5f;
+            Color c = p.CurrentColor(ps->endTint);
+            c = {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+            const Vector3 centre = ps->worldSpace ? p.position : local.MultiplyPoint3x4(p.position);
+            const float rad = p.rotation * Mathf::Deg2Rad;
+            const Vector3 ax = (right * std::cos(rad) + up * std::sin(rad)) * half;
+            const Vector3 ay = (up * std::cos(rad) - right * std::sin(rad)) * half;
+            const Vector3 q[4] = {centre - ax - ay, centre + ax - ay, centre + ax + ay, centre - ax + ay};
+            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int k : {0, 1, 2, 0, 2, 3}) v.push_back({q[k].x, q[k].y, q[k].z, uv[k][0], uv[k][1], c.r, c.g, c.b, c.a});
+        }
+        ImageRef tex = mat && mat->MainTexture() ? mat->MainTexture() : r.softCircle;
+        r.DrawColoured(v, r.textures.Get(tex), viewProj);
+        stats_.particles += ps->ParticleCount();
+        ++stats_.drawCalls;
+    }
+    const double now = Time::GameTimeExact();
+    for (TrailRenderer* tr : trails) {
+        std::vector<ColouredVertex>& v = r.scratch;
+        v.clear();
+        const auto& pts = tr->Points();
+        const Material* mat = tr->material.get();
+        const bool additive = mat && mat->blend == BlendMode::Additive;
+        glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        const Color tint = mat ? mat->color : Color::White();
+        auto edge = [&](std::size_t i, Vector3& a, Vector3& b, Color& c, float& u) {
+            const Vector3 p = pts[i].position;
+            const Vector3 along = (i + 1 < pts.size() ? pts[i + 1].position - p : p - pts[i - 1].position).Normalized();
+            Vector3 side = Vector3::Cross(along, (camPos - p).Normalized()).Normalized();
+            const float age = tr->time > 0 ? Mathf::Clamp01(static_cast<float>(now - pts[i].birth) / tr->time) : 1.0f;
+            const float w = Mathf::LerpUnclamped(tr->startWidth, tr->endWidth, age) * 0.5f;
+            a = p - side * w;
+            b = p + side * w;
+            const Color k = Color::Lerp(tr->startColor, tr->endColor, age);
+            c = {k.r * tint.r, k.g * tint.g, k.b * tint.b, k.a * tint.a};
+            u = static_cast<float>(i) / static_cast<float>(pts.size() - 1);
+        };
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+            Vector3 a0, b0, a1, b1;
+            Color c0, c1;
+            float u0, u1;
+            edge(i, a0, b0, c0, u0);
+            edge(i + 1, a1, b1, c1, u1);
+            const ColouredVertex q[4] = {{a0.x, a0.y, a0.z, u0, 0, c0.r, c0.g, c0.b, c0.a}, {b0.x, b0.y, b0.z, u0, 1, c0.r, c0.g, c0.b, c0.a},
+                                         {b1.x, b1.y, b1.z, u1, 1, c1.r, c1.g, c1.b, c1.a}, {a1.x, a1.y, a1.z, u1, 0, c1.r, c1.g, c1.b, c1.a}};
+            for (int k : {0, 1, 2, 0, 2, 3}) v.push_back(q[k]);
+        }
+        r.DrawColoured(v, r.textures.Get(mat ? mat->MainTexture() : nullptr), viewProj);
+        ++stats_.trails;
+        ++stats_.drawCalls;
+    }
 }
 
 void RenderSystem::EndRender() { impl_->painter->Flush(); }

@@ -68,6 +68,16 @@ public:
 
 private:
     struct Impl;
+    struct DrawItem;
+    struct FrameView;
+    // The frame's passes, in order; the UI's pass follows in EndRender.
+    void Gather(FrameView& v);
+    void ShadowPass(FrameView& v);
+    void SkyPass(FrameView& v);
+    void OpaquePass(FrameView& v);
+    void TransparentPass(FrameView& v);
+    void EffectsPass(FrameView& v);
+    void DrawMesh(FrameView& v, const DrawItem& item);
     std::unique_ptr<Impl> impl_;
     Window& window_;
     Engine* engine_;  // the engine it was made for

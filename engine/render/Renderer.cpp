@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -50,5 +51,11 @@ RenderSettings& RenderSettings::Current() {
     static RenderSettings settings;
     return settings;
 }
+
+// The render system draws what has joined its engine's lists.
+void MeshRenderer::OnEnable() { Engine::Current().Join(*this); }
+void MeshRenderer::OnDisable() { Engine::Current().Leave(*this); }
+void Light::OnEnable() { Engine::Current().Join(*this); }
+void Light::OnDisable() { Engine::Current().Leave(*this); }
 
 }  // namespace engine

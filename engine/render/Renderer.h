@@ -43,6 +43,8 @@ public:
     bool IsInstanced(int index) const;
 
     std::string TypeName() const override { return "MeshRenderer"; }
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     std::vector<bool> instanced_;
@@ -59,6 +61,8 @@ public:
     // The light shines along the object's forward axis.
     Vector3 Direction() const;
     std::string TypeName() const override { return "Light"; }
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 // Scene-wide look; the scene builder sets it, a scene load resets it.
