@@ -96,11 +96,6 @@ void Walk(const GameObject& o, const WalkState& parent, bool isRoot, std::vector
     if (n.masks) unclip();
 }
 
-std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
-}
-
 }  // namespace
 
 float Canvas::ScaleFactor() const {
@@ -167,17 +162,18 @@ UiPainter* Canvas::Painter() {
     return engine ? engine->Get<UiPainter>() : nullptr;
 }
 
-Canvas::Canvas() {
-    Registry().push_back(this);
-}
+Canvas::Canvas() = default;
+Canvas::~Canvas() = default;
 
-Canvas::~Canvas() {
-    std::erase(Registry(), this);
-}
+// The UI system draws and hit-tests the canvases enabled in its engine.
+void Canvas::OnEnable() { Engine::Current().Join(*this); }
+void Canvas::OnDisable() { Engine::Current().Leave(*this); }
 
 std::vector<Canvas*> Canvas::RootCanvases() {
     std::vector<Canvas*> out;
-    for (Canvas* c : Registry()) {
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return out;
+    for (Canvas* c : engine->Enabled<Canvas>()) {
         if (!c->IsActiveAndEnabled() || c->IsDestroyPending()) continue;
         if (c->GetGameObject().IsDestroyPending() || !c->IsRootCanvas()) continue;
         out.push_back(c);

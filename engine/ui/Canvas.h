@@ -36,6 +36,8 @@ class Canvas : public UiComponent {
 public:
     Canvas();
     ~Canvas() override;
+    void OnEnable() override;
+    void OnDisable() override;
     UiKind Kind() const override { return UiKind::Canvas; }
     Vector2 referenceResolution{640.0f, 960.0f};
     float matchWidthOrHeight = 0.0f;
