@@ -187,7 +187,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "curlshot: --size wants WxH in pixels, such as 540x960, not '%s'\n", opt.size.c_str());
         return 2;
     }
-    engine::Camera::SetScreenSize(width, height);
     if (opt.headless && !opt.screenshot.empty()) {
         std::fprintf(stderr, "curlshot: --screenshot needs a window; it cannot be combined with --headless\n");
         return 2;

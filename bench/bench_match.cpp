@@ -69,7 +69,6 @@ struct Match {
     scenario::Bot bot{engine, input, nullptr};
     Match() {
         Screen::SetSize(540, 960);
-        Camera::SetScreenSize(540, 960);
         scenes::RegisterAll(engine);
         game::Global::m_GameType = game::GameType::TimeAttack;
         game::Global::m_GameOver = false;

@@ -1,6 +1,7 @@
 #include "engine/core/Camera.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Viewport.h"
 
 #include <cmath>
 #include <string>
@@ -11,31 +12,27 @@
 namespace engine {
 namespace {
 
-int g_screenWidth = 540;
-int g_screenHeight = 960;
-
 // Camera-space direction (z = 1) through a screen pixel.
 Vector3 CameraDirectionThrough(const Camera& cam, float px, float py) {
     const float k = std::tan(cam.fieldOfView * Mathf::Deg2Rad * 0.5f);
-    const float ndcX = px / static_cast<float>(g_screenWidth) * 2.0f - 1.0f;
-    const float ndcY = py / static_cast<float>(g_screenHeight) * 2.0f - 1.0f;
+    const float ndcX = px / static_cast<float>(Viewport::Width()) * 2.0f - 1.0f;
+    const float ndcY = py / static_cast<float>(Viewport::Height()) * 2.0f - 1.0f;
     return {ndcX * k * cam.Aspect(), ndcY * k, 1.0f};
 }
 
 }  // namespace
 
-float Camera::Aspect() const { return static_cast<float>(g_screenWidth) / static_cast<float>(g_screenHeight); }
-int Camera::PixelWidth() { return g_screenWidth; }
-int Camera::PixelHeight() { return g_screenHeight; }
+float Camera::Aspect() const { return static_cast<float>(Viewport::Width()) / static_cast<float>(Viewport::Height()); }
+int Camera::PixelWidth() { return Viewport::Width(); }
+int Camera::PixelHeight() { return Viewport::Height(); }
 
 void Camera::SetScreenSize(int width, int height) {
     if (width < 1 || height < 1) {
         Log::Error("Camera: screen size " + std::to_string(width) + " x " + std::to_string(height) +
-                   " refused; keeping " + std::to_string(g_screenWidth) + " x " + std::to_string(g_screenHeight));
+                   " refused; keeping " + std::to_string(Viewport::Width()) + " x " + std::to_string(Viewport::Height()));
         return;
     }
-    g_screenWidth = width;
-    g_screenHeight = height;
+    Viewport::Set(width, height);
 }
 
 Matrix4x4 Camera::ProjectionMatrix() const {
@@ -55,7 +52,7 @@ Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
     const float z = std::fabs(c.z) > 1e-6f ? c.z : (c.z < 0.0f ? -1e-6f : 1e-6f);
     const float ndcX = k / Aspect() * c.x / z;
     const float ndcY = k * c.y / z;
-    return {(ndcX + 1.0f) * 0.5f * static_cast<float>(g_screenWidth), (ndcY + 1.0f) * 0.5f * static_cast<float>(g_screenHeight),
+    return {(ndcX + 1.0f) * 0.5f * static_cast<float>(Viewport::Width()), (ndcY + 1.0f) * 0.5f * static_cast<float>(Viewport::Height()),
             c.z};
 }
 

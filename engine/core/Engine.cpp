@@ -7,6 +7,7 @@
 
 #include "engine/core/Hooks.h"
 #include "engine/core/Log.h"
+#include "engine/core/Viewport.h"
 
 namespace engine {
 namespace {
@@ -30,7 +31,7 @@ void Engine::RunLastHooks(Component& c) {
     if (c.created_) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
 }
 
-Engine::Engine() {
+Engine::Engine() : viewportWidth_(Viewport::Width()), viewportHeight_(Viewport::Height()) {
     // Engines may run side by side (each with its own world); the newest is current until
     // another is made current.
     g_engines.push_back(this);
@@ -46,6 +47,28 @@ Engine::Engine() {
 }
 
 void Engine::MakeCurrent() { g_current = this; }
+
+namespace {
+// The size a new engine starts with: the last one set anywhere.
+int g_viewportWidth = 540;
+int g_viewportHeight = 960;
+}  // namespace
+
+int Viewport::Width() {
+    const Engine* e = g_current.load();
+    return e ? e->ViewportWidth() : g_viewportWidth;
+}
+
+int Viewport::Height() {
+    const Engine* e = g_current.load();
+    return e ? e->ViewportHeight() : g_viewportHeight;
+}
+
+void Viewport::Set(int width, int height) {
+    g_viewportWidth = width;
+    g_viewportHeight = height;
+    if (Engine* e = g_current.load()) e->SetViewport(width, height);
+}
 
 bool Engine::IsAlive(const Engine* engine) {
     return engine && std::find(g_engines.begin(), g_engines.end(), engine) != g_engines.end();

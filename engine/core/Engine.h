@@ -135,6 +135,14 @@ public:
         if (slot >= slots_.size()) slots_.resize(slot + 1, nullptr);
         slots_[slot] = system;
     }
+    // The size of its view in pixels (see Viewport).
+    int ViewportWidth() const { return viewportWidth_; }
+    int ViewportHeight() const { return viewportHeight_; }
+    void SetViewport(int width, int height) {
+        viewportWidth_ = width;
+        viewportHeight_ = height;
+    }
+
     // Takes it in its frames and destroys it with itself, after every scene.
     void Own(std::unique_ptr<EngineSystem> system);
 
@@ -302,6 +310,8 @@ private:
     Clock clock_;
     FramePhase phase_ = FramePhase::Input;
     std::vector<void*> slots_;
+    int viewportWidth_;
+    int viewportHeight_;
     std::vector<std::unique_ptr<EngineSystem>> owned_;
     double fixedAccumulator_ = 0.0;
     std::vector<EngineSystem*> systems_;

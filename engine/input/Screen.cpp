@@ -3,29 +3,25 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Viewport.h"
 
 namespace engine {
 
-namespace {
-int screenWidth = 540;
-int screenHeight = 960;
-}  // namespace
-
+// The screen is the engine's one viewport; the cameras read the same size.
 int Screen::Width() {
-    return screenWidth;
+    return Viewport::Width();
 }
 int Screen::Height() {
-    return screenHeight;
+    return Viewport::Height();
 }
 
 void Screen::SetSize(int width, int height) {
     if (width <= 0 || height <= 0) {
         Log::Warning("Screen size " + std::to_string(width) + "x" + std::to_string(height) + " ignored; keeping " +
-                     std::to_string(screenWidth) + "x" + std::to_string(screenHeight));
+                     std::to_string(Width()) + "x" + std::to_string(Height()));
         return;
     }
-    screenWidth = width;
-    screenHeight = height;
+    Viewport::Set(width, height);
 }
 
 }  // namespace engine

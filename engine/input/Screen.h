@@ -1,8 +1,9 @@
 #pragma once
-// The size of the game's window in pixels. The window sets it when it opens and whenever it is
-// resized (Input::HandleSdlEvent does the latter); headless runs keep the default portrait
-// 540 x 960 unless a test sets another. The canvas lays out against it, and the input layer
-// turns window coordinates (y down) into screen coordinates (y up) with it.
+// The size of the game's view in pixels, as input and the canvas ask for it: the engine's one
+// viewport (engine/core/Viewport.h), which cameras read too. The window sets it when it opens
+// and whenever it is resized; headless runs keep the default portrait 540 x 960 unless a test
+// sets another. The input layer turns window coordinates (y down) into screen coordinates
+// (y up) with it.
 namespace engine {
 
 class Screen {

@@ -12,8 +12,19 @@ static_assert(Key::Escape == SDLK_ESCAPE && Key::Back == SDLK_AC_BACK && Key::Re
 
 namespace {
 
-Vector2 FromWindow(int x, int y) {
-    return {static_cast<float>(x), static_cast<float>(Screen::Height() - y)};
+// SDL reports the mouse in the window's points; the screen counts drawable pixels, which a
+// high-density display has more of.
+Vector2 FromWindow(Uint32 windowId, int x, int y) {
+    float kx = 1.0f, ky = 1.0f;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        if (w > 0 && h > 0) {
+            kx = static_cast<float>(Screen::Width()) / static_cast<float>(w);
+            ky = static_cast<float>(Screen::Height()) / static_cast<float>(h);
+        }
+    }
+    return {static_cast<float>(x) * kx, static_cast<float>(Screen::Height()) - static_cast<float>(y) * ky};
 }
 
 Vector2 FromTouch(float x, float y) {
@@ -50,13 +61,13 @@ void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
             if (ev.button.which == SDL_TOUCH_MOUSEID) return;
             const int b = ButtonIndex(ev.button.button);
             if (b < 0) return;
-            const Vector2 p = FromWindow(ev.button.x, ev.button.y);
+            const Vector2 p = FromWindow(ev.button.windowID, ev.button.x, ev.button.y);
             queue(ev.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Down(p, b) : InputEvent::Up(p, b));
             return;
         }
         case SDL_MOUSEMOTION:
             if (ev.motion.which == SDL_TOUCH_MOUSEID) return;
-            queue(InputEvent::Move(FromWindow(ev.motion.x, ev.motion.y)));
+            queue(InputEvent::Move(FromWindow(ev.motion.windowID, ev.motion.x, ev.motion.y)));
             return;
         case SDL_MOUSEWHEEL: {
             if (ev.wheel.which == SDL_TOUCH_MOUSEID) return;
@@ -92,8 +103,16 @@ void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
             return;
         }
         case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                Screen::SetSize(ev.window.data1, ev.window.data2);
+            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                // The event counts points; the screen counts the window's drawable pixels.
+                int w = ev.window.data1, h = ev.window.data2;
+                if (SDL_Window* window = SDL_GetWindowFromID(ev.window.windowID)) {
+                    int dw = 0, dh = 0;
+                    SDL_GL_GetDrawableSize(window, &dw, &dh);
+                    if (dw > 0 && dh > 0) w = dw, h = dh;
+                }
+                Screen::SetSize(w, h);
+            }
             else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                 ReleaseAll();
             return;

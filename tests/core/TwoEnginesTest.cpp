@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Core.h"
+#include "engine/core/Viewport.h"
 #include "engine/physics/Physics.h"
 
 using namespace engine;
@@ -48,6 +49,16 @@ TEST(TwoEnginesTest, EachEngineStepsItsOwnWorldAndSeesOnlyItsOwnBodies) {
     EXPECT_TRUE(HitsBallAt(5));
     EXPECT_FALSE(HitsBallAt(0));
     EXPECT_EQ(worldA->CollisionObjectCount(), worldB->CollisionObjectCount());
+
+    // Each has its own view size, which its cameras and input read.
+    Viewport::Set(600, 800);
+    a.MakeCurrent();
+    EXPECT_NE(Viewport::Width(), 600);
+    Viewport::Set(320, 480);
+    b.MakeCurrent();
+    EXPECT_EQ(Camera::PixelWidth(), 600);
+    a.MakeCurrent();
+    EXPECT_EQ(Camera::PixelWidth(), 320);
 }
 
 }  // namespace
