@@ -237,11 +237,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The engine is the root: it owns the window, input, UI and audio it is given below, and
+    // destroys them after every scene.
     engine::Engine engine;
     // Headless runs never touch a sound device; sounds still keep time.
     engine::AudioSettings audioSettings;
     audioSettings.headless = opt.headless;
-    engine::AudioSystem audio(audioSettings);
+    engine.Make<engine::AudioSystem>(audioSettings);
     scenes::RegisterAll(engine);
     std::int32_t seed = 0;
     if (replay)
@@ -269,25 +271,22 @@ int main(int argc, char** argv) {
     }
 
     engine::Screen::SetSize(width, height);
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::RenderSystem> renderer;
+    engine::RenderSystem* renderer = nullptr;
     if (!opt.headless) {
         engine::WindowSettings ws;
         ws.width = width;
         ws.height = height;
-        window = engine::Window::Open(ws);
+        std::unique_ptr<engine::Window> window = engine::Window::Open(ws);
         if (!window) {
             std::fprintf(stderr, "curlshot: no window could be opened; run with --headless where there is no display\n");
             return 1;
         }
-        renderer = std::make_unique<engine::RenderSystem>(*window);
-        engine.AddSystem(renderer.get());
         window->AddEventListener(&engine::Input::HandleSdlEvent);
+        renderer = &engine.Make<engine::RenderSystem>(std::move(window));
+        engine.AddSystem(renderer);
     }
-    // Input and UI come after the renderer: the window's events arrive in its input step, and
-    // the UI draws through its painter before the renderer closes the pass.
-    engine::InputSystem input(engine);
-    engine::UiSystem ui(engine);
+    engine::InputSystem& input = engine.Make<engine::InputSystem>(engine);
+    engine::UiSystem& ui = engine.Make<engine::UiSystem>(engine);
     if (renderer) engine::Canvas::SetPainter(&renderer->Painter());
     // Made before the first scene loads, so the timeline starts with it.
     std::unique_ptr<scenario::Runner> runner;
@@ -337,7 +336,6 @@ int main(int argc, char** argv) {
     }
     engine.SendApplicationQuit();
     engine::Canvas::SetPainter(nullptr);
-    if (renderer) engine.RemoveSystem(renderer.get());
     // After the quit hooks, so what they change is kept too.
     engine::Storage::SaveAll();
     engine::Analytics::WaitForPendingChecks();

@@ -143,8 +143,16 @@ public:
         viewportHeight_ = height;
     }
 
-    // Takes it in its frames and destroys it with itself, after every scene.
+    // Keeps it and destroys it with itself, after every scene (newest first).
     void Own(std::unique_ptr<EngineSystem> system);
+    // Makes a system it owns: the program's input, UI, audio and window are the engine's.
+    template <class T, class... Args>
+    T& Make(Args&&... args) {
+        auto made = std::make_unique<T>(std::forward<Args>(args)...);
+        T& system = *made;
+        Own(std::move(made));
+        return system;
+    }
 
     // The components of one kind that are enabled on active objects, in the order they became
     // so: each joins in its OnEnable and leaves in its OnDisable (which also runs before it is

@@ -264,6 +264,10 @@ RenderSystem::RenderSystem(Window& window)
         Log::Error("RenderSystem: a shader failed to build; parts of the scene will be missing");
 }
 
+RenderSystem::RenderSystem(std::unique_ptr<Window> window) : RenderSystem(*window) {
+    ownedWindow_ = std::move(window);
+}
+
 RenderSystem::~RenderSystem() {
     if (Engine::IsAlive(engine_) && engine_->Get<RenderSystem>() == this) engine_->Provide<RenderSystem>(nullptr);
 }

@@ -28,6 +28,8 @@ public:
     };
 
     explicit RenderSystem(Window& window);
+    // The renderer that owns its window: the window closes after the renderer's resources go.
+    explicit RenderSystem(std::unique_ptr<Window> window);
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
@@ -67,6 +69,7 @@ public:
     int Run(Engine& engine, int maxFrames = -1, const std::string& screenshotPath = {});
 
 private:
+    std::unique_ptr<Window> ownedWindow_;  // first, so it is destroyed last
     struct Impl;
     struct DrawItem;
     struct FrameView;
