@@ -396,6 +396,9 @@ void GameLogic::BallKicked() {
 }
 
 void GameLogic::Goal(BallController* _BC) {
+    // The score is final once the match has ended: the panel, the claim and the best score all
+    // read it, and a ball still rolling in must not change it behind them.
+    if (Global::m_GameOver) return;
     if (!_BC || _BC != m_LatestBC.Get()) return;
     bGoal = true;
     bStopTime = true;
