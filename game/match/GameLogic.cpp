@@ -11,6 +11,7 @@
 #include "game/rewards/GameOverController.h"
 #include "game/services/GameOverControllerDUV.h"
 #include "game/ui/GameplayMenuController.h"
+#include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/util/Global.h"
 
@@ -26,6 +27,13 @@ GameplayMenuController* Hud() {
 
 void SetShown(const Handle<GameObject>& object, bool shown) {
     if (GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+void ShowLoading() {
+    if (GameObject* canvas = GameObject::Find("Canvas")) {
+        if (Transform* loading = canvas->GetTransform().Find("Loading"))
+            if (!loading->GetGameObject().ActiveSelf()) loading->GetGameObject().SetActive(true);
+    }
 }
 
 bool IsScoringType(GameType type) {
@@ -182,16 +190,21 @@ void GameLogic::LoadMenu(float delay) {
 }
 
 void GameLogic::RestartLevel(float delay) {
-    StartRoutine(LoadLevel("main", delay));
+    // The stadium in use, as the match-end panel's restart picks it: every stadium is a scene
+    // of its own, and "main" is only the first.
+    StartRoutine(LoadLevel(EquippedStadiumScene(), delay));
 }
 
 Routine GameLogic::LoadLevel(std::string levelName, float delay) {
-    if (GameObject* canvas = GameObject::Find("Canvas")) {
-        if (Transform* loading = canvas->GetTransform().Find("Loading"))
-            if (!loading->GetGameObject().ActiveSelf()) loading->GetGameObject().SetActive(true);
-    }
+    ShowLoading();
     co_await WaitForSeconds{delay};
     SceneManager::LoadScene(levelName);
+}
+
+Routine GameLogic::LoadLevel(int scene, float delay) {
+    ShowLoading();
+    co_await WaitForSeconds{delay};
+    SceneManager::LoadScene(scene);
 }
 
 float GameLogic::Round(float _value, std::int32_t digits) {
