@@ -81,6 +81,8 @@ void GameOverController::ClaimReward() {
     SetText(m_TxtCoins, score);
     SetText(m_TxtAllCoins, InventoryController::m_ObsCoins);
     if (GameObject* panel = m_RewardPanel.Get()) panel->SetActive(false);
+    // A revive now would carry the tripled score into the next match and its best score.
+    if (GameObject* revive = m_RevivePanel.Get()) revive->SetActive(false);
     if (logic) logic->m_IsDouble = false;
     if (SoundController* sound = SoundController::instance.Get())
         if (SoundProperties* buy = sound->m_BuySound.Get()) buy->PlayThis();

@@ -322,6 +322,16 @@ TEST_F(GameOverTest, DoubleRewardPaysThreeTimesAndWithoutAVideoOnce) {
     EXPECT_EQ(plain.m_TxtAllCoins->text, std::to_string(balance + 40));
 }
 
+TEST_F(GameOverTest, ClaimingTheTripledRewardTakesTheReviveOfferAway) {
+    GameOverController& over = EndMatch(40, 6);
+    ASSERT_TRUE(Shown(over.m_RevivePanel));
+    Logic()->m_IsDouble = true;
+    over.GetDoubleRewrad();
+    over.ClaimReward();
+    EXPECT_EQ(Logic()->Score, 120);
+    EXPECT_FALSE(Shown(over.m_RevivePanel)) << "a revive would carry the tripled score on";
+}
+
 TEST_F(GameOverTest, RestartZeroGoesToTheMenuAnyOtherNumberToTheStadiumInUse) {
     for (int scene : {0, 1, 7}) {
         SCOPED_TRACE(scene);
