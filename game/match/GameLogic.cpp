@@ -36,6 +36,10 @@ void ShowLoading() {
     }
 }
 
+void PayBeforeLeaving() {
+    if (GameOverController* over = GameOverController::instance.Get()) over->PayUnclaimedReward();
+}
+
 bool IsScoringType(GameType type) {
     return type == GameType::Tournament || type == GameType::TimeAttack;
 }
@@ -90,10 +94,12 @@ void GameLogic::OnUpdate() {
     if (Input::GetKeyDown(Key::Escape)) {
         PauseMenuController* pause = PauseMenuController::instance.Get();
         GameObject* panel = pause ? pause->m_PauseMenu.Get() : nullptr;
-        if (panel && panel->ActiveInHierarchy())
+        if (panel && panel->ActiveInHierarchy()) {
             pause->HidePause();
-        else
+        } else {
+            PayBeforeLeaving();
             SceneManager::LoadScene(0);
+        }
     }
     if (Global::m_GameOver || Global::m_IsPaused) return;
     switch (gameType) {
@@ -198,12 +204,14 @@ void GameLogic::RestartLevel(float delay) {
 Routine GameLogic::LoadLevel(std::string levelName, float delay) {
     ShowLoading();
     co_await WaitForSeconds{delay};
+    PayBeforeLeaving();
     SceneManager::LoadScene(levelName);
 }
 
 Routine GameLogic::LoadLevel(int scene, float delay) {
     ShowLoading();
     co_await WaitForSeconds{delay};
+    PayBeforeLeaving();
     SceneManager::LoadScene(scene);
 }
 
