@@ -604,13 +604,12 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     pause.m_SoundOn = &soundOn;
     pause.m_SoundOff = &soundOff;
     // Leaving goes after the click, like every button of the panel.
-    const float click = 0.1f;
     ButtonAt("Btn_Restart", panel, {0.5f, 0.5f}, {360, 90}, {0, -100}, "RESTART")
         .GetComponent<Button>()
-        ->AddOnClick(logic, &GameLogic::RestartLevel, click);
+        ->AddOnClick(pause, &PauseMenuController::RestartLevel);
     ButtonAt("Btn_Menu", panel, {0.5f, 0.5f}, {360, 90}, {0, -210}, "MAIN MENU")
         .GetComponent<Button>()
-        ->AddOnClick(logic, &GameLogic::LoadMenu, click);
+        ->AddOnClick(pause, &PauseMenuController::LoadMenu);
     panel.SetActive(false);
 
     BuildGameOver(canvasObject);

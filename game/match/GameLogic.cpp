@@ -11,6 +11,7 @@
 #include "game/rewards/GameOverController.h"
 #include "game/services/GameOverControllerDUV.h"
 #include "game/ui/GameplayMenuController.h"
+#include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/util/Global.h"
 
@@ -26,6 +27,17 @@ GameplayMenuController* Hud() {
 
 void SetShown(const Handle<GameObject>& object, bool shown) {
     if (GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+void ShowLoading() {
+    if (GameObject* canvas = GameObject::Find("Canvas")) {
+        if (Transform* loading = canvas->GetTransform().Find("Loading"))
+            if (!loading->GetGameObject().ActiveSelf()) loading->GetGameObject().SetActive(true);
+    }
+}
+
+void PayBeforeLeaving() {
+    if (GameOverController* over = GameOverController::instance.Get()) over->PayUnclaimedReward();
 }
 
 bool IsScoringType(GameType type) {
@@ -82,10 +94,12 @@ void GameLogic::OnUpdate() {
     if (Input::GetKeyDown(Key::Escape)) {
         PauseMenuController* pause = PauseMenuController::instance.Get();
         GameObject* panel = pause ? pause->m_PauseMenu.Get() : nullptr;
-        if (panel && panel->ActiveInHierarchy())
+        if (panel && panel->ActiveInHierarchy()) {
             pause->HidePause();
-        else
+        } else {
+            PayBeforeLeaving();
             SceneManager::LoadScene(0);
+        }
     }
     if (Global::m_GameOver || Global::m_IsPaused) return;
     switch (gameType) {
@@ -182,16 +196,23 @@ void GameLogic::LoadMenu(float delay) {
 }
 
 void GameLogic::RestartLevel(float delay) {
-    StartRoutine(LoadLevel("main", delay));
+    // The stadium in use, as the match-end panel's restart picks it: every stadium is a scene
+    // of its own, and "main" is only the first.
+    StartRoutine(LoadLevel(EquippedStadiumScene(), delay));
 }
 
 Routine GameLogic::LoadLevel(std::string levelName, float delay) {
-    if (GameObject* canvas = GameObject::Find("Canvas")) {
-        if (Transform* loading = canvas->GetTransform().Find("Loading"))
-            if (!loading->GetGameObject().ActiveSelf()) loading->GetGameObject().SetActive(true);
-    }
+    ShowLoading();
     co_await WaitForSeconds{delay};
+    PayBeforeLeaving();
     SceneManager::LoadScene(levelName);
+}
+
+Routine GameLogic::LoadLevel(int scene, float delay) {
+    ShowLoading();
+    co_await WaitForSeconds{delay};
+    PayBeforeLeaving();
+    SceneManager::LoadScene(scene);
 }
 
 float GameLogic::Round(float _value, std::int32_t digits) {
@@ -396,6 +417,9 @@ void GameLogic::BallKicked() {
 }
 
 void GameLogic::Goal(BallController* _BC) {
+    // The score is final once the match has ended: the panel, the claim and the best score all
+    // read it, and a ball still rolling in must not change it behind them.
+    if (Global::m_GameOver) return;
     if (!_BC || _BC != m_LatestBC.Get()) return;
     bGoal = true;
     bStopTime = true;

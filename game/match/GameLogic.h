@@ -123,6 +123,7 @@ public:
 
 private:
     engine::Routine LoadLevel(std::string levelName, float delay);
+    engine::Routine LoadLevel(int scene, float delay);
     // Builds `recipe` as the shot's level: camera, ball, pickup, start and the fade cleared.
     void BuildLevel(const engine::TemplateRef& recipe);
     static engine::GameObject* MainCamera();

@@ -81,6 +81,9 @@ void GameOverController::ClaimReward() {
     SetText(m_TxtCoins, score);
     SetText(m_TxtAllCoins, InventoryController::m_ObsCoins);
     if (GameObject* panel = m_RewardPanel.Get()) panel->SetActive(false);
+    // A revive now would carry the tripled score into the next match and its best score.
+    if (GameObject* revive = m_RevivePanel.Get()) revive->SetActive(false);
+    m_IsRewardPaid = true;
     if (logic) logic->m_IsDouble = false;
     if (SoundController* sound = SoundController::instance.Get())
         if (SoundProperties* buy = sound->m_BuySound.Get()) buy->PlayThis();
@@ -118,11 +121,22 @@ void GameOverController::ShowVideo() {
 
 void GameOverController::Restart(int _Scene) {
     PlayButtonClick();
+    PayUnclaimedReward();
     Time::SetTimeScale(1.0f);
     if (_Scene == 0)
         SceneManager::LoadScene(0);
     else
         SceneManager::LoadScene(EquippedStadiumScene());
+}
+
+void GameOverController::PayUnclaimedReward() {
+    GameObject* menu = gameOverMenu.Get();
+    if (m_IsRewardPaid || !menu || !menu->ActiveInHierarchy()) return;
+    m_IsRewardPaid = true;
+    // The plain score: the tripled reward is paid only by a claim.
+    if (!InventoryController::m_IsInventoryLoaded) InventoryController::Load();
+    InventoryController::m_ObsCoins += MatchScore();
+    InventoryController::Save();
 }
 
 void GameOverController::Share() {

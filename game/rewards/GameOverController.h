@@ -23,6 +23,8 @@ public:
     engine::Handle<engine::GameObject> m_RewardPanel;
     engine::Handle<engine::GameObject> m_RevivePanel;
     std::int32_t m_RandomValue = 3;
+    // The reward of this scene's match end has been paid, by the claim or on leaving.
+    bool m_IsRewardPaid = false;
 
     void OnCreate() override { instance = this; }
 
@@ -35,6 +37,8 @@ public:
     void ShowVideo();
     void Restart(int _Scene);
     void Share();
+    // Leaving the open panel without a claim still pays the plain reward it showed, once.
+    void PayUnclaimedReward();
 
     const engine::OperationTable& Operations() const override;
 

@@ -1,5 +1,6 @@
 #include "game/ui/PauseMenuController.h"
 
+#include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
@@ -37,6 +38,12 @@ void PauseMenuController::HidePause() {
 void PauseMenuController::SoundUpdate() {
     ButtonClicked("SoundUpdate_Invoke");
 }
+void PauseMenuController::RestartLevel() {
+    ButtonClicked("RestartLevel_Invoke");
+}
+void PauseMenuController::LoadMenu() {
+    ButtonClicked("LoadMenu_Invoke");
+}
 
 void PauseMenuController::ShowPause_Invoke() {
     Global::m_IsPaused = true;
@@ -52,6 +59,21 @@ void PauseMenuController::SoundUpdate_Invoke() {
     // The icon as it is now, not as it was at the click: a panel closed meanwhile hides it.
     GameObject* on = m_SoundOn.Get();
     ChangeSound(!(on && on->ActiveInHierarchy()));
+}
+
+// The click has already had its length: the scene goes at once.
+void PauseMenuController::RestartLevel_Invoke() {
+    if (GameLogic* logic = GameLogic::instance.Get())
+        logic->RestartLevel(0.0f);
+    else
+        Log::Error("PauseMenuController: no match to restart");
+}
+
+void PauseMenuController::LoadMenu_Invoke() {
+    if (GameLogic* logic = GameLogic::instance.Get())
+        logic->LoadMenu(0.0f);
+    else
+        Log::Error("PauseMenuController: no match to leave");
 }
 
 void PauseMenuController::ChangeSound(bool _Option) {
@@ -72,6 +94,8 @@ const OperationTable& PauseMenuController::Operations() const {
                                             .Add("ShowPause_Invoke", &PauseMenuController::ShowPause_Invoke)
                                             .Add("HidePause_Invoke", &PauseMenuController::HidePause_Invoke)
                                             .Add("SoundUpdate_Invoke", &PauseMenuController::SoundUpdate_Invoke)
+                                            .Add("RestartLevel_Invoke", &PauseMenuController::RestartLevel_Invoke)
+                                            .Add("LoadMenu_Invoke", &PauseMenuController::LoadMenu_Invoke)
                                             .Add("ChangeSound", &PauseMenuController::ChangeSound)
                                             .Add("ButtonClicked", &PauseMenuController::ButtonClicked);
     return table;

@@ -23,10 +23,15 @@ public:
     void ShowPause();
     void HidePause();
     void SoundUpdate();
+    // The panel's ways out: the stadium being played again, or the main menu.
+    void RestartLevel();
+    void LoadMenu();
 
     void ShowPause_Invoke();
     void HidePause_Invoke();
     void SoundUpdate_Invoke();
+    void RestartLevel_Invoke();
+    void LoadMenu_Invoke();
 
     void ChangeSound(bool _Option);
     // Plays the click, then runs the operation named _Function after the click clip's length.

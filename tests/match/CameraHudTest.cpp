@@ -201,6 +201,36 @@ TEST_F(MatchTest, TheSoundButtonSwitchesAfterTheClickAndStoresTheSetting) {
     ASSERT_TRUE(RunUntil([] { return game::InventoryController::m_SoundOption; }, 20));
 }
 
+TEST_F(MatchTest, ThePausePanelLeavesAfterItsClickForTheStadiumInUseOrTheMenu) {
+    struct Case {
+        const char* button;
+        std::size_t equipped;  // the stadium in use, 0 for the first
+        int scene;
+    };
+    const Case cases[] = {{"Btn_Restart", 0, 1}, {"Btn_Restart", 1, 2}, {"Btn_Restart", 3, 4}, {"Btn_Menu", 2, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " with stadium " + std::to_string(c.equipped + 1));
+        StartMatch(GameType::Tournament);
+        WaitForPlay();
+        auto& stadiums = game::InventoryController::m_PlayerData->m_Stadiums;
+        ASSERT_GT(stadiums.size(), c.equipped);
+        for (std::size_t i = 0; i < stadiums.size(); ++i) stadiums[i].m_IsEquiped = i == c.equipped;
+        Pause()->ShowPause_Invoke();
+        game::SoundProperties* click = Slot(&game::SoundController::m_ButtonClick);
+        click->m_AudioSource->Stop();
+        const float delay = game::ClickDelay();
+        ASSERT_GT(delay, 2 * kFrame);
+
+        const Handle<GameLogic> match = GameLogic::instance;
+        ASSERT_TRUE(ui.ClickPath(std::string("Canvas/PauseMenu/") + c.button));
+        EXPECT_TRUE(click->m_AudioSource->IsPlaying());
+        const double clicked = Time::GameTimeExact();
+        ASSERT_TRUE(RunUntil([&] { return !match; }, 120));
+        EXPECT_GE(Time::GameTimeExact() - clicked, delay - kFrame) << "only after the click";
+        EXPECT_EQ(engine.ActiveSceneIndex(), c.scene);
+    }
+}
+
 TEST_F(MatchTest, WithSoundOffThePauseButtonStillWaitsForTheClickClip) {
     StartMatch(GameType::Tournament);
     WaitForPlay();

@@ -322,6 +322,57 @@ TEST_F(GameOverTest, DoubleRewardPaysThreeTimesAndWithoutAVideoOnce) {
     EXPECT_EQ(plain.m_TxtAllCoins->text, std::to_string(balance + 40));
 }
 
+TEST_F(GameOverTest, ClaimingTheTripledRewardTakesTheReviveOfferAway) {
+    GameOverController& over = EndMatch(40, 6);
+    ASSERT_TRUE(Shown(over.m_RevivePanel));
+    Logic()->m_IsDouble = true;
+    over.GetDoubleRewrad();
+    over.ClaimReward();
+    EXPECT_EQ(Logic()->Score, 120);
+    EXPECT_FALSE(Shown(over.m_RevivePanel)) << "a revive would carry the tripled score on";
+}
+
+TEST_F(GameOverTest, LeavingWithoutAClaimPaysThePlainRewardOnceAndSavesIt) {
+    struct Case {
+        const char* way;
+        bool claimed;
+        bool tripleShown;  // a watched double video, not claimed yet
+        int paid;
+    };
+    const Case cases[] = {
+        {"menu", false, false, 40},   {"restart", false, false, 40}, {"escape", false, false, 40},
+        {"pause menu", false, false, 40}, {"menu", false, true, 40},   {"restart", true, false, 40},
+        {"escape", true, true, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.way) + (c.claimed ? " after a claim" : "") + (c.tripleShown ? " tripled" : ""));
+        GameOverController& over = EndMatch(40, 1);
+        const int before = InventoryController::m_ObsCoins;
+        if (c.tripleShown) {
+            Logic()->m_IsDouble = true;
+            over.GetDoubleRewrad();
+        }
+        if (c.claimed) over.ClaimReward();
+        const std::string way = c.way;
+        if (way == "menu") {
+            over.Restart(0);
+            over.Restart(0);  // pressed twice before the scene goes
+        } else if (way == "restart") {
+            over.Restart(1);
+        } else if (way == "escape") {
+            Script().KeyOnFrame(0, Key::Escape);
+        } else {
+            Logic()->LoadMenu(0.0f);
+        }
+        const Handle<GameOverController> panel = GameOverController::instance;
+        ASSERT_TRUE(RunUntil([&] { return !panel; }, 10));
+        EXPECT_EQ(InventoryController::m_ObsCoins, before + c.paid);
+        Relaunch();
+        InventoryController::Load();
+        EXPECT_EQ(InventoryController::m_ObsCoins, before + c.paid) << "saved";
+    }
+}
+
 TEST_F(GameOverTest, RestartZeroGoesToTheMenuAnyOtherNumberToTheStadiumInUse) {
     for (int scene : {0, 1, 7}) {
         SCOPED_TRACE(scene);

@@ -49,6 +49,27 @@ TEST_F(ScoringTest, ConsecutiveGoalsScoreOneToFiveThenFiveAgain) {
     }
 }
 
+TEST_F(ScoringTest, ABallThatGoesInAfterTheMatchEndedChangesNothing) {
+    // A slow last ball still rolls when its shot is resolved and the match ends; the panel has
+    // already read the score by the time it crosses the line.
+    for (GameType type : {GameType::Tournament, GameType::TimeAttack}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        Begin(type);
+        Logic()->Goal(ball);
+        ball->bGoal = false;
+        Logic()->bGoal = false;
+        Logic()->bStopTime = false;
+        Logic()->GameOver();
+        ball->OnTriggerEnter(Volume("GoalTrigger"));
+        EXPECT_EQ(Logic()->Score, 1);
+        EXPECT_EQ(Logic()->xpCount, 2);
+        EXPECT_EQ(Hud()->txt_Score->text, "1");
+        EXPECT_EQ(Hud()->txt_MP->text, "2X");
+        EXPECT_FALSE(Logic()->bGoal);
+        EXPECT_FALSE(Logic()->bStopTime);
+    }
+}
+
 TEST_F(ScoringTest, AGoalInPracticeScoresNothingButEndsTheShotAsAGoal) {
     Begin(GameType::Practice);
     ball->OnTriggerEnter(Volume("GoalTrigger"));
