@@ -197,11 +197,11 @@ TemplateRef CoinBurstTemplate() {
         ps.duration = 0.3f;
         ps.worldSpace = false;
         ps.rateOverTime = 0.0f;
-        ps.bursts = {{0.0f, 26}, {0.12f, 10}};
-        ps.startLifetime = {0.35f, 0.7f};
-        ps.startSpeed = {0.4f, 1.3f};
-        ps.startSize = {0.05f, 0.13f};
-        ps.endSize = 0.2f;
+        ps.bursts = {{0.0f, 32}, {0.12f, 14}};
+        ps.startLifetime = {0.45f, 0.8f};
+        ps.startSpeed = {0.8f, 1.8f};
+        ps.startSize = {0.1f, 0.22f};
+        ps.endSize = 0.3f;
         ps.angularVelocity = {-180.0f, 180.0f};
         ps.startColor = Color::Hex(0xFFD54F);
         ps.startColor2 = Color::Hex(0xFFF3C4);
@@ -243,7 +243,7 @@ TemplateRef ConfettiTemplate() {
             ps.angularVelocity = {-420.0f, 420.0f};
             ps.startColor = Color::Hex(colours.a);
             ps.startColor2 = Color::Hex(colours.b);
-            ps.endTint = Color(1, 1, 1, 0);
+            ps.endTint = Color(1, 1, 1, 0.3f);  // paper keeps its colour as it falls away
             ps.gravityModifier = 0.22f;
             ps.drag = 1.6f;  // paper: it soon falls at its own slow pace
             ps.shape = EmitShape::Cone;
