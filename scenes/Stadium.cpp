@@ -17,6 +17,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/StockImages.h"
 #include "engine/ui/Ui.h"
+#include "game/actors/AimArrow.h"
 #include "game/match/BallController.h"
 #include "game/match/BonusMover.h"
 #include "game/match/GameLogic.h"
@@ -177,9 +178,88 @@ GameObject& BuildCamera(const MatchTuning& tuning) {
 
 // --- templates ---------------------------------------------------------------------------
 
-TemplateRef EffectTemplate(const std::string& name, float seconds) {
-    // Effects remove themselves once they have played.
-    return MakeTemplate(name, [seconds](GameObject& root) { GameObject::Destroy(&root, seconds); });
+// The two effects of the end-of-tournament count. Both burst once and remove themselves when
+// their last particle has gone (a ParticleController), which is what the match waits for before
+// it goes on. Their particles move with the object, so a copy under the camera stays on screen.
+
+// A ball left turned into points: a puff of gold sparkles at its HUD mark, like a coin caught
+// in the light.
+TemplateRef CoinBurstTemplate() {
+    static const ImageRef spark = StockImages::Spark(64);
+    auto gold = std::make_shared<Material>("CoinSparkle", Color::White(), Shading::Unlit);
+    gold->blend = BlendMode::Additive;
+    gold->castShadows = false;
+    gold->SetMainTexture(spark);
+    return MakeTemplate("BonusScore", [gold](GameObject& root) {
+        ParticleSystem& ps = root.AddComponent<ParticleSystem>();
+        ps.material = gold;
+        ps.loop = false;
+        ps.duration = 0.3f;
+        ps.worldSpace = false;
+        ps.rateOverTime = 0.0f;
+        ps.bursts = {{0.0f, 32}, {0.12f, 14}};
+        ps.startLifetime = {0.45f, 0.8f};
+        ps.startSpeed = {0.8f, 1.8f};
+        ps.startSize = {0.1f, 0.22f};
+        ps.endSize = 0.3f;
+        ps.angularVelocity = {-180.0f, 180.0f};
+        ps.startColor = Color::Hex(0xFFD54F);
+        ps.startColor2 = Color::Hex(0xFFF3C4);
+        ps.endTint = Color(1.0f, 0.7f, 0.3f, 0.0f);
+        ps.gravityModifier = 0.12f;
+        ps.drag = 2.5f;
+        ps.shape = EmitShape::Sphere;
+        ps.shapeRadius = 0.03f;
+        ps.maxParticles = 64;
+        root.AddComponent<game::ParticleController>();
+    });
+}
+
+// The tournament completed: paper confetti thrown up in front of the view, fluttering down
+// under gravity. Three emitters, each with two of the six colours.
+TemplateRef ConfettiTemplate() {
+    static const ImageRef flake = art::ConfettiFlake(16);
+    auto paper = std::make_shared<Material>("Confetti", Color::White(), Shading::Unlit);
+    paper->blend = BlendMode::Transparent;
+    paper->castShadows = false;
+    paper->SetMainTexture(flake);
+    struct Pair {
+        std::uint32_t a, b;
+    };
+    static constexpr Pair kColours[] = {{0xE53935, 0xFFEB3B}, {0x1E88E5, 0x43A047}, {0xEC407A, 0xFF9800}};
+    return MakeTemplate("TournamentCompleted", [paper](GameObject& root) {
+        auto dress = [&paper](ParticleSystem& ps, const Pair& colours) {
+            ps.material = paper;
+            ps.loop = false;
+            ps.duration = 0.5f;
+            ps.worldSpace = false;
+            ps.rateOverTime = 0.0f;
+            ps.bursts = {{0.0f, 45}, {0.25f, 25}};
+            ps.startLifetime = {2.0f, 2.8f};
+            ps.startSpeed = {1.6f, 3.4f};
+            ps.startSize = {0.05f, 0.09f};
+            ps.endSize = 0.9f;
+            ps.startRotation = {0.0f, 360.0f};
+            ps.angularVelocity = {-420.0f, 420.0f};
+            ps.startColor = Color::Hex(colours.a);
+            ps.startColor2 = Color::Hex(colours.b);
+            ps.endTint = Color(1, 1, 1, 0.3f);  // paper keeps its colour as it falls away
+            ps.gravityModifier = 0.22f;
+            ps.drag = 1.6f;  // paper: it soon falls at its own slow pace
+            ps.shape = EmitShape::Cone;
+            ps.coneAngle = 40.0f;
+            ps.shapeRadius = 0.25f;
+            ps.maxParticles = 100;
+        };
+        // Thrown up and out: the cone opens around the object's up axis.
+        root.GetTransform().SetRotation(Quaternion::Euler(-90.0f, 0.0f, 0.0f));
+        dress(root.AddComponent<ParticleSystem>(), kColours[0]);
+        for (std::size_t i = 1; i < std::size(kColours); ++i) {
+            GameObject& more = GameObject::Create("Confetti_" + std::to_string(i), &root.GetTransform());
+            dress(more.AddComponent<ParticleSystem>(), kColours[i]);
+        }
+        root.AddComponent<game::ParticleController>();
+    });
 }
 
 // The ball's two trails, made children of the ball in flight. The smoke: soft puffs left
@@ -652,8 +732,8 @@ void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
     GameObject& controller = GameObject::Create("GameLogic");
     GameLogic& logic = controller.AddComponent<GameLogic>();
     logic.ball = BallTemplate(tuning, LookOf(stadium));
-    logic.p_TournamentCompleted = EffectTemplate("TournamentCompleted", 2.0f);
-    logic.p_BonusScore = EffectTemplate("BonusScore", 0.8f);
+    logic.p_TournamentCompleted = ConfettiTemplate();
+    logic.p_BonusScore = CoinBurstTemplate();
     logic.levels = LevelTemplates("Level_", tuning.levels, tuning, LevelKind::Tournament);
     logic.practiceLevels = LevelTemplates("Practice_", tuning.practiceLevels, tuning, LevelKind::Practice);
     logic.tutorialLevels = LevelTemplates("Tutorial_", tuning.tutorialLevels, tuning, LevelKind::Tutorial);

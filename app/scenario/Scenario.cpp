@@ -4,8 +4,11 @@
 #include <cmath>
 
 #include "engine/input/InputSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
 #include "game/match/GameLogic.h"
+#include "game/profile/InventoryController.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
@@ -50,6 +53,58 @@ const char* GameTypeName(game::GameType type) {
             return "TimeAttack";
     }
     return "?";
+}
+
+// "Canvas/GameOver": the names from the scene's root down, as a click's path names them.
+std::string PathOf(const GameObject& object) {
+    std::string path = object.name;
+    for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent()) path = t->GetGameObject().name + "/" + path;
+    return path;
+}
+
+// The profile as the game holds it now: coins, what is in use (index, -1 for nothing) and how
+// many of each kind are owned; null before the profile is loaded.
+nlohmann::ordered_json ProfileReport() {
+    using game::InventoryController;
+    using game::ShopProdType;
+    const auto& data = InventoryController::m_PlayerData;
+    if (!data) return nullptr;
+    auto owned = [](const std::vector<game::Item>& items) {
+        return std::count_if(items.begin(), items.end(), [](const game::Item& i) { return i.m_IsPurchased; });
+    };
+    return {{"coins", InventoryController::m_ObsCoins},
+            {"ball", InventoryController::GetCurrentItem(ShopProdType::Ball)},
+            {"stadium", InventoryController::GetCurrentItem(ShopProdType::Stadium)},
+            {"obstacle", InventoryController::GetCurrentItem(ShopProdType::Obstacle)},
+            {"owned",
+             {{"balls", owned(data->m_Balls)}, {"stadiums", owned(data->m_Stadiums)}, {"obstacles", owned(data->m_Obstacles)}}}};
+}
+
+// A UI object draws something: it, or one of its shown descendants, has an image or a text
+// switched on. A shown holder whose panel inside is hidden draws nothing.
+bool DrawsSomething(const GameObject& object) {
+    for (const Graphic* g : object.GetComponentsInChildren<Graphic>(false))
+        if (g->IsActiveAndEnabled()) return true;
+    return false;
+}
+
+// What the player sees of the UI: each root canvas that is shown, followed by its direct
+// children that are shown and draw something, canvases in draw order and children in their
+// order.
+nlohmann::ordered_json PanelsReport() {
+    nlohmann::ordered_json panels = nlohmann::ordered_json::array();
+    for (const Canvas* canvas : Canvas::RootCanvases()) {
+        const GameObject& root = canvas->GetGameObject();
+        if (!canvas->IsActiveAndEnabled() || !root.ActiveInHierarchy()) continue;
+        const std::string path = PathOf(root);
+        panels.push_back(path);
+        for (int i = 0; i < root.ChildCount(); ++i) {
+            const GameObject* child = root.GetChild(i);
+            if (child->ActiveInHierarchy() && !child->IsDestroyPending() && DrawsSomething(*child))
+                panels.push_back(path + "/" + child->name);
+        }
+    }
+    return panels;
 }
 
 Vector2 Along(Vector2 a, Vector2 b, float t) {
@@ -372,6 +427,8 @@ nlohmann::ordered_json Runner::Report() const {
     } else {
         report["hud"] = nullptr;
     }
+    report["profile"] = ProfileReport();
+    report["panels"] = PanelsReport();
     nlohmann::ordered_json events = nlohmann::ordered_json::array();
     for (const Event& e : events_)
         events.push_back(

@@ -234,6 +234,9 @@ public:
     // Tells every component the application quits (once).
     void SendApplicationQuit();
     int targetFrameRate = 60;
+    // Seconds of idle before the display may dim, or one of SleepTimeout's values. The window
+    // applies it; a headless run only keeps it.
+    int screenSleepTimeout = -2;
 
     // --- building ---
     // Created hooks of objects built between Begin and End run at End, in build order.
@@ -374,6 +377,12 @@ public:
     static void Post(std::function<void()> fn);
     static void Post(Component& owner, std::function<void()> fn);
     static void Post(std::shared_ptr<LifeToken> owner, std::function<void()> fn);
+};
+
+// The values of Screen::SetSleepTimeout besides a number of seconds.
+struct SleepTimeout {
+    static constexpr int NeverSleep = -1;     // the display stays on while the game runs
+    static constexpr int SystemSetting = -2;  // the desktop's own screen saver and power settings
 };
 
 // Application-wide switches the game reaches for.

@@ -15,7 +15,10 @@ static GameObject* Build(const TemplateRef& recipe, Transform* parent, const Vec
     }
     Engine& e = Engine::Current();
     e.BeginBuild();
-    GameObject& root = GameObject::Create(recipe->Name(), parent);
+    // A placed copy is dressed on its own, so the template's rotation is a world one, and
+    // joins its parent where it was put.
+    const bool placed = position != nullptr;
+    GameObject& root = GameObject::Create(recipe->Name(), placed ? nullptr : parent);
     try {
         if (recipe->GetRecipe()) recipe->GetRecipe()(root);
     } catch (const std::exception& ex) {
@@ -23,6 +26,7 @@ static GameObject* Build(const TemplateRef& recipe, Transform* parent, const Vec
     }
     if (position) root.GetTransform().SetPosition(*position);
     if (rotation) root.GetTransform().SetRotation(*rotation);
+    if (placed && parent) root.GetTransform().SetParent(parent, true);
     e.EndBuild();
     return &root;
 }
@@ -31,6 +35,10 @@ GameObject* Instantiate(const TemplateRef& recipe, Transform* parent) { return B
 
 GameObject* Instantiate(const TemplateRef& recipe, const Vector3& position, const Quaternion& rotation, Transform* parent) {
     return Build(recipe, parent, &position, &rotation);
+}
+
+GameObject* Instantiate(const TemplateRef& recipe, const Vector3& position, Transform* parent) {
+    return Build(recipe, parent, &position, nullptr);
 }
 
 }  // namespace engine

@@ -32,7 +32,11 @@ inline TemplateRef MakeTemplate(std::string name, Template::Recipe recipe) {
 
 // Builds a copy of the template; the root takes the template's name.
 GameObject* Instantiate(const TemplateRef& recipe, Transform* parent = nullptr);
+// A copy placed before its created hooks run, so a sound or an effect started there begins in
+// the right place: at world `position` with world `rotation`, or with the rotation the
+// template gives its root. The copy is then made a child of `parent` where it stands.
 GameObject* Instantiate(const TemplateRef& recipe, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);
+GameObject* Instantiate(const TemplateRef& recipe, const Vector3& position, Transform* parent = nullptr);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Viewport.h"
 
@@ -22,6 +23,17 @@ void Screen::SetSize(int width, int height) {
         return;
     }
     Viewport::Set(width, height);
+}
+
+int Screen::SleepTimeout() { return Engine::Current().screenSleepTimeout; }
+
+void Screen::SetSleepTimeout(int value) {
+    if (value == 0 || value < engine::SleepTimeout::SystemSetting) {
+        Log::Warning("Screen sleep timeout " + std::to_string(value) + " is not a setting; keeping " +
+                     std::to_string(SleepTimeout()));
+        return;
+    }
+    Engine::Current().screenSleepTimeout = value;
 }
 
 }  // namespace engine

@@ -12,6 +12,13 @@ public:
     static int Height();
     // Non-positive sizes (a minimised window) are ignored with a log line; the last size stays.
     static void SetSize(int width, int height);
+
+    // Whether the display may dim or sleep while the game runs: SleepTimeout::NeverSleep,
+    // SleepTimeout::SystemSetting, or seconds of idle (a desktop cannot time its screen saver
+    // for one program, so seconds there leave the desktop's own setting). Other values are
+    // refused with a log line and the last setting stays.
+    static int SleepTimeout();
+    static void SetSleepTimeout(int value);
 };
 
 }  // namespace engine

@@ -164,7 +164,9 @@ void ParticleSystem::Simulate(float dt) {
     if (!(dt >= 0.0f)) dt = 0.0f;
     // Age and move the living first, so particles born this step start fresh.
     const float damping = drag > 0 ? std::max(0.0f, 1.0f - drag * dt) : 1.0f;
-    const Vector3 gravity{0, -9.81f * gravityModifier, 0};
+    Vector3 gravity{0, -9.81f * gravityModifier, 0};
+    // Gravity pulls down in the world, also for particles that live in a turned object's space.
+    if (!worldSpace && gravityModifier != 0.0f) gravity = GetTransform().InverseTransformDirection(gravity);
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity = (p.velocity + gravity * dt) * damping;

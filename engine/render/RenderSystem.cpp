@@ -279,7 +279,15 @@ RenderSystem* RenderSystem::Current() {
 
 GlUiPainter& RenderSystem::Painter() { return *impl_->painter; }
 
-void RenderSystem::PollInput() { window_.PollEvents(Engine::CurrentOrNull()); }
+void RenderSystem::PollInput() {
+    Engine* engine = Engine::CurrentOrNull();
+    // The game's wish about the display sleeping, applied when it changes.
+    if (engine) {
+        const bool keepOn = engine->screenSleepTimeout == SleepTimeout::NeverSleep;
+        if (keepOn != window_.KeepScreenOn()) window_.SetKeepScreenOn(keepOn);
+    }
+    window_.PollEvents(engine);
+}
 
 void RenderSystem::SceneUnloading(Scene&) { RenderSettings::Reset(); }
 

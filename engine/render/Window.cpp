@@ -12,7 +12,6 @@ namespace engine {
 namespace {
 // SDL's video runs once per process and the game opens one window: the one open now.
 Window* g_open = nullptr;
-bool g_keepScreenOn = false;
 
 bool InitVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
@@ -78,7 +77,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     w->vsync_ = s.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!s.vsync) SDL_GL_SetSwapInterval(0);
     g_open = w.get();
-    SetKeepScreenOn(g_keepScreenOn);
+    SDL_EnableScreenSaver();
     w->UpdateSize();
     Log::Info("Window: " + std::to_string(w->width_) + "x" + std::to_string(w->height_) + " (" + SDL_GetCurrentVideoDriver() + "), " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (w->vsync_ ? ", vsync" : ""));
@@ -158,12 +157,9 @@ void Window::PollEvents(Engine* engine) {
 void Window::Swap() { SDL_GL_SwapWindow(window_); }
 
 void Window::SetKeepScreenOn(bool on) {
-    g_keepScreenOn = on;
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    keepScreenOn_ = on;
     if (on) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
 }
-
-bool Window::KeepScreenOn() { return g_keepScreenOn; }
 
 }  // namespace engine

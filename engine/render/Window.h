@@ -55,10 +55,10 @@ public:
     void PollEvents(Engine* engine);
     void Swap();
 
-    // Keeps the display from dimming or sleeping while the game runs. Remembered when no window
-    // is open and applied when one opens.
-    static void SetKeepScreenOn(bool on);
-    static bool KeepScreenOn();
+    // Keeps the display from dimming or sleeping while the window is open (the screen saver is
+    // held off); off gives the desktop its own setting back. Closing the window gives it back too.
+    void SetKeepScreenOn(bool on);
+    bool KeepScreenOn() const { return keepScreenOn_; }
 
 private:
     Window() = default;
@@ -68,6 +68,7 @@ private:
     int width_ = 0, height_ = 0;
     bool vsync_ = false;
     bool minimised_ = false;
+    bool keepScreenOn_ = false;
     struct Listener {
         int id;
         EventListener fn;

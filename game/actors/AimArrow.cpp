@@ -55,7 +55,7 @@ void ArrowController::OnUpdate() {
 
 void ParticleController::OnCreate() {
     if (!SFX_Object) return;
-    if (GameObject* sfx = Instantiate(SFX_Object)) sfx->GetTransform().SetPosition(GetTransform().Position());
+    Instantiate(SFX_Object, GetTransform().Position());
 }
 
 void ParticleController::OnUpdate() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/ui/RectTransform.h"
 #include "game/actors/BallVariator.h"
 #include "game/match/BonusMover.h"
 #include "game/match/MatchSound.h"
@@ -468,6 +469,17 @@ void GameLogic::AddScore(std::int32_t count) {
     if (GameplayMenuController* hud = Hud()) hud->SetScore(Score);
 }
 
+// Where a scene effect shows at an object: a HUD element lives on the screen, so its effect
+// goes to the world point under it, a short way in front of the main camera.
+Vector3 GameLogic::WorldPointOf(const Transform& target) {
+    const RectTransform* rect = target.GetGameObject().GetComponent<RectTransform>();
+    Camera* camera = Camera::Main();
+    if (!rect || !camera) return target.Position();
+    constexpr float kHudEffectDepth = 2.5f;  // metres: in front of the pitch, behind nothing
+    const Vector2 onScreen = rect->ScreenPosition();
+    return camera->ScreenToWorldPoint({onScreen.x, onScreen.y, kHudEffectDepth});
+}
+
 Routine GameLogic::AddBonusScore() {
     std::int32_t i = currentBallCount;
     while (i > 0) {
@@ -476,10 +488,8 @@ Routine GameLogic::AddBonusScore() {
         GameObject* counter = hud ? hud->ballCounter.Get() : nullptr;
         Transform* slot = counter ? counter->GetTransform().Find("Ball_" + std::to_string(i)) : nullptr;
         if (slot && p_BonusScore) {
-            if (GameObject* effect = Instantiate(p_BonusScore)) {
-                effect->GetTransform().SetPosition(slot->Position());
-                if (GameObject* camera = MainCamera()) effect->GetTransform().SetParent(&camera->GetTransform(), true);
-            }
+            GameObject* camera = MainCamera();
+            Instantiate(p_BonusScore, WorldPointOf(*slot), camera ? &camera->GetTransform() : nullptr);
         }
         co_await WaitForSeconds{0.25f};
         AddScore(100);
@@ -496,11 +506,7 @@ void GameLogic::SpawnTournamentCompleted() {
     GameObject* camera = MainCamera();
     Transform* point = camera ? camera->GetTransform().Find("TournamentCompleted_Point") : nullptr;
     if (point && p_TournamentCompleted) {
-        if (GameObject* effect = Instantiate(p_TournamentCompleted)) {
-            effect->GetTransform().SetPosition(point->Position());
-            effect->GetTransform().SetParent(&camera->GetTransform(), true);
-            particleInstance = effect;
-        }
+        particleInstance = Instantiate(p_TournamentCompleted, point->Position(), &camera->GetTransform());
     }
     --particleSpawnCount;
 }

@@ -106,6 +106,7 @@ public:
     void Bonus(const std::string& type);
     void AddScore(std::int32_t count);
     engine::Routine AddBonusScore();
+    static engine::Vector3 WorldPointOf(const engine::Transform& target);
     void SpawnTournamentCompleted();
 
     // --- camera and fade ---

@@ -1,6 +1,7 @@
 #include "game/ui/MenuController.h"
 
 #include "engine/input/Input.h"
+#include "engine/input/Screen.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/UrlOpener.h"
 #include "engine/storage/Prefs.h"
@@ -65,7 +66,8 @@ Routine MenuController::StartMenu() {
     Application::SetTargetFrameRate(60);
     SetShown(m_LoadingMenu, true);
     if (GameObject* gift = m_ButtonDailyGift.Get()) m_GiftButtonInitialPosition = gift->GetTransform().LocalPosition();
-    // Step 5 (the screen never sleeps) is the desktop window's default.
+    // A match is watched, not touched, between swipes: the display must not dim under it.
+    Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
     SetShown(m_PanelLeaderboard, true);
     if (GameObject* gift = m_ButtonDailyGift.Get()) gift->GetTransform().SetLocalPosition(m_GiftButtonInitialPosition);
     // Game services (and their achievement table) come with their own feature: skipped while

@@ -329,6 +329,21 @@ ImageRef Net(int size, int cells) {
     return img;
 }
 
+ImageRef ConfettiFlake(int size) {
+    auto img = std::make_shared<Image>("ConfettiFlake", size, size);
+    const float c = static_cast<float>(size) * 0.5f;
+    const float halfW = c - 0.5f, halfH = c * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = std::fabs(static_cast<float>(x) + 0.5f - c), dy = std::fabs(static_cast<float>(y) + 0.5f - c);
+            const float cov = Mathf::Clamp01(halfW - dx + 0.5f) * Mathf::Clamp01(halfH - dy + 0.5f);
+            // A faint crease across the middle, so a flake is not a flat swatch.
+            const float shade = 1.0f - 0.12f * Mathf::Clamp01(1.0f - dx / (c * 0.25f));
+            img->Set(x, y, {shade, shade, shade, cov});
+        }
+    return img;
+}
+
 // --- UI ---------------------------------------------------------------------------------------
 
 SpriteRef RoundedPanel(int radius, bool outline) {

@@ -36,6 +36,9 @@ engine::ImageRef Sky(int width = 1024, int height = 512);
 engine::ImageRef Boards(int width = 1024, int height = 64);
 // The goal's net: white cords on clear, to draw as a cutout; tiles.
 engine::ImageRef Net(int size = 64, int cells = 4);
+// A paper flake for confetti: a white strip twice as wide as it is high, with softened edges,
+// centred on clear; turning particles so read as paper catching the light at every angle.
+engine::ImageRef ConfettiFlake(int size = 16);
 
 // A white rounded rectangle with a soft lower edge, nine-sliced: tint it with the UI colour.
 engine::SpriteRef RoundedPanel(int radius = 24, bool outline = false);

@@ -1,4 +1,5 @@
 // The order of a component's hooks, destruction at the end of the frame, and scene loads.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,49 @@ TEST_F(LifecycleTest, TemplateCopyRunsCreatedHooksAfterTheWholeTreeIsBuilt) {
     GameObject* second = Instantiate(recipe);
     EXPECT_NE(second, copy);
     EXPECT_EQ(Count("root.create"), 2);
+}
+
+// Where an object stood when its created hook ran (a sound played there would be heard there).
+class WhereCreated : public Component {
+public:
+    Vector3 position{-1, -1, -1};
+    Transform* parent = nullptr;
+    void OnCreate() override {
+        position = GetTransform().Position();
+        parent = GetTransform().Parent();
+    }
+};
+
+TEST_F(LifecycleTest, APlacedCopyIsInPlaceUnderItsParentBeforeItsCreatedHooksRun) {
+    const Quaternion own = Quaternion::Euler(0, 90, 0);
+    auto recipe = MakeTemplate("Burst", [own](GameObject& root) {
+        root.GetTransform().SetRotation(own);
+        root.AddComponent<WhereCreated>();
+        GameObject& child = GameObject::Create("Spark", &root.GetTransform());
+        child.GetTransform().SetLocalPosition({0, 1, 0});
+        child.AddComponent<WhereCreated>();
+    });
+    GameObject& holder = Make("Camera");
+    holder.GetTransform().SetPosition({10, 0, 0});
+    holder.GetTransform().SetRotation(Quaternion::Euler(0, 0, 30));
+
+    struct Case {
+        const char* what;
+        bool ownRotation;
+    };
+    for (const Case& c : {Case{"the template's rotation", true}, Case{"a rotation given", false}}) {
+        SCOPED_TRACE(c.what);
+        const Quaternion wanted = c.ownRotation ? own : Quaternion::Euler(45, 0, 0);
+        GameObject* copy = c.ownRotation ? Instantiate(recipe, Vector3{4, 0, 2}, &holder.GetTransform())
+                                         : Instantiate(recipe, Vector3{4, 0, 2}, wanted, &holder.GetTransform());
+        ASSERT_NE(copy, nullptr);
+        const WhereCreated& root = *copy->GetComponent<WhereCreated>();
+        EXPECT_LT(Vector3::Distance(root.position, {4, 0, 2}), 1e-4f);
+        EXPECT_EQ(root.parent, &holder.GetTransform());
+        const WhereCreated& child = *copy->GetTransform().GetChild(0)->GetGameObject().GetComponent<WhereCreated>();
+        EXPECT_LT(Vector3::Distance(child.position, Vector3{4, 0, 2} + wanted * Vector3{0, 1, 0}), 1e-4f);
+        EXPECT_GT(std::fabs(Quaternion::Dot(copy->GetTransform().Rotation(), wanted)), 0.9999f);
+    }
 }
 
 TEST_F(LifecycleTest, InactiveComponentsStartWhenFirstActivated) {

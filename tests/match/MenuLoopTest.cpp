@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/input/Screen.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/InAppReview.h"
 #include "engine/services/UrlOpener.h"
@@ -72,6 +73,17 @@ TEST_F(MenuLoopTest, EveryThirdLaunchAsksForAReviewAndAReturnFromAMatchIsNoLaunc
     OpenMenu();
     EXPECT_EQ(ProtectedPrefs::GetInt("SCT"), 6);
     EXPECT_EQ(review->requests, 2);
+}
+
+TEST_F(MenuLoopTest, TheMenusStartKeepsTheDisplayAwakeAndBadSleepSettingsAreRefused) {
+    EXPECT_EQ(Screen::SleepTimeout(), SleepTimeout::SystemSetting);
+    OpenMenu();
+    EXPECT_EQ(Screen::SleepTimeout(), SleepTimeout::NeverSleep);
+    for (const int bad : {0, -3}) {
+        Screen::SetSleepTimeout(bad);
+        EXPECT_EQ(Screen::SleepTimeout(), SleepTimeout::NeverSleep) << bad;
+    }
+    EXPECT_TRUE(log.Contains("Screen sleep timeout 0 is not a setting"));
 }
 
 TEST_F(MenuLoopTest, ReviewErrorsAreLoggedWithTheirCodes) {

@@ -1,5 +1,8 @@
 // What a ball's contacts decide: goals, misses, the silent "Back", pickups, the multiplier,
 // and the bodies that damp the flight.
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/rewards/GameOverController.h"
 #include "tests/match/MatchFixture.h"
 
 namespace matchtest {
@@ -150,6 +153,53 @@ TEST_F(ScoringTest, PickupsAndTheNet) {
     ball->OnTriggerEnter(Volume("Bonus_Ball"));
     EXPECT_TRUE(pickup->ActiveSelf());
     EXPECT_EQ(Logic()->currentBallCount, 4);
+}
+
+// The end-of-tournament count: gold at each HUD ball mark as it turns into points, then the
+// confetti, which clears itself so the match can go on.
+TEST_F(ScoringTest, TheBonusCountBurstsAtEachBallMarkThenConfettiThatClearsItself) {
+    Begin(GameType::Tournament);
+    GameLogic& logic = *Logic();
+    const int balls = logic.currentBallCount;
+    ASSERT_GT(balls, 1);
+    Transform& camera = Camera::Main()->GetTransform();
+    auto copies = [&camera](const std::string& name) {
+        std::vector<GameObject*> found;
+        for (int i = 0; i < camera.ChildCount(); ++i)
+            if (GameObject* c = &camera.GetChild(i)->GetGameObject(); c->name == name && !c->IsDestroyPending())
+                found.push_back(c);
+        return found;
+    };
+    auto screenOf = [](const Vector3& world) {
+        const Vector3 p = Camera::Main()->WorldToScreenPoint(world);
+        return Vector2{p.x, p.y};
+    };
+
+    ASSERT_TRUE(logic.Call("AddBonusScore"));
+    // The first burst stands under the last ball's mark from the start.
+    std::vector<GameObject*> coins = copies("BonusScore");
+    ASSERT_EQ(coins.size(), 1u);
+    Transform* mark = Hud()->ballCounter->GetTransform().Find("Ball_" + std::to_string(balls));
+    ASSERT_NE(mark, nullptr);
+    const Vector2 markOnScreen = mark->GetGameObject().GetComponent<RectTransform>()->ScreenPosition();
+    EXPECT_LT(Vector2::Distance(screenOf(coins[0]->GetTransform().Position()), markOnScreen), 1.0f);
+    Frames(1);
+    const ParticleSystem* sparkles = coins[0]->GetComponent<ParticleSystem>();
+    ASSERT_NE(sparkles, nullptr);
+    EXPECT_GT(sparkles->ParticleCount(), 10);
+
+    ASSERT_TRUE(RunUntil([&] { return bool(logic.particleInstance); }, 200));
+    EXPECT_EQ(logic.Score, 100 * balls);
+    GameObject& confetti = *logic.particleInstance;
+    EXPECT_EQ(confetti.GetTransform().Parent(), &camera);
+    Frames(2);
+    int flakes = 0;
+    for (const ParticleSystem* ps : confetti.GetComponentsInChildren<ParticleSystem>(true)) flakes += ps->ParticleCount();
+    EXPECT_GT(flakes, 100);
+    // Every burst has gone by itself once its sparkles or flakes are done.
+    ASSERT_TRUE(RunUntil([&] { return !logic.particleInstance; }, 400));
+    EXPECT_TRUE(copies("BonusScore").empty());
+    EXPECT_TRUE(game::GameOverController::instance->gameOverMenu->ActiveSelf());
 }
 
 TEST_F(ScoringTest, ExtraTimeHasNoUpperLimit) {

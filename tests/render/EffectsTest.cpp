@@ -110,6 +110,24 @@ TEST_F(Particles, PlayOnAwakeRunsWithTheFramesAndGravityPullsParticlesDown) {
     EXPECT_FALSE(ps.IsPlaying());
 }
 
+TEST_F(Particles, ParticlesInATurnedObjectsOwnSpaceStillFallDownInTheWorld) {
+    GameObject& holder = Make("Holder");
+    holder.GetTransform().SetRotation(Quaternion::Euler(-90.0f, 0.0f, 0.0f));
+    ParticleSystem& ps = MakeSystem("Confetti", &holder.GetTransform());
+    ps.worldSpace = false;
+    ps.shape = EmitShape::Point;
+    ps.startSpeed = 0.0f;
+    ps.gravityModifier = 1.0f;
+    ps.Emit(5);
+    Frames(12);
+    ASSERT_EQ(ps.ParticleCount(), 5);
+    for (const Particle& p : ps.Particles()) {
+        const Vector3 world = ps.GetTransform().TransformPoint(p.position);
+        EXPECT_LT(world.y, -0.1f);
+        EXPECT_NEAR(world.z, 0.0f, 1e-3f);
+    }
+}
+
 TEST_F(Particles, ARateOverDistanceSpreadsParticlesAlongTheWayTheEmitterWent) {
     ParticleSystem& ps = MakeSystem();
     ps.loop = true;

@@ -412,3 +412,15 @@ TEST_F(Windowed, AMalformedTextureDrawsWhiteWithOneLogLine) {
 }
 
 }  // namespace
+
+TEST_F(Windowed, TheWindowHoldsOffTheScreenSaverWhileTheGameAsksTheDisplayToStayOn) {
+    Frames(1);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled()) << "the desktop's own setting unless the game asks";
+    engine.screenSleepTimeout = SleepTimeout::NeverSleep;
+    Frames(1);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    EXPECT_TRUE(window->KeepScreenOn());
+    engine.screenSleepTimeout = 30;  // seconds: a desktop leaves the timing to itself
+    Frames(1);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}

@@ -12,6 +12,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UiSystem.h"
+
 #include "scenes/Actors.h"
 #include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
@@ -115,6 +116,8 @@ TEST_F(ScenarioRunTest, ASwipeScriptScoresAndTheReportTellsHow) {
     EXPECT_EQ(report["hud"]["score"], "1");
     EXPECT_EQ(report["hud"]["multiplier"], "2X");
     EXPECT_EQ(report["hud"]["ballMarks"], "11110");
+    // Paused mid-match: the HUD and the pause menu; the match-end holder shows nothing yet.
+    EXPECT_EQ(report["panels"], (nlohmann::ordered_json{"Canvas", "Canvas/GameplayMenu", "Canvas/PauseMenu"}));
 
     // The story in order: the scene, the whistle, the kick with its sounds, the goal.
     std::vector<std::string> story;
@@ -127,6 +130,41 @@ TEST_F(ScenarioRunTest, ASwipeScriptScoresAndTheReportTellsHow) {
     const std::vector<std::string> expected = {"scene main",   "sound m_StartWhistle", "sound m_KickSound",
                                                "kick Level_0", "goal Score 1",         "sound m_ButtonClick"};
     EXPECT_EQ(story, expected);
+}
+
+TEST_F(ScenarioRunTest, TheReportShowsTheProfileInUseAndTheMatchEndPanel) {
+    using game::InventoryController;
+    std::string error;
+    auto script = Script::Parse("{\"actions\": []}", error);
+    ASSERT_TRUE(script) << error;
+    scenario::Runner runner(engine, input, ui, std::move(*script));
+    EXPECT_TRUE(runner.Report()["profile"].is_null()) << "no profile is loaded before the first scene";
+    EXPECT_EQ(runner.Report()["panels"], nlohmann::ordered_json::array());
+
+    game::Global::m_GameType = game::GameType::Tournament;
+    ASSERT_TRUE(engine.LoadSceneNow(1));
+    runner.Run(2, 1.0f / 60.0f);
+    ASSERT_TRUE(InventoryController::m_PlayerData);
+    game::PlayerData& data = *InventoryController::m_PlayerData;
+    ASSERT_GT(data.m_Balls.size(), 2u);
+    ASSERT_GT(data.m_Obstacles.size(), 1u);
+    InventoryController::m_ObsCoins = 250;
+    for (auto& ball : data.m_Balls) ball.m_IsEquiped = false;
+    data.m_Balls[2].m_IsPurchased = data.m_Balls[2].m_IsEquiped = true;
+    data.m_Obstacles[1].m_IsPurchased = true;
+
+    game::GameLogic::instance->GameOver();
+    runner.Run(240, 1.0f / 60.0f);
+    const auto report = runner.Report();
+    const nlohmann::ordered_json profile = {{"coins", 250},
+                                            {"ball", 2},
+                                            {"stadium", 0},
+                                            {"obstacle", 0},
+                                            {"owned", {{"balls", 2}, {"stadiums", 1}, {"obstacles", 2}}}};
+    EXPECT_EQ(report["profile"], profile);
+    const auto& panels = report["panels"];
+    EXPECT_NE(std::find(panels.begin(), panels.end(), "Canvas/GameOver"), panels.end()) << panels.dump();
+    EXPECT_EQ(std::find(panels.begin(), panels.end(), "Canvas/PauseMenu"), panels.end()) << panels.dump();
 }
 
 TEST_F(ScenarioRunTest, ALineLoggedOnAWorkerThreadReachesTheTimelineOnTheMainLoop) {
