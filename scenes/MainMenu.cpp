@@ -68,7 +68,7 @@ GameObject& MenuButton(const std::string& name, GameObject& parent, Vector2 anch
 GameObject& IconButton(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 position, unsigned color,
                        SpriteRef icon, const std::string& label, MenuController& menu,
                        void (MenuController::*handler)()) {
-    GameObject& b = MenuButton(name, parent, anchor, {110, 110}, position, color, "", 0, menu, handler);
+    GameObject& b = MenuButton(name, parent, anchor, {106, 106}, position, color, "", 0, menu, handler);
     GameObject& i = Element("Icon", b, {0.5f, 0.5f}, {64, 64}, {0, 8});
     Paint(i, std::move(icon), Color::White(), false);
     GameObject& l = Element("Label", b, {0.5f, 0}, {140, 30}, {0, 18});
@@ -165,18 +165,18 @@ void BuildMainMenu(Scene&) {
     }
 
     // The bottom row: shop, daily gift, achievements, leaderboards, rate.
-    GameObject& row = Element("BottomBar", main, {0.5f, 0}, {540, 130}, {0, 95});
-    IconButton("Btn_Shop", row, {0.5f, 0.5f}, {-210, 0}, 0xE67E22, art::BallIcon(96), "SHOP", menu,
+    GameObject& row = Element("BottomBar", main, {0.5f, 0}, {600, 130}, {0, 95});
+    IconButton("Btn_Shop", row, {0.5f, 0.5f}, {-240, 0}, 0xE67E22, art::BallIcon(96), "SHOP", menu,
                &MenuController::OpenShop);
-    menu.m_ButtonDailyGift = &IconButton("Btn_DailyGift", row, {0.5f, 0.5f}, {-105, 0}, 0xD35400, art::StarIcon(96),
+    menu.m_ButtonDailyGift = &IconButton("Btn_DailyGift", row, {0.5f, 0.5f}, {-120, 0}, 0xD35400, art::GiftIcon(96),
                                          "GIFT", menu, &MenuController::OpenDailyGifts);
-    IconButton("Btn_Achievements", row, {0.5f, 0.5f}, {0, 0}, 0x16A085, art::StarIcon(96), "AWARDS", menu,
+    IconButton("Btn_Achievements", row, {0.5f, 0.5f}, {0, 0}, 0x16A085, art::TrophyIcon(96), "AWARDS", menu,
                &MenuController::ShowAchievements);
     GameObject& leaderboard = Fill("PanelLeaderboard", row);
     menu.m_PanelLeaderboard = &leaderboard;
-    menu.m_ButtonLeaderboard = &IconButton("Btn_Leaderboards", leaderboard, {0.5f, 0.5f}, {105, 0}, 0x2980B9,
-                                           art::CoinIcon(96), "RANKS", menu, &MenuController::ShowLeaderboards);
-    IconButton("Btn_Rate", row, {0.5f, 0.5f}, {210, 0}, 0xF1C40F, art::StarIcon(96), "RATE", menu,
+    menu.m_ButtonLeaderboard = &IconButton("Btn_Leaderboards", leaderboard, {0.5f, 0.5f}, {120, 0}, 0x2980B9,
+                                           art::PodiumIcon(96), "RANKS", menu, &MenuController::ShowLeaderboards);
+    IconButton("Btn_Rate", row, {0.5f, 0.5f}, {240, 0}, 0xF1C40F, art::StarIcon(96), "RATE", menu,
                &MenuController::OpenStoreLink);
 
     // The top bar: coins on the left, the sound switch on the right.

@@ -46,6 +46,14 @@ engine::SpriteRef SoundOnIcon(int size = 128);
 engine::SpriteRef SoundOffIcon(int size = 128);
 engine::SpriteRef CoinIcon(int size = 128);
 engine::SpriteRef StarIcon(int size = 128);
+// A gift box tied with a ribbon and a bow.
+engine::SpriteRef GiftIcon(int size = 128);
+// A golden cup with two handles on a stepped base.
+engine::SpriteRef TrophyIcon(int size = 128);
+// Three podium steps, the middle one highest, numbered 2 1 3.
+engine::SpriteRef PodiumIcon(int size = 128);
+// A round clock face with its hands, for time.
+engine::SpriteRef ClockIcon(int size = 128);
 // A football seen head on: white with a dark middle pentagon and patches cut by the rim.
 engine::SpriteRef BallIcon(int size = 128);
 // A pointing hand, index finger up: a white glove with a dark outline, for gesture hints.
