@@ -362,19 +362,21 @@ void BuildGameOver(GameObject& canvasObject) {
     Image(menu, Color(0, 0, 0, 0.7f));
     over.gameOverMenu = &menu;
 
-    GameObject& card = UiElement("Card", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 330}, {0, 250});
+    // One column around the middle with even gaps: the result card, the reward, the revive offer
+    // (for a few seconds, in the gap under the reward) and the buttons.
+    GameObject& card = UiElement("Card", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 330}, {0, 300});
     Image(card, Color::Hex(0x14233C, 0.95f), false).sprite = art::RoundedPanel();
     Label(UiElement("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -45}), "Text", "MATCH OVER", 44).color =
         Color::Hex(0xFFD23F);
     Label(UiElement("ScoreCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -120}), "Text", "SCORE", 28);
     over.txt_Score = &Label(UiElement("Txt_Score", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -120}), "Text", "0", 40);
-    Label(UiElement("CoinsCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -185}), "Text", "COINS", 28);
+    Label(UiElement("CoinsCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -185}), "Text", "COINS WON", 28);
     over.m_TxtCoins = &Label(UiElement("Txt_Coins", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -185}), "Text", "0", 40);
-    Label(UiElement("TotalCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -250}), "Text", "TOTAL", 28);
+    Label(UiElement("TotalCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -250}), "Text", "YOUR COINS", 28);
     over.m_TxtAllCoins =
         &Label(UiElement("Txt_AllCoins", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -250}), "Text", "0", 40);
 
-    GameObject& reward = UiElement("RewardPanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 250}, {0, -50});
+    GameObject& reward = UiElement("RewardPanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 250}, {0, -30});
     over.m_RewardPanel = &reward;
     GameObject& body = UiElement("Body", reward, {0, 0}, {1, 1}, {0, 0});
     Image(body, Color::Hex(0x1F7A3A, 0.95f), false).sprite = art::RoundedPanel();
@@ -396,21 +398,21 @@ void BuildGameOver(GameObject& canvasObject) {
     doubled.GetComponent<Button>()->AddOnClick(over, &GameOverController::DoubleRewardClicked);
     doubled.AddComponent<AttentionPulse>();
 
-    GameObject& revive = UiElement("RevivePanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 120}, {0, -230});
+    GameObject& revive = UiElement("RevivePanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 100}, {0, -205});
     Image(revive, Color::Hex(0x8E44AD, 0.95f), false).sprite = art::RoundedPanel();
-    GameObject& reviveButton = ButtonAt("Btn_Revive", revive, {0.5f, 0.5f}, {400, 86}, {0, 0}, "REVIVE: WATCH A VIDEO");
+    GameObject& reviveButton = ButtonAt("Btn_Revive", revive, {0.5f, 0.5f}, {400, 76}, {0, 0}, "REVIVE: WATCH A VIDEO");
     reviveButton.GetComponent<Button>()->AddOnClick(over, &GameOverController::ShowVideo);
     over.m_VideoButton = reviveButton.GetComponent<Button>();
     over.m_RevivePanel = &revive;
     revive.SetActive(false);
 
-    ButtonAt("Btn_Restart", menu, {0.5f, 0}, {200, 86}, {-110, 200}, "RESTART")
+    ButtonAt("Btn_Restart", menu, {0.5f, 0.5f}, {200, 86}, {-110, -300}, "RESTART")
         .GetComponent<Button>()
         ->AddOnClick(over, &GameOverController::Restart, 1);
-    ButtonAt("Btn_Menu", menu, {0.5f, 0}, {200, 86}, {110, 200}, "MENU")
+    ButtonAt("Btn_Menu", menu, {0.5f, 0.5f}, {200, 86}, {110, -300}, "MENU")
         .GetComponent<Button>()
         ->AddOnClick(over, &GameOverController::Restart, 0);
-    ButtonAt("Btn_Share", menu, {0.5f, 0}, {420, 76}, {0, 95}, "SHARE")
+    ButtonAt("Btn_Share", menu, {0.5f, 0.5f}, {420, 76}, {0, -400}, "SHARE")
         .GetComponent<Button>()
         ->AddOnClick(over, &GameOverController::Share);
     menu.SetActive(false);
