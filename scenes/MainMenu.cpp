@@ -135,8 +135,15 @@ void BuildMainMenu(Scene&) {
 
     GameObject& sky = Fill("Background", canvas);
     Paint(sky, ImagePaint::MakeSprite(art::Crowd(1024, 512)), Color(0.55f, 0.6f, 0.7f, 1.0f), false);
-    GameObject& shade = Element("Pitch", canvas, {0.5f, 0}, {2000, 520}, {0, 260});
-    Paint(shade, nullptr, Color::Hex(0x1F7A3A, 0.85f), false);
+    // The lower half is pitch, opaque, its far edge behind the first button with the boards
+    // along it: nothing of the crowd shows under the buttons.
+    GameObject& pitch = GameObject::Create("Pitch", &canvas.GetTransform());
+    RectTransform::Of(pitch).SetAnchors({0, 0}, {1, 0.5f}).SetSize({0, 10}).SetPosition({0, 5});
+    Paint(pitch, ImagePaint::MakeSprite(art::Lawn()), Color::White(), false);
+    // Three lengths of boards, so a screen wider than the reference still sees no end.
+    const SpriteRef boards = ImagePaint::MakeSprite(art::Boards(1024, 64));
+    for (float x : {-640.0f, 0.0f, 640.0f})
+        Paint(Element("Boards", canvas, {0.5f, 0.5f}, {640, 44}, {x, 32}), boards, Color(0.85f, 0.85f, 0.85f, 1.0f), false);
 
     // The main panel: title and the game types.
     GameObject& main = Fill("Menu", canvas);

@@ -133,6 +133,28 @@ ImageRef Grass(int size) {
     return img;
 }
 
+ImageRef Lawn(int width, int height) {
+    auto img = std::make_shared<Image>("Lawn", width, height);
+    img->repeat = false;
+    const Color light = Color::Hex(0x2E9E4A), dark = Color::Hex(0x23823B);
+    for (int y = 0; y < height; ++y) {
+        // Distance into the picture: the stripes shrink towards the top (the far side).
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+        const float depth = 1.0f / (0.25f + (1.0f - v) * 1.5f);
+        const float stripe = depth * 2.2f;
+        const bool odd = static_cast<int>(std::floor(stripe)) % 2 != 0;
+        for (int x = 0; x < width; ++x) {
+            Color c = odd ? dark : light;
+            const float grain = Fbm(static_cast<float>(x) * 0.05f, depth * 6.0f, 41, 3) * 0.14f - 0.07f + (Hash(x, y, 42) - 0.5f) * 0.04f;
+            // Darker far off, as the stands shade it.
+            c = Mul(c, (1.0f + grain) * (0.8f + 0.2f * (1.0f - v)));
+            c.a = 1;
+            img->Set(x, y, c);
+        }
+    }
+    return img;
+}
+
 // --- the ball ---------------------------------------------------------------------------------
 
 ImageRef BallPanels(Color hexagons, Color pentagons, int width, int height) {

@@ -22,6 +22,9 @@ inline constexpr float PitchPlaneLength() { return kPitchHalfLength + 2 * kPitch
 engine::ImageRef Pitch(int width = 1024, int height = 1024);
 // Plain grass that tiles (around the stadium, under the stands).
 engine::ImageRef Grass(int size = 256);
+// A lawn seen from its edge, for flat backdrops: mown stripes across that widen towards the
+// bottom (nearer), opaque.
+engine::ImageRef Lawn(int width = 256, int height = 512);
 
 // A ball of black pentagons and white hexagons, for the sphere mesh's uv layout.
 engine::ImageRef BallPanels(engine::Color hexagons = engine::Color::White(), engine::Color pentagons = engine::Color::Hex(0x1A1A1A),
