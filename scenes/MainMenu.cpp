@@ -68,7 +68,7 @@ GameObject& MenuButton(const std::string& name, GameObject& parent, Vector2 anch
 GameObject& IconButton(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 position, unsigned color,
                        SpriteRef icon, const std::string& label, MenuController& menu,
                        void (MenuController::*handler)()) {
-    GameObject& b = MenuButton(name, parent, anchor, {110, 110}, position, color, "", 0, menu, handler);
+    GameObject& b = MenuButton(name, parent, anchor, {106, 106}, position, color, "", 0, menu, handler);
     GameObject& i = Element("Icon", b, {0.5f, 0.5f}, {64, 64}, {0, 8});
     Paint(i, std::move(icon), Color::White(), false);
     GameObject& l = Element("Label", b, {0.5f, 0}, {140, 30}, {0, 18});
@@ -135,8 +135,15 @@ void BuildMainMenu(Scene&) {
 
     GameObject& sky = Fill("Background", canvas);
     Paint(sky, ImagePaint::MakeSprite(art::Crowd(1024, 512)), Color(0.55f, 0.6f, 0.7f, 1.0f), false);
-    GameObject& shade = Element("Pitch", canvas, {0.5f, 0}, {2000, 520}, {0, 260});
-    Paint(shade, nullptr, Color::Hex(0x1F7A3A, 0.85f), false);
+    // The lower half is pitch, opaque, its far edge behind the first button with the boards
+    // along it: nothing of the crowd shows under the buttons.
+    GameObject& pitch = GameObject::Create("Pitch", &canvas.GetTransform());
+    RectTransform::Of(pitch).SetAnchors({0, 0}, {1, 0.5f}).SetSize({0, 10}).SetPosition({0, 5});
+    Paint(pitch, ImagePaint::MakeSprite(art::Lawn()), Color::White(), false);
+    // Three lengths of boards, so a screen wider than the reference still sees no end.
+    const SpriteRef boards = ImagePaint::MakeSprite(art::Boards(1024, 64));
+    for (float x : {-640.0f, 0.0f, 640.0f})
+        Paint(Element("Boards", canvas, {0.5f, 0.5f}, {640, 44}, {x, 32}), boards, Color(0.85f, 0.85f, 0.85f, 1.0f), false);
 
     // The main panel: title and the game types.
     GameObject& main = Fill("Menu", canvas);
@@ -165,18 +172,18 @@ void BuildMainMenu(Scene&) {
     }
 
     // The bottom row: shop, daily gift, achievements, leaderboards, rate.
-    GameObject& row = Element("BottomBar", main, {0.5f, 0}, {540, 130}, {0, 95});
-    IconButton("Btn_Shop", row, {0.5f, 0.5f}, {-210, 0}, 0xE67E22, art::BallIcon(96), "SHOP", menu,
+    GameObject& row = Element("BottomBar", main, {0.5f, 0}, {600, 130}, {0, 95});
+    IconButton("Btn_Shop", row, {0.5f, 0.5f}, {-240, 0}, 0xE67E22, art::BallIcon(96), "SHOP", menu,
                &MenuController::OpenShop);
-    menu.m_ButtonDailyGift = &IconButton("Btn_DailyGift", row, {0.5f, 0.5f}, {-105, 0}, 0xD35400, art::StarIcon(96),
+    menu.m_ButtonDailyGift = &IconButton("Btn_DailyGift", row, {0.5f, 0.5f}, {-120, 0}, 0xD35400, art::GiftIcon(96),
                                          "GIFT", menu, &MenuController::OpenDailyGifts);
-    IconButton("Btn_Achievements", row, {0.5f, 0.5f}, {0, 0}, 0x16A085, art::StarIcon(96), "AWARDS", menu,
+    IconButton("Btn_Achievements", row, {0.5f, 0.5f}, {0, 0}, 0x16A085, art::TrophyIcon(96), "AWARDS", menu,
                &MenuController::ShowAchievements);
     GameObject& leaderboard = Fill("PanelLeaderboard", row);
     menu.m_PanelLeaderboard = &leaderboard;
-    menu.m_ButtonLeaderboard = &IconButton("Btn_Leaderboards", leaderboard, {0.5f, 0.5f}, {105, 0}, 0x2980B9,
-                                           art::CoinIcon(96), "RANKS", menu, &MenuController::ShowLeaderboards);
-    IconButton("Btn_Rate", row, {0.5f, 0.5f}, {210, 0}, 0xF1C40F, art::StarIcon(96), "RATE", menu,
+    menu.m_ButtonLeaderboard = &IconButton("Btn_Leaderboards", leaderboard, {0.5f, 0.5f}, {120, 0}, 0x2980B9,
+                                           art::PodiumIcon(96), "RANKS", menu, &MenuController::ShowLeaderboards);
+    IconButton("Btn_Rate", row, {0.5f, 0.5f}, {240, 0}, 0xF1C40F, art::StarIcon(96), "RATE", menu,
                &MenuController::OpenStoreLink);
 
     // The top bar: coins on the left, the sound switch on the right.

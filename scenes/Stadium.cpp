@@ -425,7 +425,9 @@ Text& Label(GameObject& parent, const std::string& name, const std::string& text
 GameObject& ButtonAt(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position,
                      const std::string& caption) {
     GameObject& o = UiElement(name, parent, anchor, anchor, size, position);
-    Image(o, Color::Hex(0x1E5AA8, 0.9f));
+    // Opaque and rounded like the menu's buttons: whatever lies behind must not show through.
+    static const SpriteRef face = art::Button();
+    Image(o, Color::Hex(0x1E5AA8)).sprite = face;
     o.AddComponent<Button>();
     if (!caption.empty()) Label(o, "Caption", caption, 30);
     return o;
@@ -440,19 +442,21 @@ void BuildGameOver(GameObject& canvasObject) {
     Image(menu, Color(0, 0, 0, 0.7f));
     over.gameOverMenu = &menu;
 
-    GameObject& card = UiElement("Card", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 330}, {0, 250});
+    // One column around the middle with even gaps: the result card, the reward, the revive offer
+    // (for a few seconds, in the gap under the reward) and the buttons.
+    GameObject& card = UiElement("Card", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 330}, {0, 300});
     Image(card, Color::Hex(0x14233C, 0.95f), false).sprite = art::RoundedPanel();
     Label(UiElement("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -45}), "Text", "MATCH OVER", 44).color =
         Color::Hex(0xFFD23F);
     Label(UiElement("ScoreCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -120}), "Text", "SCORE", 28);
     over.txt_Score = &Label(UiElement("Txt_Score", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -120}), "Text", "0", 40);
-    Label(UiElement("CoinsCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -185}), "Text", "COINS", 28);
+    Label(UiElement("CoinsCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -185}), "Text", "COINS WON", 28);
     over.m_TxtCoins = &Label(UiElement("Txt_Coins", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -185}), "Text", "0", 40);
-    Label(UiElement("TotalCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -250}), "Text", "TOTAL", 28);
+    Label(UiElement("TotalCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -250}), "Text", "YOUR COINS", 28);
     over.m_TxtAllCoins =
         &Label(UiElement("Txt_AllCoins", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -250}), "Text", "0", 40);
 
-    GameObject& reward = UiElement("RewardPanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 250}, {0, -50});
+    GameObject& reward = UiElement("RewardPanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 250}, {0, -30});
     over.m_RewardPanel = &reward;
     GameObject& body = UiElement("Body", reward, {0, 0}, {1, 1}, {0, 0});
     Image(body, Color::Hex(0x1F7A3A, 0.95f), false).sprite = art::RoundedPanel();
@@ -474,21 +478,21 @@ void BuildGameOver(GameObject& canvasObject) {
     doubled.GetComponent<Button>()->AddOnClick(over, &GameOverController::DoubleRewardClicked);
     doubled.AddComponent<AttentionPulse>();
 
-    GameObject& revive = UiElement("RevivePanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 120}, {0, -230});
+    GameObject& revive = UiElement("RevivePanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 100}, {0, -205});
     Image(revive, Color::Hex(0x8E44AD, 0.95f), false).sprite = art::RoundedPanel();
-    GameObject& reviveButton = ButtonAt("Btn_Revive", revive, {0.5f, 0.5f}, {400, 86}, {0, 0}, "REVIVE: WATCH A VIDEO");
+    GameObject& reviveButton = ButtonAt("Btn_Revive", revive, {0.5f, 0.5f}, {400, 76}, {0, 0}, "REVIVE: WATCH A VIDEO");
     reviveButton.GetComponent<Button>()->AddOnClick(over, &GameOverController::ShowVideo);
     over.m_VideoButton = reviveButton.GetComponent<Button>();
     over.m_RevivePanel = &revive;
     revive.SetActive(false);
 
-    ButtonAt("Btn_Restart", menu, {0.5f, 0}, {200, 86}, {-110, 200}, "RESTART")
+    ButtonAt("Btn_Restart", menu, {0.5f, 0.5f}, {200, 86}, {-110, -300}, "RESTART")
         .GetComponent<Button>()
         ->AddOnClick(over, &GameOverController::Restart, 1);
-    ButtonAt("Btn_Menu", menu, {0.5f, 0}, {200, 86}, {110, 200}, "MENU")
+    ButtonAt("Btn_Menu", menu, {0.5f, 0.5f}, {200, 86}, {110, -300}, "MENU")
         .GetComponent<Button>()
         ->AddOnClick(over, &GameOverController::Restart, 0);
-    ButtonAt("Btn_Share", menu, {0.5f, 0}, {420, 76}, {0, 95}, "SHARE")
+    ButtonAt("Btn_Share", menu, {0.5f, 0.5f}, {420, 76}, {0, -400}, "SHARE")
         .GetComponent<Button>()
         ->AddOnClick(over, &GameOverController::Share);
     menu.SetActive(false);
@@ -611,19 +615,24 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     GameObject& menu = UiElement("GameplayMenu", canvasObject, {0, 0}, {1, 1}, {0, 0});
     hud.gameplayMenu = &menu;
 
-    GameObject& pauseButton = ButtonAt("Btn_Pause", menu, {1, 1}, {90, 90}, {-60, -60}, "II");
+    GameObject& pauseButton = ButtonAt("Btn_Pause", menu, {1, 1}, {90, 90}, {-60, -60}, "");
     pauseButton.GetComponent<Button>()->AddOnClick(pause, &PauseMenuController::ShowPause);
+    // Two rounded bars, a little above the middle: the button's lip takes the bottom.
+    for (float x : {-12.0f, 12.0f})
+        Image(UiElement("Bar", pauseButton, {0.5f, 0.5f}, {0.5f, 0.5f}, {14, 40}, {x, 4}), Color::White(), false);
+    pause.m_PauseButton = &pauseButton;
 
     GameObject& score = UiElement("Score", menu, {0, 1}, {0, 1}, {220, 110}, {130, -70});
-    Image(score, Color(0, 0, 0, 0.45f), false);
+    Image(score, Color(0, 0, 0, 0.45f), false).sprite = art::RoundedPanel();
     hud.score = &score;
     GameObject& scoreRow = UiElement("ScoreRow", score, {0, 0.4f}, {1, 1}, {0, 0});
     hud.txt_Score = &Label(scoreRow, "Txt_Score", "0", 52);
     GameObject& mpRow = UiElement("MultiplierRow", score, {0, 0}, {1, 0.4f}, {0, 0});
     hud.txt_MP = &Label(mpRow, "Txt_MP", "1X", 30);
 
-    GameObject& stats = UiElement("StatPanel", menu, {0.5f, 1}, {0.5f, 1}, {320, 80}, {0, -160});
-    Image(stats, Color(0, 0, 0, 0.45f), false);
+    // Below the score box with a clear gap: the two never touch, whatever the screen's width.
+    GameObject& stats = UiElement("StatPanel", menu, {0.5f, 1}, {0.5f, 1}, {320, 80}, {0, -185});
+    Image(stats, Color(0, 0, 0, 0.45f), false).sprite = art::RoundedPanel();
     hud.m_StatPanel = &stats;
     GameObject& balls = UiElement("BallCounter", stats, {0, 0}, {1, 1}, {0, 0});
     hud.ballCounter = &balls;
@@ -638,7 +647,14 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     }
     GameObject& time = UiElement("TimeCounter", stats, {0, 0}, {1, 1}, {0, 0});
     hud.timeCounter = &time;
-    hud.txt_Time = &Label(time, "Txt_Time", std::to_string(static_cast<int>(tuning.timeForTimeAttackMode)), 48);
+    // A clock and its caption, so the number reads as the seconds left.
+    Image(UiElement("Clock", time, {0, 0.5f}, {0, 0.5f}, {56, 56}, {42, 0}), Color::White(), false).sprite =
+        art::ClockIcon(96);
+    Text& timeCaption = Label(UiElement("Caption", time, {0, 0}, {0.5f, 1}, {-70, 0}, {70, 0}), "Text", "TIME", 26,
+                              TextAnchor::MiddleLeft);
+    timeCaption.color = Color::Hex(0xFFD23F);
+    GameObject& timeValue = UiElement("Value", time, {0.5f, 0}, {1, 1}, {0, 0});
+    hud.txt_Time = &Label(timeValue, "Txt_Time", std::to_string(static_cast<int>(tuning.timeForTimeAttackMode)), 48);
 
     GameObject& loadingVideo = UiElement("PanelVideoLoading", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {420, 120});
     Image(loadingVideo, Color(0, 0, 0, 0.8f));
@@ -670,6 +686,9 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     GameObject& panel = UiElement("PauseMenu", canvasObject, {0, 0}, {1, 1}, {0, 0});
     Image(panel, Color(0, 0, 0, 0.65f));
     pause.m_PauseMenu = &panel;
+    // A card behind the title and the buttons, in the navy of the match-end panels.
+    GameObject& card = UiElement("Card", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {440, 630}, {0, 25});
+    Image(card, Color::Hex(0x14233C, 0.97f), false).sprite = art::RoundedPanel();
     GameObject& title = UiElement("Title", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {0, 260});
     Label(title, "Text", "PAUSED", 56);
     ButtonAt("Btn_Resume", panel, {0.5f, 0.5f}, {360, 90}, {0, 120}, "RESUME")

@@ -7,7 +7,10 @@
 #include "engine/core/Core.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ImagePaint.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/StockImages.h"
+#include "game/match/PickupBob.h"
 #include "scenes/Stadium.h"
 #include "scenes/art/ArtKit.h"
 
@@ -206,13 +209,81 @@ void DressBall(GameObject& model, GameObject& readyMarker, float radius) {
     readyMarker.GetTransform().SetLocalScale({radius * 2.2f, 1, radius * 2.2f});
 }
 
+namespace {
+
+// The pickups' pictures, painted once per process.
+struct PickupArt {
+    ImageRef clock, glow, plusOne, plusFive;
+};
+const PickupArt& ThePickupArt() {
+    static const PickupArt art = [] {
+        PickupArt a;
+        a.clock = art::ClockIcon(128)->image;
+        a.glow = StockImages::SoftCircle(64);
+        ImagePaint::LetteringStyle gold;
+        gold.top = Color::Hex(0xFFF59D);
+        gold.bottom = Color::Hex(0xFFA000);
+        gold.outline = Color::Hex(0x14233C);
+        gold.outlineWidth = 7.0f;
+        gold.shadowOffset = {0.0f, -5.0f};
+        a.plusOne = ImagePaint::Lettering("+1", 96.0f, gold)->image;
+        ImagePaint::LetteringStyle blue = gold;
+        blue.top = Color::Hex(0xE1F5FE);
+        blue.bottom = Color::Hex(0x29B6F6);
+        a.plusFive = ImagePaint::Lettering("+5s", 96.0f, blue)->image;
+        return a;
+    }();
+    return art;
+}
+
+MaterialRef Overlay(const std::string& name, ImageRef texture, Color color, BlendMode blend) {
+    auto m = std::make_shared<Material>(name, color, Shading::Unlit);
+    m->SetMainTexture(std::move(texture));
+    m->blend = blend;
+    m->castShadows = false;
+    return m;
+}
+
+}  // namespace
+
 void DressPickup(GameObject& pickup, bool extraBall) {
-    static const MeshRef sphere = Mesh::Sphere(0.35f);
-    auto m = std::make_shared<Material>(extraBall ? "BonusBall" : "BonusTime",
-                                        extraBall ? Color::Hex(0xFFC107) : Color::Hex(0x29B6F6), Shading::Unlit);
+    const Art& art = TheArt();
+    const PickupArt& looks = ThePickupArt();
+    // The picture bobs; the pickup's trigger on its parent stays put.
     GameObject& model = GameObject::Create("Model", &pickup.GetTransform());
-    model.AddComponent<MeshFilter>(sphere);
-    model.AddComponent<MeshRenderer>(m);
+    model.AddComponent<game::PickupBob>();
+    const Color halo = extraBall ? Color(1.0f, 0.8f, 0.25f, 0.8f) : Color(0.35f, 0.8f, 1.0f, 0.8f);
+    // A soft glow behind the object lifts it off grass, crowd and night sky alike.
+    static const MeshRef glowQuad = Mesh::Quad(2.0f, 2.0f);
+    Visual("Glow", &model, glowQuad, Overlay("PickupGlow", looks.glow, halo, BlendMode::Additive))
+        .GetTransform()
+        .SetLocalPosition({0, 0, 0.4f});
+    if (extraBall) {
+        // A ball like the one in play, lit and glossy.
+        static const MeshRef sphere = Mesh::Sphere(0.4f);
+        auto panels = Lit("BonusBall", Color::White(), art.ball);
+        panels->SetFloat("_Glossiness", 0.5f);
+        GameObject& ball = Visual("Ball", &model, sphere, panels);
+        ball.GetTransform().SetLocalEulerAngles({20, 30, 0});
+    } else {
+        // A clock: a blue rim with the face in front of it, turned to the kicker.
+        static const MeshRef rim = Mesh::Cylinder(0.43f, 0.12f);
+        auto blue = Lit("BonusTimeRim", Color::Hex(0x1E88E5));
+        blue->SetFloat("_Glossiness", 0.4f);
+        GameObject& body = Visual("Rim", &model, rim, blue);
+        body.GetTransform().SetLocalEulerAngles({90, 0, 0});
+        static const MeshRef faceQuad = Mesh::Quad(0.78f, 0.78f);
+        auto face = Lit("BonusTimeFace", Color::White(), looks.clock);
+        face->blend = BlendMode::Transparent;
+        face->castShadows = false;
+        Visual("Face", &model, faceQuad, face).GetTransform().SetLocalPosition({0, 0, -0.065f});
+    }
+    // What it gives, in the game's lettering beside it: above, it would run into the HUD.
+    const ImageRef& word = extraBall ? looks.plusOne : looks.plusFive;
+    const float h = 0.55f, w = h * static_cast<float>(word->width) / static_cast<float>(word->height);
+    Visual("Label", &model, Mesh::Quad(w, h), Overlay("PickupLabel", word, Color::White(), BlendMode::Transparent))
+        .GetTransform()
+        .SetLocalPosition({0.5f + w * 0.5f, -0.05f, -0.1f});
 }
 
 void DressTutorialBonus(GameObject& bonusBall, GameObject& arrow) {

@@ -48,11 +48,17 @@ void PauseMenuController::LoadMenu() {
 void PauseMenuController::ShowPause_Invoke() {
     Global::m_IsPaused = true;
     if (GameObject* menu = m_PauseMenu.Get()) menu->SetActive(true);
+    if (GameObject* button = m_PauseButton.Get(); button && button->ActiveSelf()) {
+        button->SetActive(false);
+        m_PauseButtonHidden = true;
+    }
 }
 
 void PauseMenuController::HidePause_Invoke() {
     Global::m_IsPaused = false;
     if (GameObject* menu = m_PauseMenu.Get()) menu->SetActive(false);
+    if (GameObject* button = m_PauseButton.Get(); button && m_PauseButtonHidden) button->SetActive(true);
+    m_PauseButtonHidden = false;
 }
 
 void PauseMenuController::SoundUpdate_Invoke() {

@@ -14,6 +14,9 @@ public:
     engine::Handle<engine::GameObject> m_PauseMenu;
     engine::Handle<engine::GameObject> m_SoundOn;
     engine::Handle<engine::GameObject> m_SoundOff;
+    // The HUD's pause button: hidden while the panel is open, shown again when it closes
+    // (only if it was shown before: some game types have none).
+    engine::Handle<engine::GameObject> m_PauseButton;
 
     void OnCreate() override;
     // The icons, the stadium ambience and the stored setting follow the player's sound switch.
@@ -38,6 +41,9 @@ public:
     void ButtonClicked(const std::string& _Function);
 
     const engine::OperationTable& Operations() const override;
+
+private:
+    bool m_PauseButtonHidden = false;
 };
 
 // Seconds of the first clip of the click slot: every button acts after it, sound on or off.

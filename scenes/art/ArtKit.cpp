@@ -133,6 +133,28 @@ ImageRef Grass(int size) {
     return img;
 }
 
+ImageRef Lawn(int width, int height) {
+    auto img = std::make_shared<Image>("Lawn", width, height);
+    img->repeat = false;
+    const Color light = Color::Hex(0x2E9E4A), dark = Color::Hex(0x23823B);
+    for (int y = 0; y < height; ++y) {
+        // Distance into the picture: the stripes shrink towards the top (the far side).
+        const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(height);
+        const float depth = 1.0f / (0.25f + (1.0f - v) * 1.5f);
+        const float stripe = depth * 2.2f;
+        const bool odd = static_cast<int>(std::floor(stripe)) % 2 != 0;
+        for (int x = 0; x < width; ++x) {
+            Color c = odd ? dark : light;
+            const float grain = Fbm(static_cast<float>(x) * 0.05f, depth * 6.0f, 41, 3) * 0.14f - 0.07f + (Hash(x, y, 42) - 0.5f) * 0.04f;
+            // Darker far off, as the stands shade it.
+            c = Mul(c, (1.0f + grain) * (0.8f + 0.2f * (1.0f - v)));
+            c.a = 1;
+            img->Set(x, y, c);
+        }
+    }
+    return img;
+}
+
 // --- the ball ---------------------------------------------------------------------------------
 
 ImageRef BallPanels(Color hexagons, Color pentagons, int width, int height) {
@@ -468,6 +490,100 @@ SpriteRef StarIcon(int size) {
     const auto inner = StarPoints(c, c - s * 0.01f, s * 0.36f, s * 0.15f);
     FillShape(*img, [&](float x, float y) { return PolygonSdf(x, y, outer) - s * 0.02f; }, Color::Hex(0xE08E00), 0, 0, s, s);
     FillShape(*img, [&](float x, float y) { return PolygonSdf(x, y, inner); }, Color::Hex(0xFFD23F), 0, 0, s, s);
+    return MakeSprite(img);
+}
+
+SpriteRef GiftIcon(int size) {
+    auto img = std::make_shared<Image>("Gift", size, size);
+    const float s = static_cast<float>(size), c = s * 0.5f;
+    const Color box = Color::Hex(0xE53935), boxDark = Color::Hex(0xB71C1C), ribbon = Color::Hex(0xFFD23F);
+    // The box and its lid, the lid a little wider, each with a darker lower edge for depth.
+    FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, c, s * 0.29f, s * 0.32f, s * 0.24f, s * 0.04f); }, boxDark, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, c, s * 0.31f, s * 0.3f, s * 0.21f, s * 0.03f); }, box, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, c, s * 0.6f, s * 0.4f, s * 0.09f, s * 0.04f); }, boxDark, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, c, s * 0.615f, s * 0.38f, s * 0.07f, s * 0.03f); }, box, 0, 0, s, s);
+    // The ribbon down the middle and the bow's two loops and knot.
+    FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, c, s * 0.37f, s * 0.065f, s * 0.32f, 0); }, ribbon, 0, 0, s, s);
+    for (float side : {-1.0f, 1.0f}) {
+        FillShape(*img, [&](float x, float y) {
+            const float ring = std::fabs(std::hypot((x - (c + side * s * 0.13f)) / 1.4f, y - s * 0.8f) - s * 0.07f) - s * 0.035f;
+            return ring;
+        }, ribbon, 0, 0, s, s);
+    }
+    FillShape(*img, [&](float x, float y) { return CircleSdf(x, y, c, s * 0.77f, s * 0.055f); }, Color::Hex(0xF9A825), 0, 0, s, s);
+    return MakeSprite(img);
+}
+
+SpriteRef TrophyIcon(int size) {
+    auto img = std::make_shared<Image>("Trophy", size, size);
+    const float s = static_cast<float>(size), c = s * 0.5f;
+    const Color gold = Color::Hex(0xFFC928), dark = Color::Hex(0xC77C02), light = Color::Hex(0xFFE98A);
+    // Handles: rings either side of the cup, their inner halves hidden under it.
+    for (float side : {-1.0f, 1.0f})
+        FillShape(*img, [&](float x, float y) {
+            return std::fabs(CircleSdf(x, y, c + side * s * 0.27f, s * 0.68f, s * 0.11f)) - s * 0.03f;
+        }, dark, 0, 0, s, s);
+    // The bowl: a half disc under a flat rim.
+    auto bowl = [&](float x, float y) {
+        const float disc = CircleSdf(x, y, c, s * 0.8f, s * 0.27f);
+        return std::max(disc, y - s * 0.86f);
+    };
+    FillShape(*img, bowl, dark, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return bowl(x, y) + s * 0.03f; }, gold, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, c - s * 0.1f, s * 0.72f, s * 0.035f, s * 0.09f, s * 0.035f); }, light, 0, 0, s, s);
+    // Stem, then a two-step base.
+    FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, c, s * 0.43f, s * 0.05f, s * 0.1f, s * 0.02f); }, dark, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, c, s * 0.27f, s * 0.15f, s * 0.06f, s * 0.02f); }, gold, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, c, s * 0.15f, s * 0.22f, s * 0.07f, s * 0.02f); }, dark, 0, 0, s, s);
+    const auto star = StarPoints(c, s * 0.7f, s * 0.1f, s * 0.045f);
+    FillShape(*img, [&](float x, float y) { return PolygonSdf(x, y, star); }, Color::White(), 0, 0, s, s);
+    return MakeSprite(img);
+}
+
+SpriteRef PodiumIcon(int size) {
+    auto img = std::make_shared<Image>("Podium", size, size);
+    const float s = static_cast<float>(size);
+    struct Step {
+        float cx, top;
+        const char* place;
+    };
+    const Step steps[] = {{0.2f, 0.45f, "2"}, {0.5f, 0.68f, "1"}, {0.8f, 0.33f, "3"}};
+    const float half = s * 0.145f, bottom = s * 0.08f;
+    for (const Step& st : steps) {
+        const float cx = st.cx * s, top = st.top * s, hh = (top - bottom) * 0.5f;
+        FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, cx, bottom + hh, half, hh, s * 0.02f); }, Color::White(), 0, 0, s, s);
+        FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, cx, top - s * 0.02f, half, s * 0.02f, s * 0.01f); },
+                  Color::Hex(0xD0D8E0), 0, 0, s, s);
+        const float size = s * 0.2f;
+        const float w = TextWidth(st.place, size, true);
+        StampText(*img, st.place, cx - w * 0.5f, top - s * 0.22f, size, Color::Hex(0x1E5AA8), true);
+    }
+    // A star over the winner's step.
+    const auto star = StarPoints(s * 0.5f, s * 0.83f, s * 0.12f, s * 0.05f);
+    FillShape(*img, [&](float x, float y) { return PolygonSdf(x, y, star); }, Color::Hex(0xFFD23F), 0, 0, s, s);
+    return MakeSprite(img);
+}
+
+SpriteRef ClockIcon(int size) {
+    auto img = std::make_shared<Image>("Clock", size, size);
+    const float s = static_cast<float>(size), c = s * 0.5f;
+    const Color ink = Color::Hex(0x14233C);
+    FillShape(*img, [&](float x, float y) { return CircleSdf(x, y, c, c, s * 0.46f); }, ink, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return CircleSdf(x, y, c, c, s * 0.39f); }, Color::White(), 0, 0, s, s);
+    // Twelve ticks, the quarters longer.
+    for (int k = 0; k < 12; ++k) {
+        const float a = static_cast<float>(k) * Mathf::PI / 6.0f;
+        const float inner = k % 3 == 0 ? 0.27f : 0.31f;
+        const float ax = c + std::sin(a) * s * inner, ay = c + std::cos(a) * s * inner;
+        const float bx = c + std::sin(a) * s * 0.35f, by = c + std::cos(a) * s * 0.35f;
+        FillShape(*img, [&](float x, float y) { return SegmentDistance(x, y, ax, ay, bx, by) - s * 0.018f; }, ink, 0, 0, s, s);
+    }
+    // Hands at ten past ten, a red seconds hand and the hub.
+    FillShape(*img, [&](float x, float y) { return SegmentDistance(x, y, c, c, c - s * 0.15f, c + s * 0.1f) - s * 0.035f; }, ink, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return SegmentDistance(x, y, c, c, c + s * 0.17f, c + s * 0.19f) - s * 0.028f; }, ink, 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return SegmentDistance(x, y, c, c, c + s * 0.05f, c - s * 0.28f) - s * 0.012f; },
+              Color::Hex(0xE53935), 0, 0, s, s);
+    FillShape(*img, [&](float x, float y) { return CircleSdf(x, y, c, c, s * 0.045f); }, ink, 0, 0, s, s);
     return MakeSprite(img);
 }
 

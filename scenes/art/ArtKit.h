@@ -22,6 +22,9 @@ inline constexpr float PitchPlaneLength() { return kPitchHalfLength + 2 * kPitch
 engine::ImageRef Pitch(int width = 1024, int height = 1024);
 // Plain grass that tiles (around the stadium, under the stands).
 engine::ImageRef Grass(int size = 256);
+// A lawn seen from its edge, for flat backdrops: mown stripes across that widen towards the
+// bottom (nearer), opaque.
+engine::ImageRef Lawn(int width = 256, int height = 512);
 
 // A ball of black pentagons and white hexagons, for the sphere mesh's uv layout.
 engine::ImageRef BallPanels(engine::Color hexagons = engine::Color::White(), engine::Color pentagons = engine::Color::Hex(0x1A1A1A),
@@ -49,6 +52,14 @@ engine::SpriteRef SoundOnIcon(int size = 128);
 engine::SpriteRef SoundOffIcon(int size = 128);
 engine::SpriteRef CoinIcon(int size = 128);
 engine::SpriteRef StarIcon(int size = 128);
+// A gift box tied with a ribbon and a bow.
+engine::SpriteRef GiftIcon(int size = 128);
+// A golden cup with two handles on a stepped base.
+engine::SpriteRef TrophyIcon(int size = 128);
+// Three podium steps, the middle one highest, numbered 2 1 3.
+engine::SpriteRef PodiumIcon(int size = 128);
+// A round clock face with its hands, for time.
+engine::SpriteRef ClockIcon(int size = 128);
 // A football seen head on: white with a dark middle pentagon and patches cut by the rim.
 engine::SpriteRef BallIcon(int size = 128);
 // A pointing hand, index finger up: a white glove with a dark outline, for gesture hints.

@@ -107,6 +107,20 @@ TEST_F(MatchTest, EscapeClosesAnOpenPauseAfterTheClickOtherwiseGoesToTheMenu) {
     EXPECT_EQ(engine.ActiveSceneIndex(), 0);
 }
 
+TEST_F(MatchTest, ThePauseButtonHidesWhilePausedAndComesBackOnlyWhereItWasShown) {
+    const auto button = [] { return Hud()->gameplayMenu->FindChild("Btn_Pause"); };
+    for (GameType type : {GameType::Tournament, GameType::Tutorial}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        StartMatch(type);
+        Frames(1);
+        const bool shown = button()->ActiveSelf();
+        Pause()->ShowPause_Invoke();
+        EXPECT_FALSE(button()->ActiveSelf());
+        Pause()->HidePause_Invoke();
+        EXPECT_EQ(button()->ActiveSelf(), shown);
+    }
+}
+
 TEST_F(MatchTest, TheHudLayoutFollowsTheGameType) {
     struct Case {
         GameType type;

@@ -243,5 +243,22 @@ TEST_F(MatchTest, AShotFarWideGoesOutAndTheNextShotStartsAtOneX) {
     EXPECT_FALSE(Logic()->bMissed);
 }
 
+TEST_F(ScoringTest, APickupsPictureBobsWhileItsTriggerStaysAtItsHeight) {
+    Begin(GameType::Tournament);
+    GameObject* pickup = Logic()->bonusBall.Get();
+    ASSERT_TRUE(pickup->ActiveSelf());
+    GameObject* picture = pickup->FindChild("Model");
+    ASSERT_NE(picture, nullptr);
+    const float triggerY = pickup->GetTransform().Position().y;
+    float low = 1e9f, high = -1e9f;
+    for (int i = 0; i < 90; ++i) {
+        Frames(1);
+        EXPECT_FLOAT_EQ(pickup->GetTransform().Position().y, triggerY);
+        low = std::min(low, picture->GetTransform().LocalPosition().y);
+        high = std::max(high, picture->GetTransform().LocalPosition().y);
+    }
+    EXPECT_GT(high - low, 0.1f) << "the picture rises and falls";
+}
+
 }  // namespace
 }  // namespace matchtest
