@@ -197,6 +197,63 @@ TEST(EasingFunctions, AnimationCurveFunctionOwnsItsCurve) {
     EXPECT_EQ(f(2.0f, 6.0f, -3.0f), 2.0f);
 }
 
+// Values inside the curve, worked out by hand from each formula (from 0 to 1), so that a wrong
+// exponent, constant or half-way split shows even where the families still agree with each other.
+TEST(EasingFunctions, MiddleValuesMatchTheFormulas) {
+    struct Case {
+        const char* name;
+        Formula formula;
+        float at[3];  // at t = 0.25, 0.5, 0.75
+    };
+    const Case cases[] = {
+        {"QuadraticIn", &EasingFunctions::QuadraticIn, {0.0625f, 0.25f, 0.5625f}},
+        {"QuadraticOut", &EasingFunctions::QuadraticOut, {0.4375f, 0.75f, 0.9375f}},
+        {"QuadraticInOut", &EasingFunctions::QuadraticInOut, {0.125f, 0.5f, 0.875f}},
+        {"CubicIn", &EasingFunctions::CubicIn, {0.015625f, 0.125f, 0.421875f}},
+        {"CubicOut", &EasingFunctions::CubicOut, {0.578125f, 0.875f, 0.984375f}},
+        {"CubicInOut", &EasingFunctions::CubicInOut, {0.0625f, 0.5f, 0.9375f}},
+        {"QuarticIn", &EasingFunctions::QuarticIn, {0.00390625f, 0.0625f, 0.31640625f}},
+        {"QuarticOut", &EasingFunctions::QuarticOut, {0.68359375f, 0.9375f, 0.99609375f}},
+        {"QuarticInOut", &EasingFunctions::QuarticInOut, {0.03125f, 0.5f, 0.96875f}},
+        {"QuinticIn", &EasingFunctions::QuinticIn, {0.0009765625f, 0.03125f, 0.2373047f}},
+        {"QuinticOut", &EasingFunctions::QuinticOut, {0.7626953f, 0.96875f, 0.9990234f}},
+        {"QuinticInOut", &EasingFunctions::QuinticInOut, {0.015625f, 0.5f, 0.984375f}},
+        // 1 - cos(pi/8), 1 - cos(pi/4), 1 - cos(3pi/8)
+        {"SinusoidalIn", &EasingFunctions::SinusoidalIn, {0.07612047f, 0.2928932f, 0.6173166f}},
+        {"SinusoidalOut", &EasingFunctions::SinusoidalOut, {0.3826834f, 0.7071068f, 0.9238795f}},
+        {"SinusoidalInOut", &EasingFunctions::SinusoidalInOut, {0.1464466f, 0.5f, 0.8535534f}},
+        // 2^-7.5, 2^-5, 2^-2.5
+        {"ExponentialIn", &EasingFunctions::ExponentialIn, {0.005524272f, 0.03125f, 0.1767767f}},
+        {"ExponentialOut", &EasingFunctions::ExponentialOut, {0.8232233f, 0.96875f, 0.9944757f}},
+        {"ExponentialInOut", &EasingFunctions::ExponentialInOut, {0.015625f, 0.5f, 0.984375f}},
+        // 1 - sqrt(15)/4, 1 - sqrt(3)/2, 1 - sqrt(7)/4
+        {"CircularIn", &EasingFunctions::CircularIn, {0.03175416f, 0.1339746f, 0.3385622f}},
+        {"CircularOut", &EasingFunctions::CircularOut, {0.6614378f, 0.8660254f, 0.9682458f}},
+        {"CircularInOut", &EasingFunctions::CircularInOut, {0.0669873f, 0.5f, 0.9330127f}},
+        // 2^(10u) and 2^(-10c) times a sine that lands on 0, +-1 or +-1/sqrt(2) at these points
+        {"ElasticIn", &EasingFunctions::ElasticIn, {0.00390625f, 0.0f, -0.125f}},
+        {"ElasticOut", &EasingFunctions::ElasticOut, {1.125f, 1.0f, 0.99609375f}},
+        {"ElasticInOut", &EasingFunctions::ElasticInOut, {0.0f, 0.5f, 1.0f}},
+        // 7.5625 (0.25 - 0.54545456)^2 + 0.75 at 0.25 and so on through the bounce steps
+        {"BounceOut", &EasingFunctions::BounceOut, {0.47265625f, 0.765625f, 0.97265625f}},
+        {"BounceIn", &EasingFunctions::BounceIn, {0.02734375f, 0.234375f, 0.52734375f}},
+        {"BounceInOut", &EasingFunctions::BounceInOut, {0.1171875f, 0.5f, 0.8828125f}},
+        {"BackIn", &EasingFunctions::BackIn, {-0.06413656f, -0.0876975f, 0.1825903f}},
+        {"BackOut", &EasingFunctions::BackOut, {0.8174097f, 1.087697f, 1.064137f}},
+        {"BackInOut", &EasingFunctions::BackInOut, {-0.09968184f, 0.5f, 1.099682f}},
+    };
+    const float ts[] = {0.25f, 0.5f, 0.75f};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(ts[i]));
+            EXPECT_NEAR(c.formula(0.0f, 1.0f, ts[i]), c.at[i], 2e-6f);
+            // Another span scales the same factor: from + (to - from) x factor.
+            EXPECT_NEAR(c.formula(2.0f, -6.0f, ts[i]), 2.0f - 8.0f * c.at[i], 2e-5f);
+        }
+    }
+    EXPECT_NEAR(EasingFunctions::Linear(2.0f, -6.0f, 0.25f), 0.0f, 1e-6f);
+}
+
 TEST(AnimationCurve, EmptyAndSingleKeyCurves) {
     AnimationCurve empty;
     EXPECT_EQ(empty.Evaluate(0.5f), 0.0f);
