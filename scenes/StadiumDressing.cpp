@@ -41,7 +41,7 @@ const StadiumLook kLooks[kStadiumCount] = {
     {"day stadium", 18.0f, false, 0xD32F2F, 0x1E5BC6, 0xFFFFFF, 0xFFFFFF, 1.0f, 0xFFF48C, 0xFF4D0D, 0xE6E6EB, 0xFFD933,
      0.55f},
     // Under floodlights the pitch is lit nearly as by day; the ground beyond them falls dark.
-    {"night stadium", 13.0f, true, 0xFFFFFF, 0x2E7D32, 0x4A544C, 0xE6EEE6, 1.0f, 0xFFF48C, 0xFF5A1A, 0xF2F7FF, 0xFFD933,
+    {"night stadium", 13.0f, true, 0xFFFFFF, 0x2E7D32, 0x4A544C, 0xD6E4DC, 1.0f, 0xFFF48C, 0xFF5A1A, 0xF2F7FF, 0xFFD933,
      0.6f},
     {"town ground", 5.0f, false, 0x6A1B9A, 0xFBC02D, 0xD8E4B0, 0xFFFFFF, 0.6f, 0xFFF48C, 0xFF4D0D, 0xE6E6EB, 0xFFD933,
      0.55f},
@@ -109,7 +109,7 @@ GameObject& Visual(const std::string& name, GameObject* parent, MeshRef mesh, Ma
 void Floodlights(const StadiumLook& look) {
     static const ImageRef haloImage = StockImages::SoftCircle(64);
     auto lamp = std::make_shared<Material>("Floodlight", Color(1.0f, 1.0f, 0.94f, 1.0f), Shading::Unlit);
-    auto halo = std::make_shared<Material>("FloodlightHalo", Color(1.0f, 0.96f, 0.84f, 0.55f), Shading::Unlit);
+    auto halo = std::make_shared<Material>("FloodlightHalo", Color(1.0f, 0.96f, 0.84f, 0.7f), Shading::Unlit);
     halo->SetMainTexture(haloImage);
     halo->blend = BlendMode::Additive;
     halo->castShadows = false;
@@ -135,17 +135,18 @@ void Floodlights(const StadiumLook& look) {
             mast.GetTransform().SetPosition({x, 15, z});
             bank("FloodlightLamps", &mast, {0, 16, 0}, x < 0 ? 30.0f : -30.0f, 6.0f, 22.0f);
         }
-    // Along the roofs: a dark gantry on each stand's front edge with lamp banks under it.
+    // Under each roof's front edge: a dark fascia carrying a row of lamp banks, low enough to
+    // show over the goal from the kicker's spot.
     const float h = look.standHeight;
-    auto gantry = Lit("Gantry", Color::Hex(0x37474F));
-    GameObject& back = Visual("RoofGantry", nullptr, Mesh::Box({90, 0.6f, 1.2f}), gantry);
-    back.GetTransform().SetPosition({0, h + 0.3f, 16.4f});
-    for (float x = -36.0f; x <= 36.0f; x += 12.0f) bank("RoofLamps", nullptr, {x, h + 1.1f, 16.2f}, 0, 3.0f, 11.0f);
+    auto fascia = Lit("RoofFascia", Color::Hex(0x263238));
+    GameObject& back = Visual("RoofFascia", nullptr, Mesh::Box({90, 1.8f, 0.8f}), fascia);
+    back.GetTransform().SetPosition({0, h - 0.9f, 15.5f});
+    for (float x = -36.0f; x <= 36.0f; x += 9.0f) bank("RoofLamps", nullptr, {x, h - 0.9f, 14.95f}, 0, 2.6f, 12.0f);
     for (float side : {-1.0f, 1.0f}) {
-        GameObject& g = Visual("RoofGantry", nullptr, Mesh::Box({1.2f, 0.6f, 122}), gantry);
-        g.GetTransform().SetPosition({side * 44.6f, h + 0.3f, -39});
-        for (float z = -90.0f; z <= 10.0f; z += 12.5f)
-            bank("RoofLamps", nullptr, {side * 44.8f, h + 1.1f, z}, side * 90.0f, 3.0f, 11.0f);
+        GameObject& g = Visual("RoofFascia", nullptr, Mesh::Box({0.8f, 1.8f, 122}), fascia);
+        g.GetTransform().SetPosition({side * 44.5f, h - 0.9f, -39});
+        for (float z = -92.0f; z <= 12.0f; z += 9.0f)
+            bank("RoofLamps", nullptr, {side * 43.95f, h - 0.9f, z}, side * 90.0f, 2.6f, 12.0f);
     }
 }
 
