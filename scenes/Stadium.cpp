@@ -320,7 +320,7 @@ TemplateRef BetTrailTemplate(const StadiumLook& look) {
 TemplateRef BallTemplate(const MatchTuning& tuning, const StadiumLook& look) {
     TemplateRef smoke = SmokeTrailTemplate(look);
     TemplateRef bet = BetTrailTemplate(look);
-    return MakeTemplate("Ball", [tuning, smoke, bet](GameObject& root) {
+    return MakeTemplate("Ball", [tuning, smoke, bet, look](GameObject& root) {
         root.tag = "Ball";
         SphereCollider& sphere = root.AddComponent<SphereCollider>();
         sphere.radius = tuning.ballRadius;
@@ -344,7 +344,7 @@ TemplateRef BallTemplate(const MatchTuning& tuning, const StadiumLook& look) {
         // The spinning model, apart from the body so the spin never turns the kick's axes.
         GameObject& model = Child("Model", root);
         model.AddComponent<RandomRotator>();
-        DressBall(model, marker, tuning.ballRadius);
+        DressBall(model, marker, tuning.ballRadius, look);
         // The ball in use dresses the model and hands the ball to the net's cloth.
         AddBallLooks(root, model, tuning.ballRadius);
     });

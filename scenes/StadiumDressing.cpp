@@ -1,6 +1,8 @@
 #include "scenes/StadiumDressing.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -36,12 +38,49 @@ const Art& TheArt() {
 }
 
 const StadiumLook kLooks[kStadiumCount] = {
-    {"day stadium", 18.0f, false, 0xD32F2F, 0x1E5BC6, 0xFFFFFF, 0xFFFFFF, 1.0f, 0xFFF48C, 0xFF4D0D, 0xE6E6EB},
-    {"night stadium", 13.0f, true, 0xFFFFFF, 0x2E7D32, 0x6E776F, 0xB0B8B0, 1.0f, 0xFFF48C, 0xFF5A1A, 0xF2F7FF},
-    {"town ground", 5.0f, false, 0x6A1B9A, 0xFBC02D, 0xD8E4B0, 0xFFFFFF, 0.6f, 0xFFF48C, 0xFF4D0D, 0xE6E6EB},
-    // Gold would melt into the sand: a coral ribbon and cool white smoke.
-    {"beach pitch", 3.0f, false, 0xFF7043, 0x00ACC1, 0xB39560, 0xC4A66E, 0.5f, 0xFF5A3C, 0xD81B60, 0xF0F5FF},
+    {"day stadium", 18.0f, false, 0xD32F2F, 0x1E5BC6, 0xFFFFFF, 0xFFFFFF, 1.0f, 0xFFF48C, 0xFF4D0D, 0xE6E6EB, 0xFFD933,
+     0.55f},
+    // Under floodlights the pitch is lit nearly as by day; the ground beyond them falls dark.
+    {"night stadium", 13.0f, true, 0xFFFFFF, 0x2E7D32, 0x4A544C, 0xD6E4DC, 1.0f, 0xFFF48C, 0xFF5A1A, 0xF2F7FF, 0xFFD933,
+     0.6f},
+    {"town ground", 5.0f, false, 0x6A1B9A, 0xFBC02D, 0xD8E4B0, 0xFFFFFF, 0.6f, 0xFFF48C, 0xFF4D0D, 0xE6E6EB, 0xFFD933,
+     0.55f},
+    // Gold would melt into the sand: a coral ribbon and cool white smoke, and a deeper, more
+    // opaque amber ring.
+    {"beach pitch", 3.0f, false, 0xFF7043, 0x00ACC1, 0xB39560, 0xC4A66E, 0.5f, 0xFF5A3C, 0xD81B60, 0xF0F5FF, 0xFF9800,
+     0.8f},
 };
+
+// The beach's roped sand and the night sky, painted only when a stadium needs them.
+ImageRef SandPitchArt() {
+    static const ImageRef sand = art::SandPitch(Color::Hex(kLooks[3].pitch));
+    return sand;
+}
+ImageRef NightSkyArt() {
+    static const ImageRef sky = art::NightSky();
+    return sky;
+}
+
+// A flat ring in the xz plane facing up, from radius `inner` to `outer`.
+MeshRef Ring(float inner, float outer, int segments = 48) {
+    auto mesh = std::make_shared<Mesh>("Ring");
+    for (int i = 0; i <= segments; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(segments);
+        const float c = std::cos(a), s = std::sin(a);
+        const float u = static_cast<float>(i) / static_cast<float>(segments);
+        mesh->vertices.push_back({c * inner, 0, s * inner});
+        mesh->vertices.push_back({c * outer, 0, s * outer});
+        mesh->normals.push_back({0, 1, 0});
+        mesh->normals.push_back({0, 1, 0});
+        mesh->uv.push_back({u, 0});
+        mesh->uv.push_back({u, 1});
+    }
+    for (int i = 0; i < segments; ++i) {
+        const std::uint32_t a = 2 * i, b = a + 1, c = a + 2, d = a + 3;
+        mesh->indices.insert(mesh->indices.end(), {a, c, b, b, c, d});
+    }
+    return mesh;
+}
 
 // Each look's crowd, painted on first use.
 ImageRef CrowdOf(int stadium) {
@@ -65,6 +104,52 @@ GameObject& Visual(const std::string& name, GameObject* parent, MeshRef mesh, Ma
     return o;
 }
 
+// The floodlights: lamp banks on four masts and along the stands' roofs, each a bright panel
+// in a soft additive halo so they glow against the night sky.
+void Floodlights(const StadiumLook& look) {
+    static const ImageRef haloImage = StockImages::SoftCircle(64);
+    auto lamp = std::make_shared<Material>("Floodlight", Color(1.0f, 1.0f, 0.94f, 1.0f), Shading::Unlit);
+    auto halo = std::make_shared<Material>("FloodlightHalo", Color(1.0f, 0.96f, 0.84f, 0.7f), Shading::Unlit);
+    halo->SetMainTexture(haloImage);
+    halo->blend = BlendMode::Additive;
+    halo->castShadows = false;
+    auto core = halo->Clone();
+    core->color = Color(1.0f, 1.0f, 0.95f, 0.9f);
+    auto steel = Lit("Mast", Color::Hex(0x90A4AE));
+    static const MeshRef haloQuad = Mesh::Quad(1.0f, 1.0f);
+    // A lamp bank at `at` facing the pitch along yaw `yaw`, its glow just in front of it.
+    auto bank = [&](const std::string& name, GameObject* parent, const Vector3& at, float yaw, float width, float glow) {
+        GameObject& b = Visual(name, parent, Mesh::Box({width, width * 0.4f, 0.3f}), lamp);
+        b.GetTransform().SetLocalPosition(at);
+        b.GetTransform().SetLocalEulerAngles({0, yaw, 0});
+        for (auto [m, size] : {std::pair{halo, glow}, std::pair{core, glow * 0.4f}}) {
+            GameObject& g = Visual(name + "Glow", &b, haloQuad, m);
+            g.GetTransform().SetLocalPosition({0, 0, -0.4f});
+            g.GetTransform().SetLocalScale({size, size, 1});
+            g.GetComponent<MeshRenderer>()->castShadows = false;
+        }
+    };
+    for (float x : {-46.0f, 46.0f})
+        for (float z : {-60.0f, 14.0f}) {
+            GameObject& mast = Visual("FloodlightMast", nullptr, Mesh::Cylinder(0.4f, 30.0f), steel);
+            mast.GetTransform().SetPosition({x, 15, z});
+            bank("FloodlightLamps", &mast, {0, 16, 0}, x < 0 ? 30.0f : -30.0f, 6.0f, 22.0f);
+        }
+    // Under each roof's front edge: a dark fascia carrying a row of lamp banks, low enough to
+    // show over the goal from the kicker's spot.
+    const float h = look.standHeight;
+    auto fascia = Lit("RoofFascia", Color::Hex(0x263238));
+    GameObject& back = Visual("RoofFascia", nullptr, Mesh::Box({90, 1.8f, 0.8f}), fascia);
+    back.GetTransform().SetPosition({0, h - 0.9f, 15.5f});
+    for (float x = -36.0f; x <= 36.0f; x += 9.0f) bank("RoofLamps", nullptr, {x, h - 0.9f, 14.95f}, 0, 2.6f, 12.0f);
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject& g = Visual("RoofFascia", nullptr, Mesh::Box({0.8f, 1.8f, 122}), fascia);
+        g.GetTransform().SetPosition({side * 44.5f, h - 0.9f, -39});
+        for (float z = -92.0f; z <= 12.0f; z += 9.0f)
+            bank("RoofLamps", nullptr, {side * 43.95f, h - 0.9f, z}, side * 90.0f, 2.6f, 12.0f);
+    }
+}
+
 }  // namespace
 
 const StadiumLook& LookOf(int stadium) {
@@ -80,27 +165,18 @@ void DressStadium(int stadium) {
     Light& light = sun.AddComponent<Light>();
     light.shadowDistance = 50.0f;
     if (look.night) {
-        // Cold white floodlights high over the pitch, under a dark sky with no clouds.
-        settings.skyImage = nullptr;
-        settings.skyTop = Color::Hex(0x050A1A);
-        settings.skyHorizon = Color::Hex(0x1A2744);
-        settings.skyBottom = Color::Hex(0x0C1410);
-        settings.ambientLight = Color(0.16f, 0.18f, 0.24f, 1.0f);
+        // Cold white floodlights high over the pitch, under a black, starry sky.
+        settings.skyImage = NightSkyArt();
+        settings.skyTop = Color::Hex(0x01020A);
+        settings.skyHorizon = Color::Hex(0x15244A);
+        settings.skyBottom = Color::Hex(0x05080C);
+        settings.ambientLight = Color(0.2f, 0.22f, 0.28f, 1.0f);
         settings.fogDensity = 0.006f;
-        settings.fogColor = Color::Hex(0x101828);
-        light.color = Color(0.9f, 0.95f, 1.0f, 1.0f);
-        light.intensity = 0.85f;
+        settings.fogColor = Color::Hex(0x0A1020);
+        light.color = Color(0.94f, 0.97f, 1.0f, 1.0f);
+        light.intensity = 1.1f;
         sun.GetTransform().SetEulerAngles({70, 20, 0});
-        for (float x : {-46.0f, 46.0f})
-            for (float z : {-60.0f, 14.0f}) {
-                auto lamp = std::make_shared<Material>("Floodlight", Color(1.0f, 1.0f, 0.92f, 1.0f), Shading::Unlit);
-                GameObject& mast =
-                    Visual("FloodlightMast", nullptr, Mesh::Cylinder(0.4f, 30.0f), Lit("Mast", Color::Hex(0x90A4AE)));
-                mast.GetTransform().SetPosition({x, 15, z});
-                Visual("FloodlightLamps", &mast, Mesh::Box({6, 3, 0.5f}), lamp)
-                    .GetTransform()
-                    .SetLocalPosition({0, 16, 0});
-            }
+        Floodlights(look);
     } else {
         settings.skyImage = art.sky;
         settings.fogDensity = 0.004f;
@@ -110,11 +186,11 @@ void DressStadium(int stadium) {
 
     // The pitch texture's far edge lies behind the goal line, which is z = 0 here.
     const float length = art::PitchPlaneLength();
-    // Sand has no mown stripes or painted lines: the beach pitch is the sand's own colour.
+    // Sand has no mown stripes: the beach pitch is raked sand with its lines laid in rope.
     const bool sand = look.pitch != 0xFFFFFF && !look.night;
     GameObject& pitch =
         Visual("PitchSurface", nullptr, Mesh::Plane(art::PitchPlaneWidth(), length, 1),
-               sand ? Lit("Sand", Color::Hex(look.pitch)) : Lit("Pitch", Color::Hex(look.pitch), art.pitch));
+               sand ? Lit("Sand", Color::White(), SandPitchArt()) : Lit("Pitch", Color::Hex(look.pitch), art.pitch));
     pitch.GetTransform().SetPosition({0, 0, -(art::kPitchHalfLength + art::kPitchMargin) + length * 0.5f});
     auto grass = sand ? Lit("Sand", Color::Hex(look.surround)) : Lit("Grass", Color::Hex(look.surround), art.grass);
     grass->SetMainTextureScale({60, 60});
@@ -162,7 +238,7 @@ void DressStadium(int stadium) {
     // The stands' faces, the crowd filling the middle of each; concrete on both sides of it.
     const float h = look.standHeight;
     const float rows = std::max(1.0f, h / 9.0f);
-    auto crowd = std::make_shared<Material>("Crowd", look.night ? Color(0.55f, 0.55f, 0.62f, 1.0f) : Color::White(),
+    auto crowd = std::make_shared<Material>("Crowd", Color::White(),
                                             Shading::Unlit);
     crowd->SetMainTexture(CrowdOf(stadium));
     auto concrete = Lit("Stand", Color::Hex(0x9E9E9E));
@@ -184,7 +260,7 @@ void DressStadium(int stadium) {
     face("CrowdRight", 122, {44.95f, h * 0.5f, -39}, 90);
 }
 
-void DressBall(GameObject& model, GameObject& readyMarker, float radius) {
+void DressBall(GameObject& model, GameObject& readyMarker, float radius, const StadiumLook& look) {
     const Art& art = TheArt();
     static const MeshRef sphere = Mesh::Sphere(1.0f);
     static const MaterialRef panels = [&] {
@@ -195,18 +271,30 @@ void DressBall(GameObject& model, GameObject& readyMarker, float radius) {
     model.AddComponent<MeshFilter>(sphere);
     model.AddComponent<MeshRenderer>(panels);
     model.GetTransform().SetLocalScale({radius, radius, radius});
-    // A flat ring under a ball waiting to be kicked.
+    // A flat disc under a ball waiting to be kicked, edged with a dark rim beside it (never
+    // under it, so the two transparent layers cannot fight over their order).
     static const MeshRef disc = Mesh::Cylinder(1.0f, 0.01f);
-    static const MaterialRef glow = [] {
-        auto m = std::make_shared<Material>("ReadyMarker", Color(1.0f, 0.85f, 0.2f, 0.55f), Shading::Unlit);
-        m->blend = BlendMode::Transparent;
-        m->castShadows = false;
-        return m;
-    }();
+    static const MeshRef rimMesh = Ring(1.0f, 1.14f);
+    Color ring = Color::Hex(look.readyRing);
+    ring.a = look.readyRingOpacity;
+    auto glow = std::make_shared<Material>("ReadyMarker", ring, Shading::Unlit);
+    glow->blend = BlendMode::Transparent;
+    glow->castShadows = false;
     readyMarker.AddComponent<MeshFilter>(disc);
     readyMarker.AddComponent<MeshRenderer>(glow);
     readyMarker.GetTransform().SetLocalPosition({0, -radius + 0.01f, 0});
     readyMarker.GetTransform().SetLocalScale({radius * 2.2f, 1, radius * 2.2f});
+    static const MaterialRef dark = [] {
+        auto m = std::make_shared<Material>("ReadyMarkerRim", Color(0.12f, 0.08f, 0.03f, 0.6f), Shading::Unlit);
+        m->blend = BlendMode::Transparent;
+        m->castShadows = false;
+        m->doubleSided = true;
+        return m;
+    }();
+    GameObject& rim = GameObject::Create("ReadyMarkerRim", &readyMarker.GetTransform());
+    rim.AddComponent<MeshFilter>(rimMesh);
+    rim.AddComponent<MeshRenderer>(dark);
+    rim.GetTransform().SetLocalPosition({0, 0.005f, 0});
 }
 
 namespace {

@@ -20,6 +20,10 @@ struct StadiumLook {
     // The ball's trails, chosen to stand out from this ground and sky: the ribbon's colour at
     // the ball and where it burns out, and the smoke's tint (0xRRGGBB).
     unsigned ribbonHead, ribbonTail, smoke;
+    // The ring under a ball ready to kick, and how opaque it is; a dark rim always edges it,
+    // so it reads on pale sand as well as on grass.
+    unsigned readyRing;
+    float readyRingOpacity;
 };
 // Stadium 0 is the day stadium, 1 the night stadium under floodlights, 2 the small town
 // ground, 3 the beach pitch. Others read as stadium 0.
@@ -29,7 +33,7 @@ inline constexpr int kStadiumCount = 4;
 // The pitch, goal, stands, sky and sun of stadium `stadium`.
 void DressStadium(int stadium);
 // The ball's model and ready marker (the ball template's children).
-void DressBall(engine::GameObject& model, engine::GameObject& readyMarker, float radius);
+void DressBall(engine::GameObject& model, engine::GameObject& readyMarker, float radius, const StadiumLook& look);
 // The two pickups.
 void DressPickup(engine::GameObject& pickup, bool extraBall);
 // The tutorial's own bonus ball, and the arrow over it that points it out.

@@ -52,6 +52,45 @@ MeshRef Figure() {
 
 // --- the pitch --------------------------------------------------------------------------------
 
+namespace {
+
+// The painted lines of the half pitch: how far (X, Z) lies from the nearest line, and from
+// the nearest spot's rim (negative inside), in metres.
+struct LineDistances {
+    float line, spot;
+};
+LineDistances PitchLineDistances(float X, float Z) {
+    const float W = kPitchWidth, L = kPitchHalfLength;
+    const float penaltyZ = L - 16.5f, goalAreaZ = L - 5.5f, spotZ = L - 11.0f;
+    float d = 1e9f;
+    auto seg = [&](float ax, float az, float bx, float bz) { d = std::min(d, SegmentDistance(X, Z, ax, az, bx, bz)); };
+    auto arc = [&](float cx, float cz, float r, bool (*keep)(float, float, float, float)) {
+        const float dist = std::fabs(std::hypot(X - cx, Z - cz) - r);
+        if (keep(X - cx, Z - cz, r, penaltyZ - cz)) d = std::min(d, dist);
+    };
+    seg(-W / 2, 0, -W / 2, L);
+    seg(W / 2, 0, W / 2, L);
+    seg(-W / 2, L, W / 2, L);
+    seg(-W / 2, 0, W / 2, 0);
+    seg(-20.16f, penaltyZ, 20.16f, penaltyZ);
+    seg(-20.16f, penaltyZ, -20.16f, L);
+    seg(20.16f, penaltyZ, 20.16f, L);
+    seg(-9.16f, goalAreaZ, 9.16f, goalAreaZ);
+    seg(-9.16f, goalAreaZ, -9.16f, L);
+    seg(9.16f, goalAreaZ, 9.16f, L);
+    // The penalty arc: only the part outside the penalty area.
+    arc(0, spotZ, 9.15f, [](float, float dz, float, float limit) { return dz < limit; });
+    // The centre circle's half on this side.
+    arc(0, 0, 9.15f, [](float, float dz, float, float) { return dz >= 0; });
+    // Corner arcs, inside the field.
+    arc(-W / 2, L, 1.0f, [](float dx, float dz, float, float) { return dx >= 0 && dz <= 0; });
+    arc(W / 2, L, 1.0f, [](float dx, float dz, float, float) { return dx <= 0 && dz <= 0; });
+    const float spot = std::min(std::hypot(X, Z - spotZ), std::hypot(X, Z)) - 0.2f;
+    return {d, spot};
+}
+
+}  // namespace
+
 ImageRef Pitch(int width, int height) {
     auto img = std::make_shared<Image>("Pitch", width, height);
     img->repeat = false;
@@ -61,7 +100,6 @@ ImageRef Pitch(int width, int height) {
     const float px = std::max(mx, mz);  // metres per pixel, for edge smoothing
     const float half = 0.07f;           // half the width of a painted line (12 cm lines, a touch wider)
     const Color light = Color::Hex(0x55B24A), dark = Color::Hex(0x3A8A34);
-    const float penaltyZ = L - 16.5f, goalAreaZ = L - 5.5f, spotZ = L - 11.0f;
     for (int y = 0; y < height; ++y) {
         const float Z = (static_cast<float>(y) + 0.5f) * mz - m;
         for (int x = 0; x < width; ++x) {
@@ -81,35 +119,43 @@ ImageRef Pitch(int width, int height) {
             g.a = 1;
             img->Set(x, y, g);
 
-            // Distance to the nearest painted line, in metres.
-            float d = 1e9f;
-            auto seg = [&](float ax, float az, float bx, float bz) { d = std::min(d, SegmentDistance(X, Z, ax, az, bx, bz)); };
-            auto arc = [&](float cx, float cz, float r, bool (*keep)(float, float, float, float)) {
-                const float dist = std::fabs(std::hypot(X - cx, Z - cz) - r);
-                if (keep(X - cx, Z - cz, r, penaltyZ - cz)) d = std::min(d, dist);
-            };
-            seg(-W / 2, 0, -W / 2, L);
-            seg(W / 2, 0, W / 2, L);
-            seg(-W / 2, L, W / 2, L);
-            seg(-W / 2, 0, W / 2, 0);
-            seg(-20.16f, penaltyZ, 20.16f, penaltyZ);
-            seg(-20.16f, penaltyZ, -20.16f, L);
-            seg(20.16f, penaltyZ, 20.16f, L);
-            seg(-9.16f, goalAreaZ, 9.16f, goalAreaZ);
-            seg(-9.16f, goalAreaZ, -9.16f, L);
-            seg(9.16f, goalAreaZ, 9.16f, L);
-            // The penalty arc: only the part outside the penalty area.
-            arc(0, spotZ, 9.15f, [](float, float dz, float, float limit) { return dz < limit; });
-            // The centre circle's half on this side.
-            arc(0, 0, 9.15f, [](float, float dz, float, float) { return dz >= 0; });
-            // Corner arcs, inside the field.
-            arc(-W / 2, L, 1.0f, [](float dx, float dz, float, float) { return dx >= 0 && dz <= 0; });
-            arc(W / 2, L, 1.0f, [](float dx, float dz, float, float) { return dx <= 0 && dz <= 0; });
-            float cov = Mathf::Clamp01((half - d) / px + 0.5f);
-            // Spots.
-            const float spot = std::min(std::hypot(X, Z - spotZ), std::hypot(X, Z)) - 0.2f;
-            cov = std::max(cov, Mathf::Clamp01(-spot / px + 0.5f));
+            const LineDistances d = PitchLineDistances(X, Z);
+            float cov = Mathf::Clamp01((half - d.line) / px + 0.5f);
+            cov = std::max(cov, Mathf::Clamp01(-d.spot / px + 0.5f));
             if (cov > 0) BlendOver(*img, x, y, Color{0.97f, 0.98f, 0.95f, 0.95f}, cov);
+        }
+    }
+    return img;
+}
+
+ImageRef SandPitch(Color sand, int width, int height) {
+    auto img = std::make_shared<Image>("SandPitch", width, height);
+    img->repeat = false;
+    const float W = kPitchWidth, L = kPitchHalfLength, m = kPitchMargin;
+    const float spanX = W + 2 * m, spanZ = L + 2 * m;
+    const float mx = spanX / static_cast<float>(width), mz = spanZ / static_cast<float>(height);
+    const float px = std::max(mx, mz);
+    // Ropes are thicker than paint so they read from the spot; a dark rim where they sink in.
+    const float half = 0.11f, rim = 0.07f;
+    const Color rope = Color::Hex(0x1F5FBF), shade = Color::Hex(0x4A3A22);
+    for (int y = 0; y < height; ++y) {
+        const float Z = (static_cast<float>(y) + 0.5f) * mz - m;
+        for (int x = 0; x < width; ++x) {
+            const float X = (static_cast<float>(x) + 0.5f) * mx - spanX * 0.5f;
+            // Raked ripples across the pitch and fine grain, never stripes as on grass.
+            const float ripple = Fbm(X * 0.6f, Z * 2.2f, 41, 3) * 0.12f - 0.06f;
+            const float grain = (Hash(x, y, 17) - 0.5f) * 0.08f;
+            const float patch = Fbm(X * 0.08f, Z * 0.08f, 43, 3) * 0.14f - 0.07f;
+            Color c = Mul(sand, 1.0f + ripple + grain + patch);
+            c.a = 1;
+            img->Set(x, y, c);
+
+            const LineDistances d = PitchLineDistances(X, Z);
+            const float shadow = std::max(Mathf::Clamp01((half + rim - d.line) / px + 0.5f),
+                                          Mathf::Clamp01((rim - d.spot) / px + 0.5f));
+            if (shadow > 0) BlendOver(*img, x, y, Color{shade.r, shade.g, shade.b, 0.45f}, shadow);
+            const float cov = std::max(Mathf::Clamp01((half - d.line) / px + 0.5f), Mathf::Clamp01(-d.spot / px + 0.5f));
+            if (cov > 0) BlendOver(*img, x, y, rope, cov);
         }
     }
     return img;
@@ -299,6 +345,30 @@ ImageRef Sky(int width, int height) {
                 c = Mix(c, cloudColour, cloud * 0.9f);
             } else {
                 c = Mix(horizon, ground, std::pow(-elev, 0.5f));
+            }
+            c.a = 1;
+            img->Set(x, y, c);
+        }
+    }
+    return img;
+}
+
+ImageRef NightSky(int width, int height) {
+    auto img = std::make_shared<Image>("NightSky", width, height);
+    img->repeat = true;
+    // The floodlights' glow hangs low over the stands; overhead the sky goes black.
+    const Color zenith = Color::Hex(0x01020A), horizon = Color::Hex(0x15244A), ground = Color::Hex(0x05080C);
+    for (int y = 0; y < height; ++y) {
+        const float elev = (static_cast<float>(y) + 0.5f) / height * 2.0f - 1.0f;  // -1 down, 1 up
+        for (int x = 0; x < width; ++x) {
+            Color c = elev >= 0 ? Mix(horizon, zenith, std::pow(elev, 0.4f)) : Mix(horizon, ground, std::pow(-elev, 0.5f));
+            // A few stars, thinning towards the haze at the horizon; one pixel, a few brighter.
+            if (elev > 0.12f) {
+                const float h = Hash(x, y, 53);
+                if (h > 0.9975f) {
+                    const float bright = (0.45f + 0.55f * Hash(x, y, 54)) * Mathf::Clamp01((elev - 0.12f) * 4.0f);
+                    c = Mix(c, Color::Hex(0xE8EEFF), bright);
+                }
             }
             c.a = 1;
             img->Set(x, y, c);

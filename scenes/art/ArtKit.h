@@ -20,6 +20,9 @@ inline constexpr float PitchPlaneWidth() { return kPitchWidth + 2 * kPitchMargin
 inline constexpr float PitchPlaneLength() { return kPitchHalfLength + 2 * kPitchMargin; }
 // Mown stripes across the pitch, lines in white (penalty area, goal area, spot, arc, centre).
 engine::ImageRef Pitch(int width = 1024, int height = 1024);
+// The same half pitch on a beach: raked sand of colour `sand` with the same lines laid as blue
+// rope (spots as blue discs), each with a dark rim where it sinks into the sand.
+engine::ImageRef SandPitch(engine::Color sand, int width = 1024, int height = 1024);
 // Plain grass that tiles (around the stadium, under the stands).
 engine::ImageRef Grass(int size = 256);
 // A lawn seen from its edge, for flat backdrops: mown stripes across that widen towards the
@@ -35,6 +38,9 @@ engine::ImageRef Crowd(int width = 1024, int height = 256, engine::Color teamA =
 // A sky wrapped around the view: u along the horizon, v from straight down (0) to straight
 // up (1); blue gradient with soft clouds above the horizon.
 engine::ImageRef Sky(int width = 1024, int height = 512);
+// The same wrap at night: deep blue at the horizon fading to black overhead, with a scatter
+// of stars above the horizon's haze.
+engine::ImageRef NightSky(int width = 1024, int height = 512);
 // Advertising boards along the pitch: bright bands with blocky letters; tiles horizontally.
 engine::ImageRef Boards(int width = 1024, int height = 64);
 // The goal's net: white cords on clear, to draw as a cutout; tiles.

@@ -44,6 +44,55 @@ TEST(ArtKit, ThePitchHasWhiteLinesWhereAPitchHasThem) {
     }
 }
 
+TEST(ArtKit, TheBeachPitchHasRopeLinesOnSandWhereAPitchHasThem) {
+    const Color sand = Color::Hex(0xC4A66E);
+    ImageRef pitch = art::SandPitch(sand, 512, 512);
+    ASSERT_EQ(pitch->width, 512);
+    // The bluest of the pixels around a point: ropes are only a few pixels wide here.
+    auto at = [&](float X, float Z) {
+        const float u = (X + art::PitchPlaneWidth() * 0.5f) / art::PitchPlaneWidth();
+        const float v = (Z + art::kPitchMargin) / art::PitchPlaneLength();
+        const int px = static_cast<int>(u * 512), py = static_cast<int>(v * 512);
+        Color best = pitch->Get(px, py);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const Color c = pitch->Get(px + dx, py + dy);
+                if (c.b - c.r > best.b - best.r) best = c;
+            }
+        return best;
+    };
+    const float L = art::kPitchHalfLength;
+    // Goal line, penalty box edge, penalty spot, box side, touchline.
+    for (auto [X, Z] : {std::pair{0.0f, L}, std::pair{0.0f, L - 16.5f}, std::pair{0.0f, L - 11.0f}, std::pair{20.16f, L - 8.0f},
+                        std::pair{art::kPitchWidth * 0.5f, 20.0f}}) {
+        const Color c = at(X, Z);
+        EXPECT_GT(c.b, c.r + 0.2f) << "rope expected at " << X << ", " << Z;
+    }
+    // Open sand stays near its own colour: warm, red over blue.
+    for (auto [X, Z] : {std::pair{5.0f, 20.0f}, std::pair{-12.0f, L - 3.0f}}) {
+        const Color c = at(X, Z);
+        EXPECT_GT(c.r, c.b + 0.2f);
+        EXPECT_NEAR(c.r, sand.r, 0.15f);
+    }
+}
+
+TEST(ArtKit, TheNightSkyIsDarkOverheadWithAFewStars) {
+    ImageRef sky = art::NightSky(512, 256);
+    int stars = 0;
+    float darkest = 1.0f;
+    for (int y = sky->height / 2; y < sky->height; ++y)
+        for (int x = 0; x < sky->width; ++x) {
+            const float l = Luma(sky->Get(x, y));
+            if (l > 0.4f) ++stars;
+            darkest = std::min(darkest, l);
+        }
+    EXPECT_LT(Luma(sky->Get(0, sky->height - 1)), 0.05f);  // straight up: black
+    EXPECT_LT(darkest, 0.05f);
+    // Stars, but a scatter: far under one pixel in a hundred above the horizon.
+    EXPECT_GT(stars, 5);
+    EXPECT_LT(stars, sky->width * sky->height / 2 / 100);
+}
+
 TEST(ArtKit, TheBallHasDarkPentagonsAndWhiteHexagons) {
     ImageRef ball = art::BallPanels();
     int dark = 0, light = 0;
@@ -93,7 +142,7 @@ TEST(ArtKit, PanelsAreNineSlicedWithTheirCornersInTheBorder) {
 }
 
 TEST(ArtKit, TilingTexturesRepeat) {
-    for (const ImageRef& img : {art::Crowd(256, 64), art::Sky(128, 64), art::Net(), art::Grass(64), art::Boards(256, 32)})
+    for (const ImageRef& img : {art::Crowd(256, 64), art::Sky(128, 64), art::NightSky(128, 64), art::Net(), art::Grass(64), art::Boards(256, 32)})
         EXPECT_TRUE(img->repeat) << img->name;
 }
 
