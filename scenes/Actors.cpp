@@ -256,6 +256,11 @@ void AddBallLooks(GameObject& ballRoot, GameObject& model, float radius) {
     capsule.height = radius * 2.8f;
     capsule.direction = 2;
     capsule.SetEnabled(false);
+    // The press target of the balls drawn smaller than the rest; the look switches it on.
+    SphereCollider& target = ballRoot.AddComponent<SphereCollider>();
+    target.radius = radius;
+    target.rayTargetOnly = true;
+    target.SetEnabled(false);
     BallVariator& variator = ballRoot.AddComponent<BallVariator>();
     variator.m_VariatorType = VariatorType::Game;
     variator.m_BallMeshes = Balls().meshes;

@@ -141,6 +141,32 @@ TEST_F(EquippedSceneTest, TheBallInUseSetsItsSizeAndCollidersAndRegistersWithThe
     }
 }
 
+// The small balls are drawn smaller, but a press meant for a normal ball still takes them and
+// their ready ring still lies on the ground around them.
+TEST_F(EquippedSceneTest, TheSmallBallsTakeAPressAsLargeAsANormalBallsAndShowTheirRing) {
+    const Vector2 offsets[] = {{12, 0}, {-12, 0}, {0, 12}, {0, -12}};
+    for (int number : {0, 38, 39}) {
+        for (const Vector2& offset : offsets) {
+            SCOPED_TRACE(std::to_string(number) + " at " + std::to_string(offset.x) + "," + std::to_string(offset.y));
+            Equip(number, std::nullopt);
+            Start(GameType::Practice);
+            WaitForPlay();
+            Frames(30);  // the ball settles on its spot
+            GameObject& ball = Ball()->GetGameObject();
+            Transform* ring = ball.GetTransform().GetChild(0);
+            ASSERT_NE(ring, nullptr);
+            EXPECT_TRUE(ring->GetGameObject().ActiveInHierarchy());
+            EXPECT_NEAR(ring->Position().y, 0.01f, 0.005f);
+            EXPECT_NEAR(ring->LossyScale().x, 0.11f * 2.2f, 1e-4f);
+
+            Swipe(190.0f, 0.0f, 9, offset);
+            EXPECT_TRUE(RunUntil([&] { return Ball()->bKicked; }, 30));
+            EXPECT_FALSE(ring->GetGameObject().ActiveSelf());
+        }
+    }
+    EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(EquippedSceneTest, AShopBallShowsItsOwnNumberAndSpinsWithinItsDrawnRange) {
     Start(GameType::Practice);
     const BallVariator* match = Ball()->GetGameObject().GetComponent<BallVariator>();
