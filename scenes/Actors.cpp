@@ -256,6 +256,11 @@ void AddBallLooks(GameObject& ballRoot, GameObject& model, float radius) {
     capsule.height = radius * 2.8f;
     capsule.direction = 2;
     capsule.SetEnabled(false);
+    // The press target of the balls drawn smaller than the rest; the look switches it on.
+    SphereCollider& target = ballRoot.AddComponent<SphereCollider>();
+    target.radius = radius;
+    target.rayTargetOnly = true;
+    target.SetEnabled(false);
     BallVariator& variator = ballRoot.AddComponent<BallVariator>();
     variator.m_VariatorType = VariatorType::Game;
     variator.m_BallMeshes = Balls().meshes;
@@ -347,6 +352,26 @@ void AddEquipForRun() {
     GameObject::Create("EquipForRun").AddComponent<EquipForRunApplier>();
 }
 
+namespace {
+// The arrow is made where the finger's ray meets the ball, up on its surface: its picture is
+// laid on the pitch instead, and shown only once it lies there, so it never crosses the ball.
+class ArrowOnGround : public Component {
+public:
+    void OnStart() override { Lay(); }
+    void OnLateUpdate() override { Lay(); }
+
+private:
+    void Lay() {
+        Transform& self = GetTransform();
+        if (self.ChildCount() == 0) return;
+        Transform& picture = *self.GetChild(0);
+        const Vector3 p = picture.Position();
+        picture.SetPosition({p.x, kAimArrowHeight, p.z});
+        picture.GetGameObject().SetActive(true);
+    }
+};
+}  // namespace
+
 void BuildAimGuide() {
     static const MeshRef block = Mesh::Box();
     static const MaterialRef glow = [] {
@@ -355,16 +380,20 @@ void BuildAimGuide() {
         m->castShadows = false;
         return m;
     }();
-    // Flat on the ground, pointing along its forward; no collider, so the ray under the finger
-    // never lands on the arrow itself.
+    // Flat on the ground, pointing along its forward and starting past the ball's ready ring;
+    // no collider, so the ray under the finger never lands on the arrow itself.
     TemplateRef arrow = MakeTemplate("AimArrow", [](GameObject& root) {
-        GameObject& shaft = GameObject::Create("Shaft", &root.GetTransform());
-        shaft.GetTransform().SetLocalPosition({0, 0.02f, 0.5f});
+        root.AddComponent<ArrowOnGround>();
+        GameObject& picture = GameObject::Create("Picture", &root.GetTransform());
+        picture.SetActive(false);
+        const float from = kAimArrowStart;
+        GameObject& shaft = GameObject::Create("Shaft", &picture.GetTransform());
+        shaft.GetTransform().SetLocalPosition({0, 0, from + 0.5f});
         shaft.GetTransform().SetLocalScale({0.12f, 0.01f, 1.0f});
         shaft.AddComponent<MeshFilter>(block);
         shaft.AddComponent<MeshRenderer>(glow);
-        GameObject& head = GameObject::Create("Head", &root.GetTransform());
-        head.GetTransform().SetLocalPosition({0, 0.02f, 1.0f});
+        GameObject& head = GameObject::Create("Head", &picture.GetTransform());
+        head.GetTransform().SetLocalPosition({0, 0, from + 1.0f});
         head.GetTransform().SetLocalRotation(Quaternion::Euler(0, 45, 0));
         head.GetTransform().SetLocalScale({0.35f, 0.01f, 0.35f});
         head.AddComponent<MeshFilter>(block);

@@ -39,6 +39,10 @@ void AddLevelActors(engine::GameObject& levelRoot, const LevelSpot& spot, float 
 // Equips the run's --equip choice once the profile is loaded (right after the profile loader).
 void AddEquipForRun();
 // The arrow that follows the finger while aiming.
+// The aim arrow lies this high over the pitch (just over the ready ring) and starts this far
+// ahead of the point pressed, past the ready ring round the ball.
+inline constexpr float kAimArrowHeight = 0.015f;
+inline constexpr float kAimArrowStart = 0.4f;
 void BuildAimGuide();
 
 // Where the wall of a level stands: one point per wall player, in world space, each facing

@@ -34,6 +34,9 @@ public:
     ~Collider() override;
 
     bool isTrigger = false;
+    // Only something to aim a ray cast at (a press target larger than what it stands for):
+    // ray casts hit it, nothing touches it and it reports no contacts or entries.
+    bool rayTargetOnly = false;
     Vector3 center{};  // local offset of the shape from the object's origin
     // The surface. Two touching surfaces bounce and grip by the average of their values; a
     // body with several colliders takes the largest bounciness and the average friction.

@@ -26,6 +26,9 @@ constexpr int kGroupMoving = 1;
 constexpr int kGroupStatic = 2;
 constexpr int kMaskAll = -1;
 constexpr int kMaskStatic = ~kGroupStatic;
+// Ray targets pair with nothing: their mask names only the ray casts' own group.
+constexpr int kGroupRayTarget = 4;
+constexpr int kGroupRay = 8;
 
 // Bullet keeps contact points up to a few centimetres apart. A touch begins within
 // kTouchDistance and lasts while any point of the pair is kept, and a step or two beyond: a
@@ -378,7 +381,10 @@ void PhysicsWorld::Sync() {
         if (rb && !rb->state_->registered) rb = nullptr;
         c->Signature(w.signature);
         const Vector3 scale = c->GetTransform().LossyScale();
-        if (w.signature != s.signature || !(scale == s.scale) || c->isTrigger != s.trigger || rb != s.body) {
+        // A ray target is kept out of the body like a trigger, on an object of its own.
+        const bool apart = c->isTrigger || c->rayTargetOnly;
+        if (w.signature != s.signature || !(scale == s.scale) || apart != s.trigger ||
+            c->rayTargetOnly != s.rayTargetOnly || rb != s.body) {
             // Take the old shape out of wherever it is before it is replaced.
             if (s.objectInWorld) {
                 w.world.removeCollisionObject(s.object.get());
@@ -389,7 +395,8 @@ void PhysicsWorld::Sync() {
             ForgetPairsOf(w, c->Id());
             s.signature = w.signature;
             s.scale = scale;
-            s.trigger = c->isTrigger;
+            s.trigger = apart;
+            s.rayTargetOnly = c->rayTargetOnly;
             s.body = rb;
             s.built = false;
             detail::ShapeBuild build;
@@ -411,7 +418,7 @@ void PhysicsWorld::Sync() {
                 s.object->setUserPointer(&s.owner);
                 int flags = btCollisionObject::CF_STATIC_OBJECT;
                 if (rb) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
-                if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+                if (s.trigger && !s.rayTargetOnly) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
                 s.object->setCollisionFlags(flags);
                 if (rb) s.object->setActivationState(DISABLE_DEACTIVATION);
                 Transform& t = c->GetTransform();
@@ -419,8 +426,11 @@ void PhysicsWorld::Sync() {
                 s.lastRot = t.Rotation();
                 s.object->setWorldTransform(btTransform(ToBt(s.lastRot), ToBt(s.lastPos)) * s.build.local);
                 const bool isStatic = rb == nullptr;
-                w.world.addCollisionObject(s.object.get(), isStatic ? kGroupStatic : kGroupMoving,
-                                           isStatic ? kMaskStatic : kMaskAll);
+                if (s.rayTargetOnly)
+                    w.world.addCollisionObject(s.object.get(), kGroupRayTarget, kGroupRay);
+                else
+                    w.world.addCollisionObject(s.object.get(), isStatic ? kGroupStatic : kGroupMoving,
+                                               isStatic ? kMaskStatic : kMaskAll);
                 s.objectInWorld = true;
                 s.object->setRestitution(Bounciness(*c));
                 s.object->setFriction(Friction(*c));
@@ -704,7 +714,9 @@ void PhysicsWorld::DispatchContacts() {
 namespace {
 
 struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
-    using ClosestRayResultCallback::ClosestRayResultCallback;
+    SolidRayCallback(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to) {
+        m_collisionFilterGroup = kGroupRay;
+    }
     int childIndex = -1;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (!ClosestRayResultCallback::needsCollision(proxy)) return false;

@@ -1,6 +1,7 @@
 #include "engine/render/Animation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -149,16 +150,26 @@ std::shared_ptr<AnimationClip> AnimationClip::Pulse(std::string name, float peri
     return clip;
 }
 
-std::shared_ptr<AnimationClip> AnimationClip::TipOver(std::string name, const Vector3& endEuler, float duration) {
+std::shared_ptr<AnimationClip> AnimationClip::TipOver(std::string name, const Vector3& endEuler, float duration,
+                                                      float overshootDeg) {
     auto clip = std::make_shared<AnimationClip>(std::move(name), WrapMode::Once);
-    // Slow at first, fast at the end, then a small bounce on the ground.
     const Quaternion upright = Quaternion::Identity();
-    const Quaternion down = Quaternion::Euler(endEuler);
-    clip->RotationKey(0, upright)
-        .RotationKey(duration * 0.5f, Quaternion::Slerp(upright, down, 0.25f))
-        .RotationKey(duration * 0.85f, down)
-        .RotationKey(duration * 0.93f, Quaternion::Slerp(upright, down, 0.93f))
-        .RotationKey(duration, down);
+    const Quaternion down = Quaternion::Euler(endEuler).Normalized();
+    // The fall gathers speed like a toppling body (the angle grows with the square of the
+    // time), carries a few degrees past lying flat as it lands, and settles back.
+    const float settle = std::min(0.15f, duration * 0.3f);
+    const float fall = duration - settle;
+    for (float f : {0.0f, 0.3f, 0.55f, 0.75f, 0.9f, 1.0f}) clip->RotationKey(fall * f, Quaternion::Slerp(upright, down, f * f));
+    const float w = std::clamp(down.w, -1.0f, 1.0f);
+    const float half = std::acos(w);
+    const float s = std::sin(half);
+    if (s > 1e-4f && std::isfinite(overshootDeg) && overshootDeg > 0.0f) {
+        const Vector3 axis{down.x / s, down.y / s, down.z / s};
+        const float angle = 2.0f * half * Mathf::Rad2Deg;
+        clip->RotationKey(fall + settle * 0.3f, Quaternion::AngleAxis(angle + overshootDeg, axis))
+            .RotationKey(fall + settle * 0.65f, Quaternion::AngleAxis(angle - overshootDeg * 0.25f, axis));
+    }
+    clip->RotationKey(duration, down);
     return clip;
 }
 

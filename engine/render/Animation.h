@@ -80,9 +80,11 @@ public:
     // Shapes the game uses. A looping scale pulse about 1 (a button asking to be pressed):
     // up to `1 + amount` and back in `period` seconds.
     static std::shared_ptr<AnimationClip> Pulse(std::string name, float period = 1.0f, float amount = 0.08f);
-    // Once: from the object's upright rotation to `endEuler` in `duration` seconds, easing in
-    // like a falling figure.
-    static std::shared_ptr<AnimationClip> TipOver(std::string name, const Vector3& endEuler = {-90, 0, 0}, float duration = 0.6f);
+    // Once: from the object's upright rotation to `endEuler` in `duration` seconds, falling
+    // faster and faster, then `overshootDeg` past the end as it lands and back within the last
+    // 0.15 s (at most 30% of the clip).
+    static std::shared_ptr<AnimationClip> TipOver(std::string name, const Vector3& endEuler = {-90, 0, 0}, float duration = 0.6f,
+                                                  float overshootDeg = 6.0f);
 
 private:
     mutable bool warnedPath_ = false;

@@ -16,11 +16,26 @@ void BallVariator::OnStart() {
     GameObject& self = GetGameObject();
     if (m_VariatorType == VariatorType::Game) {
         m_ID = InventoryController::GetCurrentItem(ShopProdType::Ball);
-        SphereCollider* sphere = self.GetComponent<SphereCollider>();
+        SphereCollider* sphere = nullptr;  // the ball's body, not its press target
+        for (SphereCollider* c : self.GetComponents<SphereCollider>())
+            if (!c->rayTargetOnly && !sphere) sphere = c;
         GameObject* model = m_MeshFilter ? &m_MeshFilter->GetGameObject() : nullptr;
         auto shrink = [&](float by) {
-            if (sphere) sphere->radius /= by;
+            if (!sphere) return;
+            const float full = sphere->radius;
+            sphere->radius /= by;
             if (model) model->GetTransform().SetLocalScale(model->GetTransform().LocalScale() / by);
+            // A small ball still takes a press as large as a normal one: the press target keeps
+            // the full size but touches nothing, so the ball rolls and bounces at its own size.
+            for (SphereCollider* c : self.GetComponents<SphereCollider>()) {
+                if (!c->rayTargetOnly) continue;
+                c->radius = full;
+                c->SetEnabled(true);
+            }
+            // The ready ring lies on the ground under the smaller ball, at its full size.
+            if (Transform* ring = self.GetTransform().ChildCount() > 0 ? self.GetTransform().GetChild(0) : nullptr;
+                ring && (!model || ring != &model->GetTransform()))
+                ring->SetLocalPosition(ring->LocalPosition() + Vector3{0, full - sphere->radius, 0});
         };
         if (m_ID == 39) shrink(2.0f);
         if (m_ID == 38) shrink(3.0f);

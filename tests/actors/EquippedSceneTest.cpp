@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Animation.h"
 #include "engine/render/Renderer.h"
+#include "game/actors/AimArrow.h"
 #include "game/actors/BallVariator.h"
 #include "game/actors/EquipForRun.h"
 #include "game/actors/Footballer.h"
@@ -138,6 +139,72 @@ TEST_F(EquippedSceneTest, TheBallInUseSetsItsSizeAndCollidersAndRegistersWithThe
         const Vector3 now = ball.GetTransform().Position();
         EXPECT_LT(Vector2::Distance({now.x, now.z}, {spot.x, spot.z}), 0.02f);
         EXPECT_NEAR(now.y, radius, 0.01f);
+    }
+}
+
+// The small balls are drawn smaller, but a press meant for a normal ball still takes them and
+// their ready ring still lies on the ground around them.
+TEST_F(EquippedSceneTest, TheSmallBallsTakeAPressAsLargeAsANormalBallsAndShowTheirRing) {
+    const Vector2 offsets[] = {{12, 0}, {-12, 0}, {0, 12}, {0, -12}};
+    for (int number : {0, 38, 39}) {
+        for (const Vector2& offset : offsets) {
+            SCOPED_TRACE(std::to_string(number) + " at " + std::to_string(offset.x) + "," + std::to_string(offset.y));
+            Equip(number, std::nullopt);
+            Start(GameType::Practice);
+            WaitForPlay();
+            Frames(30);  // the ball settles on its spot
+            GameObject& ball = Ball()->GetGameObject();
+            Transform* ring = ball.GetTransform().GetChild(0);
+            ASSERT_NE(ring, nullptr);
+            EXPECT_TRUE(ring->GetGameObject().ActiveInHierarchy());
+            EXPECT_NEAR(ring->Position().y, 0.01f, 0.005f);
+            EXPECT_NEAR(ring->LossyScale().x, 0.11f * 2.2f, 1e-4f);
+
+            Swipe(190.0f, 0.0f, 9, offset);
+            EXPECT_TRUE(RunUntil([&] { return Ball()->bKicked; }, 30));
+            EXPECT_FALSE(ring->GetGameObject().ActiveSelf());
+        }
+    }
+    EXPECT_EQ(Errors(), "");
+}
+
+// A press on the ball makes the arrow at a point up on the ball's surface; the arrow still
+// lies on the pitch and starts past the ready ring, so it never crosses the ball.
+TEST_F(EquippedSceneTest, TheAimArrowLiesOnThePitchPastTheBall) {
+    Start(GameType::Practice);
+    WaitForPlay();
+    GameObject* guide = GameObject::Find("AimGuide");
+    ASSERT_NE(guide, nullptr);
+    const game::ArrowController* aim = guide->GetComponent<game::ArrowController>();
+    ASSERT_NE(aim, nullptr);
+    const Vector3 ball = Ball()->GetTransform().Position();
+    const Vector2 from = BallOnScreen();
+    for (const Vector2& to : {Vector2{0, 90}, Vector2{-60, 80}, Vector2{70, 60}}) {
+        SCOPED_TRACE(std::to_string(to.x) + "," + std::to_string(to.y));
+        ScriptedInput& s = Script();
+        s.PressOnFrame(0, from);
+        s.MoveOnFrame(6, from + to);
+        Frames(12);  // held, not released
+        const GameObject* arrow = aim->arrowInst.Get();
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_GT(aim->firsHitPoint.y, 0.05f);  // the press met the ball, not the pitch
+        int parts = 0;
+        for (const MeshRenderer* r : arrow->GetComponentsInChildren<MeshRenderer>()) {
+            ++parts;
+            EXPECT_NEAR(r->GetTransform().Position().y, scenes::kAimArrowHeight, 1e-4f) << r->GetGameObject().name;
+        }
+        EXPECT_EQ(parts, 2);
+        // The shaft's near end stays outside the ready ring round the ball.
+        const Transform* shaft = arrow->GetTransform().Find("Picture/Shaft");
+        ASSERT_NE(shaft, nullptr);
+        const Vector3 nearEnd = shaft->Position() - shaft->Forward() * (shaft->LossyScale().z * 0.5f);
+        EXPECT_GT(Vector2::Distance({nearEnd.x, nearEnd.z}, {ball.x, ball.z}), 0.11f * 2.2f);
+        // Let go lower than the press: no kick, the ball stays ready for the next case.
+        input.RemoveSource(scripts.back().get());
+        Script().ReleaseOnFrame(0, from - Vector2{0, 20});
+        Frames(2);
+        EXPECT_FALSE(aim->arrowInst);
+        EXPECT_FALSE(Ball()->bKicked);
     }
 }
 

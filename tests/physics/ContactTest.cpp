@@ -231,3 +231,39 @@ TEST_F(ContactTest, SceneReloadTakesEveryBodyOutAndTheNewSceneReportsAfresh) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A press target on a small ball: rays hit it where they would miss the ball, yet it follows
+// the ball, nothing bounces off it and no trigger hears it.
+TEST_F(ContactTest, ARayTargetIsHitByRaysAndTouchesNothing) {
+    GameObject& zone = Box("Zone", {0, 0, 2}, {2, 2, 0.5f}, "Untagged", true);
+    auto& zoneHears = zone.AddComponent<Reporter>();
+    GameObject& wall = Box("Wall", {0, 0, 2.8f}, {4, 4, 0.5f});
+    auto& wallHears = wall.AddComponent<Reporter>();
+    GameObject& ball = Ball("Ball", {0, 0, 0}, 0.04f);
+    auto& target = ball.AddComponent<SphereCollider>();
+    target.radius = 0.3f;
+    target.rayTargetOnly = true;
+    auto* rb = ball.GetComponent<Rigidbody>();
+    rb->useGravity = false;
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0.2f, 0, -3}, {0, 0, 1}, 10.0f, hit));  // wide of the small ball
+    EXPECT_EQ(hit.gameObject, &ball);
+    EXPECT_EQ(hit.collider, &target);
+
+    rb->SetVelocity({0, 0, 2});
+    Steps(90);  // the small ball reaches the wall at z 2.51; the target would have stopped at 2.25
+    for (const auto& name : zoneHears.triggers) EXPECT_EQ(name, "Ball");
+    EXPECT_EQ(zoneHears.triggers.size(), 1u);  // the ball's own sphere, once
+    EXPECT_EQ(wallHears.collisions.size(), 1u);
+    EXPECT_GT(ball.GetTransform().Position().z, 2.45f);
+    ASSERT_TRUE(Physics::Raycast({0.2f, 0, -3}, {0, 0, 1}, 10.0f, hit));  // it followed the ball
+    EXPECT_EQ(hit.collider, &target);
+    EXPECT_GT(hit.point.z, 2.0f);
+}
+
+}  // namespace
+}  // namespace physics_test

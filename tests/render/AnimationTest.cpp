@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "tests/harness/Harness.h"
 
 #include "engine/render/Animation.h"
@@ -71,6 +74,40 @@ TEST_F(Animations, AFigureTipsOverByNameAndStaysDown) {
     EXPECT_NEAR(figure.GetTransform().Up().y, 0.0f, 1e-3f) << "lying flat";
     // Its rotation about x reads as tipped (the wall player's check).
     EXPECT_GT(figure.GetTransform().EulerAngles().x, 0.1f);
+}
+
+// A knocked figure topples faster and faster, lands a few degrees past flat and settles back
+// within the last 0.15 s, rather than swinging down at one speed like a board.
+TEST(TipOverShape, FallsFasterThenOvershootsAndSettlesFlat) {
+    const auto clip = AnimationClip::TipOver("ObstacleAnim", {90, 0, 0}, 0.5f);
+    ASSERT_EQ(clip->tracks.size(), 1u);
+    auto angleAt = [&](float t) {
+        Quaternion q;
+        EXPECT_TRUE(clip->SampleRotation(clip->tracks[0], t, q));
+        return 2.0f * std::acos(std::min(1.0f, std::fabs(q.w))) * Mathf::Rad2Deg;
+    };
+    EXPECT_NEAR(clip->Length(), 0.5f, 1e-6f);
+    EXPECT_NEAR(angleAt(0.0f), 0.0f, 1e-3f);
+    EXPECT_LT(angleAt(0.175f), 30.0f) << "slow at first";
+    float peak = 0, peakTime = 0, last = 0;
+    for (float t = 0; t <= 0.5f + 1e-6f; t += 0.005f) {
+        const float a = angleAt(t);
+        if (a > peak) peak = a, peakTime = t;
+        if (t < peakTime + 1e-6f) {
+            EXPECT_GE(a, last - 1e-3f) << "falls without pausing, at " << t;
+        }
+        last = a;
+    }
+    EXPECT_GT(peak, 93.0f);
+    EXPECT_LT(peak, 100.0f);
+    EXPECT_GE(peakTime, 0.5f - 0.15f);
+    EXPECT_LT(peakTime, 0.5f);
+    EXPECT_NEAR(angleAt(0.5f), 90.0f, 1e-2f);
+    // Past the peak it comes back under flat before it rests there: a bounce, not a slide.
+    float lowest = 180;
+    for (float t = peakTime; t <= 0.5f; t += 0.005f) lowest = std::min(lowest, angleAt(t));
+    EXPECT_LT(lowest, 90.0f);
+    EXPECT_GT(lowest, 85.0f);
 }
 
 TEST_F(Animations, PlayingAnUnknownClipIsALogLine) {

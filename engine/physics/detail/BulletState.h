@@ -49,6 +49,7 @@ struct ColliderState {
     std::vector<float> signature;
     Vector3 scale{1, 1, 1};
     bool trigger = false;
+    bool rayTargetOnly = false;
     ShapeBuild build;
     // A static collider, or a trigger (which follows its body if it has one), has its own
     // Bullet object; a solid collider of a body is a child of the body's compound.
