@@ -58,7 +58,8 @@ const char* GameTypeName(game::GameType type) {
 // "Canvas/GameOver": the names from the scene's root down, as a click's path names them.
 std::string PathOf(const GameObject& object) {
     std::string path = object.name;
-    for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent()) path = t->GetGameObject().name + "/" + path;
+    for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent())
+        path = t->GetGameObject().name + "/" + path;
     return path;
 }
 
@@ -77,7 +78,9 @@ nlohmann::ordered_json ProfileReport() {
             {"stadium", InventoryController::GetCurrentItem(ShopProdType::Stadium)},
             {"obstacle", InventoryController::GetCurrentItem(ShopProdType::Obstacle)},
             {"owned",
-             {{"balls", owned(data->m_Balls)}, {"stadiums", owned(data->m_Stadiums)}, {"obstacles", owned(data->m_Obstacles)}}}};
+             {{"balls", owned(data->m_Balls)},
+              {"stadiums", owned(data->m_Stadiums)},
+              {"obstacles", owned(data->m_Obstacles)}}}};
 }
 
 // A UI object draws something: it, or one of its shown descendants, has an image or a text
@@ -192,7 +195,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             }
             action.path = a["path"].get<std::string>();
         } else {
-            error = where + ": unknown action '" + kind + "'";
+            error = where + ": unknown action " + Log::Quote(kind);
             return std::nullopt;
         }
         script.actions.push_back(std::move(action));
