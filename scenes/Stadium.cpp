@@ -1,7 +1,5 @@
 #include "scenes/Stadium.h"
 
-#include "scenes/MainMenu.h"
-
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -32,6 +30,7 @@
 #include "game/ui/SwipeHint.h"
 #include "game/ui/TutorialFinger.h"
 #include "scenes/Actors.h"
+#include "scenes/MainMenu.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/StadiumDressing.h"
 #include "scenes/art/ArtKit.h"
@@ -350,7 +349,17 @@ TemplateRef BallTemplate(const MatchTuning& tuning, const StadiumLook& look) {
     });
 }
 
-TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const MatchTuning& tuning, LevelKind kind,
+// What a level's set-up reads from the tuning: each level template keeps only these, not a
+// copy of the whole tuning with every level list in it.
+struct LevelRig {
+    float ballRadius;
+    float cameraBehindBall;
+    float cameraHeight;
+    float ballScreenHeight;
+    float fieldOfView;
+};
+
+TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const LevelRig& tuning, LevelKind kind,
                           int index) {
     return MakeTemplate(name, [spot, tuning, kind, index](GameObject& root) {
         const Vector3 ballPos = BallSpotPosition(spot, tuning.ballRadius);
@@ -388,9 +397,12 @@ TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const 
 
 std::vector<TemplateRef> LevelTemplates(const std::string& prefix, const std::vector<LevelSpot>& spots,
                                         const MatchTuning& tuning, LevelKind kind) {
+    const LevelRig rig{tuning.ballRadius, tuning.cameraBehindBall, tuning.cameraHeight, tuning.ballScreenHeight,
+                       tuning.fieldOfView};
     std::vector<TemplateRef> out;
+    out.reserve(spots.size());
     for (std::size_t i = 0; i < spots.size(); ++i)
-        out.push_back(LevelTemplate(prefix + std::to_string(i), spots[i], tuning, kind, static_cast<int>(i)));
+        out.push_back(LevelTemplate(prefix + std::to_string(i), spots[i], rig, kind, static_cast<int>(i)));
     return out;
 }
 
@@ -562,7 +574,8 @@ void BuildShotFeedback(GameObject& canvasObject) {
                           Color(1.0f, 0.88f, 0.35f, 0.7f), false);
     rays.sprite = art.rays;
     result.m_Rays = &rays;
-    UiImage& word = Image(UiElement("Word", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 180}, {0, 30}), Color::White(), false);
+    UiImage& word =
+        Image(UiElement("Word", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 180}, {0, 30}), Color::White(), false);
     result.m_Word = &word;
     GameObject& detail = UiElement("Points", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {250, 66}, {0, -85});
     Image(detail, Color::Hex(0x14233C, 0.85f), false).sprite = art::RoundedPanel();
@@ -580,8 +593,8 @@ void BuildShotFeedback(GameObject& canvasObject) {
     Image(pill, Color(0, 0, 0, 0.42f), false).sprite = art::RoundedPanel();
     hint.m_Hint = &pill;
     hint.m_Group = &pill.AddComponent<CanvasGroup>();
-    hint.m_Message = &LineOfText(UiElement("Message", pill, {0, 0.42f}, {1, 1}, {0, 0}), "Text", SwipeHint::kMessage, 32,
-                                 true, Color(1, 1, 1, 0.92f));
+    hint.m_Message = &LineOfText(UiElement("Message", pill, {0, 0.42f}, {1, 1}, {0, 0}), "Text", SwipeHint::kMessage,
+                                 32, true, Color(1, 1, 1, 0.92f));
     hint.m_Reason = &LineOfText(UiElement("Reason", pill, {0, 0.06f}, {1, 0.46f}, {0, 0}), "Text", "", 23, false,
                                 Color::Hex(0xFFE082, 0.9f));
     pill.SetActive(false);
@@ -595,7 +608,8 @@ void BuildShotFeedback(GameObject& canvasObject) {
     UiImage& touch = Image(UiElement("Touch", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {90, 90}), Color(1, 1, 1, 0), false);
     touch.sprite = art.glow;
     finger.m_Touch = &touch;
-    UiImage& streak = Image(UiElement("Streak", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 30}), Color(1, 1, 1, 0.8f), false);
+    UiImage& streak =
+        Image(UiElement("Streak", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 30}), Color(1, 1, 1, 0.8f), false);
     streak.sprite = art.streak;
     finger.m_Streak = &streak;
     GameObject& hand = UiElement("Hand", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 150});
@@ -654,7 +668,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
                               TextAnchor::MiddleLeft);
     timeCaption.color = Color::Hex(0xFFD23F);
     GameObject& timeValue = UiElement("Value", time, {0.5f, 0}, {1, 1}, {0, 0});
-    hud.txt_Time = &Label(timeValue, "Txt_Time", std::to_string(static_cast<int>(tuning.timeForTimeAttackMode)), 48);
+    hud.txt_Time = &Label(timeValue, "Txt_Time", std::to_string(WholeSeconds(tuning.timeForTimeAttackMode)), 48);
 
     GameObject& loadingVideo = UiElement("PanelVideoLoading", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {420, 120});
     Image(loadingVideo, Color(0, 0, 0, 0.8f));
