@@ -143,12 +143,12 @@ BuildSettings BuildSettings::FromText(std::string_view text, const Environment& 
             root = Json::parse(text);
         } catch (const Json::parse_error& e) {
             // The parser's message quotes the text near the fault; only the position is logged.
-            Log::Error("Settings file " + std::string(origin) + " is not valid JSON (at byte " +
-                       std::to_string(e.byte) + "); using the environment only");
+            Log::Error("Settings file " + Log::Quote(origin) + " is not valid JSON (at byte " + std::to_string(e.byte) +
+                       "); using the environment only");
             root = Json::object();
         }
         if (!root.is_object()) {
-            Log::Error("Settings file " + std::string(origin) +
+            Log::Error("Settings file " + Log::Quote(origin) +
                        " does not hold a JSON object; using the environment only");
             root = Json::object();
         }
@@ -170,12 +170,12 @@ BuildSettings BuildSettings::FromText(std::string_view text, const Environment& 
         };
         if (const Json* member = Member(root, s.file)) {
             if (s.secret) {
-                Log::Warning("Settings file " + std::string(origin) + " carries the secret " + s.file +
+                Log::Warning("Settings file " + Log::Quote(origin) + " carries the secret " + s.file +
                              "; secrets are read from " + s.env + " only, so it is ignored");
             } else if (member->is_string()) {
                 apply(member->get<std::string>(), std::string("the file's ") + s.file);
             } else {
-                Log::Warning(std::string("Setting ") + s.file + " in " + std::string(origin) +
+                Log::Warning(std::string("Setting ") + s.file + " in " + Log::Quote(origin) +
                              " is not a text; ignored");
             }
         }
@@ -196,7 +196,7 @@ BuildSettings BuildSettings::Load(const std::filesystem::path& file, const Envir
     if (file.empty()) {
         Log::Warning("No settings file; using the environment only");
     } else if (!in) {
-        Log::Warning("No settings file at " + file.string() + "; using the environment only");
+        Log::Warning("No settings file at " + Log::Quote(file.string()) + "; using the environment only");
     } else {
         std::ostringstream all;
         all << in.rdbuf();

@@ -78,7 +78,7 @@ TEST(BuildSettingsTest, BadValuesAreNamedButNeverEchoed) {
     // A broken file is reported by position only: the text near the fault could be a secret.
     log.Clear();
     BuildSettings::FromText(R"({"duv":{"gameKey":"SECRET-VALUE)", Env({}), "broken.json");
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "broken.json is not valid JSON"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'broken.json' is not valid JSON"));
     EXPECT_FALSE(log.Contains("SECRET-VALUE"));
 }
 
@@ -138,6 +138,11 @@ TEST(BuildSettingsTest, LoggedValuesCannotForgeLinesOrFloodTheLog) {
     EXPECT_NE(described.find("'1.0\\n[error] forged\\x1b[2J'"), std::string::npos) << described;
     EXPECT_LT(described.size(), 2000u);
     EXPECT_NE(described.find("more)"), std::string::npos);
+
+    // The file's name comes from the environment too.
+    BuildSettings::FromText("not json", Env({}), "a\n[error] forged.json");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'a\\n[error] forged.json' is not valid JSON"));
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
 }
 
 class AnalyticsTest : public DataFolderTest {
