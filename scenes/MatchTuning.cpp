@@ -214,12 +214,12 @@ MatchTuning MatchTuning::Load(const std::filesystem::path& file) {
     MatchTuning t = Defaults();
     std::ifstream in(file);
     if (!in) {
-        Log::Warning("Match tuning: cannot read " + file.string() + "; using the built-in values");
+        Log::Warning("Match tuning: cannot read " + Log::Quote(file.string()) + "; using the built-in values");
         return t;
     }
     json root = json::parse(in, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
-        Log::Warning("Match tuning: " + file.string() + " is not a JSON object; using the built-in values");
+        Log::Warning("Match tuning: " + Log::Quote(file.string()) + " is not a JSON object; using the built-in values");
         return t;
     }
     if (auto it = root.find("match"); it != root.end() && it->is_object()) {
