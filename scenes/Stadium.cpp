@@ -1,5 +1,7 @@
 #include "scenes/Stadium.h"
 
+#include "scenes/MainMenu.h"
+
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -30,7 +32,6 @@
 #include "game/ui/SwipeHint.h"
 #include "game/ui/TutorialFinger.h"
 #include "scenes/Actors.h"
-#include "scenes/MainMenu.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/StadiumDressing.h"
 #include "scenes/art/ArtKit.h"
@@ -574,8 +575,7 @@ void BuildShotFeedback(GameObject& canvasObject) {
                           Color(1.0f, 0.88f, 0.35f, 0.7f), false);
     rays.sprite = art.rays;
     result.m_Rays = &rays;
-    UiImage& word =
-        Image(UiElement("Word", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 180}, {0, 30}), Color::White(), false);
+    UiImage& word = Image(UiElement("Word", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 180}, {0, 30}), Color::White(), false);
     result.m_Word = &word;
     GameObject& detail = UiElement("Points", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {250, 66}, {0, -85});
     Image(detail, Color::Hex(0x14233C, 0.85f), false).sprite = art::RoundedPanel();
@@ -593,8 +593,8 @@ void BuildShotFeedback(GameObject& canvasObject) {
     Image(pill, Color(0, 0, 0, 0.42f), false).sprite = art::RoundedPanel();
     hint.m_Hint = &pill;
     hint.m_Group = &pill.AddComponent<CanvasGroup>();
-    hint.m_Message = &LineOfText(UiElement("Message", pill, {0, 0.42f}, {1, 1}, {0, 0}), "Text", SwipeHint::kMessage,
-                                 32, true, Color(1, 1, 1, 0.92f));
+    hint.m_Message = &LineOfText(UiElement("Message", pill, {0, 0.42f}, {1, 1}, {0, 0}), "Text", SwipeHint::kMessage, 32,
+                                 true, Color(1, 1, 1, 0.92f));
     hint.m_Reason = &LineOfText(UiElement("Reason", pill, {0, 0.06f}, {1, 0.46f}, {0, 0}), "Text", "", 23, false,
                                 Color::Hex(0xFFE082, 0.9f));
     pill.SetActive(false);
@@ -608,8 +608,7 @@ void BuildShotFeedback(GameObject& canvasObject) {
     UiImage& touch = Image(UiElement("Touch", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {90, 90}), Color(1, 1, 1, 0), false);
     touch.sprite = art.glow;
     finger.m_Touch = &touch;
-    UiImage& streak =
-        Image(UiElement("Streak", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 30}), Color(1, 1, 1, 0.8f), false);
+    UiImage& streak = Image(UiElement("Streak", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {1, 30}), Color(1, 1, 1, 0.8f), false);
     streak.sprite = art.streak;
     finger.m_Streak = &streak;
     GameObject& hand = UiElement("Hand", shown, {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 150});

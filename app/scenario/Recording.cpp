@@ -205,9 +205,7 @@ bool ParseHeader(const json& line, const std::string& where, Recording& out, std
             out.gameType = t.type;
             known = true;
         }
-    if (!known)
-        return f.Fail("'gameType' must be Tutorial, Practice, Tournament or TimeAttack, not " +
-                      engine::Log::Quote(type));
+    if (!known) return f.Fail("'gameType' must be Tutorial, Practice, Tournament or TimeAttack, not " + engine::Log::Quote(type));
     std::array<int, 2> size{};
     if (!f.Size("size", size)) return false;
     if (f.Has("equip") && !f.Text("equip", out.equip)) return false;
@@ -229,8 +227,7 @@ bool ParseEvent(const json& j, const std::string& where, InputEvent& e, std::str
             e.type = t.type;
             known = true;
         }
-    if (!known)
-        return f.Fail("'type' must be one of down, move, up, keyDown, keyUp, wheel, not " + engine::Log::Quote(type));
+    if (!known) return f.Fail("'type' must be one of down, move, up, keyDown, keyUp, wheel, not " + engine::Log::Quote(type));
     long long value = 0;
     if (f.Has("button")) {
         if (!f.Integer("button", 0, kPointerButtons - 1, value)) return false;

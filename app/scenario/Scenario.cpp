@@ -58,8 +58,7 @@ const char* GameTypeName(game::GameType type) {
 // "Canvas/GameOver": the names from the scene's root down, as a click's path names them.
 std::string PathOf(const GameObject& object) {
     std::string path = object.name;
-    for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent())
-        path = t->GetGameObject().name + "/" + path;
+    for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent()) path = t->GetGameObject().name + "/" + path;
     return path;
 }
 
@@ -78,9 +77,7 @@ nlohmann::ordered_json ProfileReport() {
             {"stadium", InventoryController::GetCurrentItem(ShopProdType::Stadium)},
             {"obstacle", InventoryController::GetCurrentItem(ShopProdType::Obstacle)},
             {"owned",
-             {{"balls", owned(data->m_Balls)},
-              {"stadiums", owned(data->m_Stadiums)},
-              {"obstacles", owned(data->m_Obstacles)}}}};
+             {{"balls", owned(data->m_Balls)}, {"stadiums", owned(data->m_Stadiums)}, {"obstacles", owned(data->m_Obstacles)}}}};
 }
 
 // A UI object draws something: it, or one of its shown descendants, has an image or a text

@@ -31,14 +31,10 @@ LogCapture::CheckObserver& Observer() {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Debug:
-            return "debug";
-        case LogLevel::Info:
-            return "info";
-        case LogLevel::Warning:
-            return "warning";
-        case LogLevel::Error:
-            return "error";
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
     }
     return "?";
 }
@@ -102,15 +98,9 @@ std::string Log::Quote(std::string_view value) {
     return out;
 }
 
-void Log::SetConsoleLevel(LogLevel level) {
-    State().consoleLevel = level;
-}
-LogLevel Log::ConsoleLevel() {
-    return State().consoleLevel;
-}
-void Log::SetConsoleEnabled(bool enabled) {
-    State().consoleEnabled = enabled;
-}
+void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
+LogLevel Log::ConsoleLevel() { return State().consoleLevel; }
+void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
 
 int Log::AddSink(Sink sink) {
     auto& s = State();
@@ -126,21 +116,15 @@ void Log::RemoveSink(int id) {
     std::erase_if(s.sinks, [id](const auto& p) { return p.first == id; });
 }
 
-void LogCapture::SetCheckObserver(CheckObserver observer) {
-    Observer() = std::move(observer);
-}
+void LogCapture::SetCheckObserver(CheckObserver observer) { Observer() = std::move(observer); }
 
 LogCapture::LogCapture() {
     id_ = Log::AddSink([this](LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); });
 }
 
-LogCapture::~LogCapture() {
-    Log::RemoveSink(id_);
-}
+LogCapture::~LogCapture() { Log::RemoveSink(id_); }
 
-bool LogCapture::Contains(std::string_view fragment) const {
-    return Count(fragment) > 0;
-}
+bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
     bool found = false;
