@@ -1,8 +1,13 @@
 #include "scenes/MatchTuning.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <initializer_list>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "engine/core/GameData.h"
 #include "engine/core/Log.h"
@@ -24,39 +29,76 @@ LevelSpot Spot(float distance, float angle, Vector3 bonus) {
     return s;
 }
 
-// Reads a member into `out` when it is there, of the right kind and within [lo, hi]; anything
-// else keeps the built-in value and is named.
+// A number as the file gives it: a JSON number (nlohmann would turn true into 1) that is finite.
+std::optional<double> Number(const json& value) {
+    if (!value.is_number()) return std::nullopt;
+    const double d = value.get<double>();
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+std::string Shown(double value, bool whole) {
+    if (!whole && std::abs(value) < 1e7) return std::to_string(value);
+    char text[32];
+    std::snprintf(text, sizeof text, whole && std::abs(value) < 1e15 ? "%.0f" : "%g", value);
+    return text;
+}
+
+// The file's text of a value that was refused, safe for the log.
+std::string Quoted(const json& value) {
+    return Log::Quote(value.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+// Reads a member into `out` when it is there, a number (a whole one for an int) and within
+// [lo, hi]; anything else keeps the built-in value and is named. The range is checked on the
+// file's number before it is converted, so no value is too large to convert.
 template <class T>
-bool Read(const json& object, const char* key, T& out, const std::string& where,
-          T lo = std::numeric_limits<T>::lowest(), T hi = std::numeric_limits<T>::max()) {
+bool Read(const json& object, const char* key, T& out, const std::string& where, T lo, T hi) {
+    static_assert(std::is_same_v<T, int> || std::is_same_v<T, float>);
+    constexpr bool whole = std::is_same_v<T, int>;
     auto it = object.find(key);
     if (it == object.end()) return false;
-    T value{};
-    try {
-        value = it->get<T>();
-    } catch (const json::exception&) {
-        Log::Warning("Match tuning: '" + where + key + "' is not a " +
-                     (std::is_same_v<T, int> ? "whole number" : "number") + "; keeping " + std::to_string(out));
+    const std::optional<double> value = Number(*it);
+    if (!value || (whole && std::floor(*value) != *value)) {
+        Log::Warning("Match tuning: '" + where + key + "' is not a " + (whole ? "whole number" : "number") + " (" +
+                     Quoted(*it) + "); keeping " + Shown(out, whole));
         return false;
     }
-    if (!(value >= lo && value <= hi)) {
-        Log::Warning("Match tuning: '" + where + key + "' is " + std::to_string(value) + ", outside " +
-                     std::to_string(lo) + " to " + std::to_string(hi) + "; keeping " + std::to_string(out));
+    if (!(*value >= static_cast<double>(lo) && *value <= static_cast<double>(hi))) {
+        Log::Warning("Match tuning: '" + where + key + "' is " + Shown(*value, whole) + ", outside " +
+                     Shown(lo, whole) + " to " + Shown(hi, whole) + "; keeping " + Shown(out, whole));
         return false;
     }
-    out = value;
+    out = static_cast<T>(*value);
     return true;
 }
+
+// Members a present section leaves out keep their built-in values on purpose; a debug line
+// says which, for whoever wonders why an edit did not take.
+void NoteMissing(const json& object, std::initializer_list<const char*> keys, const std::string& where) {
+    for (const char* key : keys)
+        if (!object.contains(key))
+            Log::Debug("Match tuning: '" + where + key + "' is not in the file; using the built-in value");
+}
+
+// How far from the goal any point of a level may lie, in metres.
+constexpr float kMaxWorldOffset = 1000.0f;
 
 void ReadVector(const json& object, const char* key, Vector3& out, const std::string& where) {
     auto it = object.find(key);
     if (it == object.end()) return;
-    if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number()) {
-        Log::Warning("Match tuning: '" + where + key + "' is not a list of three numbers; keeping " +
-                     engine::ToString(out));
+    std::optional<double> parts[3];
+    bool good = it->is_array() && it->size() == 3;
+    for (std::size_t i = 0; good && i < 3; ++i) {
+        parts[i] = Number((*it)[i]);
+        good = parts[i] && std::abs(*parts[i]) <= kMaxWorldOffset;
+    }
+    if (!good) {
+        Log::Warning("Match tuning: '" + where + key + "' is not a list of three numbers within " +
+                     Shown(kMaxWorldOffset, true) + " metres (" + Quoted(*it) + "); keeping " + engine::ToString(out));
         return;
     }
-    out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+    out = {static_cast<float>(*parts[0]), static_cast<float>(*parts[1]), static_cast<float>(*parts[2])};
 }
 
 void ReadParameters(const json& object, const char* key, game::BallParameters& out) {
@@ -67,6 +109,7 @@ void ReadParameters(const json& object, const char* key, game::BallParameters& o
         return;
     }
     const std::string where = std::string("ball.") + key + ".";
+    NoteMissing(*it, {"minSpeed", "maxSpeed", "capacity"}, where);
     Read(*it, "minSpeed", out.minSpeed, where, -100.0f, 100.0f);
     Read(*it, "maxSpeed", out.maxSpeed, where, -100.0f, 100.0f);
     Read(*it, "capacity", out.capacity, where, -50.0f, 50.0f);
@@ -83,8 +126,15 @@ void ReadLevels(const json& root, const char* key, const MatchTuning& t, std::ve
         Log::Warning(std::string("Match tuning: '") + key + "' is not a list of levels; keeping the built-in ones");
         return;
     }
+    std::size_t count = it->size();
+    if (count > MatchTuning::kMaxLevels) {
+        Log::Warning("Match tuning: '" + std::string(key) + "' has " + std::to_string(count) +
+                     " levels; only the first " + std::to_string(MatchTuning::kMaxLevels) + " are used");
+        count = MatchTuning::kMaxLevels;
+    }
     std::vector<LevelSpot> read;
-    for (std::size_t i = 0; i < it->size(); ++i) {
+    read.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
         const json& entry = (*it)[i];
         const std::string where = std::string(key) + "[" + std::to_string(i) + "].";
         if (!entry.is_object()) {
@@ -94,7 +144,7 @@ void ReadLevels(const json& root, const char* key, const MatchTuning& t, std::ve
         LevelSpot s;
         s.keeperSpeed = t.keeperSpeed;
         s.keeperRange = t.keeperRange;
-        Read(entry, "distance", s.distance, where);
+        Read(entry, "distance", s.distance, where, -kMaxWorldOffset, kMaxWorldOffset);
         Read(entry, "keeperSpeed", s.keeperSpeed, where, 0.0f, 10.0f);
         Read(entry, "keeperRange", s.keeperRange, where, 0.0f, 3.66f);
         Read(entry, "angle", s.angle, where, -90.0f, 90.0f);
@@ -125,6 +175,13 @@ void ReadLevels(const json& root, const char* key, const MatchTuning& t, std::ve
 }
 
 }  // namespace
+
+int WholeSeconds(float seconds) {
+    // Beyond a day no clock in the game reads sensibly; the limit also keeps the conversion defined.
+    constexpr float kLimit = 86400.0f;
+    if (!(seconds > 0.0f)) return 0;  // NaN too
+    return static_cast<int>(std::min(seconds, kLimit));
+}
 
 MatchTuning MatchTuning::Defaults() {
     MatchTuning t;
@@ -157,21 +214,26 @@ MatchTuning MatchTuning::Load(const std::filesystem::path& file) {
     MatchTuning t = Defaults();
     std::ifstream in(file);
     if (!in) {
-        Log::Warning("Match tuning: cannot read " + file.string() + "; using the built-in values");
+        Log::Warning("Match tuning: cannot read " + Log::Quote(file.string()) + "; using the built-in values");
         return t;
     }
     json root = json::parse(in, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
-        Log::Warning("Match tuning: " + file.string() + " is not a JSON object; using the built-in values");
+        Log::Warning("Match tuning: " + Log::Quote(file.string()) + " is not a JSON object; using the built-in values");
         return t;
     }
     if (auto it = root.find("match"); it != root.end() && it->is_object()) {
+        NoteMissing(*it, {"cameraMoveSpeed", "timeForTimeAttackMode", "tournamentBallCount"}, "match.");
         Read(*it, "cameraMoveSpeed", t.cameraMoveSpeed, "match.", 0.1f, 20.0f);
         Read(*it, "timeForTimeAttackMode", t.timeForTimeAttackMode, "match.", 5.0f, 600.0f);
         Read(*it, "tournamentBallCount", t.tournamentBallCount, "match.", 1, 20);
     }
     if (auto it = root.find("ball"); it != root.end() && it->is_object()) {
         const json& b = *it;
+        NoteMissing(b,
+                    {"radius", "mass", "drag", "forwardKick", "upKick", "sideKick", "windRes", "timeOut", "trailDelay",
+                     "maxVelocityMagnitude", "maxBounceVolume", "maxVelocityMagnitudeOnGround"},
+                    "ball.");
         Read(b, "radius", t.ballRadius, "ball.", 0.05f, 0.5f);
         Read(b, "mass", t.ballMass, "ball.", 0.05f, 5.0f);
         Read(b, "drag", t.ballDrag, "ball.", 0.0f, 5.0f);
@@ -186,12 +248,14 @@ MatchTuning MatchTuning::Load(const std::filesystem::path& file) {
         Read(b, "maxVelocityMagnitudeOnGround", t.maxVelocityMagnitudeOnGround, "ball.", 0.1f, 100.0f);
     }
     if (auto it = root.find("camera"); it != root.end() && it->is_object()) {
+        NoteMissing(*it, {"behindBall", "height", "ballScreenHeight", "fieldOfView"}, "camera.");
         Read(*it, "behindBall", t.cameraBehindBall, "camera.", 0.5f, 20.0f);
         Read(*it, "height", t.cameraHeight, "camera.", 0.2f, 20.0f);
         Read(*it, "ballScreenHeight", t.ballScreenHeight, "camera.", 0.05f, 0.5f);
         Read(*it, "fieldOfView", t.fieldOfView, "camera.", 20.0f, 120.0f);
     }
     if (auto it = root.find("keeper"); it != root.end() && it->is_object()) {
+        NoteMissing(*it, {"moveSpeed", "moveRange"}, "keeper.");
         Read(*it, "moveSpeed", t.keeperSpeed, "keeper.", 0.0f, 10.0f);
         // Beyond the posts he would leave the goal.
         Read(*it, "moveRange", t.keeperRange, "keeper.", 0.0f, 3.66f);

@@ -1,7 +1,8 @@
 #pragma once
 // The stadium's tuning values, read from data/match.json: the match's clock, balls and camera
 // move, the kick parameters, the ball's body, the camera rig and the ball spots of every level
-// list. Whatever the file lacks or gets wrong keeps the value below, with a log line.
+// list. A value the file gets wrong keeps the one below, with a warning; a member a present
+// section leaves out keeps it too, with a debug line (leaving it out is how the default is chosen).
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct LevelSpot {
 };
 
 struct MatchTuning {
+    // Longer level lists in the file are cut here, with a log line.
+    static constexpr std::size_t kMaxLevels = 64;
+
     // The match.
     float cameraMoveSpeed = 2.5f;
     float timeForTimeAttackMode = 60.0f;
@@ -74,5 +78,8 @@ struct MatchTuning {
     // match.json of the game's data folder (see engine/core/GameData.h).
     static std::filesystem::path DefaultFile();
 };
+
+// A clock's seconds as a whole number for the screen: 0 for anything not above 0, at most a day.
+int WholeSeconds(float seconds);
 
 }  // namespace scenes

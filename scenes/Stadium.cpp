@@ -350,7 +350,17 @@ TemplateRef BallTemplate(const MatchTuning& tuning, const StadiumLook& look) {
     });
 }
 
-TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const MatchTuning& tuning, LevelKind kind,
+// What a level's set-up reads from the tuning: each level template keeps only these, not a
+// copy of the whole tuning with every level list in it.
+struct LevelRig {
+    float ballRadius;
+    float cameraBehindBall;
+    float cameraHeight;
+    float ballScreenHeight;
+    float fieldOfView;
+};
+
+TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const LevelRig& tuning, LevelKind kind,
                           int index) {
     return MakeTemplate(name, [spot, tuning, kind, index](GameObject& root) {
         const Vector3 ballPos = BallSpotPosition(spot, tuning.ballRadius);
@@ -388,9 +398,12 @@ TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const 
 
 std::vector<TemplateRef> LevelTemplates(const std::string& prefix, const std::vector<LevelSpot>& spots,
                                         const MatchTuning& tuning, LevelKind kind) {
+    const LevelRig rig{tuning.ballRadius, tuning.cameraBehindBall, tuning.cameraHeight, tuning.ballScreenHeight,
+                       tuning.fieldOfView};
     std::vector<TemplateRef> out;
+    out.reserve(spots.size());
     for (std::size_t i = 0; i < spots.size(); ++i)
-        out.push_back(LevelTemplate(prefix + std::to_string(i), spots[i], tuning, kind, static_cast<int>(i)));
+        out.push_back(LevelTemplate(prefix + std::to_string(i), spots[i], rig, kind, static_cast<int>(i)));
     return out;
 }
 
@@ -654,7 +667,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
                               TextAnchor::MiddleLeft);
     timeCaption.color = Color::Hex(0xFFD23F);
     GameObject& timeValue = UiElement("Value", time, {0.5f, 0}, {1, 1}, {0, 0});
-    hud.txt_Time = &Label(timeValue, "Txt_Time", std::to_string(static_cast<int>(tuning.timeForTimeAttackMode)), 48);
+    hud.txt_Time = &Label(timeValue, "Txt_Time", std::to_string(WholeSeconds(tuning.timeForTimeAttackMode)), 48);
 
     GameObject& loadingVideo = UiElement("PanelVideoLoading", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {420, 120});
     Image(loadingVideo, Color(0, 0, 0, 0.8f));

@@ -205,7 +205,7 @@ bool ParseHeader(const json& line, const std::string& where, Recording& out, std
             out.gameType = t.type;
             known = true;
         }
-    if (!known) return f.Fail("'gameType' must be Tutorial, Practice, Tournament or TimeAttack, not '" + type + "'");
+    if (!known) return f.Fail("'gameType' must be Tutorial, Practice, Tournament or TimeAttack, not " + engine::Log::Quote(type));
     std::array<int, 2> size{};
     if (!f.Size("size", size)) return false;
     if (f.Has("equip") && !f.Text("equip", out.equip)) return false;
@@ -227,7 +227,7 @@ bool ParseEvent(const json& j, const std::string& where, InputEvent& e, std::str
             e.type = t.type;
             known = true;
         }
-    if (!known) return f.Fail("'type' must be one of down, move, up, keyDown, keyUp, wheel, not '" + type + "'");
+    if (!known) return f.Fail("'type' must be one of down, move, up, keyDown, keyUp, wheel, not " + engine::Log::Quote(type));
     long long value = 0;
     if (f.Has("button")) {
         if (!f.Integer("button", 0, kPointerButtons - 1, value)) return false;
@@ -261,7 +261,7 @@ bool ParseStep(const json& j, const std::string& where, RecordedStep& s, std::st
         s.kind = RecordedStep::Kind::Note;
         return f.Text("kind", s.noteKind, false) && f.Text("name", s.name);
     }
-    return f.Fail("'do' must be pause, click or note, not '" + kind + "'");
+    return f.Fail("'do' must be pause, click or note, not " + engine::Log::Quote(kind));
 }
 
 bool ParseFrame(const json& line, const std::string& where, long long expected, RecordedFrame& out,

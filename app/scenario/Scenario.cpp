@@ -192,7 +192,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             }
             action.path = a["path"].get<std::string>();
         } else {
-            error = where + ": unknown action '" + kind + "'";
+            error = where + ": unknown action " + Log::Quote(kind);
             return std::nullopt;
         }
         script.actions.push_back(std::move(action));

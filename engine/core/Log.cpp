@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -45,6 +46,56 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
     }
     for (auto& [id, sink] : s.sinks) sink(level, text);
+}
+
+std::string Log::Quote(std::string_view value) {
+    std::size_t shown = std::min(value.size(), kMaxQuoted);
+    // Never cut inside a UTF-8 sequence: back up to the start of the one the cut falls in.
+    if (shown < value.size())
+        while (shown > 0 && (static_cast<unsigned char>(value[shown]) & 0xC0) == 0x80) --shown;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "'";
+    out.reserve(shown + 32);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(value[i]);
+        switch (c) {
+            case '\n':
+                out += "\\n";
+                continue;
+            case '\r':
+                out += "\\r";
+                continue;
+            case '\t':
+                out += "\\t";
+                continue;
+            case '\\':
+                out += "\\\\";
+                continue;
+            case '\'':
+                out += "\\'";
+                continue;
+            default:
+                break;
+        }
+        // The C1 controls (U+0080 to U+009F) act as escapes on some terminals too.
+        const bool c1 = c == 0xC2 && i + 1 < shown && static_cast<unsigned char>(value[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(value[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else if (c1) {
+            const auto next = static_cast<unsigned char>(value[++i]);
+            out += "\\u00";
+            out += kHex[next >> 4];
+            out += kHex[next & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += "'";
+    if (shown < value.size()) out += "\u2026(" + std::to_string(value.size() - shown) + " more)";
+    return out;
 }
 
 void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }

@@ -22,6 +22,12 @@ public:
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
+    // A value from outside (a file, the environment, a script) made safe for one log line: in
+    // single quotes, control characters escaped (\n, \x1b, ...) so it can neither start a line
+    // of its own nor drive the terminal, and cut after kMaxQuoted bytes with "...(N more)".
+    static constexpr std::size_t kMaxQuoted = 200;
+    static std::string Quote(std::string_view value);
+
     // Lines below this level are not printed to stderr (sinks still see every line).
     static void SetConsoleLevel(LogLevel level);
     static LogLevel ConsoleLevel();

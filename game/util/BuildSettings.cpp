@@ -52,7 +52,8 @@ struct Setting {
 const std::vector<Setting>& Table() {
     static const std::vector<Setting> table = {
         {"appVersion", "CURLSHOT_APP_VERSION", &BuildSettings::appVersion, nullptr},
-        {"storeLink", "CURLSHOT_STORE_LINK", &BuildSettings::storeLink, nullptr},
+        // Opened in the browser, so it is held to HTTPS like the other addresses.
+        {"storeLink", "CURLSHOT_STORE_LINK", &BuildSettings::storeLink, nullptr, Check::Https},
         {"versionLink", "CURLSHOT_VERSION_LINK", &BuildSettings::versionLink, nullptr, Check::Https},
         {"ads.appOpenId", "CURLSHOT_AD_APP_OPEN_ID", &BuildSettings::adAppOpenId, nullptr},
         {"ads.bannerId", "CURLSHOT_AD_BANNER_ID", &BuildSettings::adBannerId, nullptr},
@@ -85,19 +86,20 @@ const Json* Member(const Json& root, std::string_view path) {
     return at;
 }
 
-// False, with a log line naming the setting (never its value), for a malformed value.
-bool Valid(const Setting& s, const std::string& value) {
+// False, with a log line naming the setting (never its value), for a malformed value; `kept`
+// says what stays in use instead.
+bool Valid(const Setting& s, const std::string& value, const std::string& from, const std::string& kept) {
     const std::string name = s.env;
     switch (s.check) {
         case Check::None:
             return true;
         case Check::Https:
             if (IsHttps(value)) return true;
-            Log::Error("Setting " + name + " must be an https:// address; ignored");
+            Log::Error("Setting " + name + " must be an https:// address; " + from + " ignored, keeping " + kept);
             return false;
         case Check::HttpsParticipations:
             if (!IsHttps(value)) {
-                Log::Error("Setting " + name + " must be an https:// address; ignored");
+                Log::Error("Setting " + name + " must be an https:// address; " + from + " ignored, keeping " + kept);
                 return false;
             }
             if (value.size() < 23 || value.substr(value.size() - 23) != "/api/v1/Participations/")
@@ -141,35 +143,43 @@ BuildSettings BuildSettings::FromText(std::string_view text, const Environment& 
             root = Json::parse(text);
         } catch (const Json::parse_error& e) {
             // The parser's message quotes the text near the fault; only the position is logged.
-            Log::Error("Settings file " + std::string(origin) + " is not valid JSON (at byte " +
-                       std::to_string(e.byte) + "); using the environment only");
+            Log::Error("Settings file " + Log::Quote(origin) + " is not valid JSON (at byte " + std::to_string(e.byte) +
+                       "); using the environment only");
             root = Json::object();
         }
         if (!root.is_object()) {
-            Log::Error("Settings file " + std::string(origin) +
+            Log::Error("Settings file " + Log::Quote(origin) +
                        " does not hold a JSON object; using the environment only");
             root = Json::object();
         }
     }
+    // Each layer (built in, the file, the environment) replaces the one before only with a
+    // valid value: a bad override never loses a good value underneath it.
     for (const Setting& s : Table()) {
-        std::optional<std::string> value;
+        auto kept = [&]() -> std::string {
+            if (s.secret) return "none";  // secrets come from one place only
+            const std::string& now = out.*(s.plain);
+            return now.empty() ? "none" : Log::Quote(now);
+        };
+        auto apply = [&](std::string value, const std::string& from) {
+            if (!Valid(s, value, from, kept())) return;
+            if (s.plain)
+                out.*(s.plain) = std::move(value);
+            else
+                out.*(s.secret) = SecretText(std::move(value));
+        };
         if (const Json* member = Member(root, s.file)) {
             if (s.secret) {
-                Log::Warning("Settings file " + std::string(origin) + " carries the secret " + s.file +
+                Log::Warning("Settings file " + Log::Quote(origin) + " carries the secret " + s.file +
                              "; secrets are read from " + s.env + " only, so it is ignored");
             } else if (member->is_string()) {
-                value = member->get<std::string>();
+                apply(member->get<std::string>(), std::string("the file's ") + s.file);
             } else {
-                Log::Warning(std::string("Setting ") + s.file + " in " + std::string(origin) +
+                Log::Warning(std::string("Setting ") + s.file + " in " + Log::Quote(origin) +
                              " is not a text; ignored");
             }
         }
-        if (auto fromEnv = env ? env(s.env) : std::nullopt) value = std::move(fromEnv);
-        if (!value || !Valid(s, *value)) continue;
-        if (s.plain)
-            out.*(s.plain) = std::move(*value);
-        else
-            out.*(s.secret) = SecretText(std::move(*value));
+        if (auto fromEnv = env ? env(s.env) : std::nullopt) apply(std::move(*fromEnv), "the environment's value");
     }
     return out;
 }
@@ -186,7 +196,7 @@ BuildSettings BuildSettings::Load(const std::filesystem::path& file, const Envir
     if (file.empty()) {
         Log::Warning("No settings file; using the environment only");
     } else if (!in) {
-        Log::Warning("No settings file at " + file.string() + "; using the environment only");
+        Log::Warning("No settings file at " + Log::Quote(file.string()) + "; using the environment only");
     } else {
         std::ostringstream all;
         all << in.rdbuf();
@@ -205,10 +215,11 @@ void BuildSettings::SetCurrent(BuildSettings settings) {
 
 std::string BuildSettings::Describe() const {
     auto secret = [](const SecretText& s) { return s.Empty() ? "not set" : "set"; };
-    return "Build settings: version " + appVersion + ", store link '" + storeLink + "', version link '" + versionLink +
-           "', tournament server '" + duvServerUrl + "', attribution app id '" + attributionAppId +
-           "'; attribution key " + secret(attributionDevKey) + ", platform keys: game " + secret(duvGameKey) +
-           ", company " + secret(duvCompanyKey) + ", validation " + secret(duvValidationKey);
+    return "Build settings: version " + Log::Quote(appVersion) + ", store link " + Log::Quote(storeLink) +
+           ", version link " + Log::Quote(versionLink) + ", tournament server " + Log::Quote(duvServerUrl) +
+           ", attribution app id " + Log::Quote(attributionAppId) + "; attribution key " + secret(attributionDevKey) +
+           ", platform keys: game " + secret(duvGameKey) + ", company " + secret(duvCompanyKey) + ", validation " +
+           secret(duvValidationKey);
 }
 
 }  // namespace game

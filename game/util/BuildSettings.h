@@ -6,7 +6,7 @@
 //
 // File member (settings.json)     environment variable (wins over the file)
 //   appVersion                    CURLSHOT_APP_VERSION
-//   storeLink                     CURLSHOT_STORE_LINK
+//   storeLink                     CURLSHOT_STORE_LINK            https:// only
 //   versionLink                   CURLSHOT_VERSION_LINK          https:// only
 //   ads.appOpenId, ads.bannerId,  CURLSHOT_AD_APP_OPEN_ID, CURLSHOT_AD_BANNER_ID,
 //   ads.interstitialId,           CURLSHOT_AD_INTERSTITIAL_ID,
@@ -40,7 +40,7 @@ private:
 struct BuildSettings {
     // The version text the version check compares with the published one (a decimal number).
     std::string appVersion = "1.0";
-    std::string storeLink;
+    std::string storeLink;    // HTTPS only
     std::string versionLink;  // HTTPS only
 
     std::string adAppOpenId;
@@ -60,8 +60,9 @@ struct BuildSettings {
     using Environment = std::function<std::optional<std::string>(const char* name)>;
     static Environment ProcessEnvironment();
 
-    // Reads the file (missing or unreadable: logged, values stay empty) and then the
-    // environment, which wins. Problems are logged by setting name, never with a secret's value.
+    // Reads the file (missing or unreadable: logged, values stay built in) and then the
+    // environment, which wins. A value that fails its check is logged by setting name (never
+    // with a secret's value) and the one before it stays: the file's, else the built-in one.
     static BuildSettings Load(const std::filesystem::path& file, const Environment& env = ProcessEnvironment());
     static BuildSettings FromText(std::string_view json, const Environment& env, std::string_view origin);
     // The settings file to read: $CURLSHOT_SETTINGS, else settings.json in the given folder

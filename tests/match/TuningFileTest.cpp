@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "scenes/MatchTuning.h"
@@ -61,6 +63,19 @@ TEST_F(TuningFileTest, WrongValuesKeepTheBuiltInOnesWithALogLine) {
         {R"({"levels": [{"distance": 20, "wall": {"count": 9}}]})", "'levels[0].wall.count' is 9, outside 0 to 5"},
         {R"({"keeper": {"moveRange": 5}})", "'keeper.moveRange' is 5.000000, outside"},
         {R"({"tutorialLevels": [{"distance": 20}]})", "the tutorial needs three levels"},
+        // Numbers too large for their kind are refused before any conversion.
+        {R"({"match": {"tournamentBallCount": 3e10}})", "'match.tournamentBallCount' is 30000000000, outside 1 to 20"},
+        {R"({"match": {"tournamentBallCount": -2147483649}})", "is -2147483649, outside 1 to 20"},
+        {R"({"match": {"tournamentBallCount": 2.5}})", "'match.tournamentBallCount' is not a whole number ('2.5')"},
+        {R"({"match": {"tournamentBallCount": true}})", "'match.tournamentBallCount' is not a whole number ('true')"},
+        {R"({"match": {"cameraMoveSpeed": false}})", "'match.cameraMoveSpeed' is not a number ('false')"},
+        {R"({"ball": {"sideKick": {"maxSpeed": 1e300}}})", "'ball.sideKick.maxSpeed' is 1e+300, outside -100.000000 to 100.000000"},
+        {R"({"levels": [{"distance": 1e300}]})", "'levels[0].distance' is 1e+300, outside"},
+        {R"({"levels": [{"distance": 20, "wall": {"count": 1e10}}]})", "'levels[0].wall.count' is 10000000000"},
+        {R"({"levels": [{"distance": 20, "bonus": [1e300, 0, 0]}]})", "list of three numbers within 1000 metres"},
+        {R"({"levels": [{"distance": 20, "bonus": [true, 0, 0]}]})", "list of three numbers"},
+        // The refused text is quoted on one line, however it is written.
+        {"{\"match\": {\"cameraMoveSpeed\": \"x\\n[error] y\"}}", "('\"x\\\\n[error] y\"')"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -81,6 +96,34 @@ TEST_F(TuningFileTest, WrongValuesKeepTheBuiltInOnesWithALogLine) {
     log.Clear();
     EXPECT_EQ(MatchTuning::Load(folder / "missing.json").levels.size(), defaults.levels.size());
     EXPECT_TRUE(log.Contains("cannot read"));
+}
+
+TEST_F(TuningFileTest, LevelListsAreCappedAndLeftOutMembersNoted) {
+    std::string many = R"({"levels": [)";
+    for (int i = 0; i < 100; ++i) many += std::string(i ? "," : "") + R"({"distance": 20})";
+    const MatchTuning t = LoadText(many + "]}");
+    EXPECT_EQ(t.levels.size(), MatchTuning::kMaxLevels);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "'levels' has 100 levels; only the first 64 are used"));
+
+    // Leaving a member out takes the built-in value on purpose: a debug line, not a warning.
+    log.Clear();
+    const MatchTuning partial = LoadText(R"({"match": {"cameraMoveSpeed": 3}, "camera": {}})");
+    EXPECT_EQ(partial.tournamentBallCount, MatchTuning::Defaults().tournamentBallCount);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "'match.tournamentBallCount' is not in the file"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Debug, "'camera.fieldOfView' is not in the file"));
+    EXPECT_FALSE(log.Contains("'match.cameraMoveSpeed' is not in the file"));
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.level, engine::LogLevel::Debug) << line.text;
+}
+
+TEST(WholeSecondsTest, AnyClockValueConvertsSafely) {
+    const std::pair<float, int> cases[] = {{60.0f, 60},
+                                           {59.9f, 59},
+                                           {0.0f, 0},
+                                           {-5.0f, 0},
+                                           {1e30f, 86400},
+                                           {std::numeric_limits<float>::infinity(), 86400},
+                                           {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (auto [seconds, shown] : cases) EXPECT_EQ(scenes::WholeSeconds(seconds), shown) << seconds;
 }
 
 TEST_F(TuningFileTest, ValuesInTheFileReplaceTheBuiltInOnes) {

@@ -78,8 +78,71 @@ TEST(BuildSettingsTest, BadValuesAreNamedButNeverEchoed) {
     // A broken file is reported by position only: the text near the fault could be a secret.
     log.Clear();
     BuildSettings::FromText(R"({"duv":{"gameKey":"SECRET-VALUE)", Env({}), "broken.json");
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "broken.json is not valid JSON"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'broken.json' is not valid JSON"));
     EXPECT_FALSE(log.Contains("SECRET-VALUE"));
+}
+
+TEST(BuildSettingsTest, ARejectedValueKeepsTheOneBeneathIt) {
+    struct Case {
+        const char* file;
+        std::map<std::string, std::string> env;
+        std::string storeLink;
+        std::string versionLink;
+        const char* logged;
+    };
+    const Case cases[] = {
+        // A bad environment override keeps the file's good value.
+        {R"({"storeLink":"https://a.invalid/x","versionLink":"https://a.invalid/v"})",
+         {{"CURLSHOT_VERSION_LINK", "ftp://b.invalid/v"}},
+         "https://a.invalid/x",
+         "https://a.invalid/v",
+         "CURLSHOT_VERSION_LINK must be an https:// address; the environment's value ignored, keeping "
+         "'https://a.invalid/v'"},
+        // The store link is opened in the browser: HTTPS only, from either place.
+        {R"({"storeLink":"javascript:void"})",
+         {},
+         "",
+         "",
+         "CURLSHOT_STORE_LINK must be an https:// address; the file's storeLink ignored, keeping none"},
+        {R"({"storeLink":"https://a.invalid/x"})",
+         {{"CURLSHOT_STORE_LINK", "http://b.invalid/y"}},
+         "https://a.invalid/x",
+         "",
+         "CURLSHOT_STORE_LINK must be an https:// address; the environment's value ignored"},
+        // A good override still wins over a bad file value.
+        {R"({"storeLink":"file:///etc/passwd"})",
+         {{"CURLSHOT_STORE_LINK", "https://b.invalid/y"}},
+         "https://b.invalid/y",
+         "",
+         "the file's storeLink ignored, keeping none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        engine::LogCapture log;
+        const BuildSettings s = BuildSettings::FromText(c.file, Env(c.env), "test.json");
+        EXPECT_EQ(s.storeLink, c.storeLink);
+        EXPECT_EQ(s.versionLink, c.versionLink);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged));
+    }
+}
+
+TEST(BuildSettingsTest, LoggedValuesCannotForgeLinesOrFloodTheLog) {
+    engine::LogCapture log;
+    const std::string big(1 << 20, 'x');
+    const BuildSettings s = BuildSettings::FromText(
+        "{}", Env({{"CURLSHOT_APP_VERSION", "1.0\n[error] forged\x1b[2J"}, {"CURLSHOT_ATTRIBUTION_APP_ID", big}}),
+        "test.json");
+    const std::string described = s.Describe();
+    EXPECT_EQ(described.find('\n'), std::string::npos);
+    EXPECT_EQ(described.find('\x1b'), std::string::npos);
+    EXPECT_NE(described.find("'1.0\\n[error] forged\\x1b[2J'"), std::string::npos) << described;
+    EXPECT_LT(described.size(), 2000u);
+    EXPECT_NE(described.find("more)"), std::string::npos);
+
+    // The file's name comes from the environment too.
+    BuildSettings::FromText("not json", Env({}), "a\n[error] forged.json");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'a\\n[error] forged.json' is not valid JSON"));
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
 }
 
 class AnalyticsTest : public DataFolderTest {
