@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Core.h"
 #include "engine/core/GameData.h"
+#include "engine/core/TextFile.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -62,14 +64,8 @@ std::optional<game::GameType> ParseGameType(const std::string& text) {
     return std::nullopt;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    out = all.str();
-    return true;
-}
+// Scripts and recordings are hand-made or a few minutes of play: far below this.
+constexpr std::size_t kMaxScriptBytes = 16 * 1024 * 1024;
 
 // "WxH" in pixels, each side 1 to 16384.
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -136,6 +132,11 @@ int main(int argc, char** argv) {
                    "Play a recording made with --record again, headless, from the same start with the same frame "
                    "durations and input; --report writes its report (see README)");
     CLI11_PARSE(app, argc, argv);
+    // The range check lets NaN through (every comparison with it is false).
+    if (!std::isfinite(opt.frameTime) || opt.frameTime <= 0.0f) {
+        std::fprintf(stderr, "curlshot: --frame-time must be a number of seconds from 0.0001 to 1\n");
+        return 2;
+    }
 
     engine::LogLevel level;
     if (!ParseLogLevel(opt.logLevel, level)) {
@@ -160,8 +161,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
         std::string text, error;
-        if (!ReadFile(opt.replay, text)) {
-            std::fprintf(stderr, "curlshot: cannot read the recording '%s'\n", opt.replay.c_str());
+        if (!engine::ReadTextFile(opt.replay, kMaxScriptBytes, text, error)) {
+            std::fprintf(stderr, "curlshot: cannot read the recording: %s\n", error.c_str());
             return 2;
         }
         replay = scenario::Recording::Parse(text, error);
@@ -216,8 +217,8 @@ int main(int argc, char** argv) {
     scenario::Script script;
     if (!opt.input.empty()) {
         std::string text, error;
-        if (!ReadFile(opt.input, text)) {
-            std::fprintf(stderr, "curlshot: cannot read the scenario '%s'\n", opt.input.c_str());
+        if (!engine::ReadTextFile(opt.input, kMaxScriptBytes, text, error)) {
+            std::fprintf(stderr, "curlshot: cannot read the scenario: %s\n", error.c_str());
             return 2;
         }
         auto parsed = scenario::Script::Parse(text, error);

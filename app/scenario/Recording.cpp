@@ -1,5 +1,6 @@
 #include "app/scenario/Recording.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -328,8 +329,16 @@ std::optional<Recording> Recording::Parse(const std::string& text, std::string& 
             error = where + ": nothing may follow the closing line";
             return std::nullopt;
         }
-        const json j = json::parse(line, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
+        json j;
+        try {
+            j = json::parse(line);
+        } catch (const json::parse_error& e) {
+            // The line number is already said; the column finds the fault within the line.
+            const std::size_t column = std::min<std::size_t>(e.byte == 0 ? 1 : e.byte, line.size() + 1);
+            error = where + ": not valid JSON at column " + std::to_string(column);
+            return std::nullopt;
+        }
+        if (!j.is_object()) {
             error = where + ": not a JSON object";
             return std::nullopt;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/TextFile.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -114,9 +115,11 @@ Vector2 Along(Vector2 a, Vector2 b, float t) {
 }  // namespace
 
 std::optional<Script> Script::Parse(const std::string& text, std::string& error) {
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = "the script is not valid JSON";
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        error = "the script is not valid JSON at " + engine::TextPosition(text, e.byte);
         return std::nullopt;
     }
     if (!root.is_object() || !root.contains("actions") || !root["actions"].is_array()) {

@@ -88,4 +88,21 @@ std::string DataFolder::StampForFileName() {
     return text;
 }
 
+fs::path DataFolder::AsideName(const std::string& prefix, std::string_view extension,
+                               std::initializer_list<std::string_view> companions) {
+    const std::string stamp = StampForFileName();
+    const auto taken = [](const std::string& name) {
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(name, ec);
+        // A status that cannot be read counts as taken: better a later number than a lost copy.
+        return (ec && ec != std::errc::no_such_file_or_directory) || fs::exists(status);
+    };
+    for (unsigned n = 1;; ++n) {
+        std::string name = prefix + stamp + (n > 1 ? "-" + std::to_string(n) : std::string()) + std::string(extension);
+        bool free = !taken(name);
+        for (std::string_view companion : companions) free = free && !taken(name + std::string(companion));
+        if (free || n == 100000) return name;
+    }
+}
+
 }  // namespace engine

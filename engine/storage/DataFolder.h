@@ -3,6 +3,8 @@
 // analytics log. $XDG_DATA_HOME/curlshot, else ~/.local/share/curlshot, unless the app was
 // told another folder (--data-dir).
 #include <filesystem>
+#include <initializer_list>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -20,6 +22,12 @@ public:
     static std::filesystem::path FromEnvironment();
     // A time stamp for file names of things moved aside, from the wall clock: 20261223-013714.
     static std::string StampForFileName();
+    // A name for a file moved aside: <prefix><stamp><extension>, or with -2, -3, ... after the
+    // stamp when that is taken (by anything, a dangling link too), so a second move within the
+    // same second never overwrites the first copy. Each of `companions` appended to the name
+    // must be free as well (a database's -wal and -shm travel with it).
+    static std::filesystem::path AsideName(const std::string& prefix, std::string_view extension = {},
+                                           std::initializer_list<std::string_view> companions = {});
 };
 
 }  // namespace engine

@@ -213,9 +213,7 @@ bool PrefsStore::Load() {
 bool PrefsStore::MoveAside() {
     std::error_code ec;
     // A name no earlier move has taken, so no broken copy is ever overwritten.
-    std::string target = file_.string() + ".broken-" + DataFolder::StampForFileName();
-    for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n)
-        target = file_.string() + ".broken-" + DataFolder::StampForFileName() + "-" + std::to_string(n);
+    const std::string target = DataFolder::AsideName(file_.string() + ".broken-", {}, {"-wal", "-shm"}).string();
     bool moved = false;
     for (const char* suffix : {"", "-wal", "-shm"}) {
         const fs::path from = file_.string() + suffix;

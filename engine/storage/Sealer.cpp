@@ -167,7 +167,7 @@ std::unique_ptr<Sealer> Sealer::ForFolder(const fs::path& folder) {
     if (fs::exists(fs::symlink_status(file, ec))) {
         key = ReadKeyFile(file);
         if (!key) {
-            const fs::path aside = file.string() + ".broken-" + DataFolder::StampForFileName();
+            const fs::path aside = DataFolder::AsideName(file.string() + ".broken-");
             fs::rename(file, aside, ec);
             if (ec) {
                 Log::Error("Cannot move the damaged key aside: " + ec.message());

@@ -80,13 +80,8 @@ bool InventoryController::CompleteLists(PlayerData& data) {
 
 void InventoryController::KeepUnreadable(std::string_view text, std::string_view why) {
     const fs::path folder = DataFolder::Path();
-    const std::string stamp = DataFolder::StampForFileName();
-    fs::path file;
+    const fs::path file = DataFolder::AsideName((folder / "PlayerData.unreadable-").string(), ".txt");
     std::error_code ec;
-    for (int n = 0; n < 100; ++n) {
-        file = folder / ("PlayerData.unreadable-" + stamp + (n ? "-" + std::to_string(n) : "") + ".txt");
-        if (!fs::exists(file, ec)) break;
-    }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextFile.h"
 
 namespace game {
 
@@ -143,7 +144,7 @@ BuildSettings BuildSettings::FromText(std::string_view text, const Environment& 
             root = Json::parse(text);
         } catch (const Json::parse_error& e) {
             // The parser's message quotes the text near the fault; only the position is logged.
-            Log::Error("Settings file " + Log::Quote(origin) + " is not valid JSON (at byte " + std::to_string(e.byte) +
+            Log::Error("Settings file " + Log::Quote(origin) + " is not valid JSON (at " + engine::TextPosition(text, e.byte) +
                        "); using the environment only");
             root = Json::object();
         }
@@ -191,16 +192,14 @@ std::filesystem::path BuildSettings::FileToRead(const std::filesystem::path& dat
 }
 
 BuildSettings BuildSettings::Load(const std::filesystem::path& file, const Environment& env) {
-    std::ifstream in(file, std::ios::binary);
-    std::string text;
+    std::string text, error;
+    std::error_code ec;
     if (file.empty()) {
         Log::Warning("No settings file; using the environment only");
-    } else if (!in) {
+    } else if (std::filesystem::status(file, ec).type() == std::filesystem::file_type::not_found) {
         Log::Warning("No settings file at " + Log::Quote(file.string()) + "; using the environment only");
-    } else {
-        std::ostringstream all;
-        all << in.rdbuf();
-        text = all.str();
+    } else if (!engine::ReadTextFile(file, kMaxFileBytes, text, error)) {
+        Log::Error("Cannot read the settings file: " + error + "; using the environment only");
     }
     return FromText(text, env, file.string());
 }

@@ -17,6 +17,7 @@
 //   (secret, environment only)    CURLSHOT_ATTRIBUTION_DEV_KEY, CURLSHOT_DUV_GAME_KEY,
 //                                 CURLSHOT_DUV_COMPANY_KEY, CURLSHOT_DUV_VALIDATION_KEY
 // The file read is $CURLSHOT_SETTINGS if set, else settings.json of the game's data folder.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -60,6 +61,8 @@ struct BuildSettings {
     using Environment = std::function<std::optional<std::string>(const char* name)>;
     static Environment ProcessEnvironment();
 
+    // A settings file holds a few lines; anything larger is not one.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
     // Reads the file (missing or unreadable: logged, values stay built in) and then the
     // environment, which wins. A value that fails its check is logged by setting name (never
     // with a secret's value) and the one before it stays: the file's, else the built-in one.

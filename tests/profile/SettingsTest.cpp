@@ -1,5 +1,7 @@
 // Build settings come from the file and the environment, secrets from the environment only,
 // and no secret reaches the log; analytics events are JSON lines once the handle is set.
+#include <sys/stat.h>
+
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -143,6 +145,33 @@ TEST(BuildSettingsTest, LoggedValuesCannotForgeLinesOrFloodTheLog) {
     BuildSettings::FromText("not json", Env({}), "a\n[error] forged.json");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'a\\n[error] forged.json' is not valid JSON"));
     for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
+}
+
+class SettingsFileTest : public DataFolderTest {};
+
+TEST_F(SettingsFileTest, AFileThatIsNoBoundedTextIsRefusedAndTheEnvironmentStillCounts) {
+    const auto fifo = folder / "settings.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+    WriteFile(folder / "big.json", std::string(BuildSettings::kMaxFileBytes + 1, ' '));
+    WriteFile(folder / "nul.json", std::string("{\"storeLink\": \"x\0\"}", 18));
+    struct Case {
+        std::filesystem::path file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {fifo, "settings.fifo' is a FIFO, not a regular file"},
+        {"/dev/zero", "'/dev/zero' is a character device"},
+        {folder / "big.json", "big.json' is larger than 1 MiB"},
+        {folder / "nul.json", "nul.json' holds a NUL byte at line 1, column 17"},
+    };
+    for (const Case& c : cases) {
+        log.Clear();
+        const BuildSettings s = BuildSettings::Load(c.file, Env({{"CURLSHOT_STORE_LINK", "https://store.invalid/"}}));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot read the settings file: '")) << c.file;
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.says)) << c.file;
+        EXPECT_EQ(s.storeLink, "https://store.invalid/") << c.file;
+    }
 }
 
 class AnalyticsTest : public DataFolderTest {

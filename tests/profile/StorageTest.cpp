@@ -10,6 +10,8 @@
 #include <random>
 
 #include "ProfileFixture.h"
+#include "engine/services/DateTime.h"
+#include "engine/storage/DataFolder.h"
 #include "engine/storage/Sealer.h"
 #include "tests/harness/ErrorLog.h"
 
@@ -279,6 +281,38 @@ TEST_F(ProtectedStoreTest, ADamagedKeyFileIsMovedAsideAndReplaced) {
     ASSERT_TRUE(engine::ProtectedPrefs::Save());
     Restart(false);
     EXPECT_EQ(engine::ProtectedPrefs::GetInt("SCT"), 4);
+}
+
+TEST_F(ProtectedStoreTest, TwoDamagedKeysWithinOneSecondAreBothKept) {
+    const engine::ScopedWallClock clock(engine::DateTime::FromParts(2026, 12, 24, 1, 2, 3));
+    const auto keyFile = folder / engine::Sealer::kKeyFileName;
+    for (const std::string damage : {"first garbage", "second garbage"}) {
+        Storage::CloseAll(false);
+        WriteFile(keyFile, damage);
+        EXPECT_FALSE(engine::ProtectedPrefs::HasKey("SCT"));
+    }
+    const std::string aside = keyFile.string() + ".broken-20261224-010203";
+    EXPECT_EQ(ReadFile(aside), "first garbage");
+    EXPECT_EQ(ReadFile(aside + "-2"), "second garbage");
+    EXPECT_EQ(CountFiles(std::string(engine::Sealer::kKeyFileName) + ".broken-"), 2);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "protected.key is damaged"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "key to " + aside + ";"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "key to " + aside + "-2;"));
+}
+
+TEST_F(DataFolderTest, AnAsideNameSkipsNamesTakenByTheFileOrItsCompanions) {
+    const engine::ScopedWallClock clock(engine::DateTime::FromParts(2026, 12, 24, 1, 2, 3));
+    const std::string prefix = (folder / "x.broken-").string();
+    const std::string stamp = prefix + "20261224-010203";
+    EXPECT_EQ(engine::DataFolder::AsideName(prefix, ".txt").string(), stamp + ".txt");
+    WriteFile(stamp + ".txt", "taken");
+    EXPECT_EQ(engine::DataFolder::AsideName(prefix, ".txt").string(), stamp + "-2.txt");
+    // A dangling link holds its name too: writing through it would land elsewhere.
+    std::filesystem::create_symlink(folder / "nowhere", stamp + "-2.txt");
+    EXPECT_EQ(engine::DataFolder::AsideName(prefix, ".txt").string(), stamp + "-3.txt");
+    // Only the write-ahead log is left from an earlier move: its name is not free either.
+    WriteFile(stamp + "-wal", "left over");
+    EXPECT_EQ(engine::DataFolder::AsideName(prefix, {}, {"-wal", "-shm"}).string(), stamp + "-2");
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ TEST(RecordingFormatTest, BadRecordingsAreRefusedNamingTheLineAndField) {
     };
     const Case cases[] = {
         {"", "the recording is empty"},
-        {"not json\n", "line 1: not a JSON object"},
+        {"not json\n", "line 1: not valid JSON at column 2"},
+        {"[1, 2]\n", "line 1: not a JSON object"},
         {R"({"recording": "other", "version": 1})", "line 1: not a Curlshot recording"},
         {R"({"recording": "curlshot", "version": 2, "seed": 5})", "line 1: version 2 is not one this build reads"},
         {R"({"recording": "curlshot", "version": 1, "seed": "x"})", "line 1: 'seed' must be a whole number"},
@@ -380,9 +381,10 @@ TEST_F(RecordingRunTest, TheProgramRefusesABadReplayBeforeItStarts) {
     const std::string badScene = Write(
         "scene.rec",
         R"({"recording": "curlshot", "version": 1, "seed": 5, "scene": 99, "gameType": "Practice", "size": [540, 960]})");
+    const std::string nul = Write("nul.rec", kHeader + "\n" + std::string(1, '\0'));
     struct Case {
         std::vector<std::string> args;
-        const char* says;
+        std::string says;
     };
     const Case cases[] = {
         {{"--replay", good, "--input", good}, "cannot be combined with --input"},
@@ -390,6 +392,9 @@ TEST_F(RecordingRunTest, TheProgramRefusesABadReplayBeforeItStarts) {
         {{"--replay", good, "--record", Path("again.rec")}, "cannot be combined with --record"},
         {{"--replay", good, "--seed", "4"}, "--seed cannot be given with it"},
         {{"--replay", Path("missing.rec")}, "cannot read the recording"},
+        {{"--replay", nul}, "nul.rec' holds a NUL byte at line 2, column 1"},
+        {{"--input", folder.string()}, "cannot read the scenario: '" + folder.string() + "' is a folder"},
+        {{"--headless", "--frames", "1", "--frame-time", "nan"}, "--frame-time must be a number of seconds"},
         {{"--replay", v2}, "v2.rec: line 1: version 2 is not one this build reads"},
         {{"--replay", badEvent}, "event.rec: line 3: event 0: 'type' must be"},
         {{"--replay", badEquip}, "equip.rec: line 1: 'equip'"},

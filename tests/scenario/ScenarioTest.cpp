@@ -29,7 +29,8 @@ TEST(ScenarioScriptTest, BadScriptsAreRefusedWithTheReason) {
         const char* reason;
     };
     const Case cases[] = {
-        {"not json", "not valid JSON"},
+        {"not json", "not valid JSON at line 1, column 2 (byte 2)"},
+        {"{\"actions\": [\n  {\"at\": 1,}\n]}", "not valid JSON at line 2, column 12 (byte 26)"},
         {"{\"steps\": []}", "list 'actions'"},
         {"{\"actions\": [{\"at\": 1}]}", "action 0: needs a text 'do'"},
         {"{\"actions\": [{\"do\": \"press\", \"point\": [1, 2]}]}", "exactly one of 'at'"},
