@@ -416,10 +416,7 @@ void RenderSystem::Gather(FrameView& v) {
 // The sun's shadow map.
 void RenderSystem::ShadowPass(FrameView& v) {
     Impl& r = *impl_;
-    const RenderSettings& settings = *v.settings;
-    (void)settings;
     const Vector3 camPos = v.camPos;
-    (void)camPos;
     const Light* sun = v.sun;
     const Transform& camT = v.camera->GetTransform();
     const int width = v.width, height = v.height;
@@ -485,9 +482,7 @@ void RenderSystem::ShadowPass(FrameView& v) {
 void RenderSystem::SkyPass(FrameView& v) {
     Impl& r = *impl_;
     const RenderSettings& settings = *v.settings;
-    (void)settings;
     const Vector3 camPos = v.camPos;
-    (void)camPos;
     const Camera* camera = v.camera;
     const Matrix4x4& viewProj = v.viewProj;
     const Color bg = camera->backgroundColor;
@@ -521,9 +516,7 @@ void RenderSystem::SkyPass(FrameView& v) {
 void RenderSystem::OpaquePass(FrameView& v) {
     Impl& r = *impl_;
     const RenderSettings& settings = *v.settings;
-    (void)settings;
     const Vector3 camPos = v.camPos;
-    (void)camPos;
     const Light* sun = v.sun;
     const Matrix4x4& viewProj = v.viewProj;
     const Matrix4x4& lightViewProj = v.lightViewProj;
@@ -625,10 +618,7 @@ void RenderSystem::DrawMesh(FrameView& v, const DrawItem& item) {
 // Particles and trails, back to front by kind.
 void RenderSystem::EffectsPass(FrameView& v) {
     Impl& r = *impl_;
-    const RenderSettings& settings = *v.settings;
-    (void)settings;
     const Vector3 camPos = v.camPos;
-    (void)camPos;
     const Transform& camT = v.camera->GetTransform();
     const Matrix4x4& viewProj = v.viewProj;
     std::vector<ParticleSystem*>& particleSystems = v.particleSystems;
