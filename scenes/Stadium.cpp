@@ -34,6 +34,7 @@
 #include "scenes/Actors.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/StadiumDressing.h"
+#include "scenes/TournamentPanel.h"
 #include "scenes/art/ArtKit.h"
 
 namespace scenes {
@@ -725,6 +726,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     panel.SetActive(false);
 
     BuildGameOver(canvasObject);
+    BuildDUVGameOver(canvasObject);
 
     GameObject& loading = UiElement("Loading", canvasObject, {0, 0}, {1, 1}, {0, 0});
     Image(loading, Color::Hex(0x0B1A2E));

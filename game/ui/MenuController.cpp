@@ -7,6 +7,7 @@
 #include "engine/storage/Prefs.h"
 #include "game/profile/CleanPreviousData.h"
 #include "game/profile/InventoryController.h"
+#include "game/services/DUV_DeepLinkManager.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
@@ -54,10 +55,17 @@ int EquippedStadiumScene() {
 
 void MenuController::OnCreate() {
     instance = this;
-    // The tournament platform's link manager comes with its own feature; nothing to start yet.
+    // Made once per process; only its first Initialize acts.
+    if (DUV::DUV_DeepLinkManager* manager = DUV::DUV_DeepLinkManager::Instance()) manager->Initialize();
 }
 
 void MenuController::OnStart() {
+    // Whatever way a platform match was left, the menu plays ordinary matches until the next
+    // link starts one.
+    if (Global::m_IsDUVTournament) {
+        Log::Info("SetDUVTournament - False (back in the menu without a submission)");
+        Global::m_IsDUVTournament = false;
+    }
     StartRoutine(StartMenu());
 }
 
