@@ -14,7 +14,9 @@ struct DuvTestServer::Impl {
     std::string versionBody = "1.0";
     std::string validationBody = "{\"ok\":true}";
     std::condition_variable slowReleased;
-    bool released = false;
+    // Each release lets the requests waiting then go; later ones wait for the next.
+    int releases = 0;
+    bool stopping = false;
 };
 
 DuvTestServer::DuvTestServer(const std::filesystem::path& cert, const std::filesystem::path& key)
@@ -31,8 +33,8 @@ DuvTestServer::DuvTestServer(const std::filesystem::path& cert, const std::files
         return r;
     };
     s.server.Get(".*", [this, record](const httplib::Request& req, httplib::Response& res) {
-        record(req);
         Impl& i = *impl_;
+        if (req.path != "/slow") record(req);
         if (req.path == "/version.txt") {
             std::lock_guard lock(i.mutex);
             res.status = versionStatus;
@@ -41,8 +43,12 @@ DuvTestServer::DuvTestServer(const std::filesystem::path& cert, const std::files
             res.status = 302;
             res.set_header("Location", Address("/version.txt"));
         } else if (req.path == "/slow") {
+            // Seen and waiting under one lock: a release after it is seen always lets it go.
             std::unique_lock lock(i.mutex);
-            i.slowReleased.wait_for(lock, std::chrono::seconds(5), [&] { return i.released; });
+            i.seen.push_back({req.method, req.target, req.body, req.get_header_value("Content-Type"),
+                              req.get_header_value("Accept")});
+            const int mine = i.releases;
+            i.slowReleased.wait_for(lock, std::chrono::seconds(5), [&] { return i.releases != mine || i.stopping; });
             res.set_content("1.0", "text/plain");
         } else if (req.path == "/big") {
             res.set_content(std::string(bigBytes, 'x'), "text/plain");
@@ -73,7 +79,11 @@ DuvTestServer::DuvTestServer(const std::filesystem::path& cert, const std::files
 }
 
 DuvTestServer::~DuvTestServer() {
-    ReleaseSlow();
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->slowReleased.notify_all();
     if (thread_.joinable()) {
         impl_->server.stop();
         thread_.join();
@@ -89,6 +99,11 @@ std::vector<SeenRequest> DuvTestServer::Requests() const {
     return impl_->seen;
 }
 
+void DuvTestServer::ClearRequests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->seen.clear();
+}
+
 int DuvTestServer::Hits(const std::string& pathPrefix) const {
     std::lock_guard lock(impl_->mutex);
     int n = 0;
@@ -100,7 +115,7 @@ int DuvTestServer::Hits(const std::string& pathPrefix) const {
 void DuvTestServer::ReleaseSlow() {
     {
         std::lock_guard lock(impl_->mutex);
-        impl_->released = true;
+        ++impl_->releases;
     }
     impl_->slowReleased.notify_all();
 }

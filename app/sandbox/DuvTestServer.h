@@ -41,6 +41,7 @@ public:
     std::string Address(const std::string& path) const;
 
     std::vector<SeenRequest> Requests() const;
+    void ClearRequests();
     int Hits(const std::string& pathPrefix) const;
     void ReleaseSlow();
 

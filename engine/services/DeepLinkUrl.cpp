@@ -32,10 +32,11 @@ bool SchemeMatches(std::string_view url) {
 DeepLinkResult ParseDeepLinkUrl(std::string_view url) {
     DeepLinkResult notFound;
     if (url.size() > kMaxDeepLinkBytes || !SchemeMatches(url)) return notFound;
+    // The fragment is no part of the query, whatever it holds.
+    url = url.substr(0, url.find('#'));
     const std::size_t question = url.find('?');
     if (question == std::string_view::npos) return notFound;
     std::string_view query = url.substr(question + 1);
-    query = query.substr(0, query.find('#'));
 
     std::optional<std::string_view> raw;
     while (!query.empty()) {
