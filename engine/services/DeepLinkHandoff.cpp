@@ -191,6 +191,8 @@ void DeepLinkHandoff::TakeOne(int fd) {
             return;
         }
     }
+    // Another game's check whether this one listens: it sends nothing.
+    if (url.empty()) return;
     const char taken = 'k';
     (void)!send(fd, &taken, 1, MSG_NOSIGNAL);
     engine.Post([handler = onLink_, url = std::move(url)] { handler(url); });
