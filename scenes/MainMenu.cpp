@@ -86,6 +86,16 @@ GameObject& Notice(const std::string& name, GameObject& parent, const std::strin
     return panel;
 }
 
+// The force-update notice leads somewhere: its button opens the game's store page.
+void AddUpdateButton(GameObject& notice, MenuController& menu) {
+    Transform* box = notice.GetTransform().Find("Box");
+    if (!box) return;
+    RectTransform::Of(box->GetGameObject()).SetSize({440, 250});
+    if (Transform* text = box->Find("Text")) RectTransform::Of(text->GetGameObject()).SetAnchors({0, 0.4f}, {1, 1});
+    MenuButton("Btn_Update", box->GetGameObject(), {0.5f, 0}, {260, 80}, {0, 62}, 0x2E8B57, "UPDATE", 32, menu,
+               &MenuController::OpenStoreLink);
+}
+
 // The desktop's review flow: a small dialog over the menu that offers the store page. It
 // answers once, whichever button closes it.
 void ShowReviewDialog(std::function<void()> answered) {
@@ -210,6 +220,7 @@ void BuildMainMenu(Scene&) {
     menu.m_PanelVideoLoading = &Notice("PanelVideoLoading", canvas, "Loading video...");
     menu.m_PanelVideoFailed = &Notice("PanelVideoFailed", canvas, "No video available right now");
     menu.m_ForceUpdate = &Notice("ForceUpdate", canvas, "A new version is out: please update");
+    AddUpdateButton(*menu.m_ForceUpdate.Get(), menu);
 
     GameObject& loading = Fill("Loading", canvas);
     Paint(loading, nullptr, Color::Hex(0x0B1A2E), true);

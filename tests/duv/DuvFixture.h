@@ -41,6 +41,7 @@ protected:
         settings.duvGameKey = game::SecretText(kGameKey);
         settings.duvValidationKey = game::SecretText(kValidationKey);
         settings.versionLink = Platform().server->Address("/version.txt");
+        settings.storeLink = "https://store.example.invalid/curlshot";
         BuildSettings::SetCurrent(settings);
         Global::ApplySettings(settings);
         engine.Make<CurlHttpClient>(engine).trustedCaFile = Platform().certs.caFile;

@@ -2,6 +2,9 @@
 // against the local platform, the match it starts, the validation request and its answers.
 #include <algorithm>
 
+#include "engine/services/UrlOpener.h"
+#include "engine/ui/Ui.h"
+
 #include "tests/duv/DuvFixture.h"
 
 namespace {
@@ -42,6 +45,14 @@ TEST_F(DuvTest, ANewerPublishedVersionShowsTheForceUpdateNoticeAndStartsNoMatch)
     EXPECT_FALSE(Global::m_IsDUVTournament);
     EXPECT_FLOAT_EQ(Global::m_AppVersion, 1.4f);
     ASSERT_TRUE(Manager().m_ValidationData);  // the tournament stays received
+    // The notice leads to the store page.
+    auto store = std::make_shared<RecordingUrlOpener>();
+    UrlOpener::SetCurrent(store);
+    Transform* update = menu.m_ForceUpdate->GetTransform().Find("Box/Btn_Update");
+    ASSERT_NE(update, nullptr);
+    EXPECT_TRUE(update->GetGameObject().GetComponent<Button>()->Press());
+    UrlOpener::SetCurrent(nullptr);
+    EXPECT_EQ(store->opened, std::vector<std::string>{Global::m_StoreLink});
 }
 
 TEST_F(DuvTest, AnEqualVersionPlaysTheTournamentAsATimeAttackMatch) {
