@@ -93,6 +93,10 @@ TEST_F(TournamentPanelTest, ThePanelPaysAndReportsTheScoreTwiceOverAfterAVideoWi
         EXPECT_FALSE(Logic()->m_IsDouble);
         ASSERT_EQ(http.requests.size(), 1u);
         EXPECT_EQ(http.requests[0].method, "POST");
+        EXPECT_EQ(http.requests[0].url, Platform().server->Address("/api/v1/Participations/abcd/Validations"));
+        const std::vector<std::pair<std::string, std::string>> headers = {
+            {"Accept", "application/json"}, {"Content-Type", "application/json; charset=UTF-8"}};
+        EXPECT_EQ(http.requests[0].headers, headers);
         EXPECT_NE(http.requests[0].body.find("\"score\":" + std::to_string(c.paid) + ","), std::string::npos)
             << http.requests[0].body;
         EXPECT_NE(http.requests[0].body.find(c.duration), std::string::npos) << http.requests[0].body;
