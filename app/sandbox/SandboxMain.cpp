@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     if (argc == 4) server.validationStatus = std::atoi(argv[3]);
     server.onValidation = [](const sandbox::SeenRequest& r) {
         std::string shown = r.body;
-        auto body = nlohmann::json::parse(r.body, nullptr, false);
+        auto body = nlohmann::ordered_json::parse(r.body, nullptr, false);
         if (body.is_object()) {
             for (const char* key : {"companyPrivateKey", "gamePrivateKey", "validationKey"})
                 if (body.contains(key)) body[key] = "(key)";
