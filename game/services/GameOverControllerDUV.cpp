@@ -119,8 +119,18 @@ void GameOverControllerDUV::SubmitScore() {
         Log::Error("GameOverControllerDUV: no match controller in this scene; the result cannot be reported");
 }
 
+void GameOverControllerDUV::PayUnclaimedReward() {
+    GameObject* menu = gameOverMenu.Get();
+    if (m_Submitted || !menu || !menu->ActiveInHierarchy()) return;
+    m_Submitted = true;
+    if (!InventoryController::m_IsInventoryLoaded) InventoryController::Load();
+    InventoryController::m_ObsCoins += MatchScore();
+    InventoryController::Save();
+}
+
 void GameOverControllerDUV::Restart(int _Scene) {
     PlayButtonClick();
+    PayUnclaimedReward();
     Time::SetTimeScale(1.0f);
     // Leaving without the submission ends the tournament (GameLogic::OnDestroy): a restarted
     // stadium plays an ordinary match, never a second try at the platform's score.

@@ -32,6 +32,9 @@ public:
     void SubmitScore();
     void Restart(int _Scene);
     void Share();
+    // Leaving the open panel without collecting still pays the plain reward it showed, once;
+    // nothing is reported to the platform.
+    void PayUnclaimedReward();
 
     const engine::OperationTable& Operations() const override;
 

@@ -130,16 +130,21 @@ TEST_F(TournamentPanelTest, APlatformMatchLeftWithoutItsSubmissionEndsItsTournam
     struct Case {
         const char* name;
         std::function<void(GameOverControllerDUV&)> leave;
+        bool pays;
     } cases[] = {
-        {"the panel's menu", [](GameOverControllerDUV& p) { p.Restart(0); }},
-        {"the panel's restart", [](GameOverControllerDUV& p) { p.Restart(1); }},
-        {"a restart from the pause panel", [](GameOverControllerDUV&) { SceneManager::LoadScene(1); }},
+        {"the panel's menu", [](GameOverControllerDUV& p) { p.Restart(0); }, true},
+        {"the panel's restart", [](GameOverControllerDUV& p) { p.Restart(1); }, true},
+        {"Escape", [this](GameOverControllerDUV&) { Script().KeyOnFrame(0, Key::Escape); }, true},
+        {"a scene change of its own (a new link)", [](GameOverControllerDUV&) { SceneManager::LoadScene(0); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.leave(EndPlatformMatch(40));
+        GameOverControllerDUV& panel = EndPlatformMatch(40);
+        c.leave(panel);
         Frames(40);
         EXPECT_FALSE(Global::m_IsDUVTournament);
+        // The coins it showed are the player's all the same.
+        EXPECT_EQ(InventoryController::m_ObsCoins, c.pays ? 140 : 100);
         // The next match is an ordinary one: it ends on the ordinary panel and reports nothing.
         Global::m_GameType = GameType::TimeAttack;
         ASSERT_TRUE(engine.LoadSceneNow(1));
