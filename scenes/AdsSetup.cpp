@@ -57,7 +57,7 @@ void BuildCoinsPanel(GameObject& canvas, MenuController& menu) {
     GameObject& panel = Element("ShopPanel", holder, {0, 0}, {1, 1}, {0, 0});
     Paint(panel, nullptr, Color(0, 0, 0, 0.6f), true);
     coins.m_ShopPanel = &panel;
-    GameObject& card = Element("Card", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {480, 520}, {0, 40});
+    GameObject& card = Element("Card", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 580}, {0, 40});
     Paint(card, art::RoundedPanel(), Color::Hex(0x14233C), false);
     Caption(Element("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -55}), "FREE COINS", 44, Color::Hex(0xFFD23F));
     Paint(Element("Coin", card, {0.5f, 1}, {0.5f, 1}, {150, 150}, {0, -190}), art::CoinIcon(192), Color::White(), false);

@@ -14,5 +14,7 @@ namespace scenes {
 const engine::TemplateRef& AdsManagerTemplate();
 // The coins panel over the main menu's canvas, hidden until the menu opens it.
 void BuildCoinsPanel(engine::GameObject& canvas, game::MenuController& menu);
+// The cards and the banner strip of the desktop's house ads, for the whole process.
+void InstallAdPresenter();
 
 }  // namespace scenes
