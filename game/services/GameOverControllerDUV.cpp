@@ -5,6 +5,7 @@
 #include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
 #include "game/rewards/AttentionPulse.h"
+#include "game/services/AdsManager.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
@@ -42,6 +43,23 @@ GameObject* GameOverControllerDUV::BodyChild(int index) const {
     Transform& body = *panel->GetTransform().GetChild(0);
     if (body.ChildCount() <= index) return nullptr;
     return &body.GetChild(index)->GetGameObject();
+}
+
+void GameOverControllerDUV::OnStart() {
+    Handle<GameOverControllerDUV> self(this);
+    AdsManager::SetRouteTarget(EAdsZone::DoubleDUV, *this,
+                               {[self] {
+                                    if (GameOverControllerDUV* panel = self.Get()) panel->GetDoubleRewrad();
+                                },
+                                [self] {
+                                    GameOverControllerDUV* panel = self.Get();
+                                    GameLogic* logic = GameLogic::instance.Get();
+                                    if (panel && logic && !panel->m_IsDoubleGranted) logic->m_IsDouble = false;
+                                }});
+}
+
+void GameOverControllerDUV::OnDestroy() {
+    AdsManager::ClearRouteTarget(EAdsZone::DoubleDUV, *this);
 }
 
 void GameOverControllerDUV::ShowMenu() {
@@ -84,15 +102,14 @@ void GameOverControllerDUV::CallDoubleReward() {
     GameLogic* logic = GameLogic::instance.Get();
     if (!logic || logic->m_IsDouble) return;
     logic->m_IsDouble = true;
-    // The rewarded videos come with the advertising feature; until then there is never one to
-    // show, which is answered as a video that earned nothing.
-    if (!GameObject::Find("AdsManager")) {
-        Log::Info("GameOverControllerDUV: no rewarded video available for DoubleDUV");
-        logic->m_IsDouble = false;
-    }
+    if (AdsManager* ads = AdsManager::instance.Get())
+        ads->ShowRewardVideo(EAdsZone::DoubleDUV);
+    else
+        AdsManager::Offer(EAdsZone::DoubleDUV);  // no manager: the failure notice, the flag cleared
 }
 
 void GameOverControllerDUV::GetDoubleRewrad() {
+    m_IsDoubleGranted = true;
     GameObject* button = BodyChild(4);
     SetClickable(button, false);
     SetPulse(button, false);
@@ -104,7 +121,8 @@ void GameOverControllerDUV::SubmitScore() {
     if (m_Submitted) return;
     m_Submitted = true;
     GameLogic* logic = GameLogic::instance.Get();
-    if (logic && logic->m_IsDouble) logic->Score *= 2;
+    // Doubled only for a video watched to its reward, not for one merely asked for.
+    if (logic && logic->m_IsDouble && m_IsDoubleGranted) logic->Score *= 2;
     if (!InventoryController::m_IsInventoryLoaded) InventoryController::Load();
     const std::int32_t score = MatchScore();
     InventoryController::m_ObsCoins += score;

@@ -23,6 +23,9 @@ public:
     engine::Handle<engine::GameObject> m_NoThanksButton;
 
     void OnCreate() override { instance = this; }
+    // The DoubleDUV video's reward comes back through the advertising manager's hook.
+    void OnStart() override;
+    void OnDestroy() override;
 
     void ShowMenu();
     void UpdateCoins();
@@ -43,6 +46,8 @@ private:
     engine::GameObject* BodyChild(int index) const;
     // One submission per match end, whatever is pressed how often.
     bool m_Submitted = false;
+    // The video was watched: GameLogic.m_IsDouble only says it was asked for.
+    bool m_IsDoubleGranted = false;
 };
 
 }  // namespace game

@@ -1,8 +1,10 @@
 // The tournament match-end panel: the reward it shows and pays, the doubled one after a
 // video, the duration it reports, and the tournament flag on every way out of the match.
+#include "engine/services/Ads.h"
 #include "engine/ui/Ui.h"
 #include "game/rewards/AttentionPulse.h"
 #include "game/rewards/GameOverController.h"
+#include "game/services/AdsManager.h"
 #include "tests/duv/DuvFixture.h"
 
 namespace {
@@ -13,8 +15,22 @@ using game::InventoryController;
 
 class TournamentPanelTest : public DuvTest {
 protected:
-    TournamentPanelTest() { engine.Provide<HttpClient>(&http); }
-    ~TournamentPanelTest() override { engine.Provide<HttpClient>(nullptr); }
+    TournamentPanelTest() {
+        engine.Provide<HttpClient>(&http);
+        AdService::SetFactory([this] {
+            ads = std::make_shared<ScriptedAdService>(&engine);
+            return ads;
+        });
+    }
+    ~TournamentPanelTest() override {
+        engine.Provide<HttpClient>(nullptr);
+        AdService::SetFactory(nullptr);
+    }
+    // The advertising manager the menu would have made, with its scripted service.
+    void StartAdsManager() {
+        GameObject::Create("AdsTemplate").AddComponent<game::AdsManager>();
+        Frames(4);
+    }
 
     // A platform match with a tournament received, ended with `score` and its panel open.
     GameOverControllerDUV& EndPlatformMatch(std::int32_t score) {
@@ -43,6 +59,7 @@ protected:
     }
 
     ScriptedHttpClient http;
+    std::shared_ptr<ScriptedAdService> ads;
 };
 
 TEST_F(TournamentPanelTest, TheRewardBoxHoldsItsPartsWhereThePanelReachesForThem) {
@@ -78,9 +95,15 @@ TEST_F(TournamentPanelTest, ThePanelPaysAndReportsTheScoreTwiceOverAfterAVideoWi
         EXPECT_EQ(panel.m_TxtAllCoins->text, "100");
         EXPECT_EQ(DoubleOffered(panel), c.score > 0);
         if (c.video) {
-            // As the advertising controller answers a watched DoubleDUV video.
-            Logic()->m_IsDouble = true;
-            panel.GetDoubleRewrad();
+            StartAdsManager();
+            panel.DoubleRewardClicked();
+            Frames(2);
+            EXPECT_TRUE(Logic()->m_IsDouble);
+            panel.DoubleRewardClicked();  // a second press while it plays does nothing
+            Frames(2);
+            ads->Earn();
+            ads->Close();
+            Frames(3);
             EXPECT_FALSE(DoubleOffered(panel));
         }
         EXPECT_EQ(Amount(panel), c.shownAfterVideo);
@@ -110,20 +133,28 @@ TEST_F(TournamentPanelTest, ThePanelPaysAndReportsTheScoreTwiceOverAfterAVideoWi
     EXPECT_TRUE(log.Contains("DUV Tournament Ended"));
 }
 
-TEST_F(TournamentPanelTest, TheDoubleOfferClosesAfterFiveSecondsAndTheWayPastItShowsAfterTwo) {
+TEST_F(TournamentPanelTest, AVideoClosedEarlyEarnsNothingAndTheOfferClosesAfterFiveSeconds) {
     GameOverControllerDUV& panel = EndPlatformMatch(40);
+    StartAdsManager();
     EXPECT_FALSE(Shown(panel.m_NoThanksButton));
-    Frames(125);
+    ASSERT_TRUE(panel.m_DoubleButton->Press());
+    Frames(2);
+    EXPECT_TRUE(Logic()->m_IsDouble);
+    ads->Close();
+    Frames(3);
+    EXPECT_FALSE(Logic()->m_IsDouble);
+    EXPECT_EQ(Amount(panel), "40");
+    EXPECT_TRUE(DoubleOffered(panel));  // it may be tried again while the offer lasts
+    Frames(120);
     EXPECT_TRUE(Shown(panel.m_NoThanksButton));
     EXPECT_TRUE(DoubleOffered(panel));
     Frames(185);
     EXPECT_FALSE(DoubleOffered(panel));
-    // Without a video the press earns nothing: the plain score is paid.
-    panel.DoubleRewardClicked();
-    Frames(2);
-    EXPECT_FALSE(Logic()->m_IsDouble);
-    panel.SubmitScore();
+    EXPECT_FALSE(panel.m_DoubleButton->Press());
+    ASSERT_TRUE(panel.m_NoThanksButton->GetComponent<Button>()->Press());
     EXPECT_EQ(InventoryController::m_ObsCoins, 140);
+    ASSERT_EQ(http.requests.size(), 1u);
+    EXPECT_NE(http.requests[0].body.find("\"score\":40,"), std::string::npos);
 }
 
 TEST_F(TournamentPanelTest, APlatformMatchLeftWithoutItsSubmissionEndsItsTournament) {
