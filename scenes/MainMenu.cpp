@@ -12,6 +12,7 @@
 #include "engine/services/UrlOpener.h"
 #include "game/ui/MenuController.h"
 #include "game/util/Global.h"
+#include "scenes/DailyGiftPanel.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/art/ArtKit.h"
 
@@ -132,6 +133,7 @@ void BuildMainMenu(Scene&) {
     canvas.AddComponent<Canvas>();
     MenuController& menu = canvas.AddComponent<MenuController>();
     menu.m_SoundController = SoundControllerTemplate();
+    menu.m_LocalNotificationsController = LocalNotificationsTemplate();
 
     GameObject& sky = Fill("Background", canvas);
     Paint(sky, ImagePaint::MakeSprite(art::Crowd(1024, 512)), Color(0.55f, 0.6f, 0.7f, 1.0f), false);
@@ -206,6 +208,8 @@ void BuildMainMenu(Scene&) {
     menu.m_SoundOn = &on;
     menu.m_SoundOff = &off;
     menu.m_SoundMore = {&sound};
+
+    BuildDailyGiftPanel(canvas, menu, *menu.m_ButtonDailyGift.Get());
 
     menu.m_PanelVideoLoading = &Notice("PanelVideoLoading", canvas, "Loading video...");
     menu.m_PanelVideoFailed = &Notice("PanelVideoFailed", canvas, "No video available right now");
