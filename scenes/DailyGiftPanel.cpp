@@ -133,8 +133,15 @@ void Tile(GameObject& tiles, int day, Vector2 position) {
     Paint(claimed, art::RoundedPanel(14), Color(0.05f, 0.25f, 0.1f, 0.72f));
     Label(Element("Check", claimed, {0.5f, 0.5f}, {60, 60}, {0, 6}), "\u2714", 42, Color::Hex(0x58D68D));
     claimed.SetActive(false);
-    GameObject& last = Element("LastClaimed", tile, {0.5f, 0.5f}, {88, 122}, {0, 0});
-    Paint(last, art::RoundedPanel(16, true), kGold);
+    // A gold frame around the tile, open in the middle so the check shows through.
+    GameObject& last = Element("LastClaimed", tile, {0.5f, 0.5f}, {86, 120}, {0, 0});
+    const struct {
+        Vector2 anchor, size, position;
+    } bars[] = {{{0.5f, 1}, {86, 5}, {0, -2.5f}},
+                {{0.5f, 0}, {86, 5}, {0, 2.5f}},
+                {{0, 0.5f}, {5, 120}, {2.5f, 0}},
+                {{1, 0.5f}, {5, 120}, {-2.5f, 0}}};
+    for (const auto& bar : bars) Paint(Element("Edge", last, bar.anchor, bar.size, bar.position), nullptr, kGold);
     last.SetActive(false);
     GameObject& toCome = Element("ToCome", tile, {0.5f, 0.5f}, {44, 44}, {0, 8});
     Paint(toCome, art::GiftIcon(96), Color::White());
@@ -181,11 +188,11 @@ void BuildDailyGiftPanel(GameObject& canvas, game::MenuController& menu, GameObj
     GameObject& body = Element("Body", claim, {0.5f, 0.5f}, {500, 600}, {0, 10});
     Paint(body, art::RoundedPanel(), Color::Hex(0x14233C));
     Label(Element("Title", body, {0.5f, 1}, {460, 64}, {0, -52}), "Day 1 Reward", 44, kGold);
-    Label(Element("Amount", body, {0.5f, 0.5f}, {300, 80}, {40, 40}), "0", 64, kGold);
+    Label(Element("Amount", body, {0.5f, 0.5f}, {220, 80}, {30, 40}), "0", 64, kGold);
     GameObject& art = Element("Art", body, {0.5f, 0.5f}, {220, 220}, {0, 130});
     Paint(Element("Rays", art, {0.5f, 0.5f}, {240, 240}, {0, 0}), art::Rays(256), Color(1, 0.85f, 0.3f, 0.35f));
     Paint(Element("Gift", art, {0.5f, 0.5f}, {130, 130}, {0, 0}), art::GiftIcon(128), Color::White());
-    Paint(Element("Coin", art, {0.5f, 0.5f}, {64, 64}, {-110, -90}), art::CoinIcon(96), Color::White());
+    Paint(Element("Coin", art, {0.5f, 0.5f}, {64, 64}, {-85, -90}), art::CoinIcon(96), Color::White());
     GameObject& claimButton = Element("Btn_Claim", body, {0.5f, 0}, {380, 90}, {0, 210});
     Paint(claimButton, art::Button(), Color::Hex(0x2E8B57), true);
     claimButton.AddComponent<Button>().AddOnClick(quests, &DailyQuests::ClaimReward);
