@@ -217,6 +217,9 @@ TEST_F(MenuLoopTest, CoinsFromAVideoAreAddedSavedAndShownAtOnce) {
 
 TEST_F(MenuLoopTest, PanelsOfLaterFeaturesLeaveTheMenuAsItIsAndTheStoreLinkOpens) {
     MenuController& menu = OpenMenu();
+    // The first launch's daily gift comes over the menu a second in; claimed, it is gone.
+    Frames(30);
+    ASSERT_TRUE(ui.ClickPath("Canvas/DailyQuests/ClaimMenu/Body/Btn_Claim"));
     for (const char* path : {"Canvas/Menu/BottomBar/Btn_Shop", "Canvas/Menu/BottomBar/Btn_Achievements",
                              "Canvas/Menu/BottomBar/PanelLeaderboard/Btn_Leaderboards", "Canvas/Btn_Coins"}) {
         SCOPED_TRACE(path);
