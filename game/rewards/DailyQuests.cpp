@@ -86,8 +86,11 @@ std::string FormatCountdown(TimeSpan left) {
 void DailyQuests::OnStart() { StartRoutine(StartQuests()); }
 
 Routine DailyQuests::StartQuests() {
-    // The menu's own start, which removes the keys of old versions, has run by then.
+    // The menu's own start, which removes the keys of old versions and brings up the
+    // notification controller, has run by then.
     co_await WaitForSeconds{1.0f};
+    // The game is in front again, as after a resume: the reminders of its last absence are moot.
+    if (LocalNotificationController* notes = LocalNotificationController::m_Instance.Get()) notes->CancelAll();
     for (std::size_t i = 0; i < m_DailyRewards.size(); ++i)
         SetText(FirstChild(TileChild(static_cast<int>(i), 2)), std::to_string(m_DailyRewards[i]));
     const int steps = LadderLength();

@@ -289,7 +289,9 @@ TEST_F(DailyQuestsTest, TravelWestAfterAClaimIsNoSetBack) {
 
 TEST_F(DailyQuestsTest, PauseSetsBothRemindersFromTheReferenceAndResumeCancelsThem) {
     Stored(4, 3);
+    notes->scheduled[7] = LocalNotification{};  // left from the last time the game was away
     OpenMenu();
+    EXPECT_TRUE(notes->scheduled.empty());
     const DateTime now = DateTime::UtcNow();
     engine.SendApplicationPause(true);
     ASSERT_EQ(notes->scheduled.count(6), 1u);
@@ -307,7 +309,7 @@ TEST_F(DailyQuestsTest, PauseSetsBothRemindersFromTheReferenceAndResumeCancelsTh
     EXPECT_EQ(day.smallIcon, "iconpush");
     EXPECT_EQ(day.data, "DailyQuest24");
     engine.SendApplicationPause(false);
-    EXPECT_EQ(notes->cancelAllCount, 1);
+    EXPECT_EQ(notes->cancelAllCount, 2);  // the menu's start cleared the last absence's too
     EXPECT_TRUE(notes->scheduled.empty());
 }
 
