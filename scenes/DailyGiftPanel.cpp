@@ -32,12 +32,14 @@ constexpr std::size_t kMaxRewards = 64;
 DailyTuning DailyTuning::Defaults() {
     DailyTuning t;
     // A week that builds to a big seventh day, three times over, the last week richest.
-    t.rewards = {50, 75, 100, 125, 150, 200, 300, 100, 125, 150, 175, 200, 250, 400,
-                 150, 175, 200, 250, 300, 400, 1000};
+    t.rewards = {50,  75,  100, 125, 150, 200, 300, 100, 125, 150, 175,
+                 200, 250, 400, 150, 175, 200, 250, 300, 400, 1000};
     return t;
 }
 
-std::filesystem::path DailyTuning::DefaultFile() { return GameData::File("daily.json"); }
+std::filesystem::path DailyTuning::DefaultFile() {
+    return GameData::File("daily.json");
+}
 
 DailyTuning DailyTuning::Load(const std::filesystem::path& file) {
     DailyTuning t = Defaults();
@@ -63,9 +65,9 @@ DailyTuning DailyTuning::Load(const std::filesystem::path& file) {
         if (good)
             t.rewards = std::move(read);
         else
-            Log::Warning("Daily gifts: 'rewards' is not a list of " + std::to_string(DailyQuests::kLadderSteps) + " to " +
-                         std::to_string(kMaxRewards) + " whole numbers from 1 to " + std::to_string(kMaxReward) +
-                         "; keeping the built-in amounts");
+            Log::Warning("Daily gifts: 'rewards' is not a list of " + std::to_string(DailyQuests::kLadderSteps) +
+                         " to " + std::to_string(kMaxRewards) + " whole numbers from 1 to " +
+                         std::to_string(kMaxReward) + "; keeping the built-in amounts");
     }
     if (auto it = root.find("setBackLimitHours"); it != root.end()) {
         if (it->is_number() && !it->is_boolean() && std::isfinite(it->get<double>()) && it->get<double>() >= 1.0 &&

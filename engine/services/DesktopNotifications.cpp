@@ -39,8 +39,12 @@ constexpr std::int64_t kMaxRepeatSeconds = 366LL * 86400;
 // Texts of a notification are short; anything longer is cut.
 constexpr std::size_t kMaxText = 1000;
 
-std::int64_t ToUnix(DateTime utc) { return utc.Ticks() / TimeSpan::kTicksPerSecond - kUnixEpochSeconds; }
-DateTime FromUnix(std::int64_t s) { return DateTime::FromTicks((s + kUnixEpochSeconds) * TimeSpan::kTicksPerSecond); }
+std::int64_t ToUnix(DateTime utc) {
+    return utc.Ticks() / TimeSpan::kTicksPerSecond - kUnixEpochSeconds;
+}
+DateTime FromUnix(std::int64_t s) {
+    return DateTime::FromTicks((s + kUnixEpochSeconds) * TimeSpan::kTicksPerSecond);
+}
 
 // Each "no one to hand it to" is said once per process; a game that runs for hours would
 // otherwise repeat it at every pause.
@@ -126,12 +130,14 @@ std::filesystem::path OwnProgramPath() {
 
 // --- systemd user timers ---------------------------------------------------------------------
 
-std::string SystemdUserTimers::UnitName(int slot) { return "curlshot-notification-" + std::to_string(slot); }
+std::string SystemdUserTimers::UnitName(int slot) {
+    return "curlshot-notification-" + std::to_string(slot);
+}
 
 std::string SystemdUserTimers::CalendarTime(DateTime utc) {
     char text[48];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d UTC", utc.Year(), utc.Month(), utc.Day(), utc.Hour(),
-                  utc.Minute(), utc.Second());
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d UTC", utc.Year(), utc.Month(), utc.Day(),
+                  utc.Hour(), utc.Minute(), utc.Second());
     return text;
 }
 
@@ -149,9 +155,10 @@ bool SystemdUserTimers::Start(int slot, DateTime fireTimeUtc, const std::vector<
     args.insert(args.end(), command.begin(), command.end());
     const CommandResult r = runner_(args);
     if (r.started && r.exitCode == 0) return true;
-    WarnOnce(g_saidNoTimers, "Notifications: no user service manager to keep the reminders while the game is closed (" +
-                                 (r.started ? "systemd-run: " + Log::Quote(r.errorText) : "systemd-run: " + r.errorText) +
-                                 "); they wait for the next start");
+    WarnOnce(g_saidNoTimers,
+             "Notifications: no user service manager to keep the reminders while the game is closed (" +
+                 (r.started ? "systemd-run: " + Log::Quote(r.errorText) : "systemd-run: " + r.errorText) +
+                 "); they wait for the next start");
     return false;
 }
 
@@ -193,7 +200,8 @@ public:
             return nullptr;
         }
         dbus_connection_set_exit_on_disconnect(c, FALSE);
-        dbus_bus_add_match(c, "type='signal',interface='org.freedesktop.Notifications',member='ActionInvoked'", nullptr);
+        dbus_bus_add_match(c, "type='signal',interface='org.freedesktop.Notifications',member='ActionInvoked'",
+                           nullptr);
         dbus_bus_add_match(c, "type='signal',interface='org.freedesktop.Notifications',member='NotificationClosed'",
                            nullptr);
         dbus_connection_flush(c);
@@ -277,17 +285,20 @@ private:
                 events.notified(dbus_message_get_reply_serial(m), id);
         } else if (type == DBUS_MESSAGE_TYPE_ERROR) {
             const char* name = dbus_message_get_error_name(m);
-            Log::Warning(std::string("Notifications: the notification server refused: ") + Log::Quote(name ? name : "?"));
+            Log::Warning(std::string("Notifications: the notification server refused: ") +
+                         Log::Quote(name ? name : "?"));
         } else if (type == DBUS_MESSAGE_TYPE_SIGNAL) {
             dbus_uint32_t id = 0;
             if (dbus_message_is_signal(m, kBusInterface, "ActionInvoked")) {
                 const char* action = nullptr;
-                if (dbus_message_get_args(m, nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_STRING, &action, DBUS_TYPE_INVALID) &&
+                if (dbus_message_get_args(m, nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_STRING, &action,
+                                          DBUS_TYPE_INVALID) &&
                     events.action)
                     events.action(id, action ? action : "");
             } else if (dbus_message_is_signal(m, kBusInterface, "NotificationClosed")) {
                 dbus_uint32_t reason = 0;
-                if (dbus_message_get_args(m, nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_UINT32, &reason, DBUS_TYPE_INVALID) &&
+                if (dbus_message_get_args(m, nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_UINT32, &reason,
+                                          DBUS_TYPE_INVALID) &&
                     events.closed)
                     events.closed(id);
             }
@@ -328,7 +339,8 @@ void DesktopNotificationService::RegisterChannel(const NotificationChannel& chan
 
 bool DesktopNotificationService::SetLaunchNotification(int id) {
     if (!IsSlot(id)) {
-        Log::Warning("Notifications: a launch from notification " + std::to_string(id) + ", which is no slot, is ignored");
+        Log::Warning("Notifications: a launch from notification " + std::to_string(id) +
+                     ", which is no slot, is ignored");
         return false;
     }
     launchId_ = id;
@@ -337,7 +349,8 @@ bool DesktopNotificationService::SetLaunchNotification(int id) {
 
 void DesktopNotificationService::Send(const LocalNotification& notification) {
     if (!IsSlot(notification.id)) {
-        Log::Warning("Notifications: id " + std::to_string(notification.id) + " is no slot; the notification is not sent");
+        Log::Warning("Notifications: id " + std::to_string(notification.id) +
+                     " is no slot; the notification is not sent");
         return;
     }
     LocalNotification n = notification;
@@ -437,7 +450,9 @@ void DesktopNotificationService::PollBus(int timeoutMs) {
                 }
                 return;
             }
-        // Another program's notification: not ours to answer.
+        // Another program's notification (or one of ours already gone): not ours to answer.
+        Log::Debug("Notifications: a click on the server's notification " + std::to_string(serverId) +
+                   ", which is none of ours, is ignored");
     };
     events.closed = [this](std::uint32_t serverId) {
         for (std::uint32_t& server : shown_)
@@ -552,7 +567,8 @@ void DesktopNotificationService::Load() {
         // Ten thousand years either way is no reminder.
         const std::int64_t fire = e["fireUtc"].get<std::int64_t>();
         if (fire < -62135596800LL || fire > 253402300799LL) {
-            Log::Warning("Notifications: the schedule's time for slot " + std::to_string(slot) + " is out of range; dropped");
+            Log::Warning("Notifications: the schedule's time for slot " + std::to_string(slot) +
+                         " is out of range; dropped");
             continue;
         }
         n.fireTimeUtc = FromUnix(fire);

@@ -27,7 +27,9 @@ std::shared_ptr<NotificationService> NotificationService::CurrentShared() {
     return slot.service;
 }
 
-NotificationService& NotificationService::Current() { return *CurrentShared(); }
+NotificationService& NotificationService::Current() {
+    return *CurrentShared();
+}
 
 void NotificationService::SetCurrent(std::shared_ptr<NotificationService> service) {
     Slot& slot = Shared();

@@ -27,7 +27,9 @@ constexpr std::int64_t kMaxUtcOffsetSeconds = 18 * 3600;
 void Show(GameObject* o, bool shown) {
     if (o) o->SetActive(shown);
 }
-void Show(const Handle<GameObject>& o, bool shown) { Show(o.Get(), shown); }
+void Show(const Handle<GameObject>& o, bool shown) {
+    Show(o.Get(), shown);
+}
 
 template <class T>
 void ShowObjectOf(const Handle<T>& component, bool shown) {
@@ -83,7 +85,9 @@ std::string FormatCountdown(TimeSpan left) {
 
 // --- lifecycle -------------------------------------------------------------------------------
 
-void DailyQuests::OnStart() { StartRoutine(StartQuests()); }
+void DailyQuests::OnStart() {
+    StartRoutine(StartQuests());
+}
 
 Routine DailyQuests::StartQuests() {
     // The menu's own start, which removes the keys of old versions and brings up the
@@ -155,7 +159,9 @@ void DailyQuests::OnApplicationPause(bool paused) {
 }
 
 // Closing the window is the desktop's way of leaving: the reminders are set as on a pause.
-void DailyQuests::OnApplicationQuit() { ScheduleReminders(); }
+void DailyQuests::OnApplicationQuit() {
+    ScheduleReminders();
+}
 
 void DailyQuests::ScheduleReminders() {
     LocalNotificationController* notes = LocalNotificationController::m_Instance.Get();
@@ -166,7 +172,8 @@ void DailyQuests::ScheduleReminders() {
         m_ProgressRead ? m_ReferenceUtc : UtcOf(Global::m_LastPlayedDate, Global::m_LastPlayedDate.UtcOffsetSeconds());
     const TimeSpan elapsed = DateTime::UtcNow() - reference;
     // Whole seconds; anything beyond a few decades is held there so the delays stay numbers.
-    const std::int64_t s = std::clamp<std::int64_t>(elapsed.ticks / TimeSpan::kTicksPerSecond, -1'000'000'000, 1'000'000'000);
+    const std::int64_t s =
+        std::clamp<std::int64_t>(elapsed.ticks / TimeSpan::kTicksPerSecond, -1'000'000'000, 1'000'000'000);
     if (elapsed < TimeSpan::FromHours(12))
         notes->SendAndroidNotification(ELocalNotification::DailyQuest12, static_cast<int>(43200 - s), "Daily Rewards",
                                        "Dont forget to check your daily Rewards", 0);
@@ -176,12 +183,17 @@ void DailyQuests::ScheduleReminders() {
 
 // --- panels ----------------------------------------------------------------------------------
 
-void DailyQuests::OpenDailyQuest() { Show(FirstChild(&GetGameObject()), true); }
-void DailyQuests::CloseQuestPanel() { Show(FirstChild(&GetGameObject()), false); }
+void DailyQuests::OpenDailyQuest() {
+    Show(FirstChild(&GetGameObject()), true);
+}
+void DailyQuests::CloseQuestPanel() {
+    Show(FirstChild(&GetGameObject()), false);
+}
 
 void DailyQuests::ShowRewardPanel() {
     if (!StepInLadder(m_DailyBonusCount)) {
-        Log::Warning("DailyQuests: day " + std::to_string(m_DailyBonusCount + 1) + " is not on the ladder; nothing is offered");
+        Log::Warning("DailyQuests: day " + std::to_string(m_DailyBonusCount + 1) +
+                     " is not on the ladder; nothing is offered");
         return;
     }
     const std::int32_t amount = m_DailyRewards[static_cast<std::size_t>(m_DailyBonusCount)];
@@ -217,7 +229,9 @@ void DailyQuests::ClaimReward() {
     CheckForBonus();
 }
 
-void DailyQuests::DoubleRewardClicked() { Invoke("CallDoubleReward", 0.0f); }
+void DailyQuests::DoubleRewardClicked() {
+    Invoke("CallDoubleReward", 0.0f);
+}
 
 void DailyQuests::CallDoubleReward() {
     if (m_IsDouble) return;
@@ -236,7 +250,8 @@ void DailyQuests::GetDoubleRewrad() {
     SetClickable(button, false);
     SetPulse(button, false);
     if (button) button->GetTransform().SetLocalScale({1, 1, 1});
-    SetText(BodyChild(1), std::to_string(3 * static_cast<std::int64_t>(m_DailyRewards[static_cast<std::size_t>(m_DailyBonusCount)])));
+    SetText(BodyChild(1),
+            std::to_string(3 * static_cast<std::int64_t>(m_DailyRewards[static_cast<std::size_t>(m_DailyBonusCount)])));
 }
 
 // --- the ladder ------------------------------------------------------------------------------
@@ -270,7 +285,8 @@ void DailyQuests::CheckForBonus() {
         // starts again, but the next step still waits for the stored moment's countdown.
         if (m_DailyBonusCount != -1) ResetWithoutOffer("the clock is behind the last claim");
         if (-elapsed.TotalHours() > m_SetBackLimitHours) {
-            Log::Warning("DailyQuests: the last claim lies more than " + std::to_string(static_cast<int>(m_SetBackLimitHours)) +
+            Log::Warning("DailyQuests: the last claim lies more than " +
+                         std::to_string(static_cast<int>(m_SetBackLimitHours)) +
                          " hours ahead of the clock; counting from now");
             SetReferenceNow();
             StoreProgress(m_DailyBonusCount, now.local, now.offset);
@@ -355,7 +371,9 @@ GameObject* DailyQuests::TileChild(int tile, int child) const {
     return &t.GetChild(child)->GetGameObject();
 }
 
-void DailyQuests::ShowTileChild(int tile, int child, bool shown) const { Show(TileChild(tile, child), shown); }
+void DailyQuests::ShowTileChild(int tile, int child, bool shown) const {
+    Show(TileChild(tile, child), shown);
+}
 
 GameObject* DailyQuests::BodyChild(int index) const {
     GameObject* body = FirstChild(m_ClaimMenu.Get());

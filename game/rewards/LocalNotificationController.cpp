@@ -9,15 +9,24 @@ using namespace engine;
 
 std::string_view ELocalNotificationName(ELocalNotification slot) {
     switch (slot) {
-        case ELocalNotification::DailyGift: return "DailyGift";
-        case ELocalNotification::day2: return "day2";
-        case ELocalNotification::day7: return "day7";
-        case ELocalNotification::day20: return "day20";
-        case ELocalNotification::day30: return "day30";
-        case ELocalNotification::day45: return "day45";
-        case ELocalNotification::DailyQuest12: return "DailyQuest12";
-        case ELocalNotification::DailyQuest24: return "DailyQuest24";
-        case ELocalNotification::Count: break;
+        case ELocalNotification::DailyGift:
+            return "DailyGift";
+        case ELocalNotification::day2:
+            return "day2";
+        case ELocalNotification::day7:
+            return "day7";
+        case ELocalNotification::day20:
+            return "day20";
+        case ELocalNotification::day30:
+            return "day30";
+        case ELocalNotification::day45:
+            return "day45";
+        case ELocalNotification::DailyQuest12:
+            return "DailyQuest12";
+        case ELocalNotification::DailyQuest24:
+            return "DailyQuest24";
+        case ELocalNotification::Count:
+            break;
     }
     return {};
 }
@@ -55,9 +64,8 @@ void LocalNotificationController::InitAndroidNotifications() {
     }
 }
 
-void LocalNotificationController::SendAndroidNotification(ELocalNotification Zone, int delay,
-                                                          const std::string& title, const std::string& message,
-                                                          int timeOut) {
+void LocalNotificationController::SendAndroidNotification(ELocalNotification Zone, int delay, const std::string& title,
+                                                          const std::string& message, int timeOut) {
     if (!ELocalNotificationFromId(static_cast<int>(Zone))) {
         Log::Warning("Notifications: slot " + std::to_string(static_cast<int>(Zone)) + " is no slot; nothing is sent");
         return;
@@ -80,7 +88,9 @@ void LocalNotificationController::SendNotification(ELocalNotification Zone, int 
     SendAndroidNotification(Zone, delay, title, message, timeOut);
 }
 
-void LocalNotificationController::CancelAll() { NotificationService::Current().CancelAll(); }
+void LocalNotificationController::CancelAll() {
+    NotificationService::Current().CancelAll();
+}
 
 void LocalNotificationController::CancelNotification(ELocalNotification Zone) {
     if (!ELocalNotificationFromId(static_cast<int>(Zone))) return;
@@ -89,7 +99,8 @@ void LocalNotificationController::CancelNotification(ELocalNotification Zone) {
 
 void LocalNotificationController::OnNotificationReceived(int id) {
     if (!ELocalNotificationFromId(id)) {
-        Log::Warning("Notifications: an opened notification with id " + std::to_string(id) + ", which is no slot, is ignored");
+        Log::Warning("Notifications: an opened notification with id " + std::to_string(id) +
+                     ", which is no slot, is ignored");
         return;
     }
     Log::Info("From Running App Push Click " + std::to_string(id));

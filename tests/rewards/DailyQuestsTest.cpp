@@ -67,8 +67,8 @@ protected:
     // Progress as a claim `hoursAgo` before the clock would have stored it.
     void Stored(int count, double hoursAgo) {
         PlayerPrefs::SetInt(keys::DailyBonusCount, count);
-        PlayerPrefs::SetString(keys::LastPlayedDate,
-                               Global::m_LocalCulture.FormatGeneralDateTime(DateTime::Now() - TimeSpan::FromHours(hoursAgo)));
+        PlayerPrefs::SetString(keys::LastPlayedDate, Global::m_LocalCulture.FormatGeneralDateTime(
+                                                         DateTime::Now() - TimeSpan::FromHours(hoursAgo)));
     }
     // The menu, through the gift's start routine (1 s after the scene starts).
     DailyQuests& OpenMenu() {
@@ -111,10 +111,8 @@ TEST_F(DailyQuestsTest, TheStoredStepAndTheTimeSinceTheReferenceDecideTheOffer) 
         int storedAfter;
     } cases[] = {
         {"first launch", std::nullopt, 0, "Day 1 Reward", 0},  // nothing stored until the claim
-        {"a day and a bit after day 5", 4, 30, "Day 6 Reward", 4},
-        {"the streak broken", 4, 50, "Day 1 Reward", 0},
-        {"after the last day", 20, 25, "Day 1 Reward", 0},
-        {"not yet", 4, 10, nullptr, 4},
+        {"a day and a bit after day 5", 4, 30, "Day 6 Reward", 4}, {"the streak broken", 4, 50, "Day 1 Reward", 0},
+        {"after the last day", 20, 25, "Day 1 Reward", 0},         {"not yet", 4, 10, nullptr, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,7 +352,7 @@ TEST(CountdownTextTest, ShowsTotalHoursWithTwoDigitsAtLeast) {
     struct Case {
         double seconds;
         const char* text;
-    } cases[] = {{0, "00:00:00"}, {59, "00:00:59"}, {50398, "13:59:58"}, {86400, "24:00:00"},
+    } cases[] = {{0, "00:00:00"},     {59, "00:00:59"},      {50398, "13:59:58"}, {86400, "24:00:00"},
                  {93600, "26:00:00"}, {360000, "100:00:00"}, {-5, "00:00:00"}};
     for (const Case& c : cases) EXPECT_EQ(game::FormatCountdown(TimeSpan::FromSeconds(c.seconds)), c.text) << c.seconds;
 }

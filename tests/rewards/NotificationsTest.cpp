@@ -139,7 +139,8 @@ public:
     std::vector<int> stopped;
 };
 
-LocalNotification Reminder(int id, DateTime at, std::int64_t repeat, std::string text = "Your daily Rewards is waiting") {
+LocalNotification Reminder(int id, DateTime at, std::int64_t repeat,
+                           std::string text = "Your daily Rewards is waiting") {
     LocalNotification n;
     n.id = id;
     n.channel = "Main";
@@ -158,7 +159,8 @@ protected:
         DesktopNotificationOptions o;
         o.useBus = bus;
         o.timers = timers;
-        o.wakeCommand = {"/opt/curlshot/bin/curlshot", "--data-dir=/home/p/.local/share/curlshot", "--send-notification"};
+        o.wakeCommand = {"/opt/curlshot/bin/curlshot", "--data-dir=/home/p/.local/share/curlshot",
+                         "--send-notification"};
         return o;
     }
     std::filesystem::path File() const { return DataFolder::Path() / DesktopNotificationService::kScheduleFileName; }
@@ -254,14 +256,15 @@ TEST(SystemdUserTimersTest, ATimerIsAnArgumentListNamedFromTheSlotAndStartedInUt
         ran.push_back(argv);
         return CommandResult{true, 0, ""};
     });
-    EXPECT_TRUE(timers.Start(7, DateTime::FromParts(2026, 12, 25, 1, 2, 3), {"/bin/curlshot", "--send-notification", "7"}));
+    EXPECT_TRUE(
+        timers.Start(7, DateTime::FromParts(2026, 12, 25, 1, 2, 3), {"/bin/curlshot", "--send-notification", "7"}));
     ASSERT_EQ(ran.size(), 2u);
-    EXPECT_EQ(ran[0], (std::vector<std::string>{"systemctl", "--user", "--quiet", "stop", "curlshot-notification-7.timer"}));
-    EXPECT_EQ(ran[1], (std::vector<std::string>{"systemd-run", "--user", "--quiet", "--collect",
-                                                "--unit=curlshot-notification-7",
-                                                "--on-calendar=2026-12-25 01:02:03 UTC",
-                                                "--timer-property=AccuracySec=1s", "--", "/bin/curlshot",
-                                                "--send-notification", "7"}));
+    EXPECT_EQ(ran[0],
+              (std::vector<std::string>{"systemctl", "--user", "--quiet", "stop", "curlshot-notification-7.timer"}));
+    EXPECT_EQ(ran[1], (std::vector<std::string>{
+                          "systemd-run", "--user", "--quiet", "--collect", "--unit=curlshot-notification-7",
+                          "--on-calendar=2026-12-25 01:02:03 UTC", "--timer-property=AccuracySec=1s", "--",
+                          "/bin/curlshot", "--send-notification", "7"}));
 }
 
 TEST(SystemdUserTimersTest, NoUserManagerIsSaidOnceAndRefused) {
@@ -503,7 +506,8 @@ TEST_F(NotificationBusTest, ADueEntryIsShownOnceAsTheMainChannelAndARepeatIsReAr
     EXPECT_EQ(shown.replaces, 0u);
     ASSERT_EQ(service.Schedule().size(), 2u);
     EXPECT_EQ(service.Schedule()[0].fireTimeUtc, now + TimeSpan::FromHours(23));
-    Until(service, [] { return false; }, 150);  // nothing else falls due meanwhile
+    Until(
+        service, [] { return false; }, 150);  // nothing else falls due meanwhile
     EXPECT_EQ(server->ShownSoFar().size(), 1u);
 }
 
