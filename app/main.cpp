@@ -135,6 +135,7 @@ int SendScheduledNotification(int slot) {
     options.wakeCommand = OwnCommand();
     options.wakeCommand.push_back("--send-notification");
     options.slotCount = static_cast<int>(game::ELocalNotification::Count);
+    options.takeOverTimers = false;
     engine::DesktopNotificationService service(options);
     if (service.SendScheduledNow(slot, kNotificationWaitSeconds)) {
         std::vector<std::string> launch = OwnCommand();
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
                    "Play a recording made with --record again, headless, from the same start with the same frame "
                    "durations and input; --report writes its report (see README)");
     app.add_option("--send-notification", opt.sendNotification,
-                   "Show scheduled notification N now and exit (the desktop's timers run this while the game is closed)");
+                   "Show scheduled notification N now and exit (run by the desktop's timers while the game is closed)");
     app.add_option("--opened-from-notification", opt.openedFromNotification,
                    "The game was opened from notification N (the desktop passes this on a click)");
     CLI11_PARSE(app, argc, argv);

@@ -141,7 +141,8 @@ std::string SystemdUserTimers::CalendarTime(DateTime utc) {
     return text;
 }
 
-bool SystemdUserTimers::Start(int slot, DateTime fireTimeUtc, const std::vector<std::string>& command) {
+bool SystemdUserTimers::Start(int slot, DateTime fireTimeUtc, std::int64_t repeatSeconds,
+                              const std::vector<std::string>& command) {
     // A timer of the same name left from an earlier run would make the new one fail.
     Stop(slot);
     std::vector<std::string> args = {"systemd-run",
@@ -150,8 +151,11 @@ bool SystemdUserTimers::Start(int slot, DateTime fireTimeUtc, const std::vector<
                                      "--collect",
                                      "--unit=" + UnitName(slot),
                                      "--on-calendar=" + CalendarTime(fireTimeUtc),
-                                     "--timer-property=AccuracySec=1s",
-                                     "--"};
+                                     "--timer-property=AccuracySec=1s"};
+    // The timer repeats itself: the command it runs holds the unit's name while it waits for a
+    // click, so it could not start the next one.
+    if (repeatSeconds > 0) args.push_back("--timer-property=OnUnitActiveSec=" + std::to_string(repeatSeconds) + "s");
+    args.push_back("--");
     args.insert(args.end(), command.begin(), command.end());
     const CommandResult r = runner_(args);
     if (r.started && r.exitCode == 0) return true;
@@ -323,7 +327,7 @@ DesktopNotificationService::DesktopNotificationService(DesktopNotificationOption
     }
     // While the game runs it fires the schedule itself; timers left from the last close would
     // show the same reminders a second time.
-    StopHandedOff();
+    if (options_.takeOverTimers) StopHandedOff();
 }
 
 DesktopNotificationService::~DesktopNotificationService() = default;
@@ -482,7 +486,7 @@ void DesktopNotificationService::HandOff() {
         const DateTime at = std::max(n.fireTimeUtc, now + TimeSpan::FromSeconds(5));
         std::vector<std::string> command = options_.wakeCommand;
         command.push_back(std::to_string(n.id));
-        if (!options_.timers->Start(n.id, at, command)) break;  // said once; the file keeps the rest
+        if (!options_.timers->Start(n.id, at, n.repeatSeconds, command)) break;  // said once; the file keeps the rest
         handedOff_.insert(n.id);
     }
     Save();
@@ -507,15 +511,11 @@ bool DesktopNotificationService::SendScheduledNow(int id, int waitSeconds) {
         return false;
     }
     const LocalNotification shown = *it;
-    handedOff_.erase(id);
+    // A repeating entry's timer repeats on its own; the schedule follows it for the next start.
     if (auto next = NextAfter(shown, DateTime::UtcNow())) {
         it->fireTimeUtc = *next;
-        if (options_.timers && !options_.wakeCommand.empty()) {
-            std::vector<std::string> command = options_.wakeCommand;
-            command.push_back(std::to_string(id));
-            if (options_.timers->Start(id, *next, command)) handedOff_.insert(id);
-        }
     } else {
+        handedOff_.erase(id);
         schedule_.erase(it);
     }
     Save();

@@ -40,9 +40,10 @@ std::filesystem::path OwnProgramPath();
 class ServiceManagerTimers {
 public:
     virtual ~ServiceManagerTimers() = default;
-    // Runs `command` once at the instant, while no game runs; false when there is no service
-    // manager to keep it (or it refused).
-    virtual bool Start(int slot, DateTime fireTimeUtc, const std::vector<std::string>& command) = 0;
+    // Runs `command` at the instant, and every `repeatSeconds` after it when that is above 0,
+    // while no game runs; false when there is no service manager to keep it (or it refused).
+    virtual bool Start(int slot, DateTime fireTimeUtc, std::int64_t repeatSeconds,
+                       const std::vector<std::string>& command) = 0;
     virtual void Stop(int slot) = 0;
 };
 
@@ -51,7 +52,8 @@ public:
 class SystemdUserTimers : public ServiceManagerTimers {
 public:
     explicit SystemdUserTimers(CommandRunner runner = RunCommand) : runner_(std::move(runner)) {}
-    bool Start(int slot, DateTime fireTimeUtc, const std::vector<std::string>& command) override;
+    bool Start(int slot, DateTime fireTimeUtc, std::int64_t repeatSeconds,
+               const std::vector<std::string>& command) override;
     void Stop(int slot) override;
 
     static std::string UnitName(int slot);
@@ -79,6 +81,9 @@ struct DesktopNotificationOptions {
     std::vector<std::string> wakeCommand;
     // Ids from 0 to slotCount - 1 are the game's; others are refused.
     int slotCount = 8;
+    // The game takes its timers back when it starts; the sender a timer runs leaves the
+    // others alone.
+    bool takeOverTimers = true;
 };
 
 class DesktopNotificationService : public NotificationService {
@@ -108,9 +113,10 @@ public:
     void PollBus(int timeoutMs);
 
     // The work of --send-notification N, in a process of its own started by a timer: shows
-    // entry N of the schedule now, re-arms or drops it, hands a repeat's next time to the
-    // timers, then waits up to `waitSeconds` for the player to open or dismiss it. Returns
-    // whether the player opened it. An id that is no slot or not in the schedule is logged.
+    // entry N of the schedule now, moves a repeat on to its next time (its timer repeats by
+    // itself) or drops a one-off, then waits up to `waitSeconds` for the player to open or
+    // dismiss it. Returns whether the player opened it. An id that is no slot or not in the
+    // schedule is logged.
     bool SendScheduledNow(int id, int waitSeconds);
 
 private:

@@ -123,8 +123,8 @@ TEST_F(NotificationControllerTest, ALaunchOrAClickFromANotificationRecordsItsSlo
 // Remembers what the service manager was asked; fails when told to.
 class RecordingTimers : public ServiceManagerTimers {
 public:
-    bool Start(int slot, DateTime at, const std::vector<std::string>& command) override {
-        started.push_back({slot, at, command});
+    bool Start(int slot, DateTime at, std::int64_t repeat, const std::vector<std::string>& command) override {
+        started.push_back({slot, at, repeat, command});
         return works;
     }
     void Stop(int slot) override { stopped.push_back(slot); }
@@ -132,6 +132,7 @@ public:
     struct Started {
         int slot;
         DateTime at;
+        std::int64_t repeat;
         std::vector<std::string> command;
     };
     bool works = true;
@@ -203,8 +204,10 @@ TEST_F(DesktopScheduleTest, ClosingHandsEachEntryToATimerAndTheNextStartTakesThe
     EXPECT_EQ(timers->started[0].command,
               (std::vector<std::string>{"/opt/curlshot/bin/curlshot", "--data-dir=/home/p/.local/share/curlshot",
                                         "--send-notification", "6"}));
-    // A time in the past would never fire: it goes a moment later.
+    EXPECT_EQ(timers->started[0].repeat, 0);
+    // A time in the past would never fire: it goes a moment later, and repeats from there.
     EXPECT_EQ(timers->started[1].at, now + TimeSpan::FromSeconds(5));
+    EXPECT_EQ(timers->started[1].repeat, 86400);
     // The next start fires the schedule itself, so the timers go.
     DesktopNotificationService next(Options());
     EXPECT_EQ(timers->stopped, (std::vector<int>{6, 7}));
@@ -256,15 +259,21 @@ TEST(SystemdUserTimersTest, ATimerIsAnArgumentListNamedFromTheSlotAndStartedInUt
         ran.push_back(argv);
         return CommandResult{true, 0, ""};
     });
-    EXPECT_TRUE(
-        timers.Start(7, DateTime::FromParts(2026, 12, 25, 1, 2, 3), {"/bin/curlshot", "--send-notification", "7"}));
-    ASSERT_EQ(ran.size(), 2u);
+    EXPECT_TRUE(timers.Start(7, DateTime::FromParts(2026, 12, 25, 1, 2, 3), 86400,
+                             {"/bin/curlshot", "--send-notification", "7"}));
+    EXPECT_TRUE(timers.Start(6, DateTime::FromParts(2026, 12, 24, 19, 0, 0), 0, {"/bin/curlshot", "6"}));
+    ASSERT_EQ(ran.size(), 4u);
     EXPECT_EQ(ran[0],
               (std::vector<std::string>{"systemctl", "--user", "--quiet", "stop", "curlshot-notification-7.timer"}));
-    EXPECT_EQ(ran[1], (std::vector<std::string>{
-                          "systemd-run", "--user", "--quiet", "--collect", "--unit=curlshot-notification-7",
-                          "--on-calendar=2026-12-25 01:02:03 UTC", "--timer-property=AccuracySec=1s", "--",
-                          "/bin/curlshot", "--send-notification", "7"}));
+    EXPECT_EQ(ran[1],
+              (std::vector<std::string>{"systemd-run", "--user", "--quiet", "--collect",
+                                        "--unit=curlshot-notification-7", "--on-calendar=2026-12-25 01:02:03 UTC",
+                                        "--timer-property=AccuracySec=1s", "--timer-property=OnUnitActiveSec=86400s",
+                                        "--", "/bin/curlshot", "--send-notification", "7"}));
+    EXPECT_EQ(ran[3],
+              (std::vector<std::string>{"systemd-run", "--user", "--quiet", "--collect",
+                                        "--unit=curlshot-notification-6", "--on-calendar=2026-12-24 19:00:00 UTC",
+                                        "--timer-property=AccuracySec=1s", "--", "/bin/curlshot", "6"}));
 }
 
 TEST(SystemdUserTimersTest, NoUserManagerIsSaidOnceAndRefused) {
@@ -273,8 +282,8 @@ TEST(SystemdUserTimersTest, NoUserManagerIsSaidOnceAndRefused) {
         return argv[0] == "systemd-run" ? CommandResult{true, 1, "Failed to connect to bus: No medium found"}
                                         : CommandResult{true, 0, ""};
     });
-    EXPECT_FALSE(timers.Start(6, kNow, {"x"}));
-    EXPECT_FALSE(timers.Start(7, kNow, {"x"}));
+    EXPECT_FALSE(timers.Start(6, kNow, 0, {"x"}));
+    EXPECT_FALSE(timers.Start(7, kNow, 86400, {"x"}));
     EXPECT_LE(log.Count("no user service manager"), 1);
 }
 
@@ -531,7 +540,7 @@ TEST_F(NotificationBusTest, AClickOnItReachesTheGameAndCancellingClosesIt) {
     EXPECT_EQ(server->Closed()[0], id);
 }
 
-TEST_F(NotificationBusTest, TheSenderShowsItsEntryArmsTheNextRepeatAndReportsTheClick) {
+TEST_F(NotificationBusTest, TheSenderShowsItsEntryMovesARepeatOnAndReportsTheClick) {
     const DateTime now = DateTime::UtcNow();
     {
         DesktopNotificationService game(Options());
@@ -541,17 +550,19 @@ TEST_F(NotificationBusTest, TheSenderShowsItsEntryArmsTheNextRepeatAndReportsThe
     }
     timers->started.clear();
     server->ClickEveryNotification();
-    DesktopNotificationService sender(BusOptions());
+    DesktopNotificationOptions o = BusOptions();
+    o.takeOverTimers = false;
+    DesktopNotificationService sender(o);
+    EXPECT_TRUE(timers->stopped.empty());  // the other slot's timer still waits
     EXPECT_TRUE(sender.SendScheduledNow(7, 5));
-    ASSERT_EQ(timers->started.size(), 1u);
-    EXPECT_EQ(timers->started[0].slot, 7);
-    EXPECT_EQ(timers->started[0].at, now + TimeSpan::FromDays(1));
     EXPECT_TRUE(sender.SendScheduledNow(6, 5));
-    EXPECT_EQ(timers->started.size(), 1u);  // a one-off is not armed again
-    // What is left: the daily one, handed off for tomorrow.
-    DesktopNotificationService after(Options());
-    ASSERT_EQ(after.Schedule().size(), 1u);
-    EXPECT_EQ(after.Schedule()[0].fireTimeUtc, now + TimeSpan::FromDays(1));
+    EXPECT_EQ(server->ShownSoFar().size(), 2u);
+    EXPECT_TRUE(timers->started.empty());  // the daily timer repeats by itself
+    // Left: the daily one, due tomorrow, its timer taken back when the game starts.
+    DesktopNotificationService game(Options());
+    ASSERT_EQ(game.Schedule().size(), 1u);
+    EXPECT_EQ(game.Schedule()[0].fireTimeUtc, now + TimeSpan::FromDays(1));
+    EXPECT_EQ(timers->stopped, (std::vector<int>{7}));
     EXPECT_FALSE(sender.SendScheduledNow(9, 1));
     EXPECT_TRUE(log.Contains("--send-notification 9 is no slot"));
 }
