@@ -201,6 +201,20 @@ TEST_F(DailyQuestsTest, TenHoursAfterAClaimBothCountdownsRunOnceASecondAndTheBut
     EXPECT_TRUE(q.m_ButtonText->GetGameObject().ActiveInHierarchy());
 }
 
+TEST_F(DailyQuestsTest, AMenuLeftOpenPastABreakOffersDayOneOnceAndCountsFromNow) {
+    // The reset counts from the menu's start unless that is a day old itself: counting from it
+    // would find the break again, and reset again, without end.
+    Stored(4, 10);
+    DailyQuests& q = OpenMenu();
+    clock.Advance(TimeSpan::FromDays(3));
+    Frames(61);
+    EXPECT_TRUE(Offered(q));
+    EXPECT_EQ(Title(q), "Day 1 Reward");
+    EXPECT_EQ(PlayerPrefs::GetString(keys::LastPlayedDate), Global::m_LocalCulture.FormatGeneralDateTime(DateTime::Now()));
+    q.ClaimReward();
+    EXPECT_EQ(q.m_TimeLeftText->text, "Next Reward in 24:00:00");
+}
+
 TEST_F(DailyQuestsTest, AClockSetBackResetsTheLadderButOffersNothingAndKeepsTheStoredMoment) {
     // Each launch a little earlier than the last claim: no gift comes of it.
     Stored(4, -2);
