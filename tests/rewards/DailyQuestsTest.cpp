@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/services/Analytics.h"
 #include "engine/services/LocalNotifications.h"
 #include "game/rewards/DailyQuests.h"
 #include "game/rewards/LocalNotificationController.h"
@@ -59,6 +60,8 @@ protected:
         PlayerPrefs::SetString(keys::LastSavedCulture, "en-US");
     }
     ~DailyQuestsTest() override {
+        // The menu's analytics check writes into this test's data folder from a worker.
+        Analytics::WaitForPendingChecks();
         NotificationService::SetCurrent(nullptr);
         Global::m_LastPlayedDate = DateTime::MinValue();
         InventoryController::m_ObsCoins = 0;
