@@ -136,6 +136,7 @@ int SendScheduledNotification(int slot) {
     options.wakeCommand.push_back("--send-notification");
     options.slotCount = static_cast<int>(game::ELocalNotification::Count);
     options.takeOverTimers = false;
+    options.desktopIcon = options.desktopEntry = "curlshot";
     engine::DesktopNotificationService service(options);
     if (service.SendScheduledNow(slot, kNotificationWaitSeconds)) {
         std::vector<std::string> launch = OwnCommand();
@@ -334,6 +335,8 @@ int main(int argc, char** argv) {
             notes.wakeCommand.push_back("--send-notification");
         }
         notes.slotCount = static_cast<int>(game::ELocalNotification::Count);
+        // The desktop entry and icon an installation ships (dist/).
+        notes.desktopIcon = notes.desktopEntry = "curlshot";
         auto service = std::make_shared<engine::DesktopNotificationService>(notes);
         if (app.count("--opened-from-notification") > 0)
             if (const std::optional<int> slot = ParseSlot("--opened-from-notification", opt.openedFromNotification))

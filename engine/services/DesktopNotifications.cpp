@@ -220,8 +220,10 @@ public:
     bool Connected() const { return dbus_connection_get_is_connected(c_); }
 
     // Sends Notify; the server's id comes back through Events::notified with this serial.
+    // Hints are text values (category, desktop-entry); an empty one is left out.
     std::uint32_t Notify(const std::string& appName, std::uint32_t replaces, const std::string& icon,
-                         const std::string& summary, const std::string& body, const std::string& category) {
+                         const std::string& summary, const std::string& body,
+                         const std::vector<std::pair<std::string, std::string>>& hints) {
         DBusMessage* m = dbus_message_new_method_call(kBusName, kBusPath, kBusInterface, "Notify");
         if (!m) return 0;
         DBusMessageIter it, sub, entry, var;
@@ -241,14 +243,17 @@ public:
         for (const char* a : actions) dbus_message_iter_append_basic(&sub, DBUS_TYPE_STRING, &a);
         dbus_message_iter_close_container(&it, &sub);
         dbus_message_iter_open_container(&it, DBUS_TYPE_ARRAY, "{sv}", &sub);
-        dbus_message_iter_open_container(&sub, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
-        const char* key = "category";
-        const char* cat = category.c_str();
-        dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
-        dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "s", &var);
-        dbus_message_iter_append_basic(&var, DBUS_TYPE_STRING, &cat);
-        dbus_message_iter_close_container(&entry, &var);
-        dbus_message_iter_close_container(&sub, &entry);
+        for (const auto& [name, value] : hints) {
+            if (value.empty()) continue;
+            const char* key = name.c_str();
+            const char* text = value.c_str();
+            dbus_message_iter_open_container(&sub, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+            dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+            dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "s", &var);
+            dbus_message_iter_append_basic(&var, DBUS_TYPE_STRING, &text);
+            dbus_message_iter_close_container(&entry, &var);
+            dbus_message_iter_close_container(&sub, &entry);
+        }
         dbus_message_iter_close_container(&it, &sub);
         const dbus_int32_t expire = -1;  // the server's own choice
         dbus_message_iter_append_basic(&it, DBUS_TYPE_INT32, &expire);
@@ -472,8 +477,11 @@ void DesktopNotificationService::Show(const LocalNotification& n) {
     if (!bus_ || !IsSlot(n.id)) return;
     lastShown_[n.id] = n.data;
     const std::uint32_t replaces = shown_[static_cast<std::size_t>(n.id)];
-    // The channel names the sender and its kind on the desktop.
-    pendingSerials_[n.id] = bus_->Notify(n.channel, replaces, n.smallIcon, n.title, n.text, n.channel);
+    // The channel names the sender and its kind on the desktop; the phone's icon resource is
+    // the installed icon of the desktop entry where there is one.
+    const std::string icon = options_.desktopIcon.empty() ? n.smallIcon : options_.desktopIcon;
+    pendingSerials_[n.id] = bus_->Notify(n.channel, replaces, icon, n.title, n.text,
+                                         {{"category", n.channel}, {"desktop-entry", options_.desktopEntry}});
 }
 
 void DesktopNotificationService::HandOff() {

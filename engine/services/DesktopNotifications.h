@@ -79,6 +79,10 @@ struct DesktopNotificationOptions {
     // The program and its arguments before the slot number, for the timers:
     // {"/usr/bin/curlshot", "--send-notification"}.
     std::vector<std::string> wakeCommand;
+    // The desktop's name of the installed icon and desktop entry ("curlshot"); empty: the
+    // notification's own icon name, and no entry.
+    std::string desktopIcon;
+    std::string desktopEntry;
     // Ids from 0 to slotCount - 1 are the game's; others are refused.
     int slotCount = 8;
     // The game takes its timers back when it starts; the sender a timer runs leaves the

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -333,7 +334,8 @@ private:
 class FakeNotificationServer {
 public:
     struct Shown {
-        std::string app, icon, summary, body, category;
+        std::string app, icon, summary, body;
+        std::map<std::string, std::string> hints;
         std::uint32_t replaces = 0, id = 0;
         std::vector<std::string> actions;
     };
@@ -427,10 +429,10 @@ private:
             dbus_message_iter_get_basic(&entry, &key);
             dbus_message_iter_next(&entry);
             dbus_message_iter_recurse(&entry, &var);
-            if (std::string(key) == "category" && dbus_message_iter_get_arg_type(&var) == DBUS_TYPE_STRING) {
+            if (dbus_message_iter_get_arg_type(&var) == DBUS_TYPE_STRING) {
                 const char* v = "";
                 dbus_message_iter_get_basic(&var, &v);
-                s.category = v;
+                s.hints[key] = v;
             }
             dbus_message_iter_next(&sub);
         }
@@ -507,7 +509,7 @@ TEST_F(NotificationBusTest, ADueEntryIsShownOnceAsTheMainChannelAndARepeatIsReAr
     ASSERT_TRUE(Until(service, [&] { return server->ShownSoFar().size() == 1; }));
     const auto shown = server->ShownSoFar()[0];
     EXPECT_EQ(shown.app, "Main");
-    EXPECT_EQ(shown.category, "Main");
+    EXPECT_EQ(shown.hints, (std::map<std::string, std::string>{{"category", "Main"}}));
     EXPECT_EQ(shown.summary, "Daily Rewards");
     EXPECT_EQ(shown.body, "Your daily Rewards is waiting");
     EXPECT_EQ(shown.icon, "iconpush");
@@ -521,12 +523,17 @@ TEST_F(NotificationBusTest, ADueEntryIsShownOnceAsTheMainChannelAndARepeatIsReAr
 }
 
 TEST_F(NotificationBusTest, AClickOnItReachesTheGameAndCancellingClosesIt) {
-    DesktopNotificationService service(BusOptions());
+    DesktopNotificationOptions o = BusOptions();
+    o.desktopIcon = o.desktopEntry = "curlshot";
+    DesktopNotificationService service(o);
     std::vector<std::pair<int, std::string>> received;
     service.SetReceivedHandler([&](int id, const std::string& data) { received.emplace_back(id, data); });
     service.Send(Reminder(7, DateTime::UtcNow(), 0));
     ASSERT_TRUE(Until(service, [&] { return server->ShownSoFar().size() == 1; }));
     const std::uint32_t id = server->ShownSoFar()[0].id;
+    // An installation's icon and desktop entry stand for the phone's icon resource.
+    EXPECT_EQ(server->ShownSoFar()[0].icon, "curlshot");
+    EXPECT_EQ(server->ShownSoFar()[0].hints.at("desktop-entry"), "curlshot");
     server->Click(id + 50);  // another program's notification
     server->Click(id);
     ASSERT_TRUE(Until(service, [&] { return !received.empty(); }));
