@@ -9,6 +9,7 @@
 #include "game/profile/InventoryController.h"
 #include "game/rewards/AttentionPulse.h"
 #include "game/rewards/LocalNotificationController.h"
+#include "game/services/AdsManager.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
@@ -86,7 +87,18 @@ std::string FormatCountdown(TimeSpan left) {
 // --- lifecycle -------------------------------------------------------------------------------
 
 void DailyQuests::OnStart() {
+    // The advertising controller hands an earned video back through this route, and a video
+    // that earned nothing clears the flag (unless the triple was granted already).
+    AdsManager::SetRouteTarget(EAdsZone::DoubleDaily, *this,
+                               {[this] { GetDoubleRewrad(); },
+                                [this] {
+                                    if (!m_DoubleGranted) m_IsDouble = false;
+                                }});
     StartRoutine(StartQuests());
+}
+
+void DailyQuests::OnDestroy() {
+    AdsManager::ClearRouteTarget(EAdsZone::DoubleDaily, *this);
 }
 
 Routine DailyQuests::StartQuests() {
@@ -197,6 +209,10 @@ void DailyQuests::ShowRewardPanel() {
         return;
     }
     const std::int32_t amount = m_DailyRewards[static_cast<std::size_t>(m_DailyBonusCount)];
+    if (m_DoubleStep != m_DailyBonusCount) {
+        m_IsDouble = m_DoubleGranted = false;
+        m_DoubleStep = m_DailyBonusCount;
+    }
     SetText(BodyChild(0), "Day " + std::to_string(m_DailyBonusCount + 1) + " Reward");
     SetClickable(BodyChild(3), true);
     // A second offer in one visit (the menu left open a day) can be tripled again too.
@@ -205,6 +221,8 @@ void DailyQuests::ShowRewardPanel() {
     SetText(FirstChild(BodyChild(4)), std::to_string(3 * static_cast<std::int64_t>(amount)));
     SetText(BodyChild(1), std::to_string(amount));
     Show(m_ClaimMenu, true);
+    // The same step offered again keeps a triple already earned.
+    if (m_DoubleGranted) GetDoubleRewrad();
 }
 
 void DailyQuests::ClaimReward() {
@@ -217,13 +235,17 @@ void DailyQuests::ClaimReward() {
     MarkClaimed(m_DailyBonusCount);
     ShowTileChild(m_DailyBonusCount, 4, true);
     ShowTileChild(m_DailyBonusCount, 3, true);
-    const std::int32_t amount = m_DailyRewards[static_cast<std::size_t>(m_DailyBonusCount)] * (m_IsDouble ? 3 : 1);
+    // Three times only for a video watched to its reward: the flag alone means one was asked for
+    // (a claim pressed while it plays pays the plain amount).
+    const bool tripled = m_IsDouble && m_DoubleGranted;
+    const std::int32_t amount = m_DailyRewards[static_cast<std::size_t>(m_DailyBonusCount)] * (tripled ? 3 : 1);
     if (!InventoryController::m_IsInventoryLoaded) InventoryController::Load();
     InventoryController::m_ObsCoins += amount;
     InventoryController::Save();
     if (MenuController* menu = MenuController::instance.Get()) menu->UpdateCoins();
     Show(m_ClaimMenu, false);
-    m_IsDouble = false;
+    m_IsDouble = m_DoubleGranted = false;
+    m_DoubleStep = -1;
     if (SoundController* sound = SoundController::instance.Get())
         if (SoundProperties* buy = sound->m_BuySound.Get()) buy->PlayThis();
     CheckForBonus();
@@ -236,16 +258,14 @@ void DailyQuests::DoubleRewardClicked() {
 void DailyQuests::CallDoubleReward() {
     if (m_IsDouble) return;
     m_IsDouble = true;
-    // The rewarded videos come with the advertising controller; without one there is never a
-    // video, which is answered as a video that earned nothing.
-    if (!GameObject::Find("AdsManager")) {
-        Log::Info("DailyQuests: no rewarded video available for DoubleDaily");
-        m_IsDouble = false;
-    }
+    // ShowRewardVideo on the live controller; without one the failure notice shows at once and
+    // the route clears the flag.
+    AdsManager::Offer(EAdsZone::DoubleDaily);
 }
 
 void DailyQuests::GetDoubleRewrad() {
     if (!StepInLadder(m_DailyBonusCount)) return;
+    m_DoubleGranted = true;
     GameObject* button = BodyChild(4);
     SetClickable(button, false);
     SetPulse(button, false);
@@ -322,7 +342,8 @@ void DailyQuests::CleanProgress() {
 void DailyQuests::ResetWithoutOffer(const char* why) {
     Log::Warning(std::string("DailyQuests: ") + why + "; the ladder starts again from day 1 when the countdown ends");
     m_DailyBonusCount = -1;
-    m_IsDouble = false;
+    m_IsDouble = m_DoubleGranted = false;
+    m_DoubleStep = -1;
     ResetTiles();
     Show(m_ClaimMenu, false);
     const std::int64_t offset = Global::m_LastPlayedDate == DateTime::MinValue()

@@ -36,7 +36,10 @@ public:
     engine::Handle<engine::Text> m_ButtonText;
     std::vector<std::int32_t> m_DailyRewards;
     std::int32_t m_DailyBonusCount = -1;
+    // The player asked for the tripled claim (a video is on its way).
     bool m_IsDouble = false;
+    // The video earned its reward: only then does the claim pay three times.
+    bool m_DoubleGranted = false;
     engine::DateTime m_LocalTime;
     // A stored moment this far ahead of now is a clock glitch, not a clock set back: now
     // becomes the reference (data/daily.json, "setBackLimitHours").
@@ -44,6 +47,7 @@ public:
 
     void OnCreate() override { m_Instance = this; }
     void OnStart() override;
+    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
@@ -85,6 +89,8 @@ private:
     // The start routine has read the stored progress.
     bool m_ProgressRead = false;
     mutable bool m_WarnedShortList = false;
+    // The step the double flags belong to; a new step's offer starts without them.
+    std::int32_t m_DoubleStep = -1;
 };
 
 // "13:59:58": whole hours (past 24 too), minutes and seconds of a span, two digits at least.

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/services/Ads.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/LocalNotifications.h"
 #include "game/rewards/DailyQuests.h"
@@ -58,8 +59,14 @@ protected:
         // The one-time clean-up of old keys has run in an earlier launch.
         PlayerPrefs::SetInt(keys::CleanPreviousData, 1);
         PlayerPrefs::SetString(keys::LastSavedCulture, "en-US");
+        AdService::SetFactory([this] {
+            auto service = std::make_shared<ScriptedAdService>(&engine);
+            ads.push_back(service);
+            return service;
+        });
     }
     ~DailyQuestsTest() override {
+        AdService::SetFactory(nullptr);
         // The menu's analytics check writes into this test's data folder from a worker.
         Analytics::WaitForPendingChecks();
         NotificationService::SetCurrent(nullptr);
@@ -103,6 +110,7 @@ protected:
     const ScopedZone zone{"UTC0"};
     ScopedWallClock clock{kStart};
     std::shared_ptr<ScriptedNotificationService> notes;
+    std::vector<std::shared_ptr<ScriptedAdService>> ads;
 };
 
 TEST_F(DailyQuestsTest, TheStoredStepAndTheTimeSinceTheReferenceDecideTheOffer) {
@@ -161,24 +169,51 @@ TEST_F(DailyQuestsTest, TheFirstClaimPaysDayOneStoresTheMenusStartAndStartsTheCo
     EXPECT_EQ(game::MenuController::instance->m_CoinsTxt->text, std::to_string(first));
 }
 
-TEST_F(DailyQuestsTest, AWatchedVideoTriplesTheClaimAndAFailedOneLeavesThePlainAmount) {
-    Stored(4, 30);
-    DailyQuests& q = OpenMenu();
-    const std::int32_t amount = q.m_DailyRewards.at(5);
-    // No video to show: the flag falls back and the double button stays on offer.
-    q.DoubleRewardClicked();
-    Frames(1);
-    EXPECT_FALSE(q.m_IsDouble);
-    EXPECT_TRUE(Body(q, 4)->GetComponent<Button>()->interactable);
-    // A video that earned its reward.
-    q.m_IsDouble = true;
-    q.GetDoubleRewrad();
-    EXPECT_EQ(TextOf(Body(q, 1)), std::to_string(3 * amount));
-    EXPECT_FALSE(Body(q, 4)->GetComponent<Button>()->interactable);
-    q.ClaimReward();
-    EXPECT_EQ(InventoryController::m_ObsCoins, 3 * amount);
-    EXPECT_FALSE(q.m_IsDouble);
-    EXPECT_EQ(PlayerPrefs::GetInt(keys::DailyBonusCount, -99), 5);
+TEST_F(DailyQuestsTest, OnlyAVideoWatchedToItsRewardTriplesTheClaim) {
+    struct Case {
+        const char* name;
+        bool earn, close;
+        int factor;
+    } cases[] = {
+        {"watched to the reward", true, true, 3},
+        {"closed early", false, true, 1},
+        {"claimed while it still plays", false, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Relaunch();
+        Stored(4, 30);
+        DailyQuests& q = OpenMenu();
+        const std::int32_t amount = q.m_DailyRewards.at(5);
+        q.DoubleRewardClicked();
+        Frames(3);
+        EXPECT_TRUE(q.m_IsDouble);
+        if (c.earn) ads.back()->Earn();
+        if (c.close) ads.back()->Close();
+        Frames(3);
+        GameObject* triple = Body(q, 4);
+        if (c.earn) {
+            EXPECT_EQ(TextOf(Body(q, 1)), std::to_string(3 * amount));
+            EXPECT_FALSE(triple->GetComponent<Button>()->interactable);
+            EXPECT_EQ(triple->GetTransform().LocalScale(), Vector3(1, 1, 1));
+        } else {
+            EXPECT_EQ(TextOf(Body(q, 1)), std::to_string(amount));
+            EXPECT_TRUE(triple->GetComponent<Button>()->interactable);
+        }
+        // Closed early: the notice says so and the double button can be pressed again.
+        if (!c.earn && c.close) {
+            EXPECT_FALSE(q.m_IsDouble);
+            EXPECT_TRUE(game::MenuController::instance->m_PanelVideoFailed->ActiveInHierarchy());
+            game::MenuController::instance->m_PanelVideoFailed->SetActive(false);
+        }
+        const std::int32_t before = InventoryController::m_ObsCoins;
+        q.ClaimReward();
+        EXPECT_EQ(InventoryController::m_ObsCoins - before, c.factor * amount);
+        EXPECT_FALSE(q.m_IsDouble);
+        EXPECT_EQ(PlayerPrefs::GetInt(keys::DailyBonusCount, -99), 5);
+        if (!c.close) ads.back()->Close();
+        Frames(3);
+    }
 }
 
 TEST_F(DailyQuestsTest, TenHoursAfterAClaimBothCountdownsRunOnceASecondAndTheButtonShowsThem) {
@@ -213,7 +248,8 @@ TEST_F(DailyQuestsTest, AMenuLeftOpenPastABreakOffersDayOneOnceAndCountsFromNow)
     Frames(61);
     EXPECT_TRUE(Offered(q));
     EXPECT_EQ(Title(q), "Day 1 Reward");
-    EXPECT_EQ(PlayerPrefs::GetString(keys::LastPlayedDate), Global::m_LocalCulture.FormatGeneralDateTime(DateTime::Now()));
+    EXPECT_EQ(PlayerPrefs::GetString(keys::LastPlayedDate),
+              Global::m_LocalCulture.FormatGeneralDateTime(DateTime::Now()));
     q.ClaimReward();
     EXPECT_EQ(q.m_TimeLeftText->text, "Next Reward in 24:00:00");
 }
