@@ -56,6 +56,24 @@ void WarnOnce(bool& said, const std::string& text) {
 bool g_saidNoBus = false;
 bool g_saidNoTimers = false;
 
+// Cuts a text to at most `max` bytes without splitting a character.
+void CutUtf8(std::string& text, std::size_t max) {
+    if (text.size() <= max) return;
+    std::size_t end = max;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+}
+
+// The bus takes only valid UTF-8 (libdbus aborts the program on anything else): a text that
+// is not keeps its ASCII.
+std::string BusText(const std::string& text) {
+    if (dbus_validate_utf8(text.c_str(), nullptr)) return text;
+    std::string ascii;
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x80) ascii += c;
+    return ascii;
+}
+
 std::vector<char*> ArgvOf(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
@@ -228,10 +246,11 @@ public:
         if (!m) return 0;
         DBusMessageIter it, sub, entry, var;
         dbus_message_iter_init_append(m, &it);
-        const char* app = appName.c_str();
-        const char* ic = icon.c_str();
-        const char* su = summary.c_str();
-        const char* bo = body.c_str();
+        const std::string texts[] = {BusText(appName), BusText(icon), BusText(summary), BusText(body)};
+        const char* app = texts[0].c_str();
+        const char* ic = texts[1].c_str();
+        const char* su = texts[2].c_str();
+        const char* bo = texts[3].c_str();
         dbus_message_iter_append_basic(&it, DBUS_TYPE_STRING, &app);
         dbus_message_iter_append_basic(&it, DBUS_TYPE_UINT32, &replaces);
         dbus_message_iter_append_basic(&it, DBUS_TYPE_STRING, &ic);
@@ -243,7 +262,8 @@ public:
         for (const char* a : actions) dbus_message_iter_append_basic(&sub, DBUS_TYPE_STRING, &a);
         dbus_message_iter_close_container(&it, &sub);
         dbus_message_iter_open_container(&it, DBUS_TYPE_ARRAY, "{sv}", &sub);
-        for (const auto& [name, value] : hints) {
+        for (const auto& [name, raw] : hints) {
+            const std::string value = BusText(raw);
             if (value.empty()) continue;
             const char* key = name.c_str();
             const char* text = value.c_str();
@@ -368,8 +388,7 @@ void DesktopNotificationService::Send(const LocalNotification& notification) {
                      std::to_string(n.id) + " is outside 60 s to a year; it is sent once");
         n.repeatSeconds = 0;
     }
-    for (std::string* text : {&n.title, &n.text, &n.data})
-        if (text->size() > kMaxText) text->resize(kMaxText);
+    for (std::string* text : {&n.title, &n.text, &n.data}) CutUtf8(*text, kMaxText);
     std::erase_if(schedule_, [&](const LocalNotification& e) { return e.id == n.id; });
     schedule_.push_back(n);
     Save();
@@ -557,7 +576,9 @@ void DesktopNotificationService::Load() {
     for (const json& e : root["entries"]) {
         auto text = [&](const char* key) {
             auto it = e.find(key);
-            return it != e.end() && it->is_string() ? it->get<std::string>().substr(0, kMaxText) : std::string();
+            std::string value = it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
+            CutUtf8(value, kMaxText);
+            return value;
         };
         if (!e.is_object() || !e.contains("slot") || !e["slot"].is_number_integer() || !e.contains("fireUtc") ||
             !e["fireUtc"].is_number_integer()) {

@@ -522,6 +522,17 @@ TEST_F(NotificationBusTest, ADueEntryIsShownOnceAsTheMainChannelAndARepeatIsReAr
     EXPECT_EQ(server->ShownSoFar().size(), 1u);
 }
 
+TEST_F(NotificationBusTest, TextsReachTheServerAsValidUtf8CutAtACharacter) {
+    // libdbus ends the program on a text that is not UTF-8.
+    DesktopNotificationService service(BusOptions());
+    LocalNotification n = Reminder(6, DateTime::UtcNow(), 0, std::string(999, 'a') + "\u00e9 and more");
+    n.title = "Daily \xff\xfeRewards";
+    service.Send(n);
+    ASSERT_TRUE(Until(service, [&] { return server->ShownSoFar().size() == 1; }));
+    EXPECT_EQ(server->ShownSoFar()[0].body, std::string(999, 'a'));
+    EXPECT_EQ(server->ShownSoFar()[0].summary, "Daily Rewards");
+}
+
 TEST_F(NotificationBusTest, AClickOnItReachesTheGameAndCancellingClosesIt) {
     DesktopNotificationOptions o = BusOptions();
     o.desktopIcon = o.desktopEntry = "curlshot";
