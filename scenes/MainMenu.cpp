@@ -13,6 +13,7 @@
 #include "game/ui/MenuController.h"
 #include "game/util/Global.h"
 #include "scenes/AdsSetup.h"
+#include "scenes/DailyGiftPanel.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/art/ArtKit.h"
 
@@ -147,6 +148,7 @@ void BuildMainMenu(Scene&) {
     MenuController& menu = canvas.AddComponent<MenuController>();
     menu.m_SoundController = SoundControllerTemplate();
     menu.m_AdsController = AdsManagerTemplate();
+    menu.m_LocalNotificationsController = LocalNotificationsTemplate();
 
     GameObject& sky = Fill("Background", canvas);
     Paint(sky, ImagePaint::MakeSprite(art::Crowd(1024, 512)), Color(0.55f, 0.6f, 0.7f, 1.0f), false);
@@ -223,6 +225,7 @@ void BuildMainMenu(Scene&) {
     menu.m_SoundMore = {&sound};
 
     BuildCoinsPanel(canvas, menu);
+    BuildDailyGiftPanel(canvas, menu, *menu.m_ButtonDailyGift.Get());
 
     menu.m_PanelVideoLoading = &Notice("PanelVideoLoading", canvas, "Loading video...");
     GameObject& failed = Notice("PanelVideoFailed", canvas, "No video available right now");
