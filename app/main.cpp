@@ -30,6 +30,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "game/actors/EquipForRun.h"
+#include "game/ui/FPS.h"
 #include "game/util/BuildSettings.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
@@ -53,6 +54,7 @@ struct Options {
     std::string equip;
     std::string record;
     std::string replay;
+    bool fps = false;
 };
 
 // A game type by name or number.
@@ -131,6 +133,7 @@ int main(int argc, char** argv) {
     app.add_option("--replay", opt.replay,
                    "Play a recording made with --record again, headless, from the same start with the same frame "
                    "durations and input; --report writes its report (see README)");
+    app.add_flag("--fps", opt.fps, "Show the frame time and frame rate in the top-left corner");
     CLI11_PARSE(app, argc, argv);
     // The range check lets NaN through (every comparison with it is false).
     if (!std::isfinite(opt.frameTime) || opt.frameTime <= 0.0f) {
@@ -314,6 +317,11 @@ int main(int argc, char** argv) {
     if (replay) replayer = std::make_unique<scenario::Replayer>(engine, input, ui, runner.get(), std::move(*replay));
 
     engine.LoadSceneNow(opt.scene);
+    if (opt.fps) {
+        engine::GameObject& counter = engine::GameObject::Create("FPS");
+        counter.AddComponent<game::FPS>();
+        engine::GameObject::DontDestroyOnLoad(counter);
+    }
     int status = 0;
     if (replayer) {
         replayer->Run(opt.frames);
