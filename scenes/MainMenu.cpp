@@ -13,6 +13,7 @@
 #include "game/ui/MenuController.h"
 #include "game/ui/Shiner.h"
 #include "game/util/Global.h"
+#include "scenes/GameServicesScreens.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/art/ArtKit.h"
 
@@ -141,6 +142,7 @@ void BuildMainMenu(Scene&) {
     canvas.AddComponent<Canvas>();
     MenuController& menu = canvas.AddComponent<MenuController>();
     menu.m_SoundController = SoundControllerTemplate();
+    menu.m_GSController = GameServicesTemplate();
 
     GameObject& sky = Fill("Background", canvas);
     Paint(sky, ImagePaint::MakeSprite(art::Crowd(1024, 512)), Color(0.55f, 0.6f, 0.7f, 1.0f), false);

@@ -26,6 +26,7 @@
 #include "game/profile/ProductPrices.h"
 #include "game/rewards/AttentionPulse.h"
 #include "game/rewards/GameOverController.h"
+#include "game/ui/NativeScreenshotSharing.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/ShotResultBanner.h"
@@ -451,6 +452,7 @@ GameObject& ButtonAt(const std::string& name, GameObject& parent, Vector2 anchor
 void BuildGameOver(GameObject& canvasObject) {
     GameObject& root = UiElement("GameOver", canvasObject, {0, 0}, {1, 1}, {0, 0});
     GameOverController& over = root.AddComponent<GameOverController>();
+    root.AddComponent<game::NativeScreenshotSharing>();
     GameObject& menu = UiElement("GameOverMenu", root, {0, 0}, {1, 1}, {0, 0});
     Image(menu, Color(0, 0, 0, 0.7f));
     over.gameOverMenu = &menu;

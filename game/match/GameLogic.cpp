@@ -9,6 +9,7 @@
 #include "game/match/BonusMover.h"
 #include "game/match/MatchSound.h"
 #include "game/profile/InventoryController.h"
+#include "game/rewards/GameServicesController.h"
 #include "game/rewards/GameOverController.h"
 #include "game/services/GameOverControllerDUV.h"
 #include "game/ui/GameplayMenuController.h"
@@ -141,6 +142,7 @@ void GameLogic::StartGame() {
 
 void GameLogic::GameOver() {
     Global::m_GameOver = true;
+    GameServicesController::MatchEnded(gameType, Score);
     PlaySoundSlot(&SoundController::m_EndtWhistle);
     // The panel waits one second per whistle clip, plus half a second: a count, not a length.
     SoundProperties* whistle = GetSoundSlot(&SoundController::m_EndtWhistle);
@@ -424,6 +426,7 @@ void GameLogic::Goal(BallController* _BC) {
     if (!_BC || _BC != m_LatestBC.Get()) return;
     bGoal = true;
     bStopTime = true;
+    GameServicesController::CountGoal(gameType);
     if (!IsScoringType(gameType)) return;
     if (xpCount >= 2 && !bParticleSound) {
         bParticleSound = true;
@@ -441,6 +444,7 @@ void GameLogic::Goal(BallController* _BC) {
 void GameLogic::GoalMissed(bool withSound) {
     if (!IsScoringType(gameType) || !withSound || bMissed) return;
     bMissed = true;
+    GameServicesController::CountMiss();
     if (Random::Value() > 0.3f) PlaySoundSlot(&SoundController::m_GoalMissedCrowd);
 }
 

@@ -3,12 +3,15 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/services/Analytics.h"
 #include "engine/services/Culture.h"
 #include "engine/services/DateTime.h"
+#include "game/util/CustomAchievement.h"
 #include "game/util/GameType.h"
 
 namespace game {
@@ -29,6 +32,9 @@ public:
 
     // The reference moment of the daily rewards' 24-hour rule.
     static inline engine::DateTime m_LastPlayedDate = engine::DateTime::MinValue();
+
+    // The achievement table; absent until the first menu start builds it (SetAchievements).
+    static inline std::optional<std::vector<CustomAchievement>> m_CustomAchievement;
 
     static inline std::string m_StartupCountString = "SCT";
     static inline std::int32_t m_StartupCount = 0;
@@ -55,6 +61,9 @@ public:
     static bool TryConvert(std::string_view _DataToParse, float& _ConvertedData);
     static bool TryConvert(std::string_view _DataToParse, std::int32_t& _ConvertedData);
     static bool TryConvert(std::string_view _DataToParse, double& _ConvertedData);
+
+    // Builds the seven rows of the achievement table, once per process.
+    static void SetAchievements();
 
     static std::int32_t GetStartupCount();
     static void SetStartupCount(std::int32_t count);

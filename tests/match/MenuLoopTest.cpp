@@ -217,9 +217,7 @@ TEST_F(MenuLoopTest, CoinsFromAVideoAreAddedSavedAndShownAtOnce) {
 
 TEST_F(MenuLoopTest, PanelsOfLaterFeaturesLeaveTheMenuAsItIsAndTheStoreLinkOpens) {
     MenuController& menu = OpenMenu();
-    for (const char* path : {"Canvas/Menu/BottomBar/Btn_Shop", "Canvas/Menu/BottomBar/Btn_DailyGift",
-                             "Canvas/Menu/BottomBar/Btn_Achievements",
-                             "Canvas/Menu/BottomBar/PanelLeaderboard/Btn_Leaderboards", "Canvas/Btn_Coins"}) {
+    for (const char* path : {"Canvas/Menu/BottomBar/Btn_Shop", "Canvas/Menu/BottomBar/Btn_DailyGift", "Canvas/Btn_Coins"}) {
         SCOPED_TRACE(path);
         ASSERT_TRUE(ui.ClickPath(path));
         Frames(30);
