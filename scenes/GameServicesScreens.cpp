@@ -9,6 +9,7 @@
 #include "game/rewards/GameServicesController.h"
 #include "game/util/GameServicesIds.h"
 #include "game/util/Global.h"
+#include "game/ui/CloseOnBack.h"
 #include "game/ui/PauseMenuController.h"
 #include "scenes/OverlayKit.h"
 #include "scenes/art/ArtKit.h"
@@ -164,6 +165,7 @@ void InstallGameServicesScreens() {
 
 GameObject& ShowAchievementsScreen() {
     GameObject& layer = Overlay::OpenLayer(kAchievementsLayer, true);
+    layer.AddComponent<game::CloseOnBack>();
     GameObject& box = kit::Box(layer, {600, 880}, "ACHIEVEMENTS");
     CloseButton(box, layer);
     game::Global::SetAchievements();
@@ -187,6 +189,7 @@ GameObject& ShowAchievementsScreen() {
 
 GameObject& ShowLeaderboardsScreen() {
     GameObject& layer = Overlay::OpenLayer(kLeaderboardsLayer, true);
+    layer.AddComponent<game::CloseOnBack>();
     GameObject& box = kit::Box(layer, {600, 880}, "LEADERBOARDS");
     CloseButton(box, layer);
     if (!SignedIn()) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ui/Overlay.h"
+#include "game/ui/CloseOnBack.h"
 #include "game/ui/PauseMenuController.h"
 #include "scenes/OverlayKit.h"
 
@@ -64,6 +65,7 @@ void InstallShareSheet() {
 GameObject& ShowShareSheet(const ShareRequest& request) {
     if (GameObject* open = OpenSheet().Get(); open && !open->IsDestroyPending()) Overlay::CloseLayer(*open);
     GameObject& layer = Overlay::OpenLayer(kShareSheetLayer, true);
+    layer.AddComponent<game::CloseOnBack>();
     OpenSheet() = &layer;
     GameObject& box = kit::Box(layer, {600, 900}, "SHARE");
     kit::Label(kit::Element("Subject", box, {0.5f, 1}, {540, 34}, {0, -95}), request.subject, 24,

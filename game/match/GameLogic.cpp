@@ -12,6 +12,7 @@
 #include "game/rewards/GameServicesController.h"
 #include "game/rewards/GameOverController.h"
 #include "game/services/GameOverControllerDUV.h"
+#include "game/ui/CloseOnBack.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
@@ -93,7 +94,7 @@ void GameLogic::OnStart() {
 
 void GameLogic::OnUpdate() {
     // Escape (the phone's back button) answers even after game over and while paused.
-    if (Input::GetKeyDown(Key::Escape)) {
+    if (Input::GetKeyDown(Key::Escape) && !CloseOnBack::TakesBack()) {
         PauseMenuController* pause = PauseMenuController::instance.Get();
         GameObject* panel = pause ? pause->m_PauseMenu.Get() : nullptr;
         if (panel && panel->ActiveInHierarchy()) {

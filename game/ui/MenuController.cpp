@@ -8,6 +8,7 @@
 #include "game/profile/CleanPreviousData.h"
 #include "game/profile/InventoryController.h"
 #include "game/rewards/GameServicesController.h"
+#include "game/ui/CloseOnBack.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
@@ -103,7 +104,7 @@ Routine MenuController::StartMenu() {
 }
 
 void MenuController::OnUpdate() {
-    if (Input::GetKeyDown(Key::Escape)) Application::Quit();
+    if (Input::GetKeyDown(Key::Escape) && !CloseOnBack::TakesBack()) Application::Quit();
 }
 
 // --- buttons ---------------------------------------------------------------------------------

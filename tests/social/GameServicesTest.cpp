@@ -308,6 +308,27 @@ TEST_F(ServiceScreens, TheAchievementScreenShowsEveryRowAndClosesAgain) {
     EXPECT_FALSE(Overlay::ModalOpen());
 }
 
+TEST_F(ServiceScreens, TheBackKeyClosesAnOpenScreenBeforeItQuitsTheMenuOrLeavesTheMatch) {
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    Frames(40);
+    scenes::ShowLeaderboardsScreen();
+    Script().KeyOnFrame(0, Key::Escape);
+    Frames(2);
+    EXPECT_EQ(Layer(scenes::kLeaderboardsLayer), nullptr);
+    EXPECT_FALSE(engine.QuitRequested());
+    StartMatch(GameType::Tournament);
+    scenes::ShowAchievementsScreen();
+    Script().KeyOnFrame(0, Key::Escape);
+    Frames(2);
+    EXPECT_EQ(Layer(scenes::kAchievementsLayer), nullptr);
+    EXPECT_EQ(SceneManager::ActiveSceneIndex(), 1) << "still in the match";
+    ASSERT_TRUE(engine.LoadSceneNow(0));
+    Frames(40);
+    Script().KeyOnFrame(0, Key::Escape);
+    Frames(2);
+    EXPECT_TRUE(engine.QuitRequested()) << "with no screen open the menu quits";
+}
+
 TEST_F(ServiceScreens, WithoutASignedInPlayerTheScreensSaySoAndOfferToSignIn) {
     platform->signInSucceeds = false;
     ASSERT_TRUE(engine.LoadSceneNow(0));
