@@ -35,7 +35,7 @@ void Answer(GameServicesPlatform::Done done, bool success) {
     MainThread::Post([done = std::move(done), success] { done(success); });
 }
 
-bool IsTimeText(const std::string& text) {
+bool IsShortText(const std::string& text) {
     return text.size() <= 32;
 }
 
@@ -97,7 +97,7 @@ bool LocalGameServices::Load() {
                 if (percent != row.end() && percent->is_number()) p.percent = std::clamp(percent->get<double>(), 0.0, 100.0);
                 if (!std::isfinite(p.percent)) p.percent = 0.0;
                 auto at = row.find("unlockedAt");
-                if (at != row.end() && at->is_string() && IsTimeText(at->get<std::string>()))
+                if (at != row.end() && at->is_string() && IsShortText(at->get<std::string>()))
                     p.unlockedAt = at->get<std::string>();
                 achievements_.push_back(std::move(p));
             }
@@ -110,7 +110,7 @@ bool LocalGameServices::Load() {
                     if (!s.is_object() || score == s.end() || !score->is_number_integer()) continue;
                     LeaderboardScore entry{score->get<std::int64_t>(), ""};
                     auto date = s.find("date");
-                    if (date != s.end() && date->is_string() && IsTimeText(date->get<std::string>()))
+                    if (date != s.end() && date->is_string() && IsShortText(date->get<std::string>()))
                         entry.date = date->get<std::string>();
                     kept.push_back(std::move(entry));
                 }
