@@ -4,6 +4,7 @@
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
 #include "game/util/Global.h"
+#include "scenes/AdsSetup.h"
 #include "scenes/GameServicesScreens.h"
 #include "scenes/MainMenu.h"
 #include "scenes/MatchTuning.h"
@@ -16,6 +17,7 @@ namespace scenes {
 using namespace engine;
 
 void RegisterAll(Engine& engine) {
+    InstallAdPresenter();
     // The desktop's stand-ins for the phone's service screens, drawn on the overlay.
     InstallGameServicesScreens();
     InstallShareSheet();

@@ -8,6 +8,7 @@
 #include "game/profile/CleanPreviousData.h"
 #include "game/profile/InventoryController.h"
 #include "game/rewards/GameServicesController.h"
+#include "game/services/CoinsMenuController.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
@@ -169,9 +170,25 @@ void MenuController::CloseShop_Invoke() {
     SetShown(m_Menu, true);
     m_ShopActivated = false;
 }
-void MenuController::OpenCoinsShop_Invoke() {}
+// The coins panel takes the place of the main panel (or of the shop, once the shop can send the
+// player here) and gives it back.
+void MenuController::OpenCoinsShop_Invoke() {
+    CoinsMenuController* coins = CoinsMenuController::m_Instance.Get();
+    // Without the panel there is nothing to show in the main panel's place.
+    if (!coins) {
+        Log::Warning("Menu: this scene has no coins panel; the menu stays as it is");
+        return;
+    }
+    coins->EnableShopLoading(true);
+    if (!m_ShopActivated) SetShown(m_Menu, false);
+    coins->EnableShop(true);
+    SetShown(m_CoinsButton, false);
+}
 void MenuController::CloseCoinsShop_Invoke() {
+    CoinsMenuController* coins = CoinsMenuController::m_Instance.Get();
+    if (coins) coins->EnableShopLoading(true);
     if (!m_ShopActivated) SetShown(m_Menu, true);
+    if (coins) coins->EnableShop(false);
     SetShown(m_CoinsButton, true);
 }
 
@@ -262,6 +279,7 @@ const OperationTable& MenuController::Operations() const {
     static const OperationTable table = OperationTable::For<MenuController>()
                                             .Add("CloseDailyGifts", &MenuController::CloseDailyGifts)
                                             .Add("CloseShop", &MenuController::CloseShop)
+                                            .Add("OpenCoinsShop", &MenuController::OpenCoinsShop)
                                             .Add("CloseCoinsShop", &MenuController::CloseCoinsShop)
                                             .Add("BackToMenu", &MenuController::BackToMenu)
                                             .Add("PlayButtonClick", &MenuController::PlayButtonClick)

@@ -217,7 +217,7 @@ TEST_F(MenuLoopTest, CoinsFromAVideoAreAddedSavedAndShownAtOnce) {
 
 TEST_F(MenuLoopTest, PanelsOfLaterFeaturesLeaveTheMenuAsItIsAndTheStoreLinkOpens) {
     MenuController& menu = OpenMenu();
-    for (const char* path : {"Canvas/Menu/BottomBar/Btn_Shop", "Canvas/Menu/BottomBar/Btn_DailyGift", "Canvas/Btn_Coins"}) {
+    for (const char* path : {"Canvas/Menu/BottomBar/Btn_Shop", "Canvas/Menu/BottomBar/Btn_DailyGift"}) {
         SCOPED_TRACE(path);
         ASSERT_TRUE(ui.ClickPath(path));
         Frames(30);
@@ -307,7 +307,7 @@ TEST_F(GameOverTest, DoubleRewardPaysThreeTimesAndWithoutAVideoOnce) {
     over.DoubleRewardClicked();
     Frames(1);
     EXPECT_FALSE(Logic()->m_IsDouble);
-    EXPECT_TRUE(log.Contains("no rewarded video available for DoubleWin"));
+    EXPECT_TRUE(log.Contains("no video for DoubleWin"));
     // A watched video (as the advertising controller reports it) triples it.
     Logic()->m_IsDouble = true;
     Frames(10);  // the button's pulse has moved its scale
