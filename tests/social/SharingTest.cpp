@@ -1,6 +1,7 @@
 // Sharing: the texts, one share at a time, the screenshot in the cache folder, the clipboard
 // and what the image viewer may be handed.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -139,6 +140,38 @@ TEST_F(Sharing, TheImageViewerIsHandedOnlyOurOwnPictures) {
     for (const Case& c : cases) EXPECT_EQ(opener.Open(c.path), c.opens) << c.path;
     ASSERT_EQ(opener.opened.size(), 1u);
     EXPECT_EQ(log.Count("is not a picture of ours"), 7);
+}
+
+TEST_F(Sharing, TheViewerGetsThePathAsOneArgumentThatNoShellReads) {
+    // A stand-in xdg-open first on PATH that writes down the arguments it was given.
+    const fs::path bin = cache.Root() / "bin";
+    fs::create_directories(bin);
+    const fs::path args = cache.Root() / "args.txt";
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$CURLSHOT_TEST_ARGS.part\"\n"
+                  "mv \"$CURLSHOT_TEST_ARGS.part\" \"$CURLSHOT_TEST_ARGS\"\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+    setenv("CURLSHOT_TEST_ARGS", args.c_str(), 1);
+    const fs::path picture = CacheFolder::Path() / "screen_$(touch pwned) x;y.png";
+    std::ofstream(picture) << "png";
+    DesktopPictureOpener opener;
+    const bool opened = opener.Open(picture);
+    setenv("PATH", path.c_str(), 1);
+    unsetenv("CURLSHOT_TEST_ARGS");
+    ASSERT_TRUE(opened);
+    for (int i = 0; i < 200 && !fs::exists(args); ++i) usleep(10000);
+    std::ifstream in(args);
+    std::string first, rest;
+    std::getline(in, first);
+    std::getline(in, rest, '\0');
+    EXPECT_EQ(first, fs::canonical(picture).string());
+    EXPECT_EQ(rest, "") << "one argument";
+    EXPECT_FALSE(fs::exists(CacheFolder::Path() / "pwned"));
+    EXPECT_FALSE(fs::exists("pwned"));
 }
 
 TEST(CacheFolderTest, FollowsXdgCacheHomeAndIgnoresARelativeOne) {
