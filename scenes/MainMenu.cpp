@@ -14,6 +14,7 @@
 #include "game/ui/Shiner.h"
 #include "game/util/Global.h"
 #include "scenes/AdsSetup.h"
+#include "scenes/DailyGiftPanel.h"
 #include "scenes/GameServicesScreens.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/art/ArtKit.h"
@@ -157,6 +158,7 @@ void BuildMainMenu(Scene&) {
     MenuController& menu = canvas.AddComponent<MenuController>();
     menu.m_SoundController = SoundControllerTemplate();
     menu.m_AdsController = AdsManagerTemplate();
+    menu.m_LocalNotificationsController = LocalNotificationsTemplate();
     menu.m_GSController = GameServicesTemplate();
 
     GameObject& sky = Fill("Background", canvas);
@@ -235,6 +237,7 @@ void BuildMainMenu(Scene&) {
     menu.m_SoundMore = {&sound};
 
     BuildCoinsPanel(canvas, menu);
+    BuildDailyGiftPanel(canvas, menu, *menu.m_ButtonDailyGift.Get());
 
     menu.m_PanelVideoLoading = &Notice("PanelVideoLoading", canvas, "Loading video...");
     GameObject& failed = Notice("PanelVideoFailed", canvas, "No video available right now");

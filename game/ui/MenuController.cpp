@@ -7,6 +7,7 @@
 #include "engine/storage/Prefs.h"
 #include "game/profile/CleanPreviousData.h"
 #include "game/profile/InventoryController.h"
+#include "game/rewards/DailyQuests.h"
 #include "game/rewards/GameServicesController.h"
 #include "game/services/CoinsMenuController.h"
 #include "game/ui/CloseOnBack.h"
@@ -157,10 +158,16 @@ void MenuController::SoundUpdate_Invoke() {
     ChangeSound(!(on && on->ActiveInHierarchy()));
 }
 
-// The daily gifts, the shop and the coins panel come with their own features; until their
-// controllers exist these buttons leave the menu as it is.
-void MenuController::OpenDailyGifts_Invoke() {}
+void MenuController::OpenDailyGifts_Invoke() {
+    SetShown(m_Menu, false);
+    SetShown(m_CoinsButton, false);
+    if (DailyQuests* quests = DailyQuests::m_Instance.Get()) quests->OpenDailyQuest();
+}
+
+// The shop and the coins panel come with their own features; until their controllers exist
+// these buttons leave the menu as it is.
 void MenuController::CloseDailyGifts_Invoke() {
+    if (DailyQuests* quests = DailyQuests::m_Instance.Get()) quests->CloseQuestPanel();
     SetShown(m_CoinsButton, true);
     SetShown(m_Menu, true);
 }

@@ -48,6 +48,11 @@ TEST_F(AdCardsTest, TheBannerRunsAlongTheBottomUnderTheMenusBottomRow) {
         EXPECT_GE(rect->y, strip->y + strip->height);
         EXPECT_TRUE(ui.ClickPath(std::string("Canvas/Menu/BottomBar/") + button));
         Frames(30);
+        if (std::string(button) == "Btn_DailyGift") {
+            // The gifts panel takes the menu's place; its close button brings the menu back.
+            EXPECT_TRUE(ui.ClickPath("Canvas/DailyQuests/PanelDailyGifts/Btn_Close"));
+            Frames(30);
+        }
         // The awards and ranks buttons open their screens over the menu: closed for the next.
         for (const char* close : {"Overlay/AchievementsScreen/Box/Btn_Close", "Overlay/LeaderboardsScreen/Box/Btn_Close"})
             if (ui.ScreenRectOf(close)) {

@@ -49,6 +49,7 @@ protected:
     AdsTest() {
         Global::m_IsNewStartup = true;
         InventoryController::m_ObsCoins = 0;
+        StoreDailyGiftClaimedNow();
         AdService::SetFactory([this] {
             auto service = std::make_shared<ScriptedAdService>(&engine);
             if (setup) setup(*service);

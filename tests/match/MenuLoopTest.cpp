@@ -217,7 +217,10 @@ TEST_F(MenuLoopTest, CoinsFromAVideoAreAddedSavedAndShownAtOnce) {
 
 TEST_F(MenuLoopTest, PanelsOfLaterFeaturesLeaveTheMenuAsItIsAndTheStoreLinkOpens) {
     MenuController& menu = OpenMenu();
-    for (const char* path : {"Canvas/Menu/BottomBar/Btn_Shop", "Canvas/Menu/BottomBar/Btn_DailyGift"}) {
+    // The first launch's daily gift comes over the menu a second in; claimed, it is gone.
+    Frames(30);
+    ASSERT_TRUE(ui.ClickPath("Canvas/DailyQuests/ClaimMenu/Body/Btn_Claim"));
+    for (const char* path : {"Canvas/Menu/BottomBar/Btn_Shop"}) {
         SCOPED_TRACE(path);
         ASSERT_TRUE(ui.ClickPath(path));
         Frames(30);
