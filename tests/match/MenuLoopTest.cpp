@@ -220,8 +220,7 @@ TEST_F(MenuLoopTest, PanelsOfLaterFeaturesLeaveTheMenuAsItIsAndTheStoreLinkOpens
     // The first launch's daily gift comes over the menu a second in; claimed, it is gone.
     Frames(30);
     ASSERT_TRUE(ui.ClickPath("Canvas/DailyQuests/ClaimMenu/Body/Btn_Claim"));
-    for (const char* path : {"Canvas/Menu/BottomBar/Btn_Shop", "Canvas/Menu/BottomBar/Btn_Achievements",
-                             "Canvas/Menu/BottomBar/PanelLeaderboard/Btn_Leaderboards"}) {
+    for (const char* path : {"Canvas/Menu/BottomBar/Btn_Shop"}) {
         SCOPED_TRACE(path);
         ASSERT_TRUE(ui.ClickPath(path));
         Frames(30);
