@@ -179,6 +179,15 @@ int main(int argc, char** argv) {
         opt.equip = replay->equip;
     }
     if (!opt.dataDir.empty()) engine::DataFolder::Set(opt.dataDir);
+    // Two copies on one folder would overwrite each other's profile: the second one stops here.
+    if (std::string holder; engine::DataFolder::Claim(&holder) == engine::FolderClaim::InUse) {
+        const std::string text = "Another copy of Curlshot" + (holder.empty() ? "" : " (process " + holder + ")") +
+                                 " is using the data folder " + engine::DataFolder::Path().string() +
+                                 ". Close it first, or give this one a folder of its own with --data-dir.";
+        std::fprintf(stderr, "curlshot: %s\n", text.c_str());
+        if (!opt.headless) engine::Window::ShowMessage("Curlshot is already running", text);
+        return 3;
+    }
     if (engine::GameData::Current().found) engine::Log::Info("Game data: " + engine::GameData::Folder().string());
     game::BuildSettings::SetCurrent(game::BuildSettings::Load(game::BuildSettings::FileToRead(engine::GameData::Folder())));
     game::Global::ApplySettings(game::BuildSettings::Current());
@@ -338,7 +347,7 @@ int main(int argc, char** argv) {
     engine.SendApplicationQuit();
     engine::Canvas::SetPainter(nullptr);
     // After the quit hooks, so what they change is kept too.
-    engine::Storage::SaveAll();
+    const bool saved = engine::Storage::SaveAll();
     engine::Analytics::WaitForPendingChecks();
     engine::Log::Info("Ran " + std::to_string(engine.GetClock().frameCount) + " frames in scene '" +
                       engine.ActiveScene()->Name() + "'");
@@ -349,6 +358,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "curlshot: cannot write the report '%s'\n", opt.report.c_str());
             status = 1;
         }
+    }
+    // A check or a script must not take a run whose progress was lost for a good one.
+    if (!saved && opt.headless) {
+        std::fprintf(stderr, "curlshot: progress could not be saved (the log says why)\n");
+        if (status == 0) status = 1;
     }
     runner.reset();
     if (bot) std::printf("autoplay: %s\n", bot->Summary().c_str());

@@ -6,6 +6,7 @@
 #include "game/util/Global.h"
 #include "scenes/MainMenu.h"
 #include "scenes/MatchTuning.h"
+#include "scenes/SaveNoticeSetup.h"
 #include "scenes/Stadium.h"
 #include "scenes/StadiumDressing.h"
 
@@ -14,12 +15,16 @@ namespace scenes {
 using namespace engine;
 
 void RegisterAll(Engine& engine) {
-    engine.RegisterScene("mainMenu", BuildMainMenu);
+    engine.RegisterScene("mainMenu", [](Scene& scene) {
+        BuildMainMenu(scene);
+        BuildSaveNotice();
+    });
     // Stadium i is scene i + 1; the first is the one "main" names.
     for (int stadium = 0; stadium < kStadiumCount; ++stadium) {
         const std::string name = stadium == 0 ? "main" : "stadium_" + std::to_string(stadium);
         engine.RegisterScene(name, [stadium](Scene& scene) {
             BuildStadium(scene, stadium, MatchTuning::Load(MatchTuning::DefaultFile()));
+            BuildSaveNotice();
         });
     }
 }

@@ -16,8 +16,11 @@ enum class StoreId { Plain, Protected };
 class Storage {
 public:
     static PrefsStore& Get(StoreId id);
-    // Saves both stores; false if either failed (logged).
+    // Saves both stores; false if either failed (logged) or runs in memory with changes.
     static bool SaveAll();
+    // Whether the latest save of either open store left changes unsaved: what the player is
+    // told while it lasts. A later save that succeeds ends it.
+    static bool SavesFailing();
     // Closes both stores, saving first when asked; the next use opens them again from the
     // data folder (a restart in tests, or a switch of folder).
     static void CloseAll(bool save);

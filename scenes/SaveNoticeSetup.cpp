@@ -1,0 +1,44 @@
+#include "scenes/SaveNoticeSetup.h"
+
+#include "engine/ui/Ui.h"
+#include "game/ui/SaveNotice.h"
+#include "scenes/art/ArtKit.h"
+
+namespace scenes {
+
+using namespace engine;
+
+GameObject& BuildSaveNotice() {
+    // The watcher sits outside the canvas, so a hidden strip leaves no canvas in the scene.
+    GameObject& holder = GameObject::Create("SaveNoticeHolder");
+    game::SaveNotice& notice = holder.AddComponent<game::SaveNotice>();
+
+    GameObject& canvasObject = GameObject::Create("SaveNotice", &holder.GetTransform());
+    Canvas& canvas = canvasObject.AddComponent<Canvas>();
+    canvas.sortingOrder = 100;  // above every scene's own canvases and loading screens
+    // Play goes on under it: the pointer passes through.
+    canvasObject.AddComponent<CanvasGroup>().blocksRaycasts = false;
+
+    GameObject& strip = GameObject::Create("Strip", &canvasObject.GetTransform());
+    RectTransform::Of(strip).SetAnchors({0.5f, 1}, {0.5f, 1}).SetSize({520, 64}).SetPosition({0, -150});
+    UiImage& back = strip.AddComponent<UiImage>();
+    back.sprite = art::RoundedPanel();
+    back.color = Color::Hex(0x8E1B1B, 0.9f);
+    back.raycastTarget = false;
+
+    GameObject& textObject = GameObject::Create("Text", &strip.GetTransform());
+    RectTransform::Of(textObject).SetAnchors({0, 0}, {1, 1}).SetSize({0, 0});
+    Text& text = textObject.AddComponent<Text>();
+    text.text = game::SaveNotice::kMessage;
+    text.fontSize = 28;
+    text.alignment = TextAnchor::MiddleCenter;
+    text.bold = true;
+    text.color = Color::White();
+    text.raycastTarget = false;
+
+    notice.m_Notice = &canvasObject;
+    canvasObject.SetActive(false);
+    return holder;
+}
+
+}  // namespace scenes
