@@ -50,6 +50,7 @@ struct Options {
     std::string input;
     std::string report;
     bool autoplay = false;
+    int shots = 0;
     std::string equip;
     std::string record;
     std::string replay;
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
     app.add_option("--input", opt.input, "Scenario script of timed actions to play (see README)");
     app.add_option("--report", opt.report, "Write a JSON report of the run to this file (see README)");
     app.add_flag("--autoplay", opt.autoplay, "Let the bot play the match: one line per shot and a summary on stdout");
+    app.add_option("--shots", opt.shots, "With --autoplay: quit once the bot has played this many shots (a soak run)")
+        ->check(CLI::PositiveNumber);
     app.add_option("--equip", opt.equip, "Ball and obstacle skin in use for this run, such as ball=33,obstacle=3");
     app.add_option("--record", opt.record,
                    "Write the run's start and every frame's duration and input to this file, for --replay (see README)");
@@ -135,6 +138,11 @@ int main(int argc, char** argv) {
     // The range check lets NaN through (every comparison with it is false).
     if (!std::isfinite(opt.frameTime) || opt.frameTime <= 0.0f) {
         std::fprintf(stderr, "curlshot: --frame-time must be a number of seconds from 0.0001 to 1\n");
+        return 2;
+    }
+
+    if (opt.shots > 0 && !opt.autoplay) {
+        std::fprintf(stderr, "curlshot: --shots counts the bot's shots; it needs --autoplay\n");
         return 2;
     }
 
@@ -303,6 +311,7 @@ int main(int argc, char** argv) {
     if (scenarioRun) runner = std::make_unique<scenario::Runner>(engine, input, ui, std::move(script));
     std::unique_ptr<scenario::Bot> bot;
     if (opt.autoplay) bot = std::make_unique<scenario::Bot>(engine, input, stdout, static_cast<std::uint32_t>(seed));
+    if (bot) bot->SetShotLimit(static_cast<std::size_t>(opt.shots));
     std::unique_ptr<scenario::Recorder> recorder;
     if (!opt.record.empty()) {
         scenario::Recording start;
@@ -334,7 +343,8 @@ int main(int argc, char** argv) {
     } else if (runner) {
         runner->Run(opt.frames >= 0 ? opt.frames : 600, opt.frameTime);
     } else {
-        const int frames = opt.frames >= 0 ? opt.frames : 600;
+        // A shot limit ends the run by itself.
+        const int frames = opt.frames >= 0 ? opt.frames : (opt.shots > 0 && bot ? -1 : 600);
         engine.RunFrames(frames, opt.frameTime);
     }
     if (recorder) {

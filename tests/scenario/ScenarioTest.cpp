@@ -30,6 +30,7 @@ TEST(ScenarioScriptTest, BadScriptsAreRefusedWithTheReason) {
     };
     const Case cases[] = {
         {"not json", "not valid JSON at line 1, column 2 (byte 2)"},
+        {"{\"actions\": [{\"at\": 1e400, \"do\": \"press\"}]}", "not valid JSON: it holds a number too large to read"},
         {"{\"actions\": [\n  {\"at\": 1,}\n]}", "not valid JSON at line 2, column 12 (byte 26)"},
         {"{\"steps\": []}", "list 'actions'"},
         {"{\"actions\": [{\"at\": 1}]}", "action 0: needs a text 'do'"},
