@@ -189,11 +189,15 @@ int main(int argc, char** argv) {
     if (!opt.dataDir.empty()) engine::DataFolder::Set(opt.dataDir);
     // Two copies on one folder would overwrite each other's profile: the second one stops here.
     if (std::string holder; engine::DataFolder::Claim(&holder) == engine::FolderClaim::InUse) {
-        const std::string text = "Another copy of Curlshot" + (holder.empty() ? "" : " (process " + holder + ")") +
-                                 " is using the data folder " + engine::DataFolder::Path().string() +
-                                 ". Close it first, or give this one a folder of its own with --data-dir.";
-        std::fprintf(stderr, "curlshot: %s\n", text.c_str());
-        if (!opt.headless) engine::Window::ShowMessage("Curlshot is already running", text);
+        const std::string who = "Another copy of Curlshot" + (holder.empty() ? "" : " (process " + holder + ")");
+        const std::string where = "the data folder " + engine::DataFolder::Path().string() + ".";
+        const std::string what = "Close it first, or give this one a folder of its own with --data-dir.";
+        std::fprintf(stderr, "curlshot: %s is using %s %s\n", who.c_str(), where.c_str(), what.c_str());
+        // The message box does not wrap its lines.
+        if (!opt.headless)
+            engine::Window::ShowMessage("Curlshot is already running", who + " is using\n" + where + "\n\n" +
+                                                                           "Close it first, or give this one a folder\n"
+                                                                           "of its own with --data-dir.");
         return 3;
     }
     if (engine::GameData::Current().found) engine::Log::Info("Game data: " + engine::GameData::Folder().string());

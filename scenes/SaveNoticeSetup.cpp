@@ -2,7 +2,6 @@
 
 #include "engine/ui/Ui.h"
 #include "game/ui/SaveNotice.h"
-#include "scenes/art/ArtKit.h"
 
 namespace scenes {
 
@@ -19,18 +18,19 @@ GameObject& BuildSaveNotice() {
     // Play goes on under it: the pointer passes through.
     canvasObject.AddComponent<CanvasGroup>().blocksRaycasts = false;
 
+    // Along the bottom edge, under the menu's buttons and the match's ball, where it hides
+    // nothing a player needs.
     GameObject& strip = GameObject::Create("Strip", &canvasObject.GetTransform());
-    RectTransform::Of(strip).SetAnchors({0.5f, 1}, {0.5f, 1}).SetSize({520, 64}).SetPosition({0, -150});
+    RectTransform::Of(strip).SetAnchors({0, 0}, {1, 0}).SetSize({0, 40}).SetPosition({0, 20});
     UiImage& back = strip.AddComponent<UiImage>();
-    back.sprite = art::RoundedPanel();
-    back.color = Color::Hex(0x8E1B1B, 0.9f);
+    back.color = Color::Hex(0x8E1B1B, 0.92f);
     back.raycastTarget = false;
 
     GameObject& textObject = GameObject::Create("Text", &strip.GetTransform());
     RectTransform::Of(textObject).SetAnchors({0, 0}, {1, 1}).SetSize({0, 0});
     Text& text = textObject.AddComponent<Text>();
     text.text = game::SaveNotice::kMessage;
-    text.fontSize = 28;
+    text.fontSize = 24;
     text.alignment = TextAnchor::MiddleCenter;
     text.bold = true;
     text.color = Color::White();

@@ -1,6 +1,6 @@
 #pragma once
-// Tells the player, in any scene, that progress could not be saved: a strip along the top of
-// the screen while the latest save of the preferences left changes unsaved (a full disk, a
+// Tells the player, in any scene, that progress could not be saved: a strip along the bottom
+// of the screen while the latest save of the preferences left changes unsaved (a full disk, a
 // store the session keeps in memory). The game keeps trying at each save point; the strip goes
 // as soon as one succeeds. It never takes the pointer: play goes on under it.
 #include "engine/core/Core.h"
