@@ -323,9 +323,13 @@ std::vector<std::string> PrefsStore::Keys() const {
 }
 
 bool PrefsStore::Save() {
-    // In memory, a change is never saved; a session that changed nothing lost nothing.
-    lastSaveFailed_ = HasPendingChanges();
-    if (!db_ || !lastSaveFailed_) return !lastSaveFailed_;
+    if (!HasPendingChanges()) {
+        lastSaveFailed_ = false;  // a session in memory that changed nothing lost nothing
+        return true;
+    }
+    // Until the commit below succeeds; in memory the changes end with the process.
+    lastSaveFailed_ = true;
+    if (!db_) return false;
     auto fail = [&](const char* step) {
         Log::Error(std::string(StoreName()) + ": saving to " + file_.string() + " failed (" + step +
                    "): " + sqlite3_errmsg(db_) + "; the changes are kept for the next save");

@@ -191,14 +191,11 @@ std::unique_ptr<Sealer> Sealer::ForFolder(const fs::path& folder) {
     } else {
         key = CreateKeyFile(file);
     }
-    const bool sessionOnly = !key;
-    if (sessionOnly) {
+    if (!key) {
         Log::Error("Protected preferences use a key for this session only; their values will not survive a restart");
-        Key temporary;
-        randombytes_buf(temporary.data(), temporary.size());
-        key = temporary;
+        return ForSession();
     }
-    auto sealer = std::make_unique<Sealer>(*key, sessionOnly);
+    auto sealer = std::make_unique<Sealer>(*key);
     sodium_memzero(key->data(), key->size());
     return sealer;
 }
