@@ -51,6 +51,12 @@ bool Storage::SavesFailing() {
     return false;
 }
 
+bool Storage::Save(StoreId id) {
+    const StoreId other = id == StoreId::Plain ? StoreId::Protected : StoreId::Plain;
+    if (auto& slot = Slot(other); slot && slot->IsPersistent() && slot->LastSaveFailed()) slot->Save();
+    return Get(id).Save();
+}
+
 bool Storage::SaveAll() {
     bool ok = true;
     for (StoreId id : {StoreId::Plain, StoreId::Protected}) {

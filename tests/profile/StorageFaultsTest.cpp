@@ -239,10 +239,11 @@ TEST_F(StorageFaultsTest, AFailedSaveIsTriedAgainAtTheNextSavePointAndNothingIsL
         EXPECT_FALSE(ProtectedPrefs::Save());  // still full: still pending
     }
     EXPECT_TRUE(log.Contains(LogLevel::Error, "failed (commit): database or disk is full; the changes are kept"));
-    // Room again: the next save point writes what the failed ones could not.
+    // Room again: the next save point, of either store, writes what the failed ones could not.
     engine::PlayerPrefs::SetInt("Other", 1);
-    EXPECT_TRUE(Storage::SaveAll());
+    EXPECT_TRUE(engine::PlayerPrefs::Save());
     EXPECT_FALSE(Storage::SavesFailing());
+    EXPECT_FALSE(ProtectedPrefs::Store().HasPendingChanges());
     Restart(false);
     EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 350);
 }
