@@ -14,7 +14,9 @@ GameObject& BuildSaveNotice() {
 
     GameObject& canvasObject = GameObject::Create("SaveNotice", &holder.GetTransform());
     Canvas& canvas = canvasObject.AddComponent<Canvas>();
-    canvas.sortingOrder = 100;  // above every scene's own canvases and loading screens
+    // Above every scene's canvases and loading screens, and above what the platform's services
+    // draw over the game (a banner ad shares the bottom edge): losing progress matters more.
+    canvas.sortingOrder = 32000;
     // Play goes on under it: the pointer passes through.
     canvasObject.AddComponent<CanvasGroup>().blocksRaycasts = false;
 

@@ -23,9 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         all = all.substr(0, cut);
     }
     const auto env = [&](const char* name) -> std::optional<std::string> {
-        if (override && (std::string_view(name) == "CURLSHOT_STORE_LINK" ||
-                         std::string_view(name) == "CURLSHOT_DUV_SERVER_URL" ||
-                         std::string_view(name) == "CURLSHOT_ATTRIBUTION_APP_ID"))
+        if (override &&
+            (std::string_view(name) == "CURLSHOT_STORE_LINK" || std::string_view(name) == "CURLSHOT_DUV_SERVER_URL" ||
+             std::string_view(name) == "CURLSHOT_ATTRIBUTION_APP_ID"))
             return override;
         return std::nullopt;
     };

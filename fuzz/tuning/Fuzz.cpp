@@ -32,12 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const scenes::MatchTuning t = scenes::MatchTuning::Load(g_path);
     // The bounds the match relies on.
     if (t.tournamentBallCount < 1 || t.tournamentBallCount > 20) __builtin_trap();
-    if (!std::isfinite(t.timeForTimeAttackMode) || !std::isfinite(t.ballRadius) || !(t.ballMass > 0.0f)) __builtin_trap();
+    if (!std::isfinite(t.timeForTimeAttackMode) || !std::isfinite(t.ballRadius) || !(t.ballMass > 0.0f))
+        __builtin_trap();
     if (t.tutorialLevels.size() < 3) __builtin_trap();
     for (const auto* list : {&t.levels, &t.practiceLevels, &t.tutorialLevels}) {
         if (list->size() > scenes::MatchTuning::kMaxLevels) __builtin_trap();
         for (const scenes::LevelSpot& s : *list)
-            if (!std::isfinite(s.distance) || !std::isfinite(s.angle) || !std::isfinite(s.keeperSpeed)) __builtin_trap();
+            if (!std::isfinite(s.distance) || !std::isfinite(s.angle) || !std::isfinite(s.keeperSpeed))
+                __builtin_trap();
     }
     return 0;
 }

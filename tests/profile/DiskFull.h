@@ -81,7 +81,9 @@ private:
                 if (Full && extend) return SQLITE_FULL;
                 return R(f)->pMethods->xShmMap(R(f), page, size, extend, out);
             },
-            [](sqlite3_file* f, int offset, int n, int flags) { return R(f)->pMethods->xShmLock(R(f), offset, n, flags); },
+            [](sqlite3_file* f, int offset, int n, int flags) {
+                return R(f)->pMethods->xShmLock(R(f), offset, n, flags);
+            },
             [](sqlite3_file* f) { R(f)->pMethods->xShmBarrier(R(f)); },
             [](sqlite3_file* f, int deleteFlag) { return R(f)->pMethods->xShmUnmap(R(f), deleteFlag); },
             [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) {

@@ -55,8 +55,8 @@ void ExpectUnchanged(const fs::path& folder, const Files& before) {
     const Files now = Snapshot(folder);
     for (const auto& [name, what] : before) {
         const auto it = now.find(name);
-        EXPECT_TRUE(it != now.end() && it->second == what) << name << " was " << what << ", now "
-                                                           << (it == now.end() ? "gone" : it->second);
+        EXPECT_TRUE(it != now.end() && it->second == what)
+            << name << " was " << what << ", now " << (it == now.end() ? "gone" : it->second);
     }
     for (const auto& [name, what] : now) EXPECT_EQ(name.find(".broken-"), std::string::npos) << name;
 }
@@ -176,9 +176,9 @@ TEST_F(StorageFaultsTest, AKeyThatIsNotAFileIsLeftAloneAndTheProtectedStoreRunsI
 // Permissions: root would read and write through them, so the game runs as another user.
 struct PermissionCase {
     const char* name;
-    const char* file;        // made unreadable (key) or read-only (store)
+    const char* file;  // made unreadable (key) or read-only (store)
     mode_t mode;
-    const char* logged;      // what the store says
+    const char* logged;  // what the store says
 };
 
 class PermissionTest : public StorageFaultsTest, public ::testing::WithParamInterface<PermissionCase> {};
@@ -207,11 +207,11 @@ TEST_P(PermissionTest, AFileOutOfReachIsLeftAloneAndComesBackWithItsPermission) 
     ExpectProgressBack();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OutOfReach, PermissionTest,
-    ::testing::Values(PermissionCase{"UnreadableKey", "protected.key", 0000, "Permission denied"},
-                      PermissionCase{"ReadOnlyStore", "protected.db", 0400, "the file is read-only"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(OutOfReach, PermissionTest,
+                         ::testing::Values(PermissionCase{"UnreadableKey", "protected.key", 0000, "Permission denied"},
+                                           PermissionCase{"ReadOnlyStore", "protected.db", 0400,
+                                                          "the file is read-only"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Only what was read and found damaged goes aside.
 TEST_F(StorageFaultsTest, AnEmptyKeyFileIsDamagedAndMovedAside) {
@@ -325,7 +325,8 @@ TEST_F(StorageFaultsTest, ASecondCopyFindsTheFolderInUseAndLeavesItsFilesAlone) 
     EXPECT_FALSE(Storage::SaveAll());
     Storage::CloseAll(true);
     ExpectUnchanged(folder, before);
-    EXPECT_EQ(log.Count("(another copy of the game is using the data folder); values are kept for this session only"), 2);
+    EXPECT_EQ(log.Count("(another copy of the game is using the data folder); values are kept for this session only"),
+              2);
 
     // However the other copy ends, its lock goes with it.
     kill(other, SIGKILL);
@@ -340,7 +341,7 @@ TEST_F(StorageFaultsTest, ALockFileThatCannotBeHadKeepsTheSessionInMemory) {
     EXPECT_EQ(engine::DataFolder::Claim(), engine::FolderClaim::Unavailable);
     EXPECT_FALSE(ProtectedPrefs::Store().IsPersistent());
     EXPECT_FALSE(engine::PlayerPrefs::Store().IsPersistent());
-    EXPECT_FALSE(fs::exists(KeyFile()));  // not even a key is made
+    EXPECT_FALSE(fs::exists(KeyFile()));                     // not even a key is made
     EXPECT_EQ(log.Count("Cannot lock the data folder"), 1);  // said once
     EXPECT_EQ(log.Count("(the data folder cannot be locked); values are kept for this session only"), 2);
 }

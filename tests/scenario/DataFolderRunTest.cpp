@@ -1,8 +1,8 @@
 // The program and its data folder, as a player or a script sees them: a second copy on a
 // folder in use stops with a clear message, and a headless run whose progress could not be
 // saved does not pass for a good one.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
