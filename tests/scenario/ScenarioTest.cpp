@@ -216,3 +216,17 @@ TEST_F(ScenarioRunTest, TheBotPlaysATournamentToItsEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScenarioRunTest, AShotLimitEndsTheRunOnceThatManyShotsHavePlayedOut) {
+    game::Global::m_GameType = game::GameType::Practice;
+    scenario::Bot bot(engine, input, nullptr);
+    bot.SetShotLimit(2);
+    ASSERT_TRUE(engine.LoadSceneNow(1));
+    engine.RunFrames(60 * 60, 1.0f / 60.0f);  // stops early, at the limit
+    EXPECT_TRUE(engine.QuitRequested());
+    EXPECT_EQ(bot.Shots().size(), 2u);
+}
+
+}  // namespace
