@@ -59,6 +59,7 @@ struct Options {
     std::string input;
     std::string report;
     bool autoplay = false;
+    int shots = 0;
     std::string equip;
     std::string record;
     std::string replay;
@@ -202,6 +203,8 @@ int main(int argc, char** argv) {
     app.add_option("--input", opt.input, "Scenario script of timed actions to play (see README)");
     app.add_option("--report", opt.report, "Write a JSON report of the run to this file (see README)");
     app.add_flag("--autoplay", opt.autoplay, "Let the bot play the match: one line per shot and a summary on stdout");
+    app.add_option("--shots", opt.shots, "With --autoplay: quit once the bot has played this many shots (a soak run)")
+        ->check(CLI::PositiveNumber);
     app.add_option("--equip", opt.equip, "Ball and obstacle skin in use for this run, such as ball=33,obstacle=3");
     app.add_option("--record", opt.record,
                    "Write the run's start and every frame's duration and input to this file, for --replay (see README)");
@@ -222,6 +225,11 @@ int main(int argc, char** argv) {
     // The range check lets NaN through (every comparison with it is false).
     if (!std::isfinite(opt.frameTime) || opt.frameTime <= 0.0f) {
         std::fprintf(stderr, "curlshot: --frame-time must be a number of seconds from 0.0001 to 1\n");
+        return 2;
+    }
+
+    if (opt.shots > 0 && !opt.autoplay) {
+        std::fprintf(stderr, "curlshot: --shots counts the bot's shots; it needs --autoplay\n");
         return 2;
     }
 
@@ -270,6 +278,19 @@ int main(int argc, char** argv) {
     if (app.count("--send-notification") > 0) {
         const std::optional<int> slot = ParseSlot("--send-notification", opt.sendNotification);
         return slot ? SendScheduledNotification(*slot) : 2;
+    }
+    // Two copies on one folder would overwrite each other's profile: the second one stops here.
+    if (std::string holder; engine::DataFolder::Claim(&holder) == engine::FolderClaim::InUse) {
+        const std::string who = "Another copy of Curlshot" + (holder.empty() ? "" : " (process " + holder + ")");
+        const std::string where = "the data folder " + engine::DataFolder::Path().string() + ".";
+        const std::string what = "Close it first, or give this one a folder of its own with --data-dir.";
+        std::fprintf(stderr, "curlshot: %s is using %s %s\n", who.c_str(), where.c_str(), what.c_str());
+        // The message box does not wrap its lines.
+        if (!opt.headless)
+            engine::Window::ShowMessage("Curlshot is already running", who + " is using\n" + where + "\n\n" +
+                                                                           "Close it first, or give this one a folder\n"
+                                                                           "of its own with --data-dir.");
+        return 3;
     }
     if (engine::GameData::Current().found) engine::Log::Info("Game data: " + engine::GameData::Folder().string());
     game::BuildSettings::SetCurrent(game::BuildSettings::Load(game::BuildSettings::FileToRead(engine::GameData::Folder())));
@@ -423,6 +444,7 @@ int main(int argc, char** argv) {
     if (scenarioRun) runner = std::make_unique<scenario::Runner>(engine, input, ui, std::move(script));
     std::unique_ptr<scenario::Bot> bot;
     if (opt.autoplay) bot = std::make_unique<scenario::Bot>(engine, input, stdout, static_cast<std::uint32_t>(seed));
+    if (bot) bot->SetShotLimit(static_cast<std::size_t>(opt.shots));
     std::unique_ptr<scenario::Recorder> recorder;
     if (!opt.record.empty()) {
         scenario::Recording start;
@@ -459,7 +481,8 @@ int main(int argc, char** argv) {
     } else if (runner) {
         runner->Run(opt.frames >= 0 ? opt.frames : 600, opt.frameTime);
     } else {
-        const int frames = opt.frames >= 0 ? opt.frames : 600;
+        // A shot limit ends the run by itself.
+        const int frames = opt.frames >= 0 ? opt.frames : (opt.shots > 0 && bot ? -1 : 600);
         engine.RunFrames(frames, opt.frameTime);
     }
     if (recorder) {
@@ -475,7 +498,7 @@ int main(int argc, char** argv) {
     engine::NotificationService::SetCurrent(nullptr);
     engine::Canvas::SetPainter(nullptr);
     // After the quit hooks, so what they change is kept too.
-    engine::Storage::SaveAll();
+    const bool saved = engine::Storage::SaveAll();
     engine::Analytics::WaitForPendingChecks();
     engine::Log::Info("Ran " + std::to_string(engine.GetClock().frameCount) + " frames in scene '" +
                       engine.ActiveScene()->Name() + "'");
@@ -486,6 +509,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "curlshot: cannot write the report '%s'\n", opt.report.c_str());
             status = 1;
         }
+    }
+    // A check or a script must not take a run whose progress was lost for a good one.
+    if (!saved && opt.headless) {
+        std::fprintf(stderr, "curlshot: progress could not be saved (the log says why)\n");
+        if (status == 0) status = 1;
     }
     runner.reset();
     if (bot) std::printf("autoplay: %s\n", bot->Summary().c_str());

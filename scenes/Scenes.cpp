@@ -8,6 +8,7 @@
 #include "scenes/GameServicesScreens.h"
 #include "scenes/MainMenu.h"
 #include "scenes/MatchTuning.h"
+#include "scenes/SaveNoticeSetup.h"
 #include "scenes/ShareSheetScreen.h"
 #include "scenes/Stadium.h"
 #include "scenes/StadiumDressing.h"
@@ -21,12 +22,16 @@ void RegisterAll(Engine& engine) {
     // The desktop's stand-ins for the phone's service screens, drawn on the overlay.
     InstallGameServicesScreens();
     InstallShareSheet();
-    engine.RegisterScene("mainMenu", BuildMainMenu);
+    engine.RegisterScene("mainMenu", [](Scene& scene) {
+        BuildMainMenu(scene);
+        BuildSaveNotice();
+    });
     // Stadium i is scene i + 1; the first is the one "main" names.
     for (int stadium = 0; stadium < kStadiumCount; ++stadium) {
         const std::string name = stadium == 0 ? "main" : "stadium_" + std::to_string(stadium);
         engine.RegisterScene(name, [stadium](Scene& scene) {
             BuildStadium(scene, stadium, MatchTuning::Load(MatchTuning::DefaultFile()));
+            BuildSaveNotice();
         });
     }
 }

@@ -101,6 +101,7 @@ void Bot::Plan(double now) {
 void Bot::Finish() {
     current_.result = goal_ ? "goal" : (out_of_play_ ? "out" : "no goal");
     shots_.push_back(current_);
+    if (shotLimit_ > 0 && shots_.size() >= shotLimit_) engine_.Quit();
     if (out_) {
         const game::GameLogic* logic = game::GameLogic::instance.Get();
         std::fprintf(out_, "shot %zu %s: length %.0f px in %.2f s, aim %+.0f px, bend %+.0f px: %s (score %d)\n",

@@ -38,6 +38,8 @@ public:
     int Goals() const;
     // "N shots, G goals (R%)".
     std::string Summary() const;
+    // Ends the run (Engine::Quit) once this many shots have played out; 0: no limit.
+    void SetShotLimit(std::size_t shots) { shotLimit_ = shots; }
 
 private:
     class Source;
@@ -68,6 +70,7 @@ private:
     Shot current_;
     double now_ = 0.0;
     std::uint32_t random_;
+    std::size_t shotLimit_ = 0;
 };
 
 }  // namespace scenario

@@ -337,6 +337,9 @@ std::optional<Recording> Recording::Parse(const std::string& text, std::string& 
             const std::size_t column = std::min<std::size_t>(e.byte == 0 ? 1 : e.byte, line.size() + 1);
             error = where + ": not valid JSON at column " + std::to_string(column);
             return std::nullopt;
+        } catch (const json::out_of_range&) {
+            error = where + ": not valid JSON: a number too large to read";
+            return std::nullopt;
         }
         if (!j.is_object()) {
             error = where + ": not a JSON object";

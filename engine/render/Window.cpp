@@ -35,6 +35,11 @@ bool Window::DisplayAvailable() {
     return true;
 }
 
+bool Window::ShowMessage(const std::string& title, const std::string& text) {
+    if (!DisplayAvailable()) return false;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
+}
+
 std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     if (g_open) {
         Log::Error("Window: a window is already open");

@@ -34,6 +34,9 @@ public:
     // True when a display can be opened (a video driver other than "offscreen"/"dummy"
     // initialises).
     static bool DisplayAvailable();
+    // A message in a small window of its own, until the player closes it; for what must be
+    // said when the game cannot start. False when no display can show it.
+    static bool ShowMessage(const std::string& title, const std::string& text);
 
     ~Window();
     Window(const Window&) = delete;

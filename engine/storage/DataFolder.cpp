@@ -1,13 +1,19 @@
 #include "engine/storage/DataFolder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/WallClock.h"
@@ -26,6 +32,28 @@ std::optional<fs::path>& Override() {
 std::optional<fs::path>& Cached() {
     static std::optional<fs::path> folder;
     return folder;
+}
+
+// The open lock file while this process holds the folder, else -1.
+int& LockFd() {
+    static int fd = -1;
+    return fd;
+}
+
+// Whether this folder's lock failed and said so: it is tried again, but said once.
+bool& ClaimFailureLogged() {
+    static bool logged = false;
+    return logged;
+}
+
+void ReleaseClaim() {
+    if (LockFd() >= 0) ::close(LockFd());
+    LockFd() = -1;
+    ClaimFailureLogged() = false;
+}
+
+void ClaimFailed(const std::string& text) {
+    if (!std::exchange(ClaimFailureLogged(), true)) Log::Error(text);
 }
 
 fs::path HomeFolder() {
@@ -62,13 +90,58 @@ const fs::path& DataFolder::Path() {
 }
 
 void DataFolder::Set(const fs::path& folder) {
+    ReleaseClaim();
     Override() = folder;
     Cached().reset();
 }
 
 void DataFolder::Reset() {
+    ReleaseClaim();
     Override().reset();
     Cached().reset();
+}
+
+FolderClaim DataFolder::Claim(std::string* holder) {
+    if (LockFd() >= 0) return FolderClaim::Held;
+    const fs::path& folder = Path();
+    const fs::path file = folder / kLockFileName;
+    // O_NONBLOCK: a FIFO in its place must not hang the start. O_CLOEXEC: a browser the game
+    // starts must not keep the folder locked after the game has quit.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        ClaimFailed("Cannot lock the data folder " + folder.string() + ": " + std::strerror(errno));
+        return FolderClaim::Unavailable;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ClaimFailed("Cannot lock the data folder " + folder.string() + ": " + file.string() + " is not a regular file");
+        ::close(fd);
+        return FolderClaim::Unavailable;
+    }
+    // flock, not fcntl: its lock belongs to this open file, so closing another descriptor of
+    // the same file elsewhere in the process does not drop it.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK) {
+            if (holder) {
+                char text[24] = {};
+                const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+                holder->clear();
+                for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) holder->push_back(text[i]);
+            }
+            ::close(fd);
+            return FolderClaim::InUse;
+        }
+        ClaimFailed("Cannot lock the data folder " + folder.string() + ": " + std::strerror(error));
+        ::close(fd);
+        return FolderClaim::Unavailable;
+    }
+    // Only for the message the next copy gives; the lock is what counts.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
+        Log::Debug("Cannot note the process id in " + file.string() + ": " + std::strerror(errno));
+    LockFd() = fd;
+    return FolderClaim::Held;
 }
 
 std::string DataFolder::StampForFileName() {

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+enum class FolderClaim { Held, InUse, Unavailable };
+
 class DataFolder {
 public:
     // The folder in use; created (owner-only) on first call if missing.
@@ -20,6 +22,13 @@ public:
     static void Reset();
     // The folder the environment names, without creating it.
     static std::filesystem::path FromEnvironment();
+    // Claims the folder for this process: an exclusive lock on its lock file, which the system
+    // lets go of when the process ends, however it ends. Two copies of the game on one folder
+    // would overwrite each other's profile. Held is kept until the folder changes; InUse when
+    // another process holds it (`holder` then gets its process id, when it left one);
+    // Unavailable when the lock file cannot be had (logged).
+    static FolderClaim Claim(std::string* holder = nullptr);
+    static constexpr const char* kLockFileName = "curlshot.lock";
     // A time stamp for file names of things moved aside, from the wall clock: 20261223-013714.
     static std::string StampForFileName();
     // A name for a file moved aside: <prefix><stamp><extension>, or with -2, -3, ... after the

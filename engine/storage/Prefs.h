@@ -16,8 +16,14 @@ enum class StoreId { Plain, Protected };
 class Storage {
 public:
     static PrefsStore& Get(StoreId id);
-    // Saves both stores; false if either failed (logged).
+    // Saves both stores; false if either failed (logged) or runs in memory with changes.
     static bool SaveAll();
+    // Saves one store (a save point of the game), and first the other one again when its last
+    // save failed: what a full disk held back goes out at the first save point after it.
+    static bool Save(StoreId id);
+    // Whether the latest save of either open store left changes unsaved: what the player is
+    // told while it lasts. A later save that succeeds ends it.
+    static bool SavesFailing();
     // Closes both stores, saving first when asked; the next use opens them again from the
     // data folder (a restart in tests, or a switch of folder).
     static void CloseAll(bool save);
@@ -43,7 +49,7 @@ public:
     static bool HasKey(std::string_view key) { return Store().HasKey(key); }
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
-    static bool Save() { return Store().Save(); }
+    static bool Save() { return Storage::Save(Id); }
     static PrefsStore& Store() { return Storage::Get(Id); }
 };
 

@@ -100,13 +100,24 @@ Bytes ColumnBytes(sqlite3_stmt* s, int col) {
 
 }  // namespace
 
-PrefsStore::PrefsStore(fs::path file, std::unique_ptr<Sealer> sealer)
+PrefsStore::PrefsStore(fs::path file, std::unique_ptr<Sealer> sealer, const char* sessionOnlyBecause)
     : file_(std::move(file)), sealer_(std::move(sealer)) {
+    // Values sealed under a key of this session only could never be read again, and the file
+    // may hold values under the real key: it is left as it is.
+    if (!sessionOnlyBecause && sealer_ && sealer_->SessionOnly()) sessionOnlyBecause = "its key cannot be had";
+    if (sessionOnlyBecause) {
+        Log::Error(std::string(StoreName()) + ": " + file_.string() + " is left as it is (" + sessionOnlyBecause +
+                   "); values are kept for this session only");
+        return;
+    }
     OpenResult result = TryOpen();
-    if (result == OpenResult::Broken && MoveAside()) result = TryOpen();
+    // Only a file that was read and found damaged goes aside: a full disk, a missing
+    // permission or a folder in the way passes, and moving healthy data then would lose it.
+    if (result == OpenResult::Damaged && MoveAside()) result = TryOpen();
     if (result != OpenResult::Ok) {
         Log::Error(std::string(StoreName()) + ": cannot use " + file_.string() +
                    (result == OpenResult::Busy ? " (another copy of the game holds it)" : "") +
+                   (result == OpenResult::Damaged ? "" : "; its files are left as they are") +
                    "; values are kept for this session only");
     }
 }
@@ -123,7 +134,7 @@ PrefsStore::OpenResult PrefsStore::TryOpen() {
     values_.clear();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](const char* step, const char* reason = nullptr) {
+    auto fail = [&](const char* step, const char* reason = nullptr, bool damaged = false) {
         const int code = db ? sqlite3_errcode(db) : rc;
         Log::Error(std::string(StoreName()) + ": " + step + " " + file_.string() + " failed: " +
                    (reason ? reason
@@ -133,12 +144,23 @@ PrefsStore::OpenResult PrefsStore::TryOpen() {
         sqlite3_close_v2(db);
         db_ = nullptr;
         values_.clear();
-        return (code == SQLITE_BUSY || code == SQLITE_LOCKED) ? OpenResult::Busy : OpenResult::Broken;
+        switch (code & 0xff) {
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+                return OpenResult::Busy;
+            case SQLITE_CORRUPT:
+            case SQLITE_NOTADB:
+                return OpenResult::Damaged;
+            default:
+                // Full, read-only, no permission, cannot open, input/output: the file may be
+                // whole; the condition may pass.
+                return damaged ? OpenResult::Damaged : OpenResult::Unavailable;
+        }
     };
     if (rc != SQLITE_OK) return fail("opening");
     db_ = db;
     sqlite3_busy_timeout(db, 2000);
-    if (sqlite3_db_readonly(db, "main") == 1) return fail("writing to");
+    if (sqlite3_db_readonly(db, "main") == 1) return fail("writing to", "the file is read-only");
 
     // WAL: a save is one commit record appended to the log, so a kill mid-save leaves the
     // previous state intact. FULL sync: a claimed reward survives a power cut too.
@@ -153,7 +175,7 @@ PrefsStore::OpenResult PrefsStore::TryOpen() {
         Statement check(db, "PRAGMA quick_check");
         if (!check.s || sqlite3_step(check.s) != SQLITE_ROW) return fail("checking");
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.s, 0));
-        if (!text || std::strcmp(text, "ok") != 0) return fail("checking", text ? text : "damaged");
+        if (!text || std::strcmp(text, "ok") != 0) return fail("checking", text ? text : "damaged", true);
     }
     if (sqlite3_exec(db, sealer_ ? kSealedSchema : kPlainSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("setting up");
@@ -301,11 +323,16 @@ std::vector<std::string> PrefsStore::Keys() const {
 }
 
 bool PrefsStore::Save() {
+    if (!HasPendingChanges()) {
+        lastSaveFailed_ = false;  // a session in memory that changed nothing lost nothing
+        return true;
+    }
+    // Until the commit below succeeds; in memory the changes end with the process.
+    lastSaveFailed_ = true;
     if (!db_) return false;
-    if (!HasPendingChanges()) return true;
     auto fail = [&](const char* step) {
         Log::Error(std::string(StoreName()) + ": saving to " + file_.string() + " failed (" + step +
-                   "): " + sqlite3_errmsg(db_));
+                   "): " + sqlite3_errmsg(db_) + "; the changes are kept for the next save");
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     };
@@ -358,6 +385,7 @@ bool PrefsStore::Save() {
     dirty_.clear();
     deleted_.clear();
     clearAll_ = false;
+    lastSaveFailed_ = false;
     return true;
 }
 

@@ -2,8 +2,10 @@
 // A preference store: a map of named integers, floats and texts held in memory and written to
 // an SQLite file on Save, atomically: one transaction per save in write-ahead-log mode, so a
 // crash or a kill mid-save leaves the file as of the last save or the one before, whole.
-// A file that cannot be opened or is corrupt is moved aside (logged) and the store starts
-// empty; when even that fails the store runs in memory only and says so once.
+// A file that was read and found damaged is moved aside (logged) and the store starts empty.
+// A file that cannot be used for a reason that may pass (a full disk, a missing permission, a
+// read-only file, a folder in the way, the key out of reach) is left as it is: the store then
+// runs in memory for the session and says so once.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -24,8 +26,9 @@ using PrefValue = std::variant<std::int32_t, float, std::string>;
 
 class PrefsStore {
 public:
-    // A sealer makes it the protected store: names and values are sealed in the file.
-    PrefsStore(std::filesystem::path file, std::unique_ptr<Sealer> sealer);
+    // A sealer makes it the protected store: names and values are sealed in the file. With a
+    // reason, the file is not touched at all and the store runs in memory (logged with it).
+    PrefsStore(std::filesystem::path file, std::unique_ptr<Sealer> sealer, const char* sessionOnlyBecause = nullptr);
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
@@ -41,8 +44,11 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
     // Writes every change since the last save; false (logged) when the file could not take
-    // it, in which case the changes stay pending for the next save.
+    // it, in which case the changes stay pending for the next save. In memory it is false
+    // once anything has changed: those changes end with the process.
     bool Save();
+    // Whether the latest Save left changes unsaved (cleared by one that succeeds).
+    bool LastSaveFailed() const { return lastSaveFailed_; }
 
     std::vector<std::string> Keys() const;
     const std::filesystem::path& File() const { return file_; }
@@ -52,7 +58,7 @@ public:
     bool HasPendingChanges() const { return clearAll_ || !dirty_.empty() || !deleted_.empty(); }
 
 private:
-    enum class OpenResult { Ok, Broken, Busy };
+    enum class OpenResult { Ok, Damaged, Unavailable, Busy };
     OpenResult TryOpen();
     bool Load();
     // True when the database file was moved (so opening again can succeed).
@@ -67,6 +73,7 @@ private:
     std::set<std::string, std::less<>> dirty_;
     std::set<std::string, std::less<>> deleted_;
     bool clearAll_ = false;
+    bool lastSaveFailed_ = false;
 };
 
 }  // namespace engine

@@ -35,17 +35,22 @@ std::string ToHex(const Sealer::Key& key) {
     return hex;
 }
 
-// Reads the key file; nullopt with a log line when it is unusable.
-std::optional<Sealer::Key> ReadKeyFile(const fs::path& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+enum class KeyRead { Ok, Damaged, OutOfReach };
+
+// Reads the key file. Damaged only when its contents were read and are not a key; a file that
+// cannot be opened or read, or is not a regular file, is out of reach (logged) and stays.
+KeyRead ReadKeyFile(const fs::path& file, std::optional<Sealer::Key>& key) {
+    // O_NONBLOCK: a FIFO in its place must not hang the start.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         Log::Error("Cannot open the protected preferences key " + file.string() + ": " + std::strerror(errno));
-        return std::nullopt;
+        return KeyRead::OutOfReach;
     }
     struct stat st {};
-    std::optional<Sealer::Key> key;
+    KeyRead result = KeyRead::Ok;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         Log::Error("The protected preferences key " + file.string() + " is not a regular file");
+        result = KeyRead::OutOfReach;
     } else {
         if ((st.st_mode & 077) != 0) {
             Log::Warning("The protected preferences key " + file.string() + " was readable by others; made owner-only");
@@ -54,16 +59,23 @@ std::optional<Sealer::Key> ReadKeyFile(const fs::path& file) {
         }
         char text[256];
         ssize_t n = ::read(fd, text, sizeof text);
-        if (n > 0) {
+        if (n < 0) {
+            Log::Error("Cannot read the protected preferences key " + file.string() + ": " + std::strerror(errno));
+            result = KeyRead::OutOfReach;
+        } else {
             std::string_view view(text, static_cast<std::size_t>(n));
             while (!view.empty() && (view.back() == '\n' || view.back() == '\r' || view.back() == ' '))
                 view.remove_suffix(1);
             key = Sealer::ParseHexKey(view);
+            sodium_memzero(text, sizeof text);
+            if (!key) {
+                Log::Error("The protected preferences key " + file.string() + " is damaged");
+                result = KeyRead::Damaged;
+            }
         }
-        if (!key) Log::Error("The protected preferences key " + file.string() + " is damaged");
     }
     ::close(fd);
-    return key;
+    return result;
 }
 
 // Creates a fresh key file, owner-only, never replacing an existing file.
@@ -90,7 +102,7 @@ std::optional<Sealer::Key> CreateKeyFile(const fs::path& file) {
 
 }  // namespace
 
-Sealer::Sealer(const Key& master) {
+Sealer::Sealer(const Key& master, bool sessionOnly) : sessionOnly_(sessionOnly) {
     InitSodium();
     crypto_kdf_derive_from_key(lookupKey_.data(), lookupKey_.size(), 1, kKdfContext, master.data());
     crypto_kdf_derive_from_key(boxKey_.data(), boxKey_.size(), 2, kKdfContext, master.data());
@@ -165,8 +177,7 @@ std::unique_ptr<Sealer> Sealer::ForFolder(const fs::path& folder) {
     std::error_code ec;
     std::optional<Key> key;
     if (fs::exists(fs::symlink_status(file, ec))) {
-        key = ReadKeyFile(file);
-        if (!key) {
+        if (ReadKeyFile(file, key) == KeyRead::Damaged) {
             const fs::path aside = DataFolder::AsideName(file.string() + ".broken-");
             fs::rename(file, aside, ec);
             if (ec) {
@@ -182,12 +193,19 @@ std::unique_ptr<Sealer> Sealer::ForFolder(const fs::path& folder) {
     }
     if (!key) {
         Log::Error("Protected preferences use a key for this session only; their values will not survive a restart");
-        Key temporary;
-        randombytes_buf(temporary.data(), temporary.size());
-        key = temporary;
+        return ForSession();
     }
     auto sealer = std::make_unique<Sealer>(*key);
     sodium_memzero(key->data(), key->size());
+    return sealer;
+}
+
+std::unique_ptr<Sealer> Sealer::ForSession() {
+    InitSodium();
+    Key temporary;
+    randombytes_buf(temporary.data(), temporary.size());
+    auto sealer = std::make_unique<Sealer>(temporary, true);
+    sodium_memzero(temporary.data(), temporary.size());
     return sealer;
 }
 

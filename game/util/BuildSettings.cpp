@@ -147,6 +147,11 @@ BuildSettings BuildSettings::FromText(std::string_view text, const Environment& 
             Log::Error("Settings file " + Log::Quote(origin) + " is not valid JSON (at " + engine::TextPosition(text, e.byte) +
                        "); using the environment only");
             root = Json::object();
+        } catch (const Json::out_of_range&) {
+            // A number beyond what a double holds (1e400): the parser names no position for it.
+            Log::Error("Settings file " + Log::Quote(origin) +
+                       " is not valid JSON (it holds a number too large to read); using the environment only");
+            root = Json::object();
         }
         if (!root.is_object()) {
             Log::Error("Settings file " + Log::Quote(origin) +

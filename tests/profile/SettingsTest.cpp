@@ -82,6 +82,11 @@ TEST(BuildSettingsTest, BadValuesAreNamedButNeverEchoed) {
     BuildSettings::FromText(R"({"duv":{"gameKey":"SECRET-VALUE)", Env({}), "broken.json");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'broken.json' is not valid JSON"));
     EXPECT_FALSE(log.Contains("SECRET-VALUE"));
+    // A number no double holds is a broken file too, not a crash at start.
+    log.Clear();
+    const BuildSettings huge = BuildSettings::FromText(R"({"appVersion": "2.0", "x": 1e400})", Env({}), "huge.json");
+    EXPECT_EQ(huge.appVersion, BuildSettings{}.appVersion);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'huge.json' is not valid JSON (it holds a number too large to read)"));
 }
 
 TEST(BuildSettingsTest, ARejectedValueKeepsTheOneBeneathIt) {

@@ -103,16 +103,24 @@ TEST_P(StorageTest, ACorruptFileIsMovedAsideAndAnEmptyStoreStarts) {
     EXPECT_EQ(Store().GetInt("b"), 2);
 }
 
-TEST_P(StorageTest, AFileThatCannotBeOpenedIsMovedAsideToo) {
+TEST_P(StorageTest, AFolderInPlaceOfTheFileIsLeftAloneAndTheSessionRunsInMemory) {
     const auto file = GetParam() == StoreId::Plain ? PlainFile() : ProtectedFile();
     std::filesystem::create_directory(file);  // a folder where the database should be
+    WriteFile(file / "inside", "kept");
     Store().SetInt("a", 1);
-    EXPECT_TRUE(Store().Save());
-    EXPECT_EQ(CountFiles(file.filename().string() + ".broken-"), 1);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "failed: unable to open database file"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "moved the unreadable store to"));
-    Restart(false);
     EXPECT_EQ(Store().GetInt("a"), 1);
+    EXPECT_FALSE(Store().IsPersistent());
+    EXPECT_FALSE(Store().Save());
+    EXPECT_EQ(CountFiles(file.filename().string() + ".broken-"), 0);
+    EXPECT_EQ(ReadFile(file / "inside"), "kept");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "failed: unable to open database file"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "its files are left as they are; values are kept for this session only"));
+    // Once the folder is gone the store works again.
+    std::filesystem::remove_all(file);
+    Restart(false);
+    Store().SetInt("a", 2);
+    EXPECT_TRUE(Store().Save());
+    EXPECT_TRUE(Store().IsPersistent());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, StorageTest, ::testing::Values(StoreId::Plain, StoreId::Protected),
@@ -128,11 +136,9 @@ TEST_F(DataFolderTest, WithoutAUsableFolderTheStoresKeepValuesForTheSessionOnly)
     EXPECT_FALSE(engine::ProtectedPrefs::Store().IsPersistent());
     EXPECT_FALSE(Storage::SaveAll());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot create the data folder"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "values are kept for this session only"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "key for this session only"));
-    // Each store and the key say on their own that they cannot reach the folder.
-    harness::ExpectErrorLog("Cannot create the protected preferences key");
-    harness::ExpectErrorLog("failed: unable to open database file");
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot lock the data folder"));
+    // Each store says on its own that it keeps its values for the session.
+    EXPECT_EQ(log.Count("(the data folder cannot be locked); values are kept for this session only"), 2);
 }
 
 TEST(DataFolderPath, FollowsXdgDataHomeAndFallsBackToTheHomeFolder) {

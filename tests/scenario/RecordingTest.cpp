@@ -87,6 +87,7 @@ TEST(RecordingFormatTest, BadRecordingsAreRefusedNamingTheLineAndField) {
     const Case cases[] = {
         {"", "the recording is empty"},
         {"not json\n", "line 1: not valid JSON at column 2"},
+        {"{\"recording\": \"curlshot\", \"version\": 1e400}\n", "line 1: not valid JSON: a number too large to read"},
         {"[1, 2]\n", "line 1: not a JSON object"},
         {R"({"recording": "other", "version": 1})", "line 1: not a Curlshot recording"},
         {R"({"recording": "curlshot", "version": 2, "seed": 5})", "line 1: version 2 is not one this build reads"},

@@ -30,6 +30,7 @@ TEST(ScenarioScriptTest, BadScriptsAreRefusedWithTheReason) {
     };
     const Case cases[] = {
         {"not json", "not valid JSON at line 1, column 2 (byte 2)"},
+        {"{\"actions\": [{\"at\": 1e400, \"do\": \"press\"}]}", "not valid JSON: it holds a number too large to read"},
         {"{\"actions\": [\n  {\"at\": 1,}\n]}", "not valid JSON at line 2, column 12 (byte 26)"},
         {"{\"steps\": []}", "list 'actions'"},
         {"{\"actions\": [{\"at\": 1}]}", "action 0: needs a text 'do'"},
@@ -212,6 +213,20 @@ TEST_F(ScenarioRunTest, TheBotPlaysATournamentToItsEnd) {
     EXPECT_EQ(bot.Summary().rfind(
                   std::to_string(bot.Shots().size()) + " shots, " + std::to_string(bot.Goals()) + " goals (", 0),
               0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScenarioRunTest, AShotLimitEndsTheRunOnceThatManyShotsHavePlayedOut) {
+    game::Global::m_GameType = game::GameType::Practice;
+    scenario::Bot bot(engine, input, nullptr);
+    bot.SetShotLimit(2);
+    ASSERT_TRUE(engine.LoadSceneNow(1));
+    engine.RunFrames(60 * 60, 1.0f / 60.0f);  // stops early, at the limit
+    EXPECT_TRUE(engine.QuitRequested());
+    EXPECT_EQ(bot.Shots().size(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,102 @@
+// The program and its data folder, as a player or a script sees them: a second copy on a
+// folder in use stops with a clear message, and a headless run whose progress could not be
+// saved does not pass for a good one.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataFolderRunTest : public ::testing::Test {
+protected:
+    DataFolderRunTest() {
+        std::string pattern = (fs::temp_directory_path() / "curlshot-folder-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        data = folder / "data";
+        fs::create_directory(data);
+    }
+    ~DataFolderRunTest() override {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+
+    struct Ran {
+        int status = -1;
+        std::string output;  // stdout and stderr together
+    };
+    // A short headless run on the data folder.
+    Ran Run() {
+        std::vector<std::string> all{CURLSHOT_PROGRAM, "--headless", "--frames", "30", "--data-dir", data.string()};
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string log = (folder / "output.txt").string();
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&files, 1, 2);
+        pid_t child = 0;
+        Ran ran;
+        if (posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+            int status = 0;
+            if (waitpid(child, &status, 0) == child && WIFEXITED(status)) ran.status = WEXITSTATUS(status);
+        }
+        posix_spawn_file_actions_destroy(&files);
+        std::ifstream in(log, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        ran.output = text.str();
+        return ran;
+    }
+
+    fs::path folder, data;
+};
+
+TEST_F(DataFolderRunTest, ASecondCopyOnAFolderInUseSaysSoAndStops) {
+    // The first copy, as far as the lock goes.
+    const int fd = ::open((data / "curlshot.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::write(fd, "4242\n", 5), 5);
+
+    const Ran second = Run();
+    EXPECT_EQ(second.status, 3);
+    EXPECT_NE(second.output.find("curlshot: Another copy of Curlshot (process 4242) is using the data folder " +
+                                 data.string() + ". Close it first"),
+              std::string::npos)
+        << second.output;
+    // It stopped before touching anything.
+    EXPECT_FALSE(fs::exists(data / "protected.db"));
+    EXPECT_FALSE(fs::exists(data / "protected.key"));
+
+    ::close(fd);
+    const Ran alone = Run();
+    EXPECT_EQ(alone.status, 0) << alone.output;
+    EXPECT_TRUE(fs::exists(data / "protected.db"));
+}
+
+TEST_F(DataFolderRunTest, AHeadlessRunWhoseLastSaveFailedExitsWithAnError) {
+    ASSERT_EQ(Run().status, 0);  // a profile on disk
+    // The protected store cannot be opened this time (its log is a folder): the session's
+    // progress stays in memory and is lost at the end.
+    fs::create_directory(data / "protected.db-wal");
+    const Ran ran = Run();
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_NE(ran.output.find("curlshot: progress could not be saved"), std::string::npos) << ran.output;
+    EXPECT_NE(ran.output.find("values are kept for this session only"), std::string::npos) << ran.output;
+}
+
+}  // namespace
