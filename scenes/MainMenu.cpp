@@ -12,6 +12,7 @@
 #include "engine/services/UrlOpener.h"
 #include "game/ui/MenuController.h"
 #include "game/util/Global.h"
+#include "scenes/ShopPanel.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/art/ArtKit.h"
 
@@ -185,6 +186,8 @@ void BuildMainMenu(Scene&) {
                                            art::PodiumIcon(96), "RANKS", menu, &MenuController::ShowLeaderboards);
     IconButton("Btn_Rate", row, {0.5f, 0.5f}, {240, 0}, 0xF1C40F, art::StarIcon(96), "RATE", menu,
                &MenuController::OpenStoreLink);
+
+    BuildShopPanel(canvas, menu);
 
     // The top bar: coins on the left, the sound switch on the right.
     GameObject& coins = MenuButton("Btn_Coins", canvas, {0, 1}, {220, 76}, {130, -60}, 0x000000, "", 0, menu,

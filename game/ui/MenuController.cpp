@@ -7,6 +7,7 @@
 #include "engine/storage/Prefs.h"
 #include "game/profile/CleanPreviousData.h"
 #include "game/profile/InventoryController.h"
+#include "game/profile/ShopController.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
@@ -155,15 +156,29 @@ void MenuController::SoundUpdate_Invoke() {
     ChangeSound(!(on && on->ActiveInHierarchy()));
 }
 
-// The daily gifts, the shop and the coins panel come with their own features; until their
-// controllers exist these buttons leave the menu as it is.
+// The daily gifts and the coins panel come with their own features; until their controllers
+// exist these buttons leave the menu as it is.
 void MenuController::OpenDailyGifts_Invoke() {}
 void MenuController::CloseDailyGifts_Invoke() {
     SetShown(m_CoinsButton, true);
     SetShown(m_Menu, true);
 }
-void MenuController::OpenShop_Invoke() {}
+void MenuController::OpenShop_Invoke() {
+    ShopController* shop = m_ShopController.Get();
+    if (!shop) {
+        Log::Error("Menu: the scene has no shop to open");
+        return;
+    }
+    shop->EnableShopLoading(true);
+    SetShown(m_CoinsButton, false);
+    SetShown(m_Menu, false);
+    shop->EnableShop(true);
+}
 void MenuController::CloseShop_Invoke() {
+    if (ShopController* shop = m_ShopController.Get()) {
+        shop->EnableShopLoading(true);
+        shop->EnableShop(false);
+    }
     SetShown(m_CoinsButton, true);
     SetShown(m_Menu, true);
     m_ShopActivated = false;
@@ -190,7 +205,9 @@ void MenuController::OpenStoreLink() {
 void MenuController::UpdateSoundMore(bool _On) {
     for (const Handle<GameObject>& h : m_SoundMore)
         if (GameObject* o = h.Get()) MoveUp(*o, _On ? 115.0f : -115.0f);
-    // The shop's buttons move by 135 as well once the shop exists.
+    if (ShopController* shop = m_ShopController.Get())
+        for (const Handle<Button>& h : shop->m_ShopButtons)
+            if (Button* b = h.Get()) MoveUp(b->GetGameObject(), _On ? 135.0f : -135.0f);
 }
 
 // --- state -----------------------------------------------------------------------------------

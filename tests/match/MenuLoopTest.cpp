@@ -8,6 +8,7 @@
 #include "engine/services/InAppReview.h"
 #include "engine/services/UrlOpener.h"
 #include "game/rewards/GameOverController.h"
+#include "game/profile/ShopController.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "tests/match/MatchFixture.h"
@@ -217,7 +218,7 @@ TEST_F(MenuLoopTest, CoinsFromAVideoAreAddedSavedAndShownAtOnce) {
 
 TEST_F(MenuLoopTest, PanelsOfLaterFeaturesLeaveTheMenuAsItIsAndTheStoreLinkOpens) {
     MenuController& menu = OpenMenu();
-    for (const char* path : {"Canvas/Menu/BottomBar/Btn_Shop", "Canvas/Menu/BottomBar/Btn_DailyGift",
+    for (const char* path : {"Canvas/Menu/BottomBar/Btn_DailyGift",
                              "Canvas/Menu/BottomBar/Btn_Achievements",
                              "Canvas/Menu/BottomBar/PanelLeaderboard/Btn_Leaderboards", "Canvas/Btn_Coins"}) {
         SCOPED_TRACE(path);
@@ -238,10 +239,18 @@ TEST_F(MenuLoopTest, UpdateSoundMoreSlidesTheExtraControls) {
     MenuController& menu = OpenMenu();
     GameObject* sound = menu.m_SoundMore.at(0).Get();
     const float y = sound->GetTransform().LocalPosition().y;
+    ASSERT_NE(menu.m_ShopController.Get(), nullptr);
+    std::vector<float> tabs;
+    for (const auto& tab : menu.m_ShopController->m_ShopButtons) tabs.push_back(tab->GetTransform().LocalPosition().y);
+    ASSERT_EQ(tabs.size(), 3u);
     menu.UpdateSoundMore(true);
     EXPECT_FLOAT_EQ(sound->GetTransform().LocalPosition().y, y + 115);
+    for (std::size_t i = 0; i < tabs.size(); ++i)
+        EXPECT_FLOAT_EQ(menu.m_ShopController->m_ShopButtons[i]->GetTransform().LocalPosition().y, tabs[i] + 135);
     menu.UpdateSoundMore(false);
     EXPECT_FLOAT_EQ(sound->GetTransform().LocalPosition().y, y);
+    for (std::size_t i = 0; i < tabs.size(); ++i)
+        EXPECT_FLOAT_EQ(menu.m_ShopController->m_ShopButtons[i]->GetTransform().LocalPosition().y, tabs[i]);
 }
 
 TEST_F(MenuLoopTest, EscapeQuitsFromTheMenu) {
