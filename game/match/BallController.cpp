@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/ui/Overlay.h"
 #include "engine/render/Animation.h"
 #include "game/match/GameLogic.h"
 #include "game/match/MatchSound.h"
@@ -66,6 +67,13 @@ void BallController::OnFixedUpdate() {
 // time: a fast flick that has left the ball by the end of the frame it began in still pressed
 // on the ball, and the bend point sees every move, not only where the frames fell.
 void BallController::Swipe() {
+    // A modal card over the game (an ad, a service prompt) takes every press; a swipe begun
+    // before it opened ends with no kick, as if the pointer had been lifted off the game.
+    if (Overlay::ModalOpen()) {
+        bClicked = false;
+        offBallPress_ = false;
+        return;
+    }
     Camera* camera = Camera::Main();
     for (const InputEvent& e : Input::FrameEvents()) {
         if (!e.IsPointer() || (e.type != InputEventType::PointerMove && e.button != 0)) continue;
