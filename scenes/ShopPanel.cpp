@@ -202,9 +202,11 @@ void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
     GameObject& views = Fill("Views", panel);
     // Balls: each turns slowly, dressed as its own ball.
     GameObject& ballView = Fill("View_Balls", views);
-    Strip(ballView, ShopProdType::Ball, kBallCount, {300, 420, 320}, [&](GameObject& card, int) {
+    Strip(ballView, ShopProdType::Ball, kBallCount, {300, 420, 320}, [&](GameObject& card, int i) {
         UiModel& view = ModelView(card, {280, 280}, {0, 30});
-        view.size = 2.3f;
+        // Balls 39 and 38 play at a half and a third of the others' size: so they look here.
+        // The oblong ball 33 turns end over end, 1.4 times as long as it is round.
+        view.size = 2.3f * (i == 39 ? 2.0f : i == 38 ? 3.0f : i == 33 ? 1.45f : 1.0f);
         GameObject& ball = GameObject::Create("Ball", &view.GetTransform());
         ball.AddComponent<MeshFilter>(BallMeshes()[0]);
         MeshRenderer& renderer = ball.AddComponent<MeshRenderer>(BallMaterials()[0]);

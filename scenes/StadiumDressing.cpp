@@ -398,10 +398,10 @@ void BuildStadiumPreview(GameObject& root, UiModel& view, int stadium) {
         return o;
     };
     // From behind a ball some twenty metres out, looking down at the goal as a match does.
-    view.center = {0, 2.0f, 0};
-    view.cameraEuler = {9, 0, 0};
-    view.fieldOfView = 34.0f;
-    view.size = 2.0f * 20.0f * std::tan(17.0f * Mathf::Deg2Rad);
+    view.center = {0, 2.5f, 0};
+    view.cameraEuler = {5, 0, 0};
+    view.fieldOfView = 38.0f;
+    view.size = 2.0f * 20.0f * std::tan(19.0f * Mathf::Deg2Rad);
     if (look.night) {
         view.lightEuler = {70, 20, 0};
         view.lightColor = Color(0.94f, 0.97f, 1.0f, 1.0f);
@@ -429,7 +429,14 @@ void BuildStadiumPreview(GameObject& root, UiModel& view, int stadium) {
         // The floodlit roof's dark fascia with its lamp banks.
         piece("PreviewFascia", Mesh::Box({90, 1.8f, 0.8f}), Lit("RoofFascia", Color::Hex(0x263238)), {0, h - 0.9f, 15.5f});
         auto lamp = std::make_shared<Material>("Floodlight", Color(1.0f, 1.0f, 0.94f, 1.0f), Shading::Unlit);
-        for (float x = -36.0f; x <= 36.0f; x += 9.0f) piece("PreviewLamps", Mesh::Box({2.6f, 1.04f, 0.3f}), lamp, {x, h - 0.9f, 14.95f});
+        static const ImageRef haloImage = StockImages::SoftCircle(64);
+        auto halo = std::make_shared<Material>("FloodlightHalo", Color(1.0f, 0.96f, 0.84f, 0.7f), Shading::Unlit);
+        halo->SetMainTexture(haloImage);
+        halo->blend = BlendMode::Additive;
+        for (float x = -36.0f; x <= 36.0f; x += 9.0f) {
+            piece("PreviewLamps", Mesh::Box({2.6f, 1.04f, 0.3f}), lamp, {x, h - 0.9f, 14.95f});
+            piece("PreviewLampsGlow", Mesh::Quad(1, 1), halo, {x, h - 0.9f, 14.55f}).GetTransform().SetLocalScale({12, 12, 1});
+        }
     }
 
     auto boards = std::make_shared<Material>("Boards", Color::White(), Shading::Unlit);

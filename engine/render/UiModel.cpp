@@ -17,7 +17,7 @@ UiModelDraw UiModel::Describe(const Rect& rect) const {
     const Quaternion turn = Quaternion::Euler(cameraEuler);
     d.cameraPosition = center - turn * Vector3::Forward() * distance;
     const Matrix4x4 view = Matrix4x4::TRS(d.cameraPosition, turn, Vector3::One()).Inverse();
-    d.viewProj = Matrix4x4::Perspective(fieldOfView, aspect, distance * 0.1f, distance * 4.0f) * view;
+    d.viewProj = Matrix4x4::Perspective(fieldOfView, aspect, distance * 0.05f, distance * 8.0f) * view;
     d.lightDirection = Quaternion::Euler(lightEuler) * Vector3::Forward();
     d.lightColor = lightColor * lightIntensity;
     d.ambient = ambient;
