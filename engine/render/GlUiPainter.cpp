@@ -139,6 +139,12 @@ void GlUiPainter::PopClip() {
     if (!clips_.empty()) clips_.pop_back();
 }
 
+bool GlUiPainter::ModelVisible(const Rect& rect) const {
+    const Rect shown = clips_.empty() ? rect : IntersectRects(rect, clips_.back());
+    return modelDrawer && shown.width > 0 && shown.height > 0 && shown.x < static_cast<float>(width_) &&
+           shown.y < static_cast<float>(height_) && shown.x + shown.width > 0 && shown.y + shown.height > 0;
+}
+
 void GlUiPainter::DrawModel(UiModelDraw draw) {
     if (!modelDrawer || draw.parts.empty()) return;
     if (!clips_.empty()) draw.clip = IntersectRects(draw.clip, clips_.back());

@@ -55,6 +55,7 @@ public:
     void PopClip() override;
     // Draws what is queued, then hands the model, clipped, to `modelDrawer` (the renderer's
     // lit pass); the next quads set their own state again.
+    bool ModelVisible(const Rect& rect) const override;
     void DrawModel(UiModelDraw draw) override;
     std::function<void(const UiModelDraw&)> modelDrawer;
 

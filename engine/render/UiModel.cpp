@@ -42,7 +42,8 @@ UiModelDraw UiModel::Describe(const Rect& rect) const {
 void UiModel::Paint(UiPainter& painter, const UiPlacement& place, const Color&) const {
     auto* models = dynamic_cast<UiModelPainter*>(&painter);
     const Rect rect = place.ScreenRect();
-    if (!models || rect.width <= 0 || rect.height <= 0) return;
+    // A strip of forty products shows two or three: the rest are not gathered at all.
+    if (!models || rect.width <= 0 || rect.height <= 0 || !models->ModelVisible(rect)) return;
     models->DrawModel(Describe(rect));
 }
 

@@ -35,6 +35,8 @@ struct UiModelDraw {
 class UiModelPainter {
 public:
     virtual ~UiModelPainter() = default;
+    // False when nothing of a rectangle would show (clipped away): the model is not gathered.
+    virtual bool ModelVisible(const Rect& rect) const = 0;
     virtual void DrawModel(UiModelDraw draw) = 0;
 };
 
