@@ -15,6 +15,7 @@
 #include "game/profile/ShopLabels.h"
 #include "game/ui/MenuController.h"
 #include "scenes/Actors.h"
+#include "scenes/ShopTuning.h"
 #include "scenes/StadiumDressing.h"
 #include "scenes/art/ArtKit.h"
 
@@ -102,7 +103,8 @@ struct StripShape {
 // One section's view: a horizontal strip of `count` cards made by `card`, one product each,
 // that snaps to a product; returns the strip.
 template <class MakeCard>
-game::ScrollFocusController& Strip(GameObject& view, ShopProdType kind, int count, StripShape shape, MakeCard card) {
+game::ScrollFocusController& Strip(GameObject& view, ShopProdType kind, int count, StripShape shape,
+                                   const ShopTuning& tuning, MakeCard card) {
     constexpr float kViewWidth = 640.0f;
     GameObject& strip = Element("Strip", view, {0.5f, 0.5f}, {kViewWidth, shape.cardHeight + 40}, {0, 40});
     strip.AddComponent<RectMask>();
@@ -121,18 +123,22 @@ game::ScrollFocusController& Strip(GameObject& view, ShopProdType kind, int coun
     scroll.content = content.GetComponent<RectTransform>();
     scroll.horizontal = true;
     scroll.vertical = false;
+    scroll.decelerationRate = tuning.decelerationRate;
 
     auto& mover = strip.AddComponent<game::EasedScrollRectMover>();
     mover.scrollRect = &scroll;
     mover.canvasGroup = &group;
     mover.blockInputDuringScroll = true;
     mover.settings.easing = game::EasingTypes::QuadraticOut;
-    mover.settings.animationLength = 0.25f;
+    mover.settings.animationLength = tuning.glideSeconds;
 
     auto& focus = strip.AddComponent<game::ScrollFocusController>();
     focus.m_CurrentObject = kind;
     focus.scrollRect = &scroll;
     focus.mover = &mover;
+    focus.minVelocityForSnap = tuning.minVelocityForSnap;
+    focus.scrollTimeOut = tuning.scrollTimeOut;
+    focus.unfocusedScale = Vector3::One() * tuning.unfocusedScale;
     for (int i = 0; i < count; ++i) {
         GameObject& c = GameObject::Create(std::string(kind == ShopProdType::Ball       ? "Ball_"
                                                        : kind == ShopProdType::Stadium ? "Stadium_"
@@ -161,6 +167,7 @@ GameObject& ActionButton(const std::string& name, GameObject& parent, unsigned c
 }  // namespace
 
 void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
+    const ShopTuning tuning = ShopTuning::Load(ShopTuning::DefaultFile());
     GameObject& holder = Fill("Shop", canvas);
     ShopController& shop = holder.AddComponent<ShopController>();
     menu.m_ShopController = &shop;
@@ -202,7 +209,7 @@ void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
     GameObject& views = Fill("Views", panel);
     // Balls: each turns slowly, dressed as its own ball.
     GameObject& ballView = Fill("View_Balls", views);
-    Strip(ballView, ShopProdType::Ball, kBallCount, {300, 420, 320}, [&](GameObject& card, int i) {
+    Strip(ballView, ShopProdType::Ball, kBallCount, {300, 420, 320}, tuning, [&](GameObject& card, int i) {
         UiModel& view = ModelView(card, {280, 280}, {0, 30});
         // Balls 39 and 38 play at a half and a third of the others' size: so they look here.
         // The oblong ball 33 turns end over end, 1.4 times as long as it is round.
@@ -218,12 +225,13 @@ void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
         variator.m_Materials = BallMaterials();
         variator.m_MeshFilter = ball.GetComponent<MeshFilter>();
         variator.m_MeshRenderer = &renderer;
+        variator.m_Rotation = tuning.ballSpin;
         ball.GetTransform().SetLocalEulerAngles({20, 30, 0});
         shop.m_BallProductsGO.emplace_back(&card);
     });
     // Stadiums: a small view of each from the kicker's spot.
     GameObject& stadiumView = Fill("View_Stadiums", views);
-    Strip(stadiumView, ShopProdType::Stadium, kStadiumCount, {420, 420, 440}, [&](GameObject& card, int i) {
+    Strip(stadiumView, ShopProdType::Stadium, kStadiumCount, {420, 420, 440}, tuning, [&](GameObject& card, int i) {
         UiModel& view = ModelView(card, {396, 270}, {0, 20});
         GameObject& root = GameObject::Create("Stadium", &view.GetTransform());
         BuildStadiumPreview(root, view, i);
@@ -233,7 +241,7 @@ void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
     stadiumView.SetActive(false);
     // Guards: one wall figure of each skin.
     GameObject& guardView = Fill("View_Guards", views);
-    Strip(guardView, ShopProdType::Obstacle, kObstacleSkinCount, {300, 420, 320}, [&](GameObject& card, int i) {
+    Strip(guardView, ShopProdType::Obstacle, kObstacleSkinCount, {300, 420, 320}, tuning, [&](GameObject& card, int i) {
         UiModel& view = ModelView(card, {240, 300}, {0, 16});
         view.center = {0, 0.95f, 0};
         view.size = 2.05f;
