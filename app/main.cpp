@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/scenario/Bot.h"
 #include "app/scenario/Recording.h"
@@ -24,12 +25,14 @@
 #include "engine/input/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/DesktopNotifications.h"
 #include "engine/services/UrlOpener.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "game/actors/EquipForRun.h"
+#include "game/rewards/ELocalNotification.h"
 #include "game/util/BuildSettings.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
@@ -53,6 +56,8 @@ struct Options {
     std::string equip;
     std::string record;
     std::string replay;
+    std::string sendNotification;
+    std::string openedFromNotification;
 };
 
 // A game type by name or number.
@@ -102,6 +107,46 @@ std::int32_t FreshSeed() {
     return static_cast<std::int32_t>(bits & 0x7FFFFFFFu);
 }
 
+// A notification slot given on the command line; none (and a log line) for anything else.
+std::optional<int> ParseSlot(const char* flag, const std::string& text) {
+    long long id = -1;
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%lld%n", &id, &consumed) == 1 && consumed == static_cast<int>(text.size()))
+        if (game::ELocalNotificationFromId(id)) return static_cast<int>(id);
+    engine::Log::Warning(std::string(flag) + " " + engine::Log::Quote(text) + " is no notification slot; ignored");
+    return std::nullopt;
+}
+
+// The program again, with the data folder in use, for what the desktop starts later.
+std::vector<std::string> OwnCommand() {
+    std::vector<std::string> command = {engine::OwnProgramPath().string()};
+    command.push_back("--data-dir=" + engine::DataFolder::Path().string());
+    return command;
+}
+
+// How long a notification shown while the game is closed waits for a click before its sender
+// gives up (the desktop keeps it on screen or in its list meanwhile).
+constexpr int kNotificationWaitSeconds = 3600;
+
+// --send-notification N: run by the user's service manager while the game is closed.
+int SendScheduledNotification(int slot) {
+    engine::DesktopNotificationOptions options;
+    options.timers = std::make_shared<engine::SystemdUserTimers>();
+    options.wakeCommand = OwnCommand();
+    options.wakeCommand.push_back("--send-notification");
+    options.slotCount = static_cast<int>(game::ELocalNotification::Count);
+    options.takeOverTimers = false;
+    options.desktopIcon = options.desktopEntry = "curlshot";
+    engine::DesktopNotificationService service(options);
+    if (service.SendScheduledNow(slot, kNotificationWaitSeconds)) {
+        std::vector<std::string> launch = OwnCommand();
+        launch.push_back("--opened-from-notification");
+        launch.push_back(std::to_string(slot));
+        return engine::SpawnDetached(launch) ? 0 : 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -131,6 +176,10 @@ int main(int argc, char** argv) {
     app.add_option("--replay", opt.replay,
                    "Play a recording made with --record again, headless, from the same start with the same frame "
                    "durations and input; --report writes its report (see README)");
+    app.add_option("--send-notification", opt.sendNotification,
+                   "Show scheduled notification N now and exit (run by the desktop's timers while the game is closed)");
+    app.add_option("--opened-from-notification", opt.openedFromNotification,
+                   "The game was opened from notification N (the desktop passes this on a click)");
     CLI11_PARSE(app, argc, argv);
     // The range check lets NaN through (every comparison with it is false).
     if (!std::isfinite(opt.frameTime) || opt.frameTime <= 0.0f) {
@@ -179,6 +228,10 @@ int main(int argc, char** argv) {
         opt.equip = replay->equip;
     }
     if (!opt.dataDir.empty()) engine::DataFolder::Set(opt.dataDir);
+    if (app.count("--send-notification") > 0) {
+        const std::optional<int> slot = ParseSlot("--send-notification", opt.sendNotification);
+        return slot ? SendScheduledNotification(*slot) : 2;
+    }
     if (engine::GameData::Current().found) engine::Log::Info("Game data: " + engine::GameData::Folder().string());
     game::BuildSettings::SetCurrent(game::BuildSettings::Load(game::BuildSettings::FileToRead(engine::GameData::Folder())));
     game::Global::ApplySettings(game::BuildSettings::Current());
@@ -271,6 +324,26 @@ int main(int argc, char** argv) {
         opt.scene = 0;
     }
 
+    // Reminders: kept in the data folder; a windowed game shows them on the desktop and hands
+    // them to the user's service manager when it closes. Headless runs touch neither.
+    {
+        engine::DesktopNotificationOptions notes;
+        notes.useBus = !opt.headless;
+        if (!opt.headless) {
+            notes.timers = std::make_shared<engine::SystemdUserTimers>();
+            notes.wakeCommand = OwnCommand();
+            notes.wakeCommand.push_back("--send-notification");
+        }
+        notes.slotCount = static_cast<int>(game::ELocalNotification::Count);
+        // The desktop entry and icon an installation ships (dist/).
+        notes.desktopIcon = notes.desktopEntry = "curlshot";
+        auto service = std::make_shared<engine::DesktopNotificationService>(notes);
+        if (app.count("--opened-from-notification") > 0)
+            if (const std::optional<int> slot = ParseSlot("--opened-from-notification", opt.openedFromNotification))
+                service->SetLaunchNotification(*slot);
+        engine::NotificationService::SetCurrent(service);
+    }
+
     engine::Screen::SetSize(width, height);
     engine::RenderSystem* renderer = nullptr;
     if (!opt.headless) {
@@ -336,6 +409,9 @@ int main(int argc, char** argv) {
         }
     }
     engine.SendApplicationQuit();
+    // After the quit hooks, which set the reminders.
+    engine::NotificationService::Current().HandOff();
+    engine::NotificationService::SetCurrent(nullptr);
     engine::Canvas::SetPainter(nullptr);
     // After the quit hooks, so what they change is kept too.
     engine::Storage::SaveAll();

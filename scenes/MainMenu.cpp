@@ -12,6 +12,8 @@
 #include "engine/services/UrlOpener.h"
 #include "game/ui/MenuController.h"
 #include "game/util/Global.h"
+#include "scenes/AdsSetup.h"
+#include "scenes/DailyGiftPanel.h"
 #include "scenes/ShopPanel.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/art/ArtKit.h"
@@ -87,6 +89,19 @@ GameObject& Notice(const std::string& name, GameObject& parent, const std::strin
     return panel;
 }
 
+// A button under a notice's message: the notice grows to hold it, the message moves up.
+void AddNoticeButton(GameObject& notice, const std::string& name, const std::string& caption, unsigned color,
+                     std::function<void()> onClick) {
+    GameObject* box = notice.FindChild("Box");
+    if (!box) return;
+    RectTransform::Of(*box).SetSize({440, 250});
+    if (GameObject* text = box->FindChild("Text")) RectTransform::Of(*text).SetAnchors({0, 0.4f}, {1, 1});
+    GameObject& button = Element(name, *box, {0.5f, 0}, {220, 80}, {0, 65});
+    Paint(button, art::Button(), Color::Hex(color), true);
+    button.AddComponent<Button>().AddOnClick(std::move(onClick));
+    Caption(button, caption, 30);
+}
+
 // The desktop's review flow: a small dialog over the menu that offers the store page. It
 // answers once, whichever button closes it.
 void ShowReviewDialog(std::function<void()> answered) {
@@ -133,6 +148,8 @@ void BuildMainMenu(Scene&) {
     canvas.AddComponent<Canvas>();
     MenuController& menu = canvas.AddComponent<MenuController>();
     menu.m_SoundController = SoundControllerTemplate();
+    menu.m_AdsController = AdsManagerTemplate();
+    menu.m_LocalNotificationsController = LocalNotificationsTemplate();
 
     GameObject& sky = Fill("Background", canvas);
     Paint(sky, ImagePaint::MakeSprite(art::Crowd(1024, 512)), Color(0.55f, 0.6f, 0.7f, 1.0f), false);
@@ -210,9 +227,19 @@ void BuildMainMenu(Scene&) {
     menu.m_SoundOff = &off;
     menu.m_SoundMore = {&sound};
 
+    BuildCoinsPanel(canvas, menu);
+    BuildDailyGiftPanel(canvas, menu, *menu.m_ButtonDailyGift.Get());
+
     menu.m_PanelVideoLoading = &Notice("PanelVideoLoading", canvas, "Loading video...");
-    menu.m_PanelVideoFailed = &Notice("PanelVideoFailed", canvas, "No video available right now");
+    GameObject& failed = Notice("PanelVideoFailed", canvas, "No video available right now");
+    menu.m_PanelVideoFailed = &failed;
+    Handle<GameObject> failedHandle(&failed);
+    AddNoticeButton(failed, "Btn_OK", "OK", 0x1E5AA8, [failedHandle] {
+        if (GameObject* panel = failedHandle.Get()) panel->SetActive(false);
+    });
     menu.m_ForceUpdate = &Notice("ForceUpdate", canvas, "A new version is out: please update");
+    AddNoticeButton(*menu.m_ForceUpdate, "Btn_Update", "UPDATE", 0x2E8B57,
+                    [] { UrlOpener::Current().Open(game::Global::GetUpdateLink()); });
 
     GameObject& loading = Fill("Loading", canvas);
     Paint(loading, nullptr, Color::Hex(0x0B1A2E), true);

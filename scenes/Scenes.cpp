@@ -4,6 +4,7 @@
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
 #include "game/util/Global.h"
+#include "scenes/AdsSetup.h"
 #include "scenes/MainMenu.h"
 #include "scenes/MatchTuning.h"
 #include "scenes/Stadium.h"
@@ -14,6 +15,7 @@ namespace scenes {
 using namespace engine;
 
 void RegisterAll(Engine& engine) {
+    InstallAdPresenter();
     engine.RegisterScene("mainMenu", BuildMainMenu);
     // Stadium i is scene i + 1; the first is the one "main" names.
     for (int stadium = 0; stadium < kStadiumCount; ++stadium) {

@@ -669,23 +669,6 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     GameObject& timeValue = UiElement("Value", time, {0.5f, 0}, {1, 1}, {0, 0});
     hud.txt_Time = &Label(timeValue, "Txt_Time", std::to_string(WholeSeconds(tuning.timeForTimeAttackMode)), 48);
 
-    GameObject& loadingVideo = UiElement("PanelVideoLoading", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {420, 120});
-    Image(loadingVideo, Color(0, 0, 0, 0.8f));
-    Label(loadingVideo, "Text", "Loading video...", 30);
-    loadingVideo.SetActive(false);
-    hud.m_PanelVideoLoading = &loadingVideo;
-    GameObject& failedVideo = UiElement("PanelVideoFailed", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {420, 220});
-    Image(failedVideo, Color(0, 0, 0, 0.8f));
-    GameObject& failedText = UiElement("Message", failedVideo, {0, 0.45f}, {1, 1}, {0, 0});
-    Label(failedText, "Text", "No video available right now", 28);
-    GameObject& close = ButtonAt("Btn_Close", failedVideo, {0.5f, 0}, {200, 70}, {0, 55}, "OK");
-    Handle<GameObject> failedHandle(&failedVideo);
-    close.GetComponent<Button>()->AddOnClick([failedHandle] {
-        if (GameObject* panel = failedHandle.Get()) panel->SetActive(false);
-    });
-    failedVideo.SetActive(false);
-    hud.m_PanelVideoFailed = &failedVideo;
-
     // The fade between shots covers the match and its HUD; the word of the shot just resolved,
     // the pause panel and the match-end panels stay readable over it.
     GameObject& black = UiElement("BlackScreen", canvasObject, {0, 0}, {1, 1}, {0, 0});
@@ -725,6 +708,25 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     panel.SetActive(false);
 
     BuildGameOver(canvasObject);
+
+    // The video notices answer the offers of the match-end panels, when the HUD is hidden: they
+    // sit on the canvas over those panels, not in the HUD.
+    GameObject& loadingVideo = UiElement("PanelVideoLoading", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {420, 120});
+    Image(loadingVideo, Color(0, 0, 0, 0.8f));
+    Label(loadingVideo, "Text", "Loading video...", 30);
+    loadingVideo.SetActive(false);
+    hud.m_PanelVideoLoading = &loadingVideo;
+    GameObject& failedVideo = UiElement("PanelVideoFailed", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {420, 220});
+    Image(failedVideo, Color(0, 0, 0, 0.8f));
+    GameObject& failedText = UiElement("Message", failedVideo, {0, 0.45f}, {1, 1}, {0, 0});
+    Label(failedText, "Text", "No video available right now", 28);
+    GameObject& close = ButtonAt("Btn_Close", failedVideo, {0.5f, 0}, {200, 70}, {0, 55}, "OK");
+    Handle<GameObject> failedHandle(&failedVideo);
+    close.GetComponent<Button>()->AddOnClick([failedHandle] {
+        if (GameObject* panel = failedHandle.Get()) panel->SetActive(false);
+    });
+    failedVideo.SetActive(false);
+    hud.m_PanelVideoFailed = &failedVideo;
 
     GameObject& loading = UiElement("Loading", canvasObject, {0, 0}, {1, 1}, {0, 0});
     Image(loading, Color::Hex(0x0B1A2E));

@@ -44,6 +44,39 @@ std::int64_t WallClock::MachineTicks() {
     return ((days * 24 + tm.tm_hour) * 60 + tm.tm_min) * 60 * kTicksPerSecond + second * kTicksPerSecond + sub * 10;
 }
 
+std::int64_t WallClock::NowUtcTicks() {
+    const Setting s = Current();
+    if (s.fixed) {
+        const std::int64_t local = *s.fixed + s.offset;
+        return local - UtcOffsetSeconds(local) * kTicksPerSecond;
+    }
+    using namespace std::chrono;
+    const std::int64_t micros = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return kUnixEpochDays * 86400 * kTicksPerSecond + micros * 10 + s.offset;
+}
+
+std::int64_t WallClock::UtcOffsetSeconds(std::int64_t localTicks) {
+    using namespace std::chrono;
+    const std::int64_t localSeconds = localTicks / kTicksPerSecond - kUnixEpochDays * 86400;
+    const sys_seconds asUtc{seconds{localSeconds}};
+    const sys_days day = floor<days>(asUtc);
+    const year_month_day ymd{day};
+    const hh_mm_ss hms{asUtc - day};
+    std::tm tm{};
+    tm.tm_year = static_cast<int>(ymd.year()) - 1900;
+    tm.tm_mon = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
+    tm.tm_mday = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    tm.tm_hour = static_cast<int>(hms.hours().count());
+    tm.tm_min = static_cast<int>(hms.minutes().count());
+    tm.tm_sec = static_cast<int>(hms.seconds().count());
+    tm.tm_isdst = -1;
+    const std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1)) return 0;
+    std::tm back{};
+    if (!localtime_r(&t, &back)) return 0;
+    return back.tm_gmtoff;
+}
+
 std::int64_t WallClock::NowTicks() {
     Setting s = Current();
     return (s.fixed ? *s.fixed : MachineTicks()) + s.offset;

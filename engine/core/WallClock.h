@@ -31,6 +31,15 @@ public:
 
     // The machine's own reading, whatever the clock is set to.
     static std::int64_t MachineTicks();
+
+    // The same moment as an instant: ticks from 0001-01-01 00:00:00 UTC. Readings of the local
+    // clock jump at a daylight-saving change or a trip across zones; instants never do, so
+    // elapsed times are measured between these. A set clock is taken as local in the machine's
+    // zone (TZ) at that reading.
+    static std::int64_t NowUtcTicks();
+    // Seconds the machine's zone is ahead of UTC at a local reading (3600 in Berlin in winter).
+    // A reading that the zone skips or repeats takes the zone's own choice of the two.
+    static std::int64_t UtcOffsetSeconds(std::int64_t localTicks);
 };
 
 }  // namespace engine

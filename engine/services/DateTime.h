@@ -46,6 +46,10 @@ public:
     static constexpr DateTime MinValue() { return DateTime(0); }
     // The game's wall clock (WallClock): the machine's, in its time zone, unless it was set.
     static DateTime Now();
+    // Now as an instant in UTC (WallClock::NowUtcTicks), for measuring what has elapsed.
+    static DateTime UtcNow() { return DateTime(WallClock::NowUtcTicks()); }
+    // Seconds the machine's zone is ahead of UTC at this local reading.
+    std::int64_t UtcOffsetSeconds() const { return WallClock::UtcOffsetSeconds(ticks_); }
     // Seconds since 1970-01-01 00:00:00 of the same wall clock (not an instant in UTC).
     static DateTime FromUnixSecondsLocal(std::int64_t seconds);
     std::int64_t ToUnixSecondsLocal() const;

@@ -5,6 +5,7 @@
 #include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
 #include "game/rewards/AttentionPulse.h"
+#include "game/services/AdsManager.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
@@ -73,7 +74,9 @@ Routine GameOverController::CloseRewardPanel() {
 
 void GameOverController::ClaimReward() {
     GameLogic* logic = GameLogic::instance.Get();
-    if (logic && logic->m_IsDouble) logic->Score *= 3;
+    // Tripled only for a video that earned its reward: the flag alone is set before the video
+    // plays, so a claim pressed while it ends would otherwise pay for nothing.
+    if (logic && logic->m_IsDouble && m_IsDoubleGranted) logic->Score *= 3;
     if (!InventoryController::m_IsInventoryLoaded) InventoryController::Load();
     const std::int32_t score = MatchScore();
     InventoryController::m_ObsCoins += score;
@@ -85,6 +88,7 @@ void GameOverController::ClaimReward() {
     if (GameObject* revive = m_RevivePanel.Get()) revive->SetActive(false);
     m_IsRewardPaid = true;
     if (logic) logic->m_IsDouble = false;
+    m_IsDoubleGranted = false;
     if (SoundController* sound = SoundController::instance.Get())
         if (SoundProperties* buy = sound->m_BuySound.Get()) buy->PlayThis();
 }
@@ -97,15 +101,11 @@ void GameOverController::CallDoubleReward() {
     GameLogic* logic = GameLogic::instance.Get();
     if (!logic || logic->m_IsDouble) return;
     logic->m_IsDouble = true;
-    // The rewarded videos come with the advertising feature; until then there is never one to
-    // show, which is answered as a video that earned nothing.
-    if (!GameObject::Find("AdsManager")) {
-        Log::Info("GameOverController: no rewarded video available for DoubleWin");
-        logic->m_IsDouble = false;
-    }
+    AdsManager::Offer(EAdsZone::DoubleWin);
 }
 
 void GameOverController::GetDoubleRewrad() {
+    m_IsDoubleGranted = true;
     GameObject* button = BodyChild(4);
     SetClickable(button, false);
     SetPulse(button, false);
@@ -116,7 +116,7 @@ void GameOverController::GetDoubleRewrad() {
 
 void GameOverController::ShowVideo() {
     if (GameObject* revive = m_RevivePanel.Get()) revive->SetActive(false);
-    if (!GameObject::Find("AdsManager")) Log::Info("GameOverController: no rewarded video available for Revive");
+    AdsManager::Offer(EAdsZone::Revive);
 }
 
 void GameOverController::Restart(int _Scene) {

@@ -25,6 +25,9 @@ public:
     std::int32_t m_RandomValue = 3;
     // The reward of this scene's match end has been paid, by the claim or on leaving.
     bool m_IsRewardPaid = false;
+    // The double-reward video was watched to its reward (GetDoubleRewrad ran). The match's
+    // m_IsDouble only says the video was asked for; the claim triples on this one.
+    bool m_IsDoubleGranted = false;
 
     void OnCreate() override { instance = this; }
 

@@ -8,6 +8,8 @@
 #include "game/profile/CleanPreviousData.h"
 #include "game/profile/InventoryController.h"
 #include "game/profile/ShopController.h"
+#include "game/rewards/DailyQuests.h"
+#include "game/services/CoinsMenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
@@ -156,10 +158,14 @@ void MenuController::SoundUpdate_Invoke() {
     ChangeSound(!(on && on->ActiveInHierarchy()));
 }
 
-// The daily gifts and the coins panel come with their own features; until their controllers
-// exist these buttons leave the menu as it is.
-void MenuController::OpenDailyGifts_Invoke() {}
+void MenuController::OpenDailyGifts_Invoke() {
+    SetShown(m_Menu, false);
+    SetShown(m_CoinsButton, false);
+    if (DailyQuests* quests = DailyQuests::m_Instance.Get()) quests->OpenDailyQuest();
+}
+
 void MenuController::CloseDailyGifts_Invoke() {
+    if (DailyQuests* quests = DailyQuests::m_Instance.Get()) quests->CloseQuestPanel();
     SetShown(m_CoinsButton, true);
     SetShown(m_Menu, true);
 }
@@ -183,9 +189,32 @@ void MenuController::CloseShop_Invoke() {
     SetShown(m_Menu, true);
     m_ShopActivated = false;
 }
-void MenuController::OpenCoinsShop_Invoke() {}
+// The coins panel takes the place of the main panel (or of the shop while m_ShopActivated is
+// set, which nothing sets: the shop closes itself before it sends the player here) and gives it
+// back.
+void MenuController::OpenCoinsShop_Invoke() {
+    CoinsMenuController* coins = CoinsMenuController::m_Instance.Get();
+    // Without the panel there is nothing to show in the main panel's place.
+    if (!coins) {
+        Log::Warning("Menu: this scene has no coins panel; the menu stays as it is");
+        return;
+    }
+    coins->EnableShopLoading(true);
+    if (!m_ShopActivated)
+        SetShown(m_Menu, false);
+    else if (ShopController* shop = m_ShopController.Get())
+        shop->EnableShop(false);
+    coins->EnableShop(true);
+    SetShown(m_CoinsButton, false);
+}
 void MenuController::CloseCoinsShop_Invoke() {
-    if (!m_ShopActivated) SetShown(m_Menu, true);
+    CoinsMenuController* coins = CoinsMenuController::m_Instance.Get();
+    if (coins) coins->EnableShopLoading(true);
+    if (!m_ShopActivated)
+        SetShown(m_Menu, true);
+    else if (ShopController* shop = m_ShopController.Get())
+        shop->EnableShop(true);
+    if (coins) coins->EnableShop(false);
     SetShown(m_CoinsButton, true);
 }
 
@@ -272,6 +301,7 @@ const OperationTable& MenuController::Operations() const {
     static const OperationTable table = OperationTable::For<MenuController>()
                                             .Add("CloseDailyGifts", &MenuController::CloseDailyGifts)
                                             .Add("CloseShop", &MenuController::CloseShop)
+                                            .Add("OpenCoinsShop", &MenuController::OpenCoinsShop)
                                             .Add("CloseCoinsShop", &MenuController::CloseCoinsShop)
                                             .Add("BackToMenu", &MenuController::BackToMenu)
                                             .Add("PlayButtonClick", &MenuController::PlayButtonClick)

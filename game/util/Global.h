@@ -29,6 +29,8 @@ public:
 
     // The reference moment of the daily rewards' 24-hour rule.
     static inline engine::DateTime m_LastPlayedDate = engine::DateTime::MinValue();
+    // The notification the game was last opened through, or that was opened while it ran.
+    static inline std::int32_t m_PushRewardID = 0;
 
     static inline std::string m_StartupCountString = "SCT";
     static inline std::int32_t m_StartupCount = 0;

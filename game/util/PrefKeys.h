@@ -10,6 +10,9 @@ inline constexpr const char* StartupCount = "SCT";       // startups that reache
 inline constexpr const char* DailyBonusCount = "DailyBonusCount";
 inline constexpr const char* LastPlayedDate = "LastPlayedDate";
 inline constexpr const char* LastSavedCulture = "LastSavedCulture";
+// Seconds the zone was ahead of UTC when "LastPlayedDate" was written, so the stored reading
+// names one instant even after a daylight-saving change or a trip across zones.
+inline constexpr const char* LastPlayedUtcOffset = "LastPlayedUtcOffset";
 inline constexpr const char* CleanPreviousData = "CleanPreviousData";
 inline constexpr const char* FirstLaunch = "FirstLaunch";
 // Left by earlier versions; removed once by CleanPreviousData.

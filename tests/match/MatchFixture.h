@@ -49,6 +49,15 @@ inline void ResetMatchStatics() {
     game::InventoryController::m_SoundOption = true;
 }
 
+// A daily gift claimed just now, so that a menu a test of another feature opens offers none
+// over its buttons (a first launch's offer comes a second into the menu).
+inline void StoreDailyGiftClaimedNow() {
+    PlayerPrefs::SetInt("CleanPreviousData", 1);
+    PlayerPrefs::SetString("LastSavedCulture", Global::m_LocalCulture.Name());
+    PlayerPrefs::SetInt("DailyBonusCount", 0);
+    PlayerPrefs::SetString("LastPlayedDate", Global::m_LocalCulture.FormatGeneralDateTime(DateTime::Now()));
+}
+
 class MatchTest : public ::testing::Test {
 protected:
     MatchTest() {

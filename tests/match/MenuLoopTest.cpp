@@ -218,9 +218,11 @@ TEST_F(MenuLoopTest, CoinsFromAVideoAreAddedSavedAndShownAtOnce) {
 
 TEST_F(MenuLoopTest, PanelsOfLaterFeaturesLeaveTheMenuAsItIsAndTheStoreLinkOpens) {
     MenuController& menu = OpenMenu();
-    for (const char* path : {"Canvas/Menu/BottomBar/Btn_DailyGift",
-                             "Canvas/Menu/BottomBar/Btn_Achievements",
-                             "Canvas/Menu/BottomBar/PanelLeaderboard/Btn_Leaderboards", "Canvas/Btn_Coins"}) {
+    // The first launch's daily gift comes over the menu a second in; claimed, it is gone.
+    Frames(30);
+    ASSERT_TRUE(ui.ClickPath("Canvas/DailyQuests/ClaimMenu/Body/Btn_Claim"));
+    for (const char* path : {"Canvas/Menu/BottomBar/Btn_Achievements",
+                             "Canvas/Menu/BottomBar/PanelLeaderboard/Btn_Leaderboards"}) {
         SCOPED_TRACE(path);
         ASSERT_TRUE(ui.ClickPath(path));
         Frames(30);
@@ -318,7 +320,7 @@ TEST_F(GameOverTest, DoubleRewardPaysThreeTimesAndWithoutAVideoOnce) {
     over.DoubleRewardClicked();
     Frames(1);
     EXPECT_FALSE(Logic()->m_IsDouble);
-    EXPECT_TRUE(log.Contains("no rewarded video available for DoubleWin"));
+    EXPECT_TRUE(log.Contains("no video for DoubleWin"));
     // A watched video (as the advertising controller reports it) triples it.
     Logic()->m_IsDouble = true;
     Frames(10);  // the button's pulse has moved its scale

@@ -17,6 +17,7 @@
 #include "game/profile/InventoryController.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
+#include "tests/match/MatchFixture.h"
 
 namespace {
 
@@ -71,6 +72,8 @@ protected:
         engine::Camera::SetScreenSize(540, 960);
         engine::Random::InitState(3);
         scenes::RegisterAll(engine);
+        // Today's daily gift is claimed: no offer comes over the shop.
+        matchtest::StoreDailyGiftClaimedNow();
     }
     ~ShopScenarioTest() override {
         engine::Analytics::WaitForPendingChecks();

@@ -11,6 +11,7 @@
 #include "game/profile/EasedScrollRectMover.h"
 #include "game/profile/ScrollFocusController.h"
 #include "game/profile/ShopController.h"
+#include "game/services/CoinsMenuController.h"
 #include "game/ui/MenuController.h"
 #include "game/util/TweenManager.h"
 #include "tests/harness/ErrorLog.h"
@@ -33,6 +34,7 @@ protected:
         review = std::make_shared<ScriptedReviewManager>();
         ReviewManager::SetFactory([this] { return review; });
         scenes::SetOpenPitch(false);
+        StoreDailyGiftClaimedNow();
     }
     ~ShopTest() override {
         ReviewManager::SetFactory(nullptr);
@@ -138,11 +140,29 @@ TEST_F(ShopTest, TooFewCoinsChangeNothingAndTakeThePlayerFromTheShopToTheCoinsPa
     EXPECT_FALSE(Playing(&SoundController::m_BuySound));
     EXPECT_EQ(InventoryController::m_ObsCoins, price - 1);
     EXPECT_EQ(*InventoryController::m_PlayerData, before);
-    Settle();
+    // Both panel changes are due after the same click delay; the shop's closing runs first
+    // (it shows the main panel again), then the coins panel takes the main panel's place.
     MenuController& menu = *MenuController::instance;
+    game::CoinsMenuController* coins = game::CoinsMenuController::m_Instance.Get();
+    ASSERT_NE(coins, nullptr);
+    EXPECT_TRUE(menu.IsInvoking("CloseShop_Invoke"));
+    EXPECT_TRUE(menu.IsInvoking("OpenCoinsShop_Invoke"));
+    EXPECT_FALSE(Shown(coins->m_ShopPanel));
+    Settle();
     EXPECT_FALSE(Shown(shop.m_ShopMenu));
     EXPECT_FALSE(Shown(shop.m_ShopLoading));
+    EXPECT_TRUE(Shown(coins->m_ShopPanel));
+    EXPECT_FALSE(Shown(coins->m_ShopLoading));
+    EXPECT_FALSE(Shown(menu.m_Menu));
+    EXPECT_FALSE(Shown(menu.m_CoinsButton));
     EXPECT_FALSE(menu.m_ShopActivated);
+    EXPECT_EQ(InventoryController::m_ObsCoins, price - 1);
+    // Its close button gives back the main panel, not the shop.
+    ASSERT_TRUE(ui.ClickPath("Canvas/CoinsPanel/ShopPanel/Card/Btn_Close"));
+    Settle();
+    EXPECT_FALSE(Shown(coins->m_ShopPanel));
+    EXPECT_TRUE(Shown(menu.m_Menu));
+    EXPECT_FALSE(Shown(shop.m_ShopMenu));
 }
 
 TEST_F(ShopTest, AnOwnedItemIsNeverBoughtTwice) {

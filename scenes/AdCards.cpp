@@ -1,0 +1,211 @@
+// The desktop's house ads, drawn on the overlay: the rewarded video's card (a ball curling into
+// a goal, a countdown and a close button), the interstitial and app-open cards, and the banner
+// strip along the bottom of the screen.
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/services/DesktopAds.h"
+#include "engine/ui/Overlay.h"
+#include "scenes/AdsSetup.h"
+#include "scenes/art/ArtKit.h"
+
+namespace scenes {
+
+using namespace engine;
+
+namespace {
+
+// The banner's height in canvas units: the menu's bottom row of buttons begins above it.
+constexpr float kBannerHeight = 40.0f;
+// One curl of the ball into the goal, in seconds.
+constexpr float kShotLoop = 1.6f;
+
+GameObject& Element(const std::string& name, GameObject& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
+                    Vector2 position = {}) {
+    GameObject& o = GameObject::Create(name, &parent.GetTransform());
+    RectTransform::Of(o).SetAnchors(anchorMin, anchorMax).SetSize(size).SetPosition(position);
+    return o;
+}
+
+UiImage& Paint(GameObject& o, SpriteRef sprite, const Color& color, bool raycast = false) {
+    UiImage& image = o.AddComponent<UiImage>();
+    image.sprite = std::move(sprite);
+    image.color = color;
+    image.raycastTarget = raycast;
+    return image;
+}
+
+Text& Caption(GameObject& parent, const std::string& text, float size, const Color& color = Color::White(),
+              TextAnchor alignment = TextAnchor::MiddleCenter) {
+    GameObject& o = Element("Text", parent, {0, 0}, {1, 1}, {0, 0});
+    Text& label = o.AddComponent<Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.alignment = alignment;
+    label.bold = true;
+    label.color = color;
+    label.raycastTarget = false;
+    return label;
+}
+
+// One card on the overlay: it runs its animation and countdown on real time (the match may be
+// slowed or stopped beneath it) and closes once, by its button or at the end of the countdown.
+class AdCard : public Component {
+public:
+    float seconds = 0.0f;  // 0: no countdown
+    std::function<void(bool)> closed;
+    Handle<Text> countdown;
+    Handle<GameObject> progress;
+    Handle<GameObject> ball;
+    Vector2 shotFrom{-150, -110};
+    Vector2 shotTo{60, 70};
+
+    void OnUpdate() override {
+        if (done_) return;
+        elapsed_ += Time::UnscaledDeltaTime();
+        Animate();
+        if (seconds <= 0.0f) return;
+        const float left = std::max(0.0f, seconds - elapsed_);
+        if (Text* t = countdown.Get())
+            t->text = left > 0.0f ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s" : "Reward earned";
+        if (GameObject* bar = progress.Get()) RectTransform::Of(*bar).anchorMax.x = std::min(1.0f, elapsed_ / seconds);
+        if (elapsed_ >= seconds) Finish(true);
+    }
+
+    void Close() { Finish(false); }
+
+private:
+    // The ball curls from the spot into the goal, turning as it goes, and starts again.
+    void Animate() {
+        GameObject* b = ball.Get();
+        if (!b) return;
+        const float t = std::fmod(elapsed_, kShotLoop) / kShotLoop;
+        const float x = shotFrom.x + (shotTo.x - shotFrom.x) * t + 90.0f * std::sin(t * Mathf::PI);
+        const float y = shotFrom.y + (shotTo.y - shotFrom.y) * t;
+        RectTransform& r = RectTransform::Of(*b);
+        r.SetAnchoredPosition({x, y});
+        const float scale = 1.0f - 0.45f * t;  // it flies away from the viewer
+        b->GetTransform().SetLocalScale({scale, scale, 1});
+        b->GetTransform().SetLocalRotation(Quaternion::Euler(0, 0, -540.0f * t));
+    }
+
+    void Finish(bool watchedToEnd) {
+        if (done_) return;
+        done_ = true;
+        Overlay::CloseLayer(GetGameObject());
+        if (auto c = std::exchange(closed, nullptr)) c(watchedToEnd);
+    }
+
+    float elapsed_ = 0.0f;
+    bool done_ = false;
+};
+
+std::string Title(AdFormat format) {
+    switch (format) {
+        case AdFormat::Rewarded:
+        case AdFormat::RewardedInterstitial: return "WATCH TO EARN";
+        case AdFormat::AppOpen: return "WELCOME BACK";
+        default: return "CURLSHOT";
+    }
+}
+
+std::string LayerName(AdFormat format) {
+    switch (format) {
+        case AdFormat::Rewarded: return "AdVideo";
+        case AdFormat::RewardedInterstitial: return "AdRewardedInterstitial";
+        case AdFormat::AppOpen: return "AdAppOpen";
+        default: return "AdInterstitial";
+    }
+}
+
+// A small pitch with a goal and a ball that curls into it.
+void BuildShot(GameObject& card, AdCard& view) {
+    GameObject& pitch = Element("Pitch", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {440, 300}, {0, 40});
+    Paint(pitch, art::RoundedPanel(), Color::Hex(0x2E8B57));
+    GameObject& goal = Element("Goal", pitch, {0.5f, 1}, {0.5f, 1}, {200, 80}, {60, -60});
+    Paint(goal, nullptr, Color(1, 1, 1, 0.25f));
+    Paint(Element("Bar", goal, {0, 1}, {1, 1}, {0, 8}, {0, 0}), nullptr, Color::White());
+    Paint(Element("PostLeft", goal, {0, 0}, {0, 1}, {8, 0}, {0, 0}), nullptr, Color::White());
+    Paint(Element("PostRight", goal, {1, 0}, {1, 1}, {8, 0}, {0, 0}), nullptr, Color::White());
+    GameObject& ball = Element("Ball", pitch, {0.5f, 0.5f}, {0.5f, 0.5f}, {56, 56}, view.shotFrom);
+    Paint(ball, art::BallIcon(96), Color::White());
+    view.ball = &ball;
+}
+
+class OverlayPresenter : public AdPresenter {
+public:
+    bool ShowCard(const AdCardRequest& request, std::function<void(bool)> closed) override {
+        if (!Engine::CurrentOrNull()) return false;
+        GameObject& layer = Overlay::OpenLayer(LayerName(request.format), true);
+        AdCard& view = layer.AddComponent<AdCard>();
+        view.seconds = request.seconds;
+        view.closed = std::move(closed);
+
+        GameObject& card = Element("Card", layer, {0.5f, 0.5f}, {0.5f, 0.5f}, {520, 720}, {0, 20});
+        Paint(card, art::RoundedPanel(), Color::Hex(0x14233C), true);
+        GameObject& tag = Element("Tag", card, {0, 1}, {0, 1}, {64, 36}, {56, -40});
+        Paint(tag, art::RoundedPanel(12), Color::Hex(0xFFD23F));
+        Caption(tag, "AD", 22, Color::Hex(0x14233C));
+        Caption(Element("Title", card, {0, 1}, {1, 1}, {-150, 60}, {0, -95}), Title(request.format), 34,
+                Color::Hex(0xFFD23F));
+        BuildShot(card, view);
+        Caption(Element("Message", card, {0, 0.5f}, {1, 0.5f}, {-40, 80}, {0, -175}),
+                "Curl it past the wall.\nPlay TIME ATTACK now!", 28);
+
+        if (request.seconds > 0.0f) {
+            GameObject& track = Element("Progress", card, {0.5f, 0}, {0.5f, 0}, {420, 18}, {0, 95});
+            Paint(track, art::RoundedPanel(9), Color(1, 1, 1, 0.2f));
+            GameObject& fill = Element("Fill", track, {0, 0}, {0, 1}, {0, 0}, {0, 0});
+            RectTransform::Of(fill).SetPivot({0, 0.5f});
+            Paint(fill, art::RoundedPanel(9), Color::Hex(0xFFD23F));
+            view.progress = &fill;
+            GameObject& count = Element("Countdown", card, {0.5f, 0}, {0.5f, 0}, {420, 50}, {0, 50});
+            view.countdown = &Caption(count, "Reward in " + std::to_string(static_cast<int>(std::ceil(request.seconds))) + " s",
+                                      30);
+        }
+
+        GameObject& close = Element("Btn_Close", card, {1, 1}, {1, 1}, {72, 72}, {-50, -50});
+        Paint(close, art::Button(24), Color::Hex(0x7F8C8D), true);
+        Handle<AdCard> handle(&view);
+        close.AddComponent<Button>().AddOnClick([handle] {
+            if (AdCard* v = handle.Get()) v->Close();
+        });
+        Caption(close, "X", 34);
+        return true;
+    }
+
+    void SetBanner(bool visible) override {
+        if (!Engine::CurrentOrNull()) return;
+        GameObject& root = Overlay::Root();
+        GameObject* banner = root.FindChild("AdBanner");
+        if (!banner && !visible) return;
+        if (!banner) banner = &BuildBanner();
+        banner->SetActive(visible);
+    }
+
+private:
+    static GameObject& BuildBanner() {
+        GameObject& layer = Overlay::OpenLayer("AdBanner", false);
+        GameObject& strip = Element("Strip", layer, {0, 0}, {1, 0}, {0, kBannerHeight}, {0, 0});
+        RectTransform::Of(strip).SetPivot({0.5f, 0});
+        Paint(strip, nullptr, Color::Hex(0xF4F1E8), true);
+        Paint(Element("Accent", strip, {0, 0}, {0, 1}, {10, 0}, {5, 0}), nullptr, Color::Hex(0xE67E22));
+        GameObject& icon = Element("Ball", strip, {0, 0.5f}, {0, 0.5f}, {30, 30}, {36, 0});
+        Paint(icon, art::BallIcon(64), Color::White());
+        GameObject& text = Element("Message", strip, {0, 0}, {1, 1}, {-120, 0}, {20, 0});
+        Caption(text, "CURLSHOT  -  new stadiums in the shop", 20, Color::Hex(0x14233C));
+        GameObject& tag = Element("Tag", strip, {1, 0.5f}, {1, 0.5f}, {44, 26}, {-32, 0});
+        Paint(tag, art::RoundedPanel(8), Color::Hex(0xFFD23F));
+        Caption(tag, "AD", 16, Color::Hex(0x14233C));
+        return layer;
+    }
+};
+
+}  // namespace
+
+void InstallAdPresenter() {
+    if (!DesktopAdService::Presenter()) DesktopAdService::SetPresenter(std::make_shared<OverlayPresenter>());
+}
+
+}  // namespace scenes
