@@ -33,6 +33,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/actors/EquipForRun.h"
 #include "game/rewards/ELocalNotification.h"
+#include "game/ui/FPS.h"
 #include "game/util/BuildSettings.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
@@ -58,6 +59,7 @@ struct Options {
     std::string replay;
     std::string sendNotification;
     std::string openedFromNotification;
+    bool fps = false;
 };
 
 // A game type by name or number.
@@ -180,6 +182,7 @@ int main(int argc, char** argv) {
                    "Show scheduled notification N now and exit (run by the desktop's timers while the game is closed)");
     app.add_option("--opened-from-notification", opt.openedFromNotification,
                    "The game was opened from notification N (the desktop passes this on a click)");
+    app.add_flag("--fps", opt.fps, "Show the frame time and frame rate in the top-left corner");
     CLI11_PARSE(app, argc, argv);
     // The range check lets NaN through (every comparison with it is false).
     if (!std::isfinite(opt.frameTime) || opt.frameTime <= 0.0f) {
@@ -387,6 +390,11 @@ int main(int argc, char** argv) {
     if (replay) replayer = std::make_unique<scenario::Replayer>(engine, input, ui, runner.get(), std::move(*replay));
 
     engine.LoadSceneNow(opt.scene);
+    if (opt.fps) {
+        engine::GameObject& counter = engine::GameObject::Create("FPS");
+        counter.AddComponent<game::FPS>();
+        engine::GameObject::DontDestroyOnLoad(counter);
+    }
     int status = 0;
     if (replayer) {
         replayer->Run(opt.frames);

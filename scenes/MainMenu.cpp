@@ -11,9 +11,11 @@
 #include "engine/services/InAppReview.h"
 #include "engine/services/UrlOpener.h"
 #include "game/ui/MenuController.h"
+#include "game/ui/Shiner.h"
 #include "game/util/Global.h"
 #include "scenes/AdsSetup.h"
 #include "scenes/DailyGiftPanel.h"
+#include "scenes/GameServicesScreens.h"
 #include "scenes/ShopPanel.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/art/ArtKit.h"
@@ -77,6 +79,14 @@ GameObject& IconButton(const std::string& name, GameObject& parent, Vector2 anch
     GameObject& l = Element("Label", b, {0.5f, 0}, {140, 30}, {0, 18});
     Caption(l, label, 18);
     return b;
+}
+
+// A band of light that sweeps over the image now and then, each on its own random pauses.
+void AddShine(GameObject& o) {
+    if (UiImage* image = o.GetComponent<UiImage>()) image->material = std::make_shared<UiMaterial>("Shine", UiEffect::Shine);
+    game::Shiner& shiner = o.AddComponent<game::Shiner>();
+    shiner.m_Speed = 1.25f;
+    shiner.m_Range = {2.5f, 7.0f};
 }
 
 GameObject& Notice(const std::string& name, GameObject& parent, const std::string& text) {
@@ -150,6 +160,7 @@ void BuildMainMenu(Scene&) {
     menu.m_SoundController = SoundControllerTemplate();
     menu.m_AdsController = AdsManagerTemplate();
     menu.m_LocalNotificationsController = LocalNotificationsTemplate();
+    menu.m_GSController = GameServicesTemplate();
 
     GameObject& sky = Fill("Background", canvas);
     Paint(sky, ImagePaint::MakeSprite(art::Crowd(1024, 512)), Color(0.55f, 0.6f, 0.7f, 1.0f), false);
@@ -169,6 +180,7 @@ void BuildMainMenu(Scene&) {
     GameObject& title = Element("Title", main, {0.5f, 1}, {520, 170}, {0, -230});
     Paint(title, art::RoundedPanel(), Color(0, 0, 0, 0.55f), false);
     Caption(title, "CURLSHOT", 80, Color::Hex(0xFFD23F));
+    AddShine(title);
     GameObject& subtitle = Element("Subtitle", main, {0.5f, 1}, {520, 50}, {0, -345});
     Caption(subtitle, "Swipe up. Curl it in.", 30);
 
@@ -185,7 +197,7 @@ void BuildMainMenu(Scene&) {
     };
     float y = 20;
     for (const Entry& e : entries) {
-        MenuButton(e.name, main, {0.5f, 0.5f}, {400, 100}, {0, y}, e.color, e.caption, 38, menu, e.handler);
+        AddShine(MenuButton(e.name, main, {0.5f, 0.5f}, {400, 100}, {0, y}, e.color, e.caption, 38, menu, e.handler));
         y -= 120;
     }
 

@@ -5,8 +5,10 @@
 #include "engine/ui/Ui.h"
 #include "game/util/Global.h"
 #include "scenes/AdsSetup.h"
+#include "scenes/GameServicesScreens.h"
 #include "scenes/MainMenu.h"
 #include "scenes/MatchTuning.h"
+#include "scenes/ShareSheetScreen.h"
 #include "scenes/Stadium.h"
 #include "scenes/StadiumDressing.h"
 
@@ -16,6 +18,9 @@ using namespace engine;
 
 void RegisterAll(Engine& engine) {
     InstallAdPresenter();
+    // The desktop's stand-ins for the phone's service screens, drawn on the overlay.
+    InstallGameServicesScreens();
+    InstallShareSheet();
     engine.RegisterScene("mainMenu", BuildMainMenu);
     // Stadium i is scene i + 1; the first is the one "main" names.
     for (int stadium = 0; stadium < kStadiumCount; ++stadium) {

@@ -26,6 +26,8 @@
 #include "game/profile/ProductPrices.h"
 #include "game/rewards/AttentionPulse.h"
 #include "game/rewards/GameOverController.h"
+#include "game/ui/GuiTextStatic.h"
+#include "game/ui/NativeScreenshotSharing.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/ShotResultBanner.h"
@@ -341,6 +343,9 @@ TemplateRef BallTemplate(const MatchTuning& tuning, const StadiumLook& look) {
         ball.betTrail = bet;
         // First child: the ring that marks a ball ready to kick; the kick hides it.
         GameObject& marker = Child("ReadyMarker", root);
+        // Held on the ball's spot: whatever nudges the ball before the kick, the ring stays on
+        // the ground where the shot is taken from.
+        marker.AddComponent<game::GuiTextStatic>();
         // The spinning model, apart from the body so the spin never turns the kick's axes.
         GameObject& model = Child("Model", root);
         model.AddComponent<RandomRotator>();
@@ -451,6 +456,7 @@ GameObject& ButtonAt(const std::string& name, GameObject& parent, Vector2 anchor
 void BuildGameOver(GameObject& canvasObject) {
     GameObject& root = UiElement("GameOver", canvasObject, {0, 0}, {1, 1}, {0, 0});
     GameOverController& over = root.AddComponent<GameOverController>();
+    root.AddComponent<game::NativeScreenshotSharing>();
     GameObject& menu = UiElement("GameOverMenu", root, {0, 0}, {1, 1}, {0, 0});
     Image(menu, Color(0, 0, 0, 0.7f));
     over.gameOverMenu = &menu;

@@ -14,6 +14,8 @@
 #include "engine/render/StockImages.h"
 #include "engine/render/UiModel.h"
 #include "game/match/PickupBob.h"
+#include "game/ui/ScrollingUV.h"
+#include "game/ui/ScrollingUV_Banner.h"
 #include "scenes/Stadium.h"
 #include "scenes/art/ArtKit.h"
 
@@ -22,6 +24,11 @@ namespace scenes {
 using namespace engine;
 
 namespace {
+
+// The back stand's banner: metres wide (a quarter of that high, one board panel's shape) and
+// the height of its middle, above the goal and under the HUD's ball row.
+constexpr float kBannerWidth = 9.0f;
+constexpr float kBannerHeight = 5.2f;
 
 // The procedural pictures take a moment to paint, so each is made once per process.
 struct Art {
@@ -235,7 +242,19 @@ void DressStadium(int stadium) {
     auto boards = std::make_shared<Material>("Boards", Color::White(), Shading::Unlit);
     boards->SetMainTexture(art.boards);
     boards->SetMainTextureScale({4, 1});
-    Visual("Boards", nullptr, Mesh::Quad(60, 1), boards).GetTransform().SetPosition({0, 0.5f, 6});
+    GameObject& boardRow = Visual("Boards", nullptr, Mesh::Quad(60, 1), boards);
+    boardRow.GetTransform().SetPosition({0, 0.5f, 6});
+    // The boards run slowly sideways, a panel every few seconds, as lit boards do.
+    boardRow.AddComponent<game::ScrollingUV>().uvAnimationRate = {0.06f, 0};
+    // A banner on the back stand above the goal: one of the four panels at a time, turned on
+    // to the next every few seconds.
+    auto banner = std::make_shared<Material>("Banner", Color::White(), Shading::Unlit);
+    banner->SetMainTexture(art.boards);
+    banner->SetMainTextureScale({0.25f, 1});
+    banner->castShadows = false;
+    GameObject& bannerBoard = Visual("Banner", nullptr, Mesh::Quad(kBannerWidth, kBannerWidth / 4), banner);
+    bannerBoard.GetTransform().SetPosition({0, kBannerHeight, 15.9f});
+    bannerBoard.AddComponent<game::ScrollingUV_Banner>();
     // The stands' faces, the crowd filling the middle of each; concrete on both sides of it.
     const float h = look.standHeight;
     const float rows = std::max(1.0f, h / 9.0f);

@@ -43,6 +43,15 @@ GlUiPainter::GlUiPainter(gl::TextureCache& textures) : textures_(textures) {
     program_ = gl::Program("ui", gl::kColouredVertex, gl::kColouredFragment);
     matrixLoc_ = glGetUniformLocation(program_, "uMatrix");
     textureLoc_ = glGetUniformLocation(program_, "uTexture");
+    shineProgram_ = gl::Program("ui-shine", gl::kColouredVertex, gl::kUiShineFragment);
+    if (shineProgram_) {
+        shineMatrixLoc_ = glGetUniformLocation(shineProgram_, "uMatrix");
+        shineTextureLoc_ = glGetUniformLocation(shineProgram_, "uTexture");
+        shineRectLoc_ = glGetUniformLocation(shineProgram_, "uRect");
+        shineTimeLoc_ = glGetUniformLocation(shineProgram_, "uTime");
+        shineColorLoc_ = glGetUniformLocation(shineProgram_, "uShine");
+        shineWidthLoc_ = glGetUniformLocation(shineProgram_, "uWidth");
+    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -60,6 +69,7 @@ GlUiPainter::~GlUiPainter() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (program_) glDeleteProgram(program_);
+    if (shineProgram_) glDeleteProgram(shineProgram_);
 }
 
 void GlUiPainter::Begin(int width, int height) {
@@ -87,10 +97,21 @@ void GlUiPainter::Flush() {
     // Straight alpha in, and the frame's alpha stays opaque for captures.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     ApplyClip();
-    glUseProgram(program_);
     const Matrix4x4 m = Matrix4x4::Orthographic(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1, 1);
-    glUniformMatrix4fv(matrixLoc_, 1, GL_FALSE, m.m);
-    glUniform1i(textureLoc_, 0);
+    if (shine_) {
+        glUseProgram(shineProgram_);
+        glUniformMatrix4fv(shineMatrixLoc_, 1, GL_FALSE, m.m);
+        glUniform1i(shineTextureLoc_, 0);
+        glUniform4f(shineRectLoc_, shine_->rect.x, shine_->rect.y, std::max(1.0f, shine_->rect.width),
+                    std::max(1.0f, shine_->rect.height));
+        glUniform1f(shineTimeLoc_, shine_->progress);
+        glUniform4f(shineColorLoc_, shine_->color.r, shine_->color.g, shine_->color.b, shine_->color.a);
+        glUniform1f(shineWidthLoc_, std::max(0.01f, shine_->width));
+    } else {
+        glUseProgram(program_);
+        glUniformMatrix4fv(matrixLoc_, 1, GL_FALSE, m.m);
+        glUniform1i(textureLoc_, 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, currentTexture_ ? currentTexture_ : textures_.White());
     glBindVertexArray(vao_);
@@ -205,6 +226,22 @@ void GlUiPainter::DrawImage(const Rect& rect, const Color& color, const Sprite* 
     const float vs[4] = {uv.y, uv.y + b.y / ih, uv.w - b.w / ih, uv.w};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) emit(xs[i], ys[j], xs[i + 1], ys[j + 1], {us[i], vs[j], us[i + 1], vs[j + 1]});
+}
+
+void GlUiPainter::DrawImageWithMaterial(const Rect& rect, const Color& color, const Sprite* sprite, float rotationDeg,
+                                        const UiMaterial& material) {
+    const float progress = material.GetFloat(UiMaterial::TimeController);
+    // At rest (or without the program) the band is off the image: a plain image, batched as usual.
+    if (material.effect != UiEffect::Shine || !shineProgram_ || !(progress > 0.0f)) {
+        DrawImage(rect, color, sprite, rotationDeg);
+        return;
+    }
+    Flush();
+    const ShineBatch batch{rect, std::min(progress, 1.0f), material.shineColor, material.shineWidth};
+    shine_ = &batch;
+    DrawImage(rect, color, sprite, rotationDeg);
+    Flush();
+    shine_ = nullptr;
 }
 
 void GlUiPainter::DrawText(const Rect& rect, std::string_view text, float fontSize, const Color& color, TextAnchor anchor, bool bold) {

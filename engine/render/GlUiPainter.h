@@ -48,6 +48,10 @@ public:
     float borderScale = 1.0f;
 
     void DrawImage(const Rect& rect, const Color& color, const Sprite* sprite, float rotationDeg = 0.0f) override;
+    // A shine is drawn in a batch of its own, through the shine program, with the image's
+    // rectangle and the material's progress.
+    void DrawImageWithMaterial(const Rect& rect, const Color& color, const Sprite* sprite, float rotationDeg,
+                               const UiMaterial& material) override;
     void DrawText(const Rect& rect, std::string_view text, float fontSize, const Color& color, TextAnchor anchor,
                   bool bold = false) override;
     Vector2 MeasureText(std::string_view text, float fontSize, bool bold = false) override;
@@ -71,9 +75,21 @@ private:
     void UseTexture(unsigned texture);
     void ApplyClip();
 
+    struct ShineBatch {
+        Rect rect;
+        float progress = 0.0f;
+        Color color;
+        float width = 0.0f;
+    };
+
     gl::TextureCache& textures_;
     unsigned program_ = 0, vao_ = 0, vbo_ = 0;
     int matrixLoc_ = -1, textureLoc_ = -1;
+    unsigned shineProgram_ = 0;
+    int shineMatrixLoc_ = -1, shineTextureLoc_ = -1, shineRectLoc_ = -1, shineTimeLoc_ = -1, shineColorLoc_ = -1,
+        shineWidthLoc_ = -1;
+    // Set while the queued quads belong to one shining image.
+    const ShineBatch* shine_ = nullptr;
     int width_ = 1, height_ = 1;
     unsigned currentTexture_ = 0;
     std::vector<Vertex> vertices_;

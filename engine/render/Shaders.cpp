@@ -302,4 +302,27 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTexture, vUv) * vColor; }
 )";
 
+// A slanted band of light over the image's own pixels (its alpha is kept), placed by the
+// fragment's position in the image's rectangle: progress 0 to 1 carries it from just left of
+// the image to just right of it.
+const char* kUiShineFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec4 uRect;
+uniform float uTime;
+uniform vec4 uShine;
+uniform float uWidth;
+out vec4 fragColor;
+void main() {
+    vec4 base = texture(uTexture, vUv) * vColor;
+    vec2 p = (gl_FragCoord.xy - uRect.xy) / uRect.zw;
+    float along = (p.x + (p.y - 0.5) * 0.4 * uRect.w / max(uRect.z, 1.0));
+    float centre = mix(-uWidth, 1.0 + uWidth, uTime);
+    float k = (1.0 - smoothstep(0.0, uWidth, abs(along - centre))) * uShine.a;
+    fragColor = vec4(mix(base.rgb, uShine.rgb, k), base.a);
+}
+)";
+
 }  // namespace engine::gl

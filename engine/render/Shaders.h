@@ -50,5 +50,6 @@ extern const char* kSkyVertex;
 extern const char* kSkyFragment;
 extern const char* kColouredVertex;   // particles, trails and the UI
 extern const char* kColouredFragment;
+extern const char* kUiShineFragment;  // the UI's shine band, over kColouredVertex
 
 }  // namespace engine::gl

@@ -26,7 +26,10 @@ Color Graphic::DrawColor(float groupAlpha, const Selectable* sameObject) const {
 }
 
 void UiImage::Paint(UiPainter& painter, const UiPlacement& place, const Color& tinted) const {
-    painter.DrawImage(place.ScreenRect(), tinted, sprite.get(), place.rotation);
+    if (material && material->effect != UiEffect::None)
+        painter.DrawImageWithMaterial(place.ScreenRect(), tinted, sprite.get(), place.rotation, *material);
+    else
+        painter.DrawImage(place.ScreenRect(), tinted, sprite.get(), place.rotation);
 }
 
 void Text::Paint(UiPainter& painter, const UiPlacement& place, const Color& tinted) const {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiMaterial.h"
 #include "engine/ui/UiComponent.h"
 #include "engine/ui/UiPainter.h"
 
@@ -37,6 +38,8 @@ private:
 class UiImage : public Graphic {
 public:
     SpriteRef sprite;  // none: a filled rectangle of the colour
+    // An effect drawn over the sprite (a shine); none: drawn plain.
+    UiMaterialRef material;
 
     void Paint(UiPainter& painter, const UiPlacement& place, const Color& tinted) const override;
 };

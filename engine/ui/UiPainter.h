@@ -6,6 +6,7 @@
 
 #include "engine/core/Image.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiMaterial.h"
 
 namespace engine {
 
@@ -24,6 +25,12 @@ public:
     // A filled rectangle; with a sprite, the sprite stretched (nine-sliced if it has a border)
     // and tinted by the colour. `rotationDeg` turns it about its centre.
     virtual void DrawImage(const Rect& rect, const Color& color, const Sprite* sprite, float rotationDeg = 0.0f) = 0;
+    // The same through a material's effect; a painter that has no such effect draws it plain.
+    virtual void DrawImageWithMaterial(const Rect& rect, const Color& color, const Sprite* sprite, float rotationDeg,
+                                       const UiMaterial& material) {
+        (void)material;
+        DrawImage(rect, color, sprite, rotationDeg);
+    }
     // UTF-8 text laid out inside rect; `fontSize` in pixels.
     virtual void DrawText(const Rect& rect, std::string_view text, float fontSize, const Color& color, TextAnchor anchor,
                           bool bold = false) = 0;

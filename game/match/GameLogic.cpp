@@ -9,8 +9,10 @@
 #include "game/match/BonusMover.h"
 #include "game/match/MatchSound.h"
 #include "game/profile/InventoryController.h"
+#include "game/rewards/GameServicesController.h"
 #include "game/rewards/GameOverController.h"
 #include "game/services/GameOverControllerDUV.h"
+#include "game/ui/CloseOnBack.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
@@ -92,7 +94,7 @@ void GameLogic::OnStart() {
 
 void GameLogic::OnUpdate() {
     // Escape (the phone's back button) answers even after game over and while paused.
-    if (Input::GetKeyDown(Key::Escape)) {
+    if (Input::GetKeyDown(Key::Escape) && !CloseOnBack::TakesBack()) {
         PauseMenuController* pause = PauseMenuController::instance.Get();
         GameObject* panel = pause ? pause->m_PauseMenu.Get() : nullptr;
         if (panel && panel->ActiveInHierarchy()) {
@@ -141,6 +143,7 @@ void GameLogic::StartGame() {
 
 void GameLogic::GameOver() {
     Global::m_GameOver = true;
+    GameServicesController::MatchEnded(gameType, Score);
     PlaySoundSlot(&SoundController::m_EndtWhistle);
     // The panel waits one second per whistle clip, plus half a second: a count, not a length.
     SoundProperties* whistle = GetSoundSlot(&SoundController::m_EndtWhistle);
@@ -424,6 +427,7 @@ void GameLogic::Goal(BallController* _BC) {
     if (!_BC || _BC != m_LatestBC.Get()) return;
     bGoal = true;
     bStopTime = true;
+    GameServicesController::CountGoal(gameType);
     if (!IsScoringType(gameType)) return;
     if (xpCount >= 2 && !bParticleSound) {
         bParticleSound = true;
@@ -441,6 +445,7 @@ void GameLogic::Goal(BallController* _BC) {
 void GameLogic::GoalMissed(bool withSound) {
     if (!IsScoringType(gameType) || !withSound || bMissed) return;
     bMissed = true;
+    GameServicesController::CountMiss();
     if (Random::Value() > 0.3f) PlaySoundSlot(&SoundController::m_GoalMissedCrowd);
 }
 

@@ -8,6 +8,7 @@
 #include "game/services/AdsManager.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/MenuController.h"
+#include "game/ui/NativeScreenshotSharing.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
 
@@ -141,6 +142,11 @@ void GameOverController::PayUnclaimedReward() {
 
 void GameOverController::Share() {
     PlayButtonClick();
+    // The result as the player sees it, with the store link.
+    if (NativeScreenshotSharing* sharing = NativeScreenshotSharing::m_Instance.Get())
+        sharing->OnShareButtonClick(0.0f);
+    else
+        Log::Warning("GameOverController: no sharing in this scene; nothing shared");
 }
 
 const OperationTable& GameOverController::Operations() const {

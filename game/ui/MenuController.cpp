@@ -9,7 +9,9 @@
 #include "game/profile/InventoryController.h"
 #include "game/profile/ShopController.h"
 #include "game/rewards/DailyQuests.h"
+#include "game/rewards/GameServicesController.h"
 #include "game/services/CoinsMenuController.h"
+#include "game/ui/CloseOnBack.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
@@ -73,9 +75,8 @@ Routine MenuController::StartMenu() {
     Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
     SetShown(m_PanelLeaderboard, true);
     if (GameObject* gift = m_ButtonDailyGift.Get()) gift->GetTransform().SetLocalPosition(m_GiftButtonInitialPosition);
-    // Game services (and their achievement table) come with their own feature: skipped while
-    // the template is absent.
-    CreateIfMissing(m_GSController, [] { return GameObject::Find("GameServicesController") != nullptr; });
+    CreateIfMissing(m_GSController, [] { return GameServicesController::instance.Get() != nullptr; });
+    Global::SetAchievements();
 
     Analytics::CheckAndFixDependenciesAsync([](DependencyStatus status) {
         if (status == DependencyStatus::Available) {
@@ -106,7 +107,7 @@ Routine MenuController::StartMenu() {
 }
 
 void MenuController::OnUpdate() {
-    if (Input::GetKeyDown(Key::Escape)) Application::Quit();
+    if (Input::GetKeyDown(Key::Escape) && !CloseOnBack::TakesBack()) Application::Quit();
 }
 
 // --- buttons ---------------------------------------------------------------------------------
@@ -223,8 +224,14 @@ void MenuController::BackToMenu() {
     StartRoutine(StartLevel());
 }
 
-void MenuController::ShowAchievements() { game::PlayButtonClick(); }
-void MenuController::ShowLeaderboards() { game::PlayButtonClick(); }
+void MenuController::ShowAchievements() {
+    game::PlayButtonClick();
+    if (GameServicesController* gs = GameServicesController::instance.Get()) gs->ShowAchievementsUI();
+}
+void MenuController::ShowLeaderboards() {
+    game::PlayButtonClick();
+    if (GameServicesController* gs = GameServicesController::instance.Get()) gs->ShowLeaderBoard();
+}
 void MenuController::PlayButtonClick() { game::PlayButtonClick(); }
 
 void MenuController::OpenStoreLink() {

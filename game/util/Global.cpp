@@ -4,6 +4,7 @@
 #include "engine/storage/Prefs.h"
 #include "game/util/PrefKeys.h"
 #include "game/util/BuildSettings.h"
+#include "game/util/GameServicesIds.h"
 
 namespace game {
 
@@ -40,6 +41,20 @@ bool Global::TryConvert(std::string_view _DataToParse, std::int32_t& _ConvertedD
 
 bool Global::TryConvert(std::string_view _DataToParse, double& _ConvertedData) {
     return m_GlobalCulture.TryParseDouble(_DataToParse, _ConvertedData);
+}
+
+void Global::SetAchievements() {
+    if (m_CustomAchievement) return;
+    namespace ids = GameServicesIds;
+    m_CustomAchievement.emplace();
+    std::vector<CustomAchievement>& rows = *m_CustomAchievement;
+    rows.emplace_back(AchievementType::FirstGoal, ids::achievement_first_goal, 1);
+    rows.emplace_back(AchievementType::ArcadeGoals, ids::achievement_beginner, 5);
+    rows.emplace_back(AchievementType::ArcadeGoals, ids::achievement_bullseye, 20);
+    rows.emplace_back(AchievementType::RushGoals, ids::achievement_golden_feet, 5);
+    rows.emplace_back(AchievementType::ArcadeGoals, ids::achievement_professional, 50);
+    rows.emplace_back(AchievementType::RushGoals, ids::achievement_legend, 50);
+    rows.emplace_back(AchievementType::Miss, ids::achievement_so_close, 1);
 }
 
 std::int32_t Global::GetStartupCount() {

@@ -3,12 +3,15 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/services/Analytics.h"
 #include "engine/services/Culture.h"
 #include "engine/services/DateTime.h"
+#include "game/util/CustomAchievement.h"
 #include "game/util/GameType.h"
 
 namespace game {
@@ -31,6 +34,9 @@ public:
     static inline engine::DateTime m_LastPlayedDate = engine::DateTime::MinValue();
     // The notification the game was last opened through, or that was opened while it ran.
     static inline std::int32_t m_PushRewardID = 0;
+
+    // The achievement table; absent until the first menu start builds it (SetAchievements).
+    static inline std::optional<std::vector<CustomAchievement>> m_CustomAchievement;
 
     static inline std::string m_StartupCountString = "SCT";
     static inline std::int32_t m_StartupCount = 0;
@@ -57,6 +63,9 @@ public:
     static bool TryConvert(std::string_view _DataToParse, float& _ConvertedData);
     static bool TryConvert(std::string_view _DataToParse, std::int32_t& _ConvertedData);
     static bool TryConvert(std::string_view _DataToParse, double& _ConvertedData);
+
+    // Builds the seven rows of the achievement table, once per process.
+    static void SetAchievements();
 
     static std::int32_t GetStartupCount();
     static void SetStartupCount(std::int32_t count);

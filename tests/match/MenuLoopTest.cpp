@@ -216,19 +216,13 @@ TEST_F(MenuLoopTest, CoinsFromAVideoAreAddedSavedAndShownAtOnce) {
     EXPECT_EQ(InventoryController::m_PlayerData->m_Coins, before + 15);
 }
 
-TEST_F(MenuLoopTest, PanelsOfLaterFeaturesLeaveTheMenuAsItIsAndTheStoreLinkOpens) {
-    MenuController& menu = OpenMenu();
+// Every panel of the menu has landed (the shop, the coins panel, the gifts, the game services'
+// screens, each with tests of its own); the rate button is the one left that opens no panel.
+TEST_F(MenuLoopTest, TheRateButtonOpensTheStorePage) {
+    OpenMenu();
     // The first launch's daily gift comes over the menu a second in; claimed, it is gone.
     Frames(30);
     ASSERT_TRUE(ui.ClickPath("Canvas/DailyQuests/ClaimMenu/Body/Btn_Claim"));
-    for (const char* path : {"Canvas/Menu/BottomBar/Btn_Achievements",
-                             "Canvas/Menu/BottomBar/PanelLeaderboard/Btn_Leaderboards"}) {
-        SCOPED_TRACE(path);
-        ASSERT_TRUE(ui.ClickPath(path));
-        Frames(30);
-        EXPECT_TRUE(Shown(menu.m_Menu));
-        EXPECT_TRUE(Shown(menu.m_CoinsButton));
-    }
     EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
     Global::m_StoreLink = "https://example.org/curlshot";
     ASSERT_TRUE(ui.ClickPath("Canvas/Menu/BottomBar/Btn_Rate"));

@@ -473,3 +473,34 @@ TEST_F(Windowed, TheWindowHoldsOffTheScreenSaverWhileTheGameAsksTheDisplayToStay
     Frames(1);
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
+
+namespace {
+
+// Two grey squares, the left at rest, the right half-way through its shine.
+class ShineProbe : public Component {
+public:
+    UiMaterial rest{"Shine", UiEffect::Shine};
+    UiMaterial midway{"Shine", UiEffect::Shine};
+    void OnGUI() override {
+        UiPainter& p = RenderSystem::Current()->Painter();
+        midway.SetFloat(UiMaterial::TimeController, 0.5f);
+        const Color grey{0.3f, 0.3f, 0.3f, 1.0f};
+        p.DrawImageWithMaterial({40, 400, 200, 200}, grey, nullptr, 0.0f, rest);
+        p.DrawImageWithMaterial({300, 400, 200, 200}, grey, nullptr, 0.0f, midway);
+        p.DrawImage({0, 0, 20, 20}, Color::Red(), nullptr);  // plain images after a shine batch stay plain
+    }
+};
+
+TEST_F(Windowed, AShineMaterialLightsABandAcrossItsImageOnlyWhileItRuns) {
+    Make("Probe").AddComponent<ShineProbe>();
+    Frames(1);
+    const RgbImage img = Capture();
+    EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
+    EXPECT_NEAR(img.Pixel(140, 500).r, 0.3f, 0.03f) << "at rest no band";
+    EXPECT_GT(img.Pixel(400, 500).r, 0.6f) << "the band's middle crosses the image's middle half-way";
+    EXPECT_NEAR(img.Pixel(310, 500).r, 0.3f, 0.03f) << "the band is narrow: the image's edge is plain";
+    EXPECT_NEAR(img.Pixel(10, 10).g, 0.0f, 0.03f);
+    EXPECT_GT(img.Pixel(10, 10).r, 0.9f);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "game/ui/NativeScreenshotSharing.h"
+
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+#include "engine/render/ScreenCapture.h"
+#include "engine/services/ShareSheet.h"
+#include "game/util/Global.h"
+
+namespace game {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+// File names come from a generator of their own: the shared one seeds a platform tournament's
+// levels, and a share must not change which levels come next.
+std::mt19937& Names() {
+    static std::mt19937 generator{std::random_device{}()};
+    return generator;
+}
+
+bool IsScreenshotName(const std::string& name) {
+    return name.size() > 11 && name.rfind("screen_", 0) == 0 && name.ends_with(".png");
+}
+
+// The pictures of earlier shares: the sheet has long handed them on.
+void RemoveEarlierScreenshots(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
+        std::error_code kind;
+        if (!entry.is_regular_file(kind) || entry.is_symlink(kind)) continue;
+        if (!IsScreenshotName(entry.path().filename().string())) continue;
+        std::error_code removed;
+        fs::remove(entry.path(), removed);
+        if (removed) Log::Warning("Share: cannot remove " + Log::Quote(entry.path().string()) + ": " + removed.message());
+    }
+}
+
+}  // namespace
+
+std::string NativeScreenshotSharing::ScreenshotMessage(const std::string& storeLink) {
+    return "Curled one past the wall!\nFree Download Now!\n" + storeLink;
+}
+
+std::string NativeScreenshotSharing::GameMessage(const std::string& emojiInfo, const std::string& storeLink) {
+    return "CURLSHOT | Free-Kick Game! - Swipe up/Curl it in\n" + emojiInfo + "\nFree Download Now!\n" + storeLink;
+}
+
+void NativeScreenshotSharing::OnShareButtonClick(float _Time) {
+    Invoke("ShareScreenshot", _Time);
+}
+
+void NativeScreenshotSharing::ShareScreenshot() {
+    screenshotName = "screen_" + std::to_string(std::uniform_real_distribution<double>(1.0, 100.0)(Names())) + ".png";
+    shareSubject = "Curlshot";
+    shareMessage = ScreenshotMessage(Global::m_StoreLink);
+    if (!isProcessing) StartRoutine(IE_ShareGame(true));
+}
+
+void NativeScreenshotSharing::ShareGame(const std::string& emojiInfo) {
+    shareSubject = "Curlshot";
+    shareMessage = GameMessage(emojiInfo, Global::m_StoreLink);
+    if (!isProcessing) StartRoutine(IE_ShareGame(false));
+}
+
+Routine NativeScreenshotSharing::IE_ShareGame(bool withScreen) {
+    isProcessing = true;
+    co_await WaitForEndOfFrame{};
+    ShareRequest request;
+    if (withScreen) request.filePath = WriteScreenshot();
+    request.subject = shareSubject;
+    request.text = shareMessage;
+    // Cleared before the sheet opens: a sheet that shares again from its own buttons starts a
+    // new share rather than being refused.
+    isProcessing = false;
+    ShareSheet::Current().Show(request);
+}
+
+std::string NativeScreenshotSharing::WriteScreenshot() {
+    std::optional<RgbImage> image = ScreenCapture::ReadScreen();
+    if (!image) {
+        Log::Warning("Share: no picture of the screen to share; sharing the text alone");
+        return {};
+    }
+    if (!IsScreenshotName(screenshotName) || screenshotName.find('/') != std::string::npos) {
+        Log::Warning("Share: " + Log::Quote(screenshotName) + " is no name for a screenshot; sharing the text alone");
+        return {};
+    }
+    const fs::path folder = CacheFolder::Path();
+    RemoveEarlierScreenshots(folder);
+    const fs::path path = folder / screenshotName;
+    if (!ScreenCapture::WritePng(*image, path.string())) {
+        Log::Warning("Share: the screenshot could not be written; sharing the text alone");
+        return {};
+    }
+    return path.string();
+}
+
+const OperationTable& NativeScreenshotSharing::Operations() const {
+    static const OperationTable table =
+        OperationTable::For<NativeScreenshotSharing>().Add("ShareScreenshot", &NativeScreenshotSharing::ShareScreenshot);
+    return table;
+}
+
+}  // namespace game

@@ -1,0 +1,57 @@
+#include "scenes/OverlayKit.h"
+
+#include "scenes/art/ArtKit.h"
+
+namespace scenes::kit {
+
+using namespace engine;
+
+GameObject& Element(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position) {
+    GameObject& o = GameObject::Create(name, &parent.GetTransform());
+    RectTransform::Of(o).SetAnchors(anchor, anchor).SetSize(size).SetPosition(position);
+    return o;
+}
+
+GameObject& Fill(const std::string& name, GameObject& parent) {
+    GameObject& o = GameObject::Create(name, &parent.GetTransform());
+    RectTransform::Of(o).Stretch();
+    return o;
+}
+
+UiImage& Paint(GameObject& o, SpriteRef sprite, const Color& color, bool raycast) {
+    UiImage& image = o.AddComponent<UiImage>();
+    image.sprite = std::move(sprite);
+    image.color = color;
+    image.raycastTarget = raycast;
+    return image;
+}
+
+Text& Label(GameObject& o, const std::string& text, float size, const Color& color, TextAnchor alignment, bool bold) {
+    Text& label = o.AddComponent<Text>();
+    label.text = text;
+    label.fontSize = size;
+    label.alignment = alignment;
+    label.bold = bold;
+    label.color = color;
+    label.raycastTarget = false;
+    return label;
+}
+
+GameObject& Button(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position,
+                   unsigned color, const std::string& caption, float fontSize, std::function<void()> onClick) {
+    GameObject& b = Element(name, parent, anchor, size, position);
+    Paint(b, art::Button(), Color::Hex(color), true);
+    b.AddComponent<engine::Button>().AddOnClick(std::move(onClick));
+    Label(Fill("Text", b), caption, fontSize, Color::White());
+    return b;
+}
+
+GameObject& Box(GameObject& layer, Vector2 size, const std::string& title) {
+    GameObject& box = Element("Box", layer, {0.5f, 0.5f}, size, {0, 0});
+    // The box takes the presses that miss its buttons, so nothing falls through to the dimming.
+    Paint(box, art::RoundedPanel(), Color::Hex(kBoxColor), true);
+    Label(Element("Title", box, {0.5f, 1}, {size.x - 40, 60}, {0, -50}), title, 40, Color::Hex(kGold));
+    return box;
+}
+
+}  // namespace scenes::kit

@@ -1,0 +1,33 @@
+#pragma once
+// Small builders for the screens the game draws on the overlay for the platform's services
+// (the achievements and leaderboards, the share sheet): boxes, labels and buttons laid out in
+// canvas units of the reference canvas.
+#include <functional>
+#include <string>
+
+#include "engine/core/Core.h"
+#include "engine/ui/Ui.h"
+
+namespace scenes::kit {
+
+// A child at `position` from `anchor` (a point of the parent), of `size`.
+engine::GameObject& Element(const std::string& name, engine::GameObject& parent, engine::Vector2 anchor,
+                            engine::Vector2 size, engine::Vector2 position);
+// A child that fills its parent.
+engine::GameObject& Fill(const std::string& name, engine::GameObject& parent);
+engine::UiImage& Paint(engine::GameObject& o, engine::SpriteRef sprite, const engine::Color& color, bool raycast = false);
+engine::Text& Label(engine::GameObject& o, const std::string& text, float size, const engine::Color& color,
+                    engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter, bool bold = true);
+// A rounded button with a caption that runs `onClick`.
+engine::GameObject& Button(const std::string& name, engine::GameObject& parent, engine::Vector2 anchor,
+                           engine::Vector2 size, engine::Vector2 position, unsigned color, const std::string& caption,
+                           float fontSize, std::function<void()> onClick);
+// The screens' box: a dark rounded panel in the middle with a title along its top.
+engine::GameObject& Box(engine::GameObject& layer, engine::Vector2 size, const std::string& title);
+
+inline constexpr unsigned kBoxColor = 0x14233C;
+inline constexpr unsigned kRowColor = 0x1E3354;
+inline constexpr unsigned kGold = 0xFFD23F;
+inline constexpr unsigned kCloseColor = 0x7F8C8D;
+
+}  // namespace scenes::kit
