@@ -241,6 +241,14 @@ bool OpenPitch() {
     return g_OpenPitch;
 }
 
+const std::vector<MeshRef>& BallMeshes() { return Balls().meshes; }
+const std::vector<MaterialRef>& BallMaterials() { return Balls().materials; }
+
+void DressSkinFigure(GameObject& parent, int skin) {
+    if (skin < 0 || skin >= static_cast<int>(Skins().size())) skin = 0;
+    DressFigure(parent, Skins()[static_cast<std::size_t>(skin)], false);
+}
+
 void BuildObstaclePools(GameLogic& logic, GameObject& obstaclesParent) {
     GameLogic::ObstacleSet* sets[kObstacleSkinCount] = {
         &logic.m_DefaultObstacle, &logic.m_AlienObstacle,   &logic.m_BodyBuilder,      &logic.m_VelmorObstacle,

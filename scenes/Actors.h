@@ -6,6 +6,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Template.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "scenes/MatchTuning.h"
 
 namespace engine {
@@ -32,6 +34,11 @@ bool OpenPitch();
 
 // Fills the logic's eight figure sets with hidden figures under `obstaclesParent`.
 void BuildObstaclePools(game::GameLogic& logic, engine::GameObject& obstaclesParent);
+// The forty balls' looks, by ball number: the meshes and materials the match ball wears.
+const std::vector<engine::MeshRef>& BallMeshes();
+const std::vector<engine::MaterialRef>& BallMaterials();
+// One wall figure of obstacle skin `skin` (0 to 7), dressed as in a match, under `parent`.
+void DressSkinFigure(engine::GameObject& parent, int skin);
 // The ball's look switcher and its capsule (for the oblong ball) on the ball template's root.
 void AddBallLooks(engine::GameObject& ballRoot, engine::GameObject& model, float radius);
 // The goalkeeper, and the wall where a real free-kick wall would stand, on a level template.

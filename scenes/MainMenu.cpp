@@ -16,6 +16,7 @@
 #include "scenes/AdsSetup.h"
 #include "scenes/DailyGiftPanel.h"
 #include "scenes/GameServicesScreens.h"
+#include "scenes/ShopPanel.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/art/ArtKit.h"
 
@@ -214,6 +215,8 @@ void BuildMainMenu(Scene&) {
                                            art::PodiumIcon(96), "RANKS", menu, &MenuController::ShowLeaderboards);
     IconButton("Btn_Rate", row, {0.5f, 0.5f}, {240, 0}, 0xF1C40F, art::StarIcon(96), "RATE", menu,
                &MenuController::OpenStoreLink);
+
+    BuildShopPanel(canvas, menu);
 
     // The top bar: coins on the left, the sound switch on the right.
     GameObject& coins = MenuButton("Btn_Coins", canvas, {0, 1}, {220, 76}, {130, -60}, 0x000000, "", 0, menu,

@@ -12,6 +12,7 @@
 #include "engine/render/ImagePaint.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/StockImages.h"
+#include "engine/render/UiModel.h"
 #include "game/match/PickupBob.h"
 #include "game/ui/ScrollingUV.h"
 #include "game/ui/ScrollingUV_Banner.h"
@@ -403,6 +404,90 @@ void DressTutorialBonus(GameObject& bonusBall, GameObject& arrow) {
         half.GetTransform().SetLocalPosition({side * 0.11f, 0.0f, 0.0f});
         half.GetTransform().SetLocalEulerAngles({0.0f, 0.0f, -side * 40.0f});
     }
+}
+
+void BuildStadiumPreview(GameObject& root, UiModel& view, int stadium) {
+    if (stadium < 0 || stadium >= kStadiumCount) stadium = 0;
+    const StadiumLook& look = kLooks[stadium];
+    const Art& art = TheArt();
+    const bool sand = look.pitch != 0xFFFFFF && !look.night;
+    auto piece = [&](const std::string& name, MeshRef mesh, MaterialRef material, const Vector3& at) -> GameObject& {
+        GameObject& o = Visual(name, &root, std::move(mesh), std::move(material));
+        o.GetTransform().SetLocalPosition(at);
+        return o;
+    };
+    // From behind a ball some twenty metres out, looking down at the goal as a match does.
+    view.center = {0, 2.5f, 0};
+    view.cameraEuler = {5, 0, 0};
+    view.fieldOfView = 38.0f;
+    view.size = 2.0f * 20.0f * std::tan(19.0f * Mathf::Deg2Rad);
+    if (look.night) {
+        view.lightEuler = {70, 20, 0};
+        view.lightColor = Color(0.94f, 0.97f, 1.0f, 1.0f);
+        view.lightIntensity = 1.1f;
+        view.ambient = Color(0.2f, 0.22f, 0.28f, 1.0f);
+    }
+
+    // The sky over the stand: the band of the sky's wrap just above the horizon.
+    auto sky = std::make_shared<Material>("PreviewSky", Color::White(), Shading::Unlit);
+    sky->SetMainTexture(look.night ? NightSkyArt() : art.sky);
+    sky->SetMainTextureScale({0.3f, 0.3f});
+    sky->SetMainTextureOffset({0.35f, 0.5f});
+    sky->doubleSided = true;
+    piece("PreviewSky", Mesh::Quad(200, 90), sky, {0, 40, 70});
+
+    // The stand behind the goal, the crowd filling its middle.
+    const float h = look.standHeight;
+    auto crowd = std::make_shared<Material>("Crowd", Color::White(), Shading::Unlit);
+    crowd->SetMainTexture(CrowdOf(stadium));
+    const float filled = 90.0f * look.crowdShare;
+    crowd->SetMainTextureScale({filled / 15.0f, std::max(1.0f, h / 9.0f)});
+    piece("PreviewCrowd", Mesh::Quad(filled, h), crowd, {0, h * 0.5f, 15.95f});
+    if (look.crowdShare < 1.0f) piece("PreviewStand", Mesh::Quad(90, h), Lit("Stand", Color::Hex(0x9E9E9E)), {0, h * 0.5f, 15.97f});
+    if (look.night) {
+        // The floodlit roof's dark fascia with its lamp banks.
+        piece("PreviewFascia", Mesh::Box({90, 1.8f, 0.8f}), Lit("RoofFascia", Color::Hex(0x263238)), {0, h - 0.9f, 15.5f});
+        auto lamp = std::make_shared<Material>("Floodlight", Color(1.0f, 1.0f, 0.94f, 1.0f), Shading::Unlit);
+        static const ImageRef haloImage = StockImages::SoftCircle(64);
+        auto halo = std::make_shared<Material>("FloodlightHalo", Color(1.0f, 0.96f, 0.84f, 0.7f), Shading::Unlit);
+        halo->SetMainTexture(haloImage);
+        halo->blend = BlendMode::Additive;
+        for (float x = -36.0f; x <= 36.0f; x += 9.0f) {
+            piece("PreviewLamps", Mesh::Box({2.6f, 1.04f, 0.3f}), lamp, {x, h - 0.9f, 14.95f});
+            piece("PreviewLampsGlow", Mesh::Quad(1, 1), halo, {x, h - 0.9f, 14.55f}).GetTransform().SetLocalScale({12, 12, 1});
+        }
+    }
+
+    auto boards = std::make_shared<Material>("Boards", Color::White(), Shading::Unlit);
+    boards->SetMainTexture(art.boards);
+    boards->SetMainTextureScale({4, 1});
+    piece("PreviewBoards", Mesh::Quad(60, 1), boards, {0, 0.5f, 6});
+
+    const float length = art::PitchPlaneLength();
+    piece("PreviewPitch", Mesh::Plane(art::PitchPlaneWidth(), length, 1),
+          sand ? Lit("Sand", Color::White(), SandPitchArt()) : Lit("Pitch", Color::Hex(look.pitch), art.pitch),
+          {0, 0, -(art::kPitchHalfLength + art::kPitchMargin) + length * 0.5f});
+    auto grass = sand ? Lit("Sand", Color::Hex(look.surround)) : Lit("Grass", Color::Hex(look.surround), art.grass);
+    grass->SetMainTextureScale({60, 60});
+    piece("PreviewSurround", Mesh::Plane(240, 240, 1), grass, {0, -0.02f, -40});
+
+    // The goal: posts, crossbar and the back of the net.
+    auto white = Lit("Posts", Color::Hex(0xF4F4F4));
+    white->SetFloat("_Glossiness", 0.4f);
+    const float hw = kGoalWidth * 0.5f, r = kPostThickness * 0.5f;
+    for (float x : {-hw - r, hw + r})
+        piece("PreviewPost", Mesh::Cylinder(r, kGoalHeight + kPostThickness), white, {x, (kGoalHeight + kPostThickness) * 0.5f, r});
+    piece("PreviewCrossbar", Mesh::Cylinder(r, kGoalWidth + 2 * kPostThickness), white, {0, kGoalHeight + r, r})
+        .GetTransform()
+        .SetLocalEulerAngles({0, 0, 90});
+    auto net = Lit("Net", Color::White(), art.net);
+    net->blend = BlendMode::Transparent;
+    net->doubleSided = true;
+    net->SetMainTextureScale({30, 10});
+    piece("PreviewNet", Mesh::Quad(kGoalWidth, kGoalHeight), net, {0, kGoalHeight * 0.5f, kGoalDepth});
+
+    // The view draws these itself; the world's passes must not.
+    for (MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>(true)) renderer->SetEnabled(false);
 }
 
 }  // namespace scenes

@@ -4,6 +4,7 @@
 // builds the same scene and simply never draws it.
 namespace engine {
 class GameObject;
+class UiModel;
 }
 
 namespace scenes {
@@ -30,6 +31,10 @@ struct StadiumLook {
 const StadiumLook& LookOf(int stadium);
 inline constexpr int kStadiumCount = 4;
 
+// A small view of stadium `stadium` for the shop, seen from a kicker's spot: its sky, stand
+// and crowd, boards, pitch and goal in the match's own materials, under its own light. The
+// pieces go under `root`, their renderers switched off; `view` draws them.
+void BuildStadiumPreview(engine::GameObject& root, engine::UiModel& view, int stadium);
 // The pitch, goal, stands, sky and sun of stadium `stadium`.
 void DressStadium(int stadium);
 // The ball's model and ready marker (the ball template's children).

@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
+#include "game/actors/BallVariator.h"
 #include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
 #include "game/ui/GameplayMenuController.h"
@@ -294,6 +295,19 @@ nlohmann::ordered_json Runner::Report() const {
                            {"currentTime", logic->currentTime},
                            {"gameOver", game::Global::m_GameOver},
                            {"paused", game::Global::m_IsPaused}};
+        // What the pitch shows, whatever the profile says: the look the ball wears and the
+        // skins of the wall figures standing on the pitch.
+        const game::BallVariator* look =
+            logic->m_LatestBC ? logic->m_LatestBC->GetComponent<game::BallVariator>() : nullptr;
+        nlohmann::ordered_json skins = nlohmann::ordered_json::array();
+        for (std::size_t skin = 0; skin < logic->m_AllObstacles.size(); ++skin)
+            for (const Handle<GameObject>& figure : logic->m_AllObstacles[skin])
+                if (figure && figure->ActiveInHierarchy()) {
+                    skins.push_back(skin);
+                    break;
+                }
+        report["match"]["onPitch"] = {{"ball", look ? nlohmann::ordered_json(look->m_ID) : nlohmann::ordered_json()},
+                                      {"wallSkins", std::move(skins)}};
     } else {
         report["match"] = nullptr;
     }

@@ -160,6 +160,21 @@ void GlUiPainter::PopClip() {
     if (!clips_.empty()) clips_.pop_back();
 }
 
+bool GlUiPainter::ModelVisible(const Rect& rect) const {
+    const Rect shown = clips_.empty() ? rect : IntersectRects(rect, clips_.back());
+    return modelDrawer && shown.width > 0 && shown.height > 0 && shown.x < static_cast<float>(width_) &&
+           shown.y < static_cast<float>(height_) && shown.x + shown.width > 0 && shown.y + shown.height > 0;
+}
+
+void GlUiPainter::DrawModel(UiModelDraw draw) {
+    if (!modelDrawer || draw.parts.empty()) return;
+    if (!clips_.empty()) draw.clip = IntersectRects(draw.clip, clips_.back());
+    if (draw.clip.width <= 0 || draw.clip.height <= 0) return;
+    Flush();
+    modelDrawer(draw);
+    ++drawCalls_;
+}
+
 void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uv, const Color& col, unsigned texture) {
     UseTexture(texture);
     const Vertex v[4] = {{c[0].x, c[0].y, 0, uv.x, uv.y, col.r, col.g, col.b, col.a},

@@ -3,9 +3,11 @@
 // DejaVu Sans through the glyph atlas, and nested clip rectangles. Quads are batched and
 // drawn when the texture or the clip changes, at the end of the UI pass, and before a screen
 // capture, so the canvas may paint at any time between BeginRender and the end of the frame.
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/render/UiModel.h"
 #include "engine/ui/UiPainter.h"
 
 namespace engine {
@@ -32,7 +34,7 @@ public:
     void PopClip() override {}
 };
 
-class GlUiPainter : public UiPainter {
+class GlUiPainter : public UiPainter, public UiModelPainter {
 public:
     explicit GlUiPainter(gl::TextureCache& textures);
     ~GlUiPainter() override;
@@ -55,6 +57,11 @@ public:
     Vector2 MeasureText(std::string_view text, float fontSize, bool bold = false) override;
     void PushClip(const Rect& rect) override;
     void PopClip() override;
+    // Draws what is queued, then hands the model, clipped, to `modelDrawer` (the renderer's
+    // lit pass); the next quads set their own state again.
+    bool ModelVisible(const Rect& rect) const override;
+    void DrawModel(UiModelDraw draw) override;
+    std::function<void(const UiModelDraw&)> modelDrawer;
 
     int QuadsLastFrame() const { return quadsLastFrame_; }
     int DrawCallsLastFrame() const { return drawCallsLastFrame_; }

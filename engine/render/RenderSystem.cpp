@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/StockImages.h"
+#include "engine/render/UiModel.h"
 
 namespace engine {
 
@@ -259,6 +260,7 @@ RenderSystem::RenderSystem(Window& window)
     glBindVertexArray(0);
 
     r.painter = std::make_unique<GlUiPainter>(r.textures);
+    r.painter->modelDrawer = [this](const UiModelDraw& draw) { DrawUiModel(draw); };
     r.softCircle = StockImages::SoftCircle(64);
     if (!r.lit.id || !r.shadowProgram || !r.skyProgram || !r.colouredProgram)
         Log::Error("RenderSystem: a shader failed to build; parts of the scene will be missing");
@@ -613,6 +615,70 @@ void RenderSystem::DrawMesh(FrameView& v, const DrawItem& item) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.start) * sizeof(std::uint32_t)));
     ++stats_.drawCalls;
+}
+
+void RenderSystem::DrawUiModel(const UiModelDraw& draw) {
+    Impl& r = *impl_;
+    const LitProgram& L = r.lit;
+    if (!L.id) return;
+    FrameView v;
+    v.width = window_.Width();
+    v.height = window_.Height();
+    std::vector<DrawItem> opaque, transparent;
+    for (const UiModelDraw::Part& part : draw.parts) {
+        GpuMesh* gm = r.Upload(part.mesh);
+        if (!gm) continue;
+        for (std::size_t i = 0; i < part.materials.size(); ++i) {
+            const Material* mat = part.materials[i];
+            if (!mat) continue;
+            DrawItem item;
+            item.model = &part.model;
+            item.mesh = gm;
+            item.source = part.mesh.get();
+            item.material = mat;
+            item.sub = part.mesh->GetSubMesh(static_cast<int>(i));
+            item.receiveShadows = false;
+            (mat->IsTransparent() ? transparent : opaque).push_back(item);
+        }
+    }
+    // Its own little view: the rectangle, cleared of depth only, clipped to what shows.
+    const auto px = [](float f) { return static_cast<int>(std::lround(f)); };
+    glViewport(px(draw.rect.x), px(draw.rect.y), std::max(1, px(draw.rect.width)), std::max(1, px(draw.rect.height)));
+    glEnable(GL_SCISSOR_TEST);
+    const int x0 = static_cast<int>(std::floor(draw.clip.x)), y0 = static_cast<int>(std::floor(draw.clip.y));
+    const int x1 = static_cast<int>(std::ceil(draw.clip.x + draw.clip.width));
+    const int y1 = static_cast<int>(std::ceil(draw.clip.y + draw.clip.height));
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    glUseProgram(L.id);
+    const Matrix4x4 none = Matrix4x4::Identity();
+    glUniformMatrix4fv(L.viewProj, 1, GL_FALSE, draw.viewProj.m);
+    glUniformMatrix4fv(L.lightViewProj, 1, GL_FALSE, none.m);
+    glUniform3f(L.lightDir, draw.lightDirection.x, draw.lightDirection.y, draw.lightDirection.z);
+    glUniform3f(L.lightColor, draw.lightColor.r, draw.lightColor.g, draw.lightColor.b);
+    glUniform3f(L.ambient, draw.ambient.r, draw.ambient.g, draw.ambient.b);
+    glUniform3f(L.cameraPos, draw.cameraPosition.x, draw.cameraPosition.y, draw.cameraPosition.z);
+    glUniform3f(L.fogColor, 0, 0, 0);
+    glUniform1f(L.fogDensity, 0.0f);
+    glUniform1f(L.shadowStrength, 0.0f);
+    glUniform1i(L.texture, 0);
+    glUniform1i(L.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, r.shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+    for (const DrawItem& item : opaque) DrawMesh(v, item);
+    v.bound = nullptr;
+    for (const DrawItem& item : transparent) DrawMesh(v, item);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glFrontFace(GL_CCW);
+    glViewport(0, 0, v.width, v.height);
 }
 
 // Particles and trails, back to front by kind.

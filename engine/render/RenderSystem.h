@@ -15,6 +15,8 @@
 
 namespace engine {
 
+struct UiModelDraw;
+
 // Holds GL objects of the window's context: create it after its Window and destroy it before.
 class RenderSystem : public EngineSystem {
 public:
@@ -81,6 +83,8 @@ private:
     void TransparentPass(FrameView& v);
     void EffectsPass(FrameView& v);
     void DrawMesh(FrameView& v, const DrawItem& item);
+    // A model inside a UI rectangle (UiModel), lit like the world, over what is drawn so far.
+    void DrawUiModel(const UiModelDraw& draw);
     std::unique_ptr<Impl> impl_;
     Window& window_;
     Engine* engine_;  // the engine it was made for

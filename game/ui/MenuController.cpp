@@ -7,6 +7,7 @@
 #include "engine/storage/Prefs.h"
 #include "game/profile/CleanPreviousData.h"
 #include "game/profile/InventoryController.h"
+#include "game/profile/ShopController.h"
 #include "game/rewards/DailyQuests.h"
 #include "game/rewards/GameServicesController.h"
 #include "game/services/CoinsMenuController.h"
@@ -172,21 +173,34 @@ void MenuController::OpenDailyGifts_Invoke() {
     if (DailyQuests* quests = DailyQuests::m_Instance.Get()) quests->OpenDailyQuest();
 }
 
-// The shop and the coins panel come with their own features; until their controllers exist
-// these buttons leave the menu as it is.
 void MenuController::CloseDailyGifts_Invoke() {
     if (DailyQuests* quests = DailyQuests::m_Instance.Get()) quests->CloseQuestPanel();
     SetShown(m_CoinsButton, true);
     SetShown(m_Menu, true);
 }
-void MenuController::OpenShop_Invoke() {}
+void MenuController::OpenShop_Invoke() {
+    ShopController* shop = m_ShopController.Get();
+    if (!shop) {
+        Log::Error("Menu: the scene has no shop to open");
+        return;
+    }
+    shop->EnableShopLoading(true);
+    SetShown(m_CoinsButton, false);
+    SetShown(m_Menu, false);
+    shop->EnableShop(true);
+}
 void MenuController::CloseShop_Invoke() {
+    if (ShopController* shop = m_ShopController.Get()) {
+        shop->EnableShopLoading(true);
+        shop->EnableShop(false);
+    }
     SetShown(m_CoinsButton, true);
     SetShown(m_Menu, true);
     m_ShopActivated = false;
 }
-// The coins panel takes the place of the main panel (or of the shop, once the shop can send the
-// player here) and gives it back.
+// The coins panel takes the place of the main panel (or of the shop while m_ShopActivated is
+// set, which nothing sets: the shop closes itself before it sends the player here) and gives it
+// back.
 void MenuController::OpenCoinsShop_Invoke() {
     CoinsMenuController* coins = CoinsMenuController::m_Instance.Get();
     // Without the panel there is nothing to show in the main panel's place.
@@ -195,14 +209,20 @@ void MenuController::OpenCoinsShop_Invoke() {
         return;
     }
     coins->EnableShopLoading(true);
-    if (!m_ShopActivated) SetShown(m_Menu, false);
+    if (!m_ShopActivated)
+        SetShown(m_Menu, false);
+    else if (ShopController* shop = m_ShopController.Get())
+        shop->EnableShop(false);
     coins->EnableShop(true);
     SetShown(m_CoinsButton, false);
 }
 void MenuController::CloseCoinsShop_Invoke() {
     CoinsMenuController* coins = CoinsMenuController::m_Instance.Get();
     if (coins) coins->EnableShopLoading(true);
-    if (!m_ShopActivated) SetShown(m_Menu, true);
+    if (!m_ShopActivated)
+        SetShown(m_Menu, true);
+    else if (ShopController* shop = m_ShopController.Get())
+        shop->EnableShop(true);
     if (coins) coins->EnableShop(false);
     SetShown(m_CoinsButton, true);
 }
@@ -229,7 +249,9 @@ void MenuController::OpenStoreLink() {
 void MenuController::UpdateSoundMore(bool _On) {
     for (const Handle<GameObject>& h : m_SoundMore)
         if (GameObject* o = h.Get()) MoveUp(*o, _On ? 115.0f : -115.0f);
-    // The shop's buttons move by 135 as well once the shop exists.
+    if (ShopController* shop = m_ShopController.Get())
+        for (const Handle<Button>& h : shop->m_ShopButtons)
+            if (Button* b = h.Get()) MoveUp(b->GetGameObject(), _On ? 135.0f : -135.0f);
 }
 
 // --- state -----------------------------------------------------------------------------------

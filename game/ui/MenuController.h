@@ -12,6 +12,8 @@
 
 namespace game {
 
+class ShopController;
+
 // The scene of the equipped stadium (stadium i is scene i + 1). A record with no stadium in
 // use would send every game type back to the menu; it plays the first stadium instead.
 int EquippedStadiumScene();
@@ -27,6 +29,7 @@ public:
     engine::Handle<engine::GameObject> m_PanelVideoLoading;
     engine::Handle<engine::GameObject> m_PanelVideoFailed;
     engine::Handle<engine::GameObject> m_ForceUpdate;
+    engine::Handle<ShopController> m_ShopController;
     engine::Handle<engine::GameObject> m_PanelLeaderboard;
     engine::Handle<engine::GameObject> m_ButtonLeaderboard;
     engine::Handle<engine::GameObject> m_ButtonDailyGift;

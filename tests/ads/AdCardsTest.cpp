@@ -53,6 +53,11 @@ TEST_F(AdCardsTest, TheBannerRunsAlongTheBottomUnderTheMenusBottomRow) {
             EXPECT_TRUE(ui.ClickPath("Canvas/DailyQuests/PanelDailyGifts/Btn_Close"));
             Frames(30);
         }
+        if (std::string(button) == "Btn_Shop") {
+            // So does the shop.
+            EXPECT_TRUE(ui.ClickPath("Canvas/Shop/ShopMenu/Btn_Close"));
+            Frames(30);
+        }
         // The awards and ranks buttons open their screens over the menu: closed for the next.
         for (const char* close : {"Overlay/AchievementsScreen/Box/Btn_Close", "Overlay/LeaderboardsScreen/Box/Btn_Close"})
             if (ui.ScreenRectOf(close)) {

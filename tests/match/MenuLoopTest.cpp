@@ -8,6 +8,7 @@
 #include "engine/services/InAppReview.h"
 #include "engine/services/UrlOpener.h"
 #include "game/rewards/GameOverController.h"
+#include "game/profile/ShopController.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "tests/match/MatchFixture.h"
@@ -215,18 +216,13 @@ TEST_F(MenuLoopTest, CoinsFromAVideoAreAddedSavedAndShownAtOnce) {
     EXPECT_EQ(InventoryController::m_PlayerData->m_Coins, before + 15);
 }
 
-TEST_F(MenuLoopTest, PanelsOfLaterFeaturesLeaveTheMenuAsItIsAndTheStoreLinkOpens) {
-    MenuController& menu = OpenMenu();
+// Every panel of the menu has landed (the shop, the coins panel, the gifts, the game services'
+// screens, each with tests of its own); the rate button is the one left that opens no panel.
+TEST_F(MenuLoopTest, TheRateButtonOpensTheStorePage) {
+    OpenMenu();
     // The first launch's daily gift comes over the menu a second in; claimed, it is gone.
     Frames(30);
     ASSERT_TRUE(ui.ClickPath("Canvas/DailyQuests/ClaimMenu/Body/Btn_Claim"));
-    for (const char* path : {"Canvas/Menu/BottomBar/Btn_Shop"}) {
-        SCOPED_TRACE(path);
-        ASSERT_TRUE(ui.ClickPath(path));
-        Frames(30);
-        EXPECT_TRUE(Shown(menu.m_Menu));
-        EXPECT_TRUE(Shown(menu.m_CoinsButton));
-    }
     EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
     Global::m_StoreLink = "https://example.org/curlshot";
     ASSERT_TRUE(ui.ClickPath("Canvas/Menu/BottomBar/Btn_Rate"));
@@ -239,10 +235,18 @@ TEST_F(MenuLoopTest, UpdateSoundMoreSlidesTheExtraControls) {
     MenuController& menu = OpenMenu();
     GameObject* sound = menu.m_SoundMore.at(0).Get();
     const float y = sound->GetTransform().LocalPosition().y;
+    ASSERT_NE(menu.m_ShopController.Get(), nullptr);
+    std::vector<float> tabs;
+    for (const auto& tab : menu.m_ShopController->m_ShopButtons) tabs.push_back(tab->GetTransform().LocalPosition().y);
+    ASSERT_EQ(tabs.size(), 3u);
     menu.UpdateSoundMore(true);
     EXPECT_FLOAT_EQ(sound->GetTransform().LocalPosition().y, y + 115);
+    for (std::size_t i = 0; i < tabs.size(); ++i)
+        EXPECT_FLOAT_EQ(menu.m_ShopController->m_ShopButtons[i]->GetTransform().LocalPosition().y, tabs[i] + 135);
     menu.UpdateSoundMore(false);
     EXPECT_FLOAT_EQ(sound->GetTransform().LocalPosition().y, y);
+    for (std::size_t i = 0; i < tabs.size(); ++i)
+        EXPECT_FLOAT_EQ(menu.m_ShopController->m_ShopButtons[i]->GetTransform().LocalPosition().y, tabs[i]);
 }
 
 TEST_F(MenuLoopTest, EscapeQuitsFromTheMenu) {

@@ -7,6 +7,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/UiModel.h"
+#include "engine/ui/Ui.h"
 #include "scenes/art/ArtKit.h"
 
 using namespace engine;
@@ -190,6 +192,53 @@ TEST_F(Windowed, EffectsAndUiPartsDrawWithoutErrors) {
     EXPECT_TRUE(renderer->LastFrameStats().shadows);
     EXPECT_FALSE(log.Contains(LogLevel::Error, "Shader"));
     EXPECT_EQ(img.width, 540);
+}
+
+// A red ball as a UI model, half of it past the edge of a mask, a green square over its
+// lower half drawn after it: the model is lit, clipped, and leaves the UI's state as it was.
+TEST_F(Windowed, AUiModelDrawsItsMeshesLitInsideItsRectangleAndTheMaskOnly) {
+    UiSystem ui{engine};
+    Canvas::SetPainter(&renderer->Painter());
+    GameObject& canvas = Make("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& mask = Make("Mask", &canvas.GetTransform());
+    RectTransform::Of(mask).SetAnchors({0, 0}, {0.5f, 1}).SetSize({0, 0});
+    mask.AddComponent<RectMask>();
+    GameObject& view = Make("Model", &mask.GetTransform());
+    RectTransform::Of(view).SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f}).SetSize({320, 320}).SetPosition({160, 0});
+    UiModel& model = view.AddComponent<UiModel>();
+    model.size = 1.1f;
+    GameObject& ball = Make("Ball", &view.GetTransform());
+    ball.AddComponent<MeshFilter>(Mesh::Sphere(0.5f));
+    ball.AddComponent<MeshRenderer>(std::make_shared<Material>("Red", Color{0.85f, 0.1f, 0.1f})).SetEnabled(false);
+    GameObject& cover = Make("Cover", &canvas.GetTransform());
+    RectTransform::Of(cover).SetAnchors({0, 0.5f}, {0, 0.5f}).SetSize({80, 80}).SetPosition({320, -100});
+    cover.AddComponent<UiImage>().color = Color::Green();
+    Frames(1);
+    const RgbImage img = Capture();
+    Canvas::SetPainter(nullptr);
+    ScreenCapture::WritePng(img, (std::filesystem::temp_directory_path() / "curlshot_uimodel_test.png").string());
+
+    const Rect rect = view.GetComponent<RectTransform>()->ScreenRect();
+    const Rect edge = mask.GetComponent<RectTransform>()->ScreenRect();
+    const Vector2 c = rect.Center();
+    ASSERT_LT(edge.x + edge.width, c.x + rect.width * 0.3f);
+    auto at = [&](float dx, float dy) { return img.Pixel(static_cast<int>(c.x + dx), static_cast<int>(c.y + dy)); };
+    auto dark = [](const Color& p) { return p.r < 0.1f && p.g < 0.1f && p.b < 0.1f; };
+    const float r = rect.height * 0.5f / 1.1f;  // the ball's radius in pixels
+    const Color left = at(-r * 0.5f, r * 0.3f);
+    EXPECT_GT(left.r, left.g + 0.25f) << "red inside the mask";
+    // The day sun comes from above: the top of the ball is brighter than its bottom.
+    EXPECT_GT(at(-r * 0.3f, r * 0.6f).r, at(-r * 0.3f, -r * 0.6f).r + 0.1f);
+    EXPECT_TRUE(dark(at(r * 0.5f, r * 0.3f))) << "clipped past the mask's edge";
+    EXPECT_TRUE(dark(at(-r * 1.3f, 0))) << "nothing outside the ball";
+    // The square drawn after the model covers it.
+    const Rect square = cover.GetComponent<RectTransform>()->ScreenRect();
+    const Color over = img.Pixel(static_cast<int>(square.Center().x), static_cast<int>(square.Center().y));
+    EXPECT_GT(over.g, 0.9f);
+    EXPECT_LT(over.r, 0.1f);
+    // The world's passes leave the model's renderer alone.
+    EXPECT_EQ(renderer->LastFrameStats().meshes, 0);
 }
 
 }  // namespace
