@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/scenario/Bot.h"
@@ -25,6 +26,10 @@
 #include "engine/input/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/AppLinkOpener.h"
+#include "engine/services/Attribution.h"
+#include "engine/services/DeepLinkHandoff.h"
+#include "engine/services/Https.h"
 #include "engine/services/DesktopNotifications.h"
 #include "engine/services/UrlOpener.h"
 #include "engine/storage/DataFolder.h"
@@ -58,6 +63,7 @@ struct Options {
     std::string equip;
     std::string record;
     std::string replay;
+    std::string caFile;
     std::string sendNotification;
     std::string openedFromNotification;
     bool fps = false;
@@ -110,6 +116,29 @@ std::int32_t FreshSeed() {
     return static_cast<std::int32_t>(bits & 0x7FFFFFFFu);
 }
 
+// The desktop starts the game for a link as `curlshot --deep-link URL` (dist/curlshot.desktop):
+// the argument after the flag is the link whatever it holds, even one that starts with '-', so a
+// link can never pass for another option. Taken out of argv before the options are read; the
+// flag alone at the end (the desktop had no link to give) is an ordinary start.
+std::optional<std::string> TakeDeepLink(int& argc, char** argv) {
+    std::optional<std::string> link;
+    int out = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--deep-link") {
+            if (i + 1 < argc) link = argv[++i];
+            continue;
+        }
+        if (arg.rfind("--deep-link=", 0) == 0) {
+            link = std::string(arg.substr(12));
+            continue;
+        }
+        argv[out++] = argv[i];
+    }
+    argc = out;
+    return link;
+}
+
 // A notification slot given on the command line; none (and a log line) for anything else.
 std::optional<int> ParseSlot(const char* flag, const std::string& text) {
     long long id = -1;
@@ -154,6 +183,7 @@ int SendScheduledNotification(int slot) {
 
 int main(int argc, char** argv) {
     engine::GameData::SetProgramName(argc > 0 ? argv[0] : nullptr);
+    const std::optional<std::string> deepLink = TakeDeepLink(argc, argv);
     Options opt;
     CLI::App app{"Curlshot: swipe, curl the ball past the wall, score."};
     app.add_flag("--headless", opt.headless, "Run without a window or sound, at a fixed frame duration");
@@ -181,6 +211,11 @@ int main(int argc, char** argv) {
     app.add_option("--replay", opt.replay,
                    "Play a recording made with --record again, headless, from the same start with the same frame "
                    "durations and input; --report writes its report (see README)");
+    app.add_option("--ca-file", opt.caFile,
+                   "Trust only the certificate authorities in this PEM file for the game's HTTPS requests "
+                   "(for the local tournament sandbox, scripts/duv-sandbox)");
+    app.footer("curlshot --deep-link URL starts the game for a tournament link (curlshot://...); "
+               "with a game already running, it hands the link to that game and exits.");
     app.add_option("--send-notification", opt.sendNotification,
                    "Show scheduled notification N now and exit (run by the desktop's timers while the game is closed)");
     app.add_option("--opened-from-notification", opt.openedFromNotification,
@@ -233,6 +268,7 @@ int main(int argc, char** argv) {
         opt.headless = true;
         // Playing a session again must not open the store page again in a browser.
         engine::UrlOpener::SetCurrent(std::make_shared<engine::RecordingUrlOpener>());
+        engine::AppLinkOpener::SetCurrent(std::make_shared<engine::RecordingAppLinkOpener>());
         opt.scene = replay->scene;
         opt.size = std::to_string(replay->width) + "x" + std::to_string(replay->height);
         opt.gameType = std::to_string(static_cast<int>(replay->gameType));
@@ -264,6 +300,17 @@ int main(int argc, char** argv) {
     if (!ParseSize(opt.size, width, height)) {
         std::fprintf(stderr, "curlshot: --size wants WxH in pixels, such as 540x960, not '%s'\n", opt.size.c_str());
         return 2;
+    }
+    if (!opt.caFile.empty() && !std::filesystem::is_regular_file(opt.caFile)) {
+        std::fprintf(stderr, "curlshot: --ca-file: '%s' is not a file\n", opt.caFile.c_str());
+        return 2;
+    }
+    // One game window takes the links: a second launch for a link hands it over and ends.
+    const std::filesystem::path handoffSocket =
+        opt.headless || replay ? std::filesystem::path{} : engine::DeepLinkHandoff::DefaultSocketPath();
+    if (deepLink && !handoffSocket.empty() && engine::DeepLinkHandoff::SendToRunningGame(handoffSocket, *deepLink)) {
+        engine::Log::Info("The deep link was handed to the game already running");
+        return 0;
     }
     if (opt.headless && !opt.screenshot.empty()) {
         std::fprintf(stderr, "curlshot: --screenshot needs a window; it cannot be combined with --headless\n");
@@ -323,6 +370,12 @@ int main(int argc, char** argv) {
     audioSettings.headless = opt.headless;
     engine.Make<engine::AudioSystem>(audioSettings);
     scenes::RegisterAll(engine);
+    if (!opt.caFile.empty()) engine.Make<engine::CurlHttpClient>(engine).trustedCaFile = opt.caFile;
+    // Made after the engine, so it stops listening before the engine goes.
+    engine::DeepLinkHandoff handoff;
+    if (!handoffSocket.empty())
+        handoff.Listen(engine, handoffSocket, [](const std::string& url) { engine::DesktopAttributionService::Deliver(url); });
+    if (deepLink) engine::DesktopAttributionService::Deliver(*deepLink);
     std::int32_t seed = 0;
     if (replay)
         seed = replay->seed;

@@ -36,6 +36,7 @@
 #include "scenes/Actors.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/StadiumDressing.h"
+#include "scenes/TournamentPanel.h"
 #include "scenes/art/ArtKit.h"
 
 namespace scenes {
@@ -714,6 +715,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     panel.SetActive(false);
 
     BuildGameOver(canvasObject);
+    BuildDUVGameOver(canvasObject);
 
     // The video notices answer the offers of the match-end panels, when the HUD is hidden: they
     // sit on the canvas over those panels, not in the HUD.

@@ -41,6 +41,7 @@ void ShowLoading() {
 
 void PayBeforeLeaving() {
     if (GameOverController* over = GameOverController::instance.Get()) over->PayUnclaimedReward();
+    if (GameOverControllerDUV* duv = GameOverControllerDUV::instance.Get()) duv->PayUnclaimedReward();
 }
 
 bool IsScoringType(GameType type) {

@@ -75,6 +75,9 @@ public:
     void OnCreate() override;
     void OnStart() override;
     void OnUpdate() override;
+    // A platform match left without its submission (Escape, a restart, a new link) ends its
+    // tournament here, so the next match is an ordinary one (game/services/TournamentMatch.cpp).
+    void OnDestroy() override;
 
     // --- match control ---
     void StartGame();
@@ -84,6 +87,8 @@ public:
     void Revive();
     void ReStart();
     void SubmitScore();
+    // Reports the platform match's score and duration and goes back to the menu.
+    void EndDUVTournament(std::int32_t withScore);
     void LoadMenu(float delay);
     void RestartLevel(float delay);
     // Rounds to `digits` decimals, halves to even.

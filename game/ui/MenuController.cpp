@@ -11,6 +11,7 @@
 #include "game/rewards/DailyQuests.h"
 #include "game/rewards/GameServicesController.h"
 #include "game/services/CoinsMenuController.h"
+#include "game/services/DUV_DeepLinkManager.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
@@ -59,10 +60,17 @@ int EquippedStadiumScene() {
 
 void MenuController::OnCreate() {
     instance = this;
-    // The tournament platform's link manager comes with its own feature; nothing to start yet.
+    // Made once per process; only its first Initialize acts.
+    if (DUV::DUV_DeepLinkManager* manager = DUV::DUV_DeepLinkManager::Instance()) manager->Initialize();
 }
 
 void MenuController::OnStart() {
+    // Whatever way a platform match was left, the menu plays ordinary matches until the next
+    // link starts one.
+    if (Global::m_IsDUVTournament) {
+        Log::Info("SetDUVTournament - False (back in the menu without a submission)");
+        Global::m_IsDUVTournament = false;
+    }
     StartRoutine(StartMenu());
 }
 

@@ -79,6 +79,10 @@ public:
     // over flag, copies the game type into GameLogic and lays the HUD out for it.
     static void Init();
 
+    // Starts the tournament platform's match from the main menu: sets m_IsDUVTournament and
+    // presses TimeAttack. Anywhere else it only logs: the platform's match starts from the menu.
+    static void PlayDUVAMatch();
+
     // Copies the addresses from the build settings.
     static void ApplySettings(const BuildSettings& settings);
 };

@@ -1,0 +1,109 @@
+// A second launch hands its deep link to the running game over a Unix socket in a private
+// folder, and the link arrives on the running game's main loop.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/services/DeepLinkHandoff.h"
+#include "tests/duv/LocalPlatform.h"
+#include "tests/harness/Harness.h"
+
+namespace {
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+class HandoffTest : public harness::EngineTest {
+protected:
+    HandoffTest() {
+        std::string pattern = (fs::temp_directory_path() / "curlshot-handoff-XXXXXX").string();
+        runtime = mkdtemp(pattern.data());
+        socket = runtime / "curlshot" / "deep-link.sock";
+    }
+    ~HandoffTest() override {
+        std::error_code ec;
+        fs::remove_all(runtime, ec);
+    }
+    bool Listen(DeepLinkHandoff& h) {
+        return h.Listen(engine, socket, [this](const std::string& url) { received.push_back(url); });
+    }
+    // What a client that ignores the cap would send.
+    void SendRaw(const std::string& bytes) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, socket.c_str());
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        (void)!send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        shutdown(fd, SHUT_WR);
+        char answer;
+        (void)!recv(fd, &answer, 1, 0);
+        close(fd);
+    }
+
+    fs::path runtime;
+    fs::path socket;
+    std::vector<std::string> received;
+};
+
+TEST_F(HandoffTest, ASecondLaunchsLinkArrivesOnTheMainLoopAndOnlyOneGameListens) {
+    DeepLinkHandoff first;
+    ASSERT_TRUE(Listen(first));
+    struct stat st {};
+    ASSERT_EQ(stat(socket.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    DeepLinkHandoff second;
+    EXPECT_FALSE(Listen(second));
+    EXPECT_TRUE(log.Contains("another game already takes the links"));
+
+    const std::string url = "curlshot://open?deep_link_value=1234_abcd";
+    ASSERT_TRUE(DeepLinkHandoff::SendToRunningGame(socket, url));
+    EXPECT_TRUE(received.empty());  // not on the listener's thread
+    ASSERT_TRUE(duvtest::RunUntilReal(engine, [&] { return !received.empty(); }));
+    EXPECT_EQ(received, std::vector<std::string>{url});
+}
+
+TEST_F(HandoffTest, ALinkOverTheCapIsDroppedAndNoGameMeansNoHandOff) {
+    EXPECT_FALSE(DeepLinkHandoff::SendToRunningGame(socket, "curlshot://open?deep_link_value=1_a"));
+    {
+        DeepLinkHandoff game;
+        ASSERT_TRUE(Listen(game));
+        EXPECT_FALSE(DeepLinkHandoff::SendToRunningGame(socket, std::string(5000, 'a')));
+        SendRaw(std::string(5000, 'a'));
+        ASSERT_TRUE(duvtest::RunUntilReal(engine, [&] { return log.Contains("bytes from a later launch was dropped"); }));
+        EXPECT_TRUE(received.empty());
+    }
+    EXPECT_FALSE(fs::exists(socket));
+    EXPECT_FALSE(DeepLinkHandoff::SendToRunningGame(socket, "curlshot://open?deep_link_value=1_a"));
+}
+
+TEST_F(HandoffTest, AFolderOthersCanEnterIsNotUsedButASocketLeftByACrashIs) {
+    fs::create_directories(socket.parent_path());
+    chmod(socket.parent_path().c_str(), 0755);
+    DeepLinkHandoff open;
+    EXPECT_FALSE(Listen(open));
+    EXPECT_TRUE(log.Contains("is not a private folder of this user"));
+
+    chmod(socket.parent_path().c_str(), 0700);
+    {
+        // A socket file nobody listens on any more.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, socket.c_str());
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+    }
+    DeepLinkHandoff game;
+    EXPECT_TRUE(Listen(game));
+    EXPECT_TRUE(DeepLinkHandoff::SendToRunningGame(socket, "curlshot://open?deep_link_value=1_a"));
+}
+
+}  // namespace
