@@ -279,6 +279,14 @@ int main(int argc, char** argv) {
         const std::optional<int> slot = ParseSlot("--send-notification", opt.sendNotification);
         return slot ? SendScheduledNotification(*slot) : 2;
     }
+    // One game window takes the links: a second launch for a link hands it over and ends, before
+    // it would find the data folder in use by that game.
+    const std::filesystem::path handoffSocket =
+        opt.headless || replay ? std::filesystem::path{} : engine::DeepLinkHandoff::DefaultSocketPath();
+    if (deepLink && !handoffSocket.empty() && engine::DeepLinkHandoff::SendToRunningGame(handoffSocket, *deepLink)) {
+        engine::Log::Info("The deep link was handed to the game already running");
+        return 0;
+    }
     // Two copies on one folder would overwrite each other's profile: the second one stops here.
     if (std::string holder; engine::DataFolder::Claim(&holder) == engine::FolderClaim::InUse) {
         const std::string who = "Another copy of Curlshot" + (holder.empty() ? "" : " (process " + holder + ")");
@@ -304,13 +312,6 @@ int main(int argc, char** argv) {
     if (!opt.caFile.empty() && !std::filesystem::is_regular_file(opt.caFile)) {
         std::fprintf(stderr, "curlshot: --ca-file: '%s' is not a file\n", opt.caFile.c_str());
         return 2;
-    }
-    // One game window takes the links: a second launch for a link hands it over and ends.
-    const std::filesystem::path handoffSocket =
-        opt.headless || replay ? std::filesystem::path{} : engine::DeepLinkHandoff::DefaultSocketPath();
-    if (deepLink && !handoffSocket.empty() && engine::DeepLinkHandoff::SendToRunningGame(handoffSocket, *deepLink)) {
-        engine::Log::Info("The deep link was handed to the game already running");
-        return 0;
     }
     if (opt.headless && !opt.screenshot.empty()) {
         std::fprintf(stderr, "curlshot: --screenshot needs a window; it cannot be combined with --headless\n");

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/DeepLinkHandoff.h"
+#include "engine/core/Core.h"
+
 extern char** environ;
 
 namespace {
@@ -37,9 +40,9 @@ protected:
         int status = -1;
         std::string output;  // stdout and stderr together
     };
-    // A short headless run on the data folder.
-    Ran Run() {
-        std::vector<std::string> all{CURLSHOT_PROGRAM, "--headless", "--frames", "30", "--data-dir", data.string()};
+    // A short headless run on the data folder (or the arguments given, then the folder).
+    Ran Run(std::vector<std::string> all = {CURLSHOT_PROGRAM, "--headless", "--frames", "30"}) {
+        all.insert(all.end(), {"--data-dir", data.string()});
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -97,6 +100,48 @@ TEST_F(DataFolderRunTest, AHeadlessRunWhoseLastSaveFailedExitsWithAnError) {
     EXPECT_EQ(ran.status, 1);
     EXPECT_NE(ran.output.find("curlshot: progress could not be saved"), std::string::npos) << ran.output;
     EXPECT_NE(ran.output.find("values are kept for this session only"), std::string::npos) << ran.output;
+}
+
+// A link opened while the game runs starts a second launch on the same data folder: it hands the
+// link to the running game and ends, instead of stopping at the folder that game holds.
+class SecondLaunchTest : public DataFolderRunTest {
+protected:
+    SecondLaunchTest() {
+        std::string pattern = (fs::temp_directory_path() / "curlshot-runtime-XXXXXX").string();
+        runtime = mkdtemp(pattern.data());
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved = old;
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    ~SecondLaunchTest() override {
+        if (saved.empty())
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+        std::error_code ec;
+        fs::remove_all(runtime, ec);
+    }
+    engine::Engine engine;
+    fs::path runtime;
+    std::string saved;
+};
+
+TEST_F(SecondLaunchTest, ALinkHandedToTheRunningGameIsNotStoppedByItsFolderLock) {
+    const int fd = ::open((data / "curlshot.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    std::vector<std::string> links;
+    engine::DeepLinkHandoff game;
+    ASSERT_TRUE(game.Listen(engine, engine::DeepLinkHandoff::DefaultSocketPath(),
+                            [&](const std::string& url) { links.push_back(url); }));
+
+    const std::string url = "curlshot://open?deep_link_value=1234_abcd";
+    const Ran second = Run({CURLSHOT_PROGRAM, "--frames", "30", "--deep-link", url});
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_NE(second.output.find("handed to the game already running"), std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find("Another copy"), std::string::npos) << second.output;
+    engine.RunFrames(1, 1.0f / 60.0f);
+    EXPECT_EQ(links, std::vector<std::string>{url});
+    ::close(fd);
 }
 
 }  // namespace
