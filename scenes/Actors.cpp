@@ -213,7 +213,12 @@ const BallLooks& Balls() {
         for (int n = 0; n < kBallCount; ++n) {
             out.meshes.push_back(n == 33 ? MeshRef(oblong) : sphere);
             auto m = std::make_shared<Material>("Ball" + std::to_string(n), Color::White());
-            m->SetMainTexture(BallImage(n, *base));
+            // Recoloured on first draw, from the panels painted then.
+            const std::string name = n == 0 ? base->name : "Ball" + std::to_string(n);
+            m->SetMainTexture(Image::Deferred(name, base->width, base->height, [n, base] {
+                base->Realize();
+                return BallImage(n, *base);
+            }));
             m->SetFloat("_Glossiness", n % 5 == 0 ? 0.8f : 0.5f);
             out.materials.push_back(std::move(m));
         }

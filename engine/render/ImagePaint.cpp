@@ -1,5 +1,7 @@
 #include "engine/render/ImagePaint.h"
 
+#include <string>
+
 #include "engine/render/Font.h"
 
 namespace engine::ImagePaint {
@@ -109,7 +111,8 @@ SpriteRef Lettering(std::string_view text, float size, const LetteringStyle& sty
     const int w = static_cast<int>(std::ceil(TextWidth(text, size, style.bold) + pad * 2));
     const int h = static_cast<int>(std::ceil(ascent - descent + pad * 2));
     const float baseline = pad - descent;
-
+    // Measured now, painted on first draw.
+    return MakeSprite(Image::Deferred("Lettering", w, h, [text = std::string(text), size, style, outline, pad, baseline, ascent, descent, w, h] {
     // The letters' coverage, then the outline grown from it: each covered pixel lifts the
     // pixels within the outline's reach, weighted by their distance for a smooth edge.
     Image glyphs("Glyphs", w, h);
@@ -156,7 +159,8 @@ SpriteRef Lettering(std::string_view text, float size, const LetteringStyle& sty
             BlendOver(*img, x, y, fill, at(cover, x, y));
         }
     }
-    return MakeSprite(img);
+    return img;
+    }));
 }
 
 SpriteRef MakeSprite(ImageRef image, Vector4 border) {

@@ -88,6 +88,8 @@ GLuint TextureCache::White() {
 
 GLuint TextureCache::Get(const ImageRef& image) {
     if (!image) return White();
+    // Procedural art is painted when it is first drawn.
+    image->Realize();
     if (image->width <= 0 || image->height <= 0 || image->pixels.size() < static_cast<std::size_t>(image->width) * image->height * 4) {
         if (warned_.insert(image.get()).second)
             Log::Warning("Texture '" + image->name + "': " + std::to_string(image->width) + "x" + std::to_string(image->height) +
