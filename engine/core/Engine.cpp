@@ -707,6 +707,7 @@ void Engine::DestroyPending() {
                 }
                 children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
                 child->parent_ = nullptr;
+                child->InvalidateTree();
                 if (child->owner_->scene_) child->owner_->scene_->AddRoot(*child->owner_);
                 RequestDestroy(*child->owner_, 0.0f);
             }
@@ -719,6 +720,7 @@ void Engine::DestroyPending() {
             if (t.parent_ && !t.parent_->owner_->dying_) {
                 std::erase(t.parent_->children_, &t);
                 t.parent_ = nullptr;
+                t.InvalidateTree();
             } else if (!t.parent_ && o->scene_) {
                 o->scene_->RemoveRoot(*o);
             }
