@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -74,6 +75,18 @@ struct TouchEvent {
     float separation;
 };
 
+// A contact point as gathered inside the step, where no game code runs and no collider can go:
+// plain pointers, made into handles only for the few that become new touches.
+struct TouchCandidate {
+    std::uint64_t key;
+    Collider* a;  // the lower id
+    Collider* b;
+    bool trigger;
+    Vector3 point;
+    Vector3 normalForA;  // from b toward a
+    float separation;
+};
+
 std::uint64_t PairKey(const Collider& a, const Collider& b) {
     std::uint64_t x = a.Id(), y = b.Id();
     if (x > y) std::swap(x, y);
@@ -108,6 +121,7 @@ struct WorldImpl {
 
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
+    std::uint64_t bodyEpoch = 1;  // counts bodies joining and leaving (see ColliderState::bodyOf)
     std::vector<Cloth*> cloths;
     // Bullet can report one touch by several points, over several steps, so touches are kept
     // as pairs of colliders, each once; an enter report goes out when a pair first appears.
@@ -118,7 +132,7 @@ struct WorldImpl {
     std::vector<Touch> touching;  // sorted by key
     std::vector<Touch> scratchTouches;
     std::uint64_t stepNumber = 0;
-    std::vector<TouchEvent> candidates;
+    std::vector<TouchCandidate> candidates;
     std::vector<TouchEvent> events;       // the last step's new touches, waiting for dispatch
     std::vector<TouchEvent> dispatching;  // the ones being handed out
     std::vector<float> signature;
@@ -237,6 +251,7 @@ void PhysicsWorld::Unregister(Collider& c) {
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
+    ++impl_->bodyEpoch;
     BodyState& s = *rb.state_;
     s.owner.object = &rb.GetGameObject();
     if (s.registered) return;
@@ -255,6 +270,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
+    ++impl_->bodyEpoch;
     BodyState& s = *rb.state_;
     if (!s.registered) return;
     s.registered = false;
@@ -294,6 +310,18 @@ bool BodyShouldBeIn(const Rigidbody& rb) { return !rb.IsDestroyPending() && Ance
 
 Rigidbody* RegisteredBodyOf(const Collider& c) {
     Rigidbody* rb = c.GetGameObject().GetComponent<Rigidbody>();
+    return rb && rb->IsAlive() ? rb : nullptr;
+}
+
+// The same, looked up again only when a body has joined or left the world since, or the one
+// found is on its way out.
+Rigidbody* CachedBodyOf(const detail::WorldImpl& w, const Collider& c, ColliderState& s) {
+    Rigidbody* rb = s.bodyOf.Get();
+    if (s.bodyOfEpoch != w.bodyEpoch || (rb && rb->IsDestroyPending())) {
+        rb = RegisteredBodyOf(c);
+        s.bodyOf = rb;
+        s.bodyOfEpoch = w.bodyEpoch;
+    }
     return rb && rb->IsAlive() ? rb : nullptr;
 }
 
@@ -377,13 +405,18 @@ void PhysicsWorld::Sync() {
         }
         ++i;
         ColliderState& s = *c->state_;
-        Rigidbody* rb = RegisteredBodyOf(*c);
+        Rigidbody* rb = CachedBodyOf(w, *c, s);
         if (rb && !rb->state_->registered) rb = nullptr;
         c->Signature(w.signature);
         const Vector3 scale = c->GetTransform().LossyScale();
         // A ray target is kept out of the body like a trigger, on an object of its own.
         const bool apart = c->isTrigger || c->rayTargetOnly;
-        if (w.signature != s.signature || !(scale == s.scale) || apart != s.trigger ||
+        // Compared as bytes: the same numbers stored again are no change (and a refused size
+        // that is not a number stays refused without a rebuild every step).
+        bool sameShape = w.signature.size() == s.signature.size();
+        for (std::size_t k = 0; sameShape && k < w.signature.size(); ++k)
+            sameShape = std::bit_cast<std::uint32_t>(w.signature[k]) == std::bit_cast<std::uint32_t>(s.signature[k]);
+        if (!sameShape || !(scale == s.scale) || apart != s.trigger ||
             c->rayTargetOnly != s.rayTargetOnly || rb != s.body) {
             // Take the old shape out of wherever it is before it is replaced.
             if (s.objectInWorld) {
@@ -410,6 +443,7 @@ void PhysicsWorld::Sync() {
             }
             s.lastError.clear();
             s.build = std::move(build);
+            s.localIsIdentity = s.build.local == btTransform::getIdentity();
             s.built = true;
             if (!rb || s.trigger) {
                 s.object = std::make_unique<btCollisionObject>();
@@ -446,7 +480,9 @@ void PhysicsWorld::Sync() {
             if (!(p == s.lastPos) || !(q == s.lastRot)) {
                 s.lastPos = p;
                 s.lastRot = q;
-                s.object->setWorldTransform(btTransform(ToBt(q), ToBt(p)) * s.build.local);
+                // Most shapes sit at their object's origin; the product with an identity is skipped.
+                const btTransform pose(ToBt(q), ToBt(p));
+                s.object->setWorldTransform(s.localIsIdentity ? pose : pose * s.build.local);
                 w.world.updateSingleAabb(s.object.get());
             }
         }
@@ -533,7 +569,7 @@ void PhysicsWorld::GatherTouches() {
             const Vector3 point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
             // Bullet's normal points from body 1 toward body 0.
             Vector3 normal0 = FromBt(pt.m_normalWorldOnB);
-            TouchEvent ev;
+            TouchCandidate ev;
             ev.key = PairKey(*c0, *c1);
             ev.trigger = trigger;
             ev.point = point;
@@ -547,7 +583,7 @@ void PhysicsWorld::GatherTouches() {
                 ev.b = c0;
                 ev.normalForA = -normal0;
             }
-            w.candidates.push_back(std::move(ev));
+            w.candidates.push_back(ev);
         }
     }
 }
@@ -625,7 +661,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     for (std::size_t i = 0; i < w.cloths.size(); ++i) w.cloths[i]->Step(dt, gravity);
 
     // One per pair, the deepest point, in the order of the colliders' ids.
-    std::sort(w.candidates.begin(), w.candidates.end(), [](const TouchEvent& x, const TouchEvent& y) {
+    std::sort(w.candidates.begin(), w.candidates.end(), [](const TouchCandidate& x, const TouchCandidate& y) {
         return x.key != y.key ? x.key < y.key : x.separation < y.separation;
     });
     w.events.clear();
@@ -638,11 +674,11 @@ void PhysicsWorld::PhysicsStep(float dt) {
     };
     for (std::size_t i = 0; i < w.candidates.size(); ++i) {
         if (i > 0 && w.candidates[i].key == w.candidates[i - 1].key) continue;
-        TouchEvent& ev = w.candidates[i];
+        const TouchCandidate& ev = w.candidates[i];
         const bool before = wasTouching(ev.key);
         if (!before && ev.separation > kTouchDistance) continue;
         w.scratchTouches.push_back({ev.key, now});
-        if (!before) w.events.push_back(std::move(ev));
+        if (!before) w.events.push_back({ev.key, ev.a, ev.b, ev.trigger, ev.point, ev.normalForA, ev.separation});
     }
     // Touches not seen in this step live on for a short grace.
     const auto seenEnd = static_cast<std::ptrdiff_t>(w.scratchTouches.size());

@@ -55,11 +55,17 @@ struct ColliderState {
     // Bullet object; a solid collider of a body is a child of the body's compound.
     std::unique_ptr<btCollisionObject> object;
     bool objectInWorld = false;
+    bool localIsIdentity = true;  // build.local is the identity
     Rigidbody* body = nullptr;
     int childIndex = -1;
     Vector3 lastPos;
     Quaternion lastRot;
     std::string lastError;  // a refusal is logged once until the size changes
+    // The object's Rigidbody as last looked up, and the world's count of body registrations
+    // then: a collider's body changes only when a body joins or leaves, so the search through
+    // the object's components is not made again every step.
+    Handle<Rigidbody> bodyOf;
+    std::uint64_t bodyOfEpoch = 0;
 };
 
 struct BodyState {
