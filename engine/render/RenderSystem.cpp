@@ -220,6 +220,8 @@ RenderSystem::RenderSystem(Window& window)
         if (engine_->Get<RenderSystem>()) Log::Warning("RenderSystem: a second renderer replaces the first");
         engine_->Provide<RenderSystem>(this);
     }
+    // On a CPU rasteriser the shadow pass costs as much as the scene: a smaller map.
+    if (window.SoftwareGl()) shadowMapSize = 1024;
     Impl& r = *impl_;
     r.lit.id = gl::Program("lit", gl::kLitVertex, gl::kLitFragment);
     r.lit.Locate();

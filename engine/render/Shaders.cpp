@@ -86,7 +86,7 @@ GLuint TextureCache::White() {
     return white_;
 }
 
-GLuint TextureCache::Get(const ImageRef& image) {
+GLuint TextureCache::Get(const ImageRef& image, bool mipmaps) {
     if (!image) return White();
     // Procedural art is painted when it is first drawn.
     image->Realize();
@@ -102,7 +102,16 @@ GLuint TextureCache::Get(const ImageRef& image) {
         glDeleteTextures(1, &e.texture);
         e = Entry{};
     }
-    if (e.texture && e.version == image->version && e.repeat == image->repeat && e.smooth == image->smooth) return e.texture;
+    if (e.texture && e.version == image->version && e.repeat == image->repeat && e.smooth == image->smooth) {
+        // A picture first drawn by the UI and now on a surface gets its mipmaps now.
+        if (mipmaps && image->smooth && !e.mipmaps) {
+            glBindTexture(GL_TEXTURE_2D, e.texture);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            e.mipmaps = true;
+        }
+        return e.texture;
+    }
     if (!e.texture) glGenTextures(1, &e.texture);
     glBindTexture(GL_TEXTURE_2D, e.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -113,12 +122,17 @@ GLuint TextureCache::Get(const ImageRef& image) {
     const GLint wrap = image->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (image->smooth) {
+    // Once mipmapped, a texture stays so through later uploads.
+    mipmaps = mipmaps || e.mipmaps;
+    if (image->smooth && mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+    } else if (image->smooth) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -129,6 +143,7 @@ GLuint TextureCache::Get(const ImageRef& image) {
     e.height = image->height;
     e.repeat = image->repeat;
     e.smooth = image->smooth;
+    e.mipmaps = image->smooth && mipmaps;
     return e.texture;
 }
 
