@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Pool.h"
 
 namespace engine {
 
@@ -91,7 +92,9 @@ public:
     Transform* GetChild(int index) const;  // nullptr, with a log line, when out of range
     // A direct child by name, or a path of names separated by '/'; inactive children count.
     Transform* Find(std::string_view path) const;
-    const std::vector<Transform*>& Children() const { return children_; }
+    // In a pooled vector: a level build makes hundreds of these lists.
+    using ChildList = std::vector<Transform*, detail::PoolAllocator<Transform*>>;
+    const ChildList& Children() const { return children_; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
@@ -116,7 +119,7 @@ private:
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
     mutable Vector3 worldPosition_{};
     mutable Quaternion worldRotation_{};
     mutable Vector3 worldScale_{1, 1, 1};
