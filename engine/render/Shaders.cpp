@@ -206,6 +206,7 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec2 uShadowTexel;
+uniform int uShadowTaps;    // 9: a 3 x 3 spread of filtered taps; 1: one (software GL)
 out vec4 fragColor;
 
 float ShadowFactor(vec3 n) {
@@ -213,6 +214,7 @@ float ShadowFactor(vec3 n) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = clamp(1.0 - abs(dot(n, -uLightDir)), 0.0, 1.0);
     p.z -= 0.0015 + 0.003 * slope;
+    if (uShadowTaps == 1) return texture(uShadowMap, p);
     float sum = 0.0;
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x)
