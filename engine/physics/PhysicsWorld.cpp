@@ -1,7 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -135,7 +134,6 @@ struct WorldImpl {
     std::vector<TouchCandidate> candidates;
     std::vector<TouchEvent> events;       // the last step's new touches, waiting for dispatch
     std::vector<TouchEvent> dispatching;  // the ones being handed out
-    std::vector<float> signature;
 
     WorldImpl() {
         world.setGravity(gravity);
@@ -230,7 +228,7 @@ void PhysicsWorld::Register(Collider& c) {
     s.owner.object = &c.GetGameObject();
     if (s.registered) return;
     s.registered = true;
-    s.signature.clear();  // built at the next sync
+    s.signature = {};  // built at the next sync
     impl_->colliders.push_back(&c);
 }
 
@@ -246,7 +244,7 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (s.body && s.childIndex >= 0) impl_->StripBody(*s.body->state_);
     s.body = nullptr;
     s.built = false;
-    s.signature.clear();
+    s.signature = {};
     ForgetPairsOf(*impl_, c.Id());
 }
 
@@ -266,7 +264,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     s.lastRot = t.Rotation();
     impl_->bodies.push_back(&rb);
     // The object's colliders stop being static and join the body.
-    for (Collider* c : rb.GetGameObject().GetComponents<Collider>()) c->state_->signature.clear();
+    for (Collider* c : rb.GetGameObject().GetComponents<Collider>()) c->state_->signature = {};
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
@@ -287,7 +285,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
             }
             cs.body = nullptr;
             cs.built = false;
-            cs.signature.clear();
+            cs.signature = {};
             ForgetPairsOf(*impl_, c->Id());
         }
 }
@@ -407,16 +405,11 @@ void PhysicsWorld::Sync() {
         ColliderState& s = *c->state_;
         Rigidbody* rb = CachedBodyOf(w, *c, s);
         if (rb && !rb->state_->registered) rb = nullptr;
-        c->Signature(w.signature);
+        const detail::ShapeSignature signature = c->Signature();
         const Vector3 scale = c->GetTransform().LossyScale();
         // A ray target is kept out of the body like a trigger, on an object of its own.
         const bool apart = c->isTrigger || c->rayTargetOnly;
-        // Compared as bytes: the same numbers stored again are no change (and a refused size
-        // that is not a number stays refused without a rebuild every step).
-        bool sameShape = w.signature.size() == s.signature.size();
-        for (std::size_t k = 0; sameShape && k < w.signature.size(); ++k)
-            sameShape = std::bit_cast<std::uint32_t>(w.signature[k]) == std::bit_cast<std::uint32_t>(s.signature[k]);
-        if (!sameShape || !(scale == s.scale) || apart != s.trigger ||
+        if (!(signature == s.signature) || !(scale == s.scale) || apart != s.trigger ||
             c->rayTargetOnly != s.rayTargetOnly || rb != s.body) {
             // Take the old shape out of wherever it is before it is replaced.
             if (s.objectInWorld) {
@@ -426,7 +419,7 @@ void PhysicsWorld::Sync() {
             if (s.body && s.childIndex >= 0) w.StripBody(*s.body->state_);
             if (rb) w.StripBody(*rb->state_);
             ForgetPairsOf(w, c->Id());
-            s.signature = w.signature;
+            s.signature = signature;
             s.scale = scale;
             s.trigger = apart;
             s.rayTargetOnly = c->rayTargetOnly;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/Collider.h"
 
 namespace engine {
 
@@ -46,7 +47,7 @@ struct ColliderState {
     Owner owner;
     bool registered = false;  // enabled and active: the world keeps it in its list
     bool built = false;       // has a valid shape in the world
-    std::vector<float> signature;
+    ShapeSignature signature;
     Vector3 scale{1, 1, 1};
     bool trigger = false;
     bool rayTargetOnly = false;
