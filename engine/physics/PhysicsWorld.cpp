@@ -102,6 +102,13 @@ btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b)
     return (a->getFriction() + b->getFriction()) * btScalar(0.5);
 }
 
+// An object's colliders in order, as GetComponents gives them, without making a list.
+template <class Fn>
+void ForEachCollider(const GameObject& object, Fn&& fn) {
+    for (const auto& component : object.Components())
+        if (auto* c = dynamic_cast<Collider*>(component.get()); c && !c->IsDestroyPending()) fn(c);
+}
+
 // Contact reports run game code: a throwing hook is logged like any other.
 using detail::Guarded;
 
@@ -264,7 +271,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     s.lastRot = t.Rotation();
     impl_->bodies.push_back(&rb);
     // The object's colliders stop being static and join the body.
-    for (Collider* c : rb.GetGameObject().GetComponents<Collider>()) c->state_->signature = {};
+    ForEachCollider(rb.GetGameObject(), [](Collider* c) { c->state_->signature = {}; });
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
@@ -492,12 +499,12 @@ void PhysicsWorld::Sync() {
         if (s.compoundDirty) {
             w.StripBody(s);
             s.compoundDirty = false;
-            for (Collider* c : rb->GetGameObject().GetComponents<Collider>()) {
+            ForEachCollider(rb->GetGameObject(), [&](Collider* c) {
                 ColliderState& cs = *c->state_;
-                if (!cs.registered || !cs.built || cs.trigger || cs.body != rb) continue;
+                if (!cs.registered || !cs.built || cs.trigger || cs.body != rb) return;
                 cs.childIndex = static_cast<int>(s.children.size());
                 s.children.push_back(c);
-            }
+            });
             // One centred shape is the body's shape itself: Bullet tests a compound's children
             // only on overlapping boxes, which would lose a resting ball's touch now and then.
             btCollisionShape* shape = &s.empty;
