@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Pool.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -44,6 +45,9 @@ struct ShapeBuild {
 };
 
 struct ColliderState {
+    // Made with every collider, in numbers by level builds: from the engine's pools.
+    static void* operator new(std::size_t bytes) { return PoolAllocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { PoolFree(p, bytes); }
     Owner owner;
     bool registered = false;  // enabled and active: the world keeps it in its list
     bool built = false;       // has a valid shape in the world
@@ -70,6 +74,8 @@ struct ColliderState {
 };
 
 struct BodyState {
+    static void* operator new(std::size_t bytes) { return PoolAllocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { PoolFree(p, bytes); }
     Owner owner;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
