@@ -378,9 +378,16 @@ void Engine::EndBuild() {
     if (buildDepth_ > 0) --buildDepth_;
     if (buildDepth_ > 0) return;
     while (!pendingCreate_.empty()) {
-        std::vector<Component*> batch;
+        // The outermost build's batch list is kept, so the lists trade their room back and forth
+        // and a level build allocates none; a create that builds again inside uses its own.
+        std::vector<Component*> nested;
+        const bool outer = !creatingBatch_;
+        std::vector<Component*>& batch = outer ? createBatch_ : nested;
+        creatingBatch_ = true;
         batch.swap(pendingCreate_);
         for (Component* c : batch) QueueCreate(*c);
+        batch.clear();
+        if (outer) creatingBatch_ = false;
     }
 }
 
