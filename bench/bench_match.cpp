@@ -1,13 +1,21 @@
 // A headless time-attack match played by the autoplay bot at 60 frames per second of game
 // time: CPU time per 60 s of match (goal: under 1 s), and heap allocations per frame in steady
-// play (goal: none). Figures, not tests.
+// play (goal: none); and the same match as a whole process. Figures, not tests.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "app/scenario/Bot.h"
 #include "engine/core/Core.h"
@@ -118,6 +126,60 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
     state.counters["frames_allocating"] = frames ? static_cast<double>(framesWithAllocations) / frames : 0.0;
 }
 BENCHMARK(BM_SteadyPlayAllocations)->Iterations(3000);
+
+// The whole program, as a player or the CI runs it: a headless 60 s time-attack match played by
+// the bot, from exec to exit. Counters: times faster than real time (goal: at least 600) and
+// the process's peak resident memory (goal: at most 25 MB).
+std::filesystem::path GameProgram() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path().parent_path() / "app" / "curlshot";
+}
+
+void BM_HeadlessTimeAttackProcess(benchmark::State& state) {
+    const std::filesystem::path program = GameProgram();
+    if (program.empty() || !std::filesystem::exists(program)) {
+        state.SkipWithError("the curlshot program is not built beside the benchmarks");
+        return;
+    }
+    Folder folder;
+    const std::string exe = program.string(), dataDir = folder.path.string();
+    std::vector<std::string> args = {exe,        "--headless",   "--scene",     "1",    "--game-type", "TimeAttack",
+                                     "--autoplay", "--seed",     "11",          "--frames", std::to_string(kMatchFrames),
+                                     "--log-level", "error",     "--data-dir",  dataDir};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    double seconds = 0.0;
+    long peakKb = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        const auto start = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            state.SkipWithError("the curlshot program could not be started");
+            return;
+        }
+        int status = 0;
+        rusage usage{};
+        wait4(pid, &status, 0, &usage);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the match did not end cleanly");
+            return;
+        }
+        peakKb = std::max(peakKb, usage.ru_maxrss);
+        ++runs;
+    }
+    state.counters["x_real_time"] = seconds > 0 ? 60.0 * runs / seconds : 0.0;
+    state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+BENCHMARK(BM_HeadlessTimeAttackProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 

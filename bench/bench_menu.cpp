@@ -1,6 +1,7 @@
 // Under Xvfb: the cold start to the first drawn menu frame (window, renderer, scenes, the
 // menu's build and one frame) and the switch from the menu to a stadium's first drawn frame.
-// Goals here: 300 ms and 150 ms. Without a display the program says so and exits cleanly.
+// Goals here: 300 ms and 150 ms. Beside them, a bare window's first frame, the cold start's
+// baseline. Without a display the program says so and exits cleanly.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/RawWindow.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -84,6 +86,24 @@ void BM_MenuToStadiumFirstFrame(benchmark::State& state) {
     s.Close();
 }
 BENCHMARK(BM_MenuToStadiumFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The baseline of the cold start: a bare window's first frame with the same GL setup, by its
+// multisampling (the game's window has none on a software rasteriser, 4x elsewhere). Goal: the
+// cold start at most 1.5 times this.
+void BM_BareWindowFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        auto window = std::make_unique<bench::RawWindow>(static_cast<int>(state.range(0)));
+        if (!window->Ok()) {
+            state.SkipWithError("no OpenGL 3.3 window with these samples");
+            return;
+        }
+        window->Frame();
+        state.PauseTiming();
+        window.reset();  // closing is not part of a start
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BareWindowFirstFrame)->ArgName("samples")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 }  // namespace
 

@@ -79,6 +79,15 @@ MaterialRef Colour(unsigned hex, float gloss = 0.2f) {
     return m;
 }
 
+// The extras' materials, one per colour, made once like the figures' own.
+MaterialRef ExtraColour(unsigned hex) {
+    static std::vector<std::pair<unsigned, MaterialRef>> made;
+    for (const auto& [h, m] : made)
+        if (h == hex) return m;
+    made.emplace_back(hex, Colour(hex));
+    return made.back().second;
+}
+
 MeshRef FigureMesh() {
     static const MeshRef mesh = art::Figure();
     return mesh;
@@ -113,7 +122,7 @@ void DressFigure(GameObject& parent, const SkinLook& look, bool keeper) {
         part.GetTransform().SetLocalRotation(Quaternion::Euler(e.euler));
         part.GetTransform().SetLocalScale(e.scale);
         part.AddComponent<MeshFilter>(e.shape == Extra::Ball ? ball : e.shape == Extra::Block ? block : limb);
-        part.AddComponent<MeshRenderer>(Colour(e.colour));
+        part.AddComponent<MeshRenderer>(ExtraColour(e.colour));
     }
     if (keeper) {
         // Gloves, so the keeper reads as one whatever the skin.
@@ -213,7 +222,12 @@ const BallLooks& Balls() {
         for (int n = 0; n < kBallCount; ++n) {
             out.meshes.push_back(n == 33 ? MeshRef(oblong) : sphere);
             auto m = std::make_shared<Material>("Ball" + std::to_string(n), Color::White());
-            m->SetMainTexture(BallImage(n, *base));
+            // Recoloured on first draw, from the panels painted then.
+            const std::string name = n == 0 ? base->name : "Ball" + std::to_string(n);
+            m->SetMainTexture(Image::Deferred(name, base->width, base->height, [n, base] {
+                base->Realize();
+                return BallImage(n, *base);
+            }));
             m->SetFloat("_Glossiness", n % 5 == 0 ? 0.8f : 0.5f);
             out.materials.push_back(std::move(m));
         }

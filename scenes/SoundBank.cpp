@@ -494,6 +494,17 @@ AudioClipRef MakeEquipBlip(int rate) {
     return Finish(b, "EquipBlip", 0.75f);
 }
 
+// A clip synthesised the first time it is played: its length is known at once, so sounds keep
+// time, but a run that plays into no device never makes its samples. The length stated here
+// is the recipe's own buffer length.
+AudioClipRef Later(const char* name, int rate, float seconds, AudioClipRef (*make)(int)) {
+    return engine::AudioClip::CreateDeferred(name, rate, static_cast<int>(SynthBuffer::SampleCount(rate, seconds)),
+                                             [make, rate] {
+                                                 const AudioClipRef clip = make(rate);
+                                                 return clip ? clip->Samples() : std::vector<std::int16_t>{};
+                                             });
+}
+
 }  // namespace
 
 std::vector<SoundBank::Entry> SoundBank::All() const {
@@ -507,27 +518,27 @@ std::vector<SoundBank::Entry> SoundBank::All() const {
 
 SoundBank BuildSoundBank(int sampleRate) {
     SoundBank bank;
-    bank.startWhistle = MakeStartWhistle(sampleRate);
-    bank.endWhistle = MakeEndWhistle(sampleRate);
-    bank.footKick = MakeFootKick(sampleRate);
-    bank.ballStrike = MakeBallStrike(sampleRate);
-    bank.crowdCheer = MakeCrowdCheer(sampleRate);
-    bank.goalFanfare = MakeGoalFanfare(sampleRate);
-    bank.crowdGroan = MakeCrowdGroan(sampleRate);
-    bank.stadiumAmbience = MakeStadiumAmbience(sampleRate);
-    bank.menuMusic = MakeMenuMusic(sampleRate);
-    bank.hornLow = MakeHornLow(sampleRate);
-    bank.hornHigh = MakeHornHigh(sampleRate);
-    bank.drums = MakeDrums(sampleRate);
-    bank.postClang = MakePostClang(sampleRate);
-    bank.postBoom = MakePostBoom(sampleRate);
-    bank.groundBounce = MakeGroundBounce(sampleRate);
-    bank.netSwish = MakeNetSwish(sampleRate);
-    bank.keeperHit = MakeKeeperHit(sampleRate);
-    bank.multiplierChime = MakeMultiplierChime(sampleRate);
-    bank.buttonClick = MakeButtonClick(sampleRate);
-    bank.coins = MakeCoins(sampleRate);
-    bank.equipBlip = MakeEquipBlip(sampleRate);
+    bank.startWhistle = Later("StartWhistle", sampleRate, 0.95f, &MakeStartWhistle);
+    bank.endWhistle = Later("EndWhistle", sampleRate, 1.45f, &MakeEndWhistle);
+    bank.footKick = Later("FootKick", sampleRate, 0.25f, &MakeFootKick);
+    bank.ballStrike = Later("BallStrike", sampleRate, 0.35f, &MakeBallStrike);
+    bank.crowdCheer = Later("CrowdCheer", sampleRate, 3.2f, &MakeCrowdCheer);
+    bank.goalFanfare = Later("GoalFanfare", sampleRate, 1.6f, &MakeGoalFanfare);
+    bank.crowdGroan = Later("CrowdGroan", sampleRate, 2.4f, &MakeCrowdGroan);
+    bank.stadiumAmbience = Later("StadiumAmbience", sampleRate, 8.0f, &MakeStadiumAmbience);
+    bank.menuMusic = Later("MenuMusic", sampleRate, 8.0f, &MakeMenuMusic);
+    bank.hornLow = Later("HornLow", sampleRate, 1.25f, &MakeHornLow);
+    bank.hornHigh = Later("HornHigh", sampleRate, 1.3f, &MakeHornHigh);
+    bank.drums = Later("Drums", sampleRate, 2.3f, &MakeDrums);
+    bank.postClang = Later("PostClang", sampleRate, 1.2f, &MakePostClang);
+    bank.postBoom = Later("PostBoom", sampleRate, 1.0f, &MakePostBoom);
+    bank.groundBounce = Later("GroundBounce", sampleRate, 0.3f, &MakeGroundBounce);
+    bank.netSwish = Later("NetSwish", sampleRate, 0.7f, &MakeNetSwish);
+    bank.keeperHit = Later("KeeperHit", sampleRate, 0.3f, &MakeKeeperHit);
+    bank.multiplierChime = Later("MultiplierChime", sampleRate, 0.8f, &MakeMultiplierChime);
+    bank.buttonClick = Later("ButtonClick", sampleRate, 0.1f, &MakeButtonClick);
+    bank.coins = Later("Coins", sampleRate, 0.7f, &MakeCoins);
+    bank.equipBlip = Later("EquipBlip", sampleRate, 0.16f, &MakeEquipBlip);
     return bank;
 }
 

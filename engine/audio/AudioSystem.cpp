@@ -129,13 +129,14 @@ void AudioSystem::Close() {
 }
 
 unsigned AudioSystem::BufferFor(const AudioClip& clip) {
-    if (!device_ || clip.samples_.empty()) return 0;
+    if (!device_ || clip.SampleCount() == 0) return 0;
     if (clip.buffer_ != 0 && clip.bufferSession_ == session_) return clip.buffer_;
     ALuint id = 0;
     alGenBuffers(1, &id);
     if (!CheckError("making a sound buffer") || id == 0) return 0;
-    alBufferData(id, AL_FORMAT_MONO16, clip.samples_.data(),
-                 static_cast<ALsizei>(clip.samples_.size() * sizeof(std::int16_t)), clip.sampleRate_);
+    const std::vector<std::int16_t>& samples = clip.Samples();  // made now, on first play
+    alBufferData(id, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)),
+                 clip.sampleRate_);
     if (!CheckError("filling a sound buffer")) {
         alDeleteBuffers(1, &id);
         return 0;

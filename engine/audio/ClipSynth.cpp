@@ -81,7 +81,7 @@ Drift::Drift(Noise& noise, float lo, float hi, float spacing, float length, floa
 SynthBuffer::SynthBuffer(int sampleRate, float seconds, bool loop)
     : rate_(sampleRate),
       loop_(loop),
-      data_(static_cast<std::size_t>(std::max(1L, std::lround(seconds * static_cast<float>(sampleRate)))), 0.0f) {}
+      data_(static_cast<std::size_t>(SampleCount(sampleRate, seconds)), 0.0f) {}
 
 void SynthBuffer::Mix(const SynthBuffer& other, float start, float gain) {
     const long first = IndexOf(start);

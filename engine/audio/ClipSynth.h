@@ -162,6 +162,10 @@ inline float Envelope(float t, float attack, float hold, float release) {
 class SynthBuffer {
 public:
     SynthBuffer(int sampleRate, float seconds, bool loop = false);
+    // How many samples a buffer of that length holds (at least one).
+    static long SampleCount(int sampleRate, float seconds) {
+        return std::max(1L, std::lround(seconds * static_cast<float>(sampleRate)));
+    }
 
     int Rate() const { return rate_; }
     float RateF() const { return static_cast<float>(rate_); }

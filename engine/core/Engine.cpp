@@ -378,9 +378,16 @@ void Engine::EndBuild() {
     if (buildDepth_ > 0) --buildDepth_;
     if (buildDepth_ > 0) return;
     while (!pendingCreate_.empty()) {
-        std::vector<Component*> batch;
+        // The outermost build's batch list is kept, so the lists trade their room back and forth
+        // and a level build allocates none; a create that builds again inside uses its own.
+        std::vector<Component*> nested;
+        const bool outer = !creatingBatch_;
+        std::vector<Component*>& batch = outer ? createBatch_ : nested;
+        creatingBatch_ = true;
         batch.swap(pendingCreate_);
         for (Component* c : batch) QueueCreate(*c);
+        batch.clear();
+        if (outer) creatingBatch_ = false;
     }
 }
 
@@ -707,6 +714,7 @@ void Engine::DestroyPending() {
                 }
                 children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
                 child->parent_ = nullptr;
+                child->InvalidateTree();
                 if (child->owner_->scene_) child->owner_->scene_->AddRoot(*child->owner_);
                 RequestDestroy(*child->owner_, 0.0f);
             }
@@ -719,6 +727,7 @@ void Engine::DestroyPending() {
             if (t.parent_ && !t.parent_->owner_->dying_) {
                 std::erase(t.parent_->children_, &t);
                 t.parent_ = nullptr;
+                t.InvalidateTree();
             } else if (!t.parent_ && o->scene_) {
                 o->scene_->RemoveRoot(*o);
             }

@@ -334,6 +334,8 @@ private:
 
     std::vector<Component*> components_;  // creation order, for the per-frame passes
     std::vector<Component*> pendingCreate_;
+    std::vector<Component*> createBatch_;  // the creates EndBuild runs now
+    bool creatingBatch_ = false;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startScratch_;
     int buildDepth_ = 0;

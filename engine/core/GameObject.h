@@ -85,7 +85,9 @@ public:
             if (T* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // In a pooled vector: a level build makes hundreds of these lists.
+    using ComponentList = std::vector<std::unique_ptr<Component>, detail::PoolAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& Components() const { return components_; }
 
     // --- the loaded scenes ---
     // A new, empty object in the active scene (or under `parent`, in the parent's scene).
@@ -136,7 +138,7 @@ private:
     }
 
     Transform transform_{*this};
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     Scene* scene_ = nullptr;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;

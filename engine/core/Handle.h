@@ -7,6 +7,8 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/Pool.h"
+
 namespace engine {
 
 struct LifeToken {
@@ -16,8 +18,11 @@ struct LifeToken {
 // Base of everything a handle can point at.
 class Object {
 public:
-    Object() : token_(std::make_shared<LifeToken>()) {}
+    Object() : token_(std::allocate_shared<LifeToken>(detail::PoolAllocator<LifeToken>())) {}
     virtual ~Object() { token_->alive = false; }
+    // Scene objects and components come from the engine's pools (see Pool.h).
+    static void* operator new(std::size_t bytes) { return detail::PoolAllocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { detail::PoolFree(p, bytes); }
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 

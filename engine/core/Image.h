@@ -2,7 +2,12 @@
 // A picture in memory: 8-bit RGBA rows, bottom row first (as OpenGL uploads them). Textures,
 // sprites and the procedural art are images; the renderer uploads each one once, on first use,
 // and again when its version changes.
+//
+// A deferred image knows its name and size at once but paints its pixels only when Realize()
+// is first called (the renderer does so before the upload): a headless run, which draws
+// nothing, never pays for painting or holding procedural art.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +15,9 @@
 #include "engine/core/Math.h"
 
 namespace engine {
+
+struct Image;
+using ImageRef = std::shared_ptr<Image>;
 
 struct Image {
     std::string name;
@@ -19,9 +27,19 @@ struct Image {
     std::uint32_t version = 0;         // bump after changing pixels
     bool repeat = false;               // wrap (tiling) rather than clamp at the edges
     bool smooth = true;                // linear filtering and mipmaps
+    // Paints a deferred image: an image of this name and size, whose pixels (and repeat and
+    // smooth flags) Realize() takes over. Empty once painted, and for ordinary images.
+    std::function<ImageRef()> recipe;
 
     Image() = default;
     Image(std::string n, int w, int h) : name(std::move(n)), width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0) {}
+
+    // An image of w x h pixels, painted by `paint` on first Realize(); no pixels are held until then.
+    static ImageRef Deferred(std::string name, int w, int h, std::function<ImageRef()> paint);
+    bool Realized() const { return !recipe; }
+    // Paints a deferred image now (once); nothing for an image already painted. A recipe whose
+    // image differs in size is logged and its image taken as it is, so what is drawn is right.
+    void Realize();
 
     void Set(int x, int y, const Color& c) {
         if (x < 0 || y < 0 || x >= width || y >= height) return;
@@ -38,8 +56,6 @@ struct Image {
     }
     static std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
 };
-
-using ImageRef = std::shared_ptr<Image>;
 
 // A part of an image used as a UI picture; `border` (pixels: left, bottom, right, top) marks a
 // nine-slice frame whose corners keep their size when the sprite is stretched.

@@ -35,30 +35,6 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
     return AngleAxis(yDeg, Vector3::Up()) * AngleAxis(xDeg, Vector3::Right()) * AngleAxis(zDeg, Vector3::Forward());
 }
 
-Quaternion Quaternion::operator*(const Quaternion& o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
-            w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(const Vector3& v) const {
-    // v' = v + 2w(q x v) + 2 q x (q x v)
-    Vector3 q{x, y, z};
-    Vector3 t = Vector3::Cross(q, v) * 2.0f;
-    return v + t * w + Vector3::Cross(q, t);
-}
-
-Quaternion Quaternion::Inverse() const {
-    float n = x * x + y * y + z * z + w * w;
-    if (n <= 0.0f) return Identity();
-    return {-x / n, -y / n, -z / n, w / n};
-}
-
-Quaternion Quaternion::Normalized() const {
-    float n = std::sqrt(x * x + y * y + z * z + w * w);
-    if (n < 1e-12f) return Identity();
-    return {x / n, y / n, z / n, w / n};
-}
-
 static float Wrap360(float deg) {
     deg = std::fmod(deg, 360.0f);
     if (deg < 0.0f) deg += 360.0f;

@@ -123,6 +123,31 @@ struct Quaternion {
     bool operator==(const Quaternion&) const = default;
 };
 
+// Inline: transforms and the physics sync use these in every step.
+inline Quaternion Quaternion::operator*(const Quaternion& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
+            w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+inline Vector3 Quaternion::operator*(const Vector3& v) const {
+    // v' = v + 2w(q x v) + 2 q x (q x v)
+    Vector3 q{x, y, z};
+    Vector3 t = Vector3::Cross(q, v) * 2.0f;
+    return v + t * w + Vector3::Cross(q, t);
+}
+
+inline Quaternion Quaternion::Inverse() const {
+    float n = x * x + y * y + z * z + w * w;
+    if (n <= 0.0f) return Identity();
+    return {-x / n, -y / n, -z / n, w / n};
+}
+
+inline Quaternion Quaternion::Normalized() const {
+    float n = std::sqrt(x * x + y * y + z * z + w * w);
+    if (n < 1e-12f) return Identity();
+    return {x / n, y / n, z / n, w / n};
+}
+
 struct Color {
     float r = 0, g = 0, b = 0, a = 1;
     constexpr Color() = default;

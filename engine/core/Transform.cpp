@@ -9,31 +9,41 @@
 
 namespace engine {
 
-Vector3 Transform::Position() const {
-    if (!parent_) return localPosition_;
-    return parent_->Rotation() * Vector3::Scale(parent_->LossyScale(), localPosition_) + parent_->Position();
+void Transform::InvalidateTree() {
+    stale_ = true;
+    for (Transform* c : children_) c->Invalidate();
+}
+
+void Transform::Refresh() const {
+    if (!parent_) {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    } else {
+        const Quaternion parentRotation = parent_->Rotation();
+        const Vector3 parentScale = parent_->LossyScale();
+        worldRotation_ = (parentRotation * localRotation_).Normalized();
+        worldScale_ = Vector3::Scale(parentScale, localScale_);
+        worldPosition_ = parentRotation * Vector3::Scale(parentScale, localPosition_) + parent_->Position();
+    }
+    stale_ = false;
 }
 
 void Transform::SetPosition(const Vector3& p) {
     if (!parent_) {
         localPosition_ = p;
+        Invalidate();
         return;
     }
     Vector3 s = parent_->LossyScale();
     Vector3 local = parent_->Rotation().Inverse() * (p - parent_->Position());
     localPosition_ = {s.x != 0 ? local.x / s.x : 0, s.y != 0 ? local.y / s.y : 0, s.z != 0 ? local.z / s.z : 0};
-}
-
-Quaternion Transform::Rotation() const {
-    return parent_ ? (parent_->Rotation() * localRotation_).Normalized() : localRotation_;
+    Invalidate();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     localRotation_ = parent_ ? (parent_->Rotation().Inverse() * q).Normalized() : q.Normalized();
-}
-
-Vector3 Transform::LossyScale() const {
-    return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
+    Invalidate();
 }
 
 void Transform::Translate(const Vector3& d, Space space) {
@@ -42,18 +52,22 @@ void Transform::Translate(const Vector3& d, Space space) {
 
 void Transform::Rotate(const Vector3& eulerDeg, Space space) {
     Quaternion r = Quaternion::Euler(eulerDeg);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * r).Normalized();
-    else
+        Invalidate();
+    } else {
         SetRotation(r * Rotation());
+    }
 }
 
 void Transform::Rotate(const Vector3& axis, float deg, Space space) {
     Quaternion r = Quaternion::AngleAxis(deg, axis);
-    if (space == Space::Self)
+    if (space == Space::Self) {
         localRotation_ = (localRotation_ * r).Normalized();
-    else
+        Invalidate();
+    } else {
         SetRotation(r * Rotation());
+    }
 }
 
 void Transform::LookAt(const Vector3& target, const Vector3& up) {
@@ -111,6 +125,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     else if (from)
         from->RemoveRoot(*owner_);
     parent_ = parent;
+    InvalidateTree();
 
     Scene* to = parent ? parent->owner_->scene_ : from;
     if (to != from && from && to) {
@@ -133,6 +148,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
         localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                        ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+        Invalidate();
     }
     owner_->UpdateActiveInHierarchy(parent ? parent->owner_->ActiveInHierarchy() : true);
 }

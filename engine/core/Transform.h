@@ -1,9 +1,14 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
+//
+// The world pose is cached: a change of a transform marks it and everything below it stale,
+// and the next read recomputes it through the parents (the same arithmetic as an uncached read,
+// so the values are the same to the bit). Reads cost nothing while nothing moves.
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Pool.h"
 
 namespace engine {
 
@@ -20,22 +25,43 @@ public:
     GameObject& GetGameObject() const { return *owner_; }
 
     Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Invalidate();
+    }
     Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q.Normalized(); }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q.Normalized();
+        Invalidate();
+    }
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& deg) { localRotation_ = Quaternion::Euler(deg); }
+    void SetLocalEulerAngles(const Vector3& deg) {
+        localRotation_ = Quaternion::Euler(deg);
+        Invalidate();
+    }
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Invalidate();
+    }
 
-    Vector3 Position() const;
+    Vector3 Position() const {
+        if (stale_) Refresh();
+        return worldPosition_;
+    }
     void SetPosition(const Vector3& p);
-    Quaternion Rotation() const;
+    Quaternion Rotation() const {
+        if (stale_) Refresh();
+        return worldRotation_;
+    }
     void SetRotation(const Quaternion& q);
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(const Vector3& deg) { SetRotation(Quaternion::Euler(deg)); }
     // World scale, ignoring any skew from rotated non-uniform parents.
-    Vector3 LossyScale() const;
+    Vector3 LossyScale() const {
+        if (stale_) Refresh();
+        return worldScale_;
+    }
     void SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
         SetPosition(p);
         SetRotation(q);
@@ -66,7 +92,9 @@ public:
     Transform* GetChild(int index) const;  // nullptr, with a log line, when out of range
     // A direct child by name, or a path of names separated by '/'; inactive children count.
     Transform* Find(std::string_view path) const;
-    const std::vector<Transform*>& Children() const { return children_; }
+    // In a pooled vector: a level build makes hundreds of these lists.
+    using ChildList = std::vector<Transform*, detail::PoolAllocator<Transform*>>;
+    const ChildList& Children() const { return children_; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
@@ -79,12 +107,23 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    // Marks this transform and those below it stale; a stale transform's children already are.
+    void Invalidate() {
+        if (!stale_) InvalidateTree();
+    }
+    void InvalidateTree();
+    void Refresh() const;
+
     GameObject* owner_;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
+    mutable Vector3 worldPosition_{};
+    mutable Quaternion worldRotation_{};
+    mutable Vector3 worldScale_{1, 1, 1};
+    mutable bool stale_ = true;
 };
 
 }  // namespace engine

@@ -20,6 +20,11 @@ constexpr int kMaxSweeps = 32;
 // between two particles. When the net's pull grows beyond the ball's radius in one pass, the
 // particle slips off, which is how the net lets go.
 constexpr float kHeldWeight = 0.1f;
+// A net whose particles all moved less than this in each of kStepsToSleep steps, with no
+// collider within kWakeMargin of it, sleeps: far below what a pixel shows.
+constexpr float kRestMove = 2e-5f;
+constexpr int kStepsToSleep = 25;
+constexpr float kWakeMargin = 0.25f;
 
 bool ColliderPushes(const Collider* c) {
     if (!c || !c->IsAlive() || !c->IsEnabled() || c->IsDestroyPending()) return false;
@@ -72,6 +77,8 @@ bool Cloth::Rebuild() {
     previous_.clear();
     pinned_.clear();
     links_.clear();
+    sleeping_ = false;
+    stillSteps_ = 0;
     rows_ = rows;
     columns_ = columns;
     size_ = size;
@@ -98,17 +105,27 @@ bool Cloth::Rebuild() {
             pinned_[i] = ((pinnedEdges & ClothEdgeTop) && r == 0) || ((pinnedEdges & ClothEdgeBottom) && r == rows - 1) ||
                          ((pinnedEdges & ClothEdgeLeft) && c == 0) || ((pinnedEdges & ClothEdgeRight) && c == columns - 1);
         }
-    // Structural links along rows and columns, and shear links across each cell.
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) {
-            const int i = Index(r, c);
-            if (c + 1 < columns) links_.push_back({i, Index(r, c + 1), 0});
-            if (r + 1 < rows) links_.push_back({i, Index(r + 1, c), 1});
-            if (c + 1 < columns && r + 1 < rows) {
-                links_.push_back({i, Index(r + 1, c + 1), 2});
-                links_.push_back({Index(r, c + 1), Index(r + 1, c), 2});
-            }
-        }
+    // Structural links along rows and columns, and shear links across each cell, in eight
+    // batches: along rows from even and from odd columns, along columns from even and odd rows,
+    // and each diagonal from even and odd rows. No two links of a batch share a particle.
+    auto add = [this](int i, int j, int kind) {
+        if (!pinned_[i] || !pinned_[j]) links_.push_back({i, j, kind});
+    };
+    for (int parity = 0; parity < 2; ++parity)
+        for (int r = 0; r < rows; ++r)
+            for (int c = parity; c + 1 < columns; c += 2) add(Index(r, c), Index(r, c + 1), 0);
+    for (int parity = 0; parity < 2; ++parity)
+        for (int r = parity; r + 1 < rows; r += 2)
+            for (int c = 0; c < columns; ++c) add(Index(r, c), Index(r + 1, c), 1);
+    for (int diagonal = 0; diagonal < 2; ++diagonal)
+        for (int parity = 0; parity < 2; ++parity)
+            for (int r = parity; r + 1 < rows; r += 2)
+                for (int c = 0; c + 1 < columns; ++c) {
+                    if (diagonal == 0)
+                        add(Index(r, c), Index(r + 1, c + 1), 2);
+                    else
+                        add(Index(r, c + 1), Index(r + 1, c), 2);
+                }
     return true;
 }
 
@@ -194,10 +211,10 @@ void Cloth::SolveLinks(float dx, float dy) {
     const float k = Mathf::Clamp01(std::isfinite(stiffness) ? stiffness : 0.0f);
     // Three rest lengths: along a row, along a column, across a cell.
     const float rest[3] = {dx, dy, std::sqrt(dx * dx + dy * dy)};
+    for (std::size_t i = 0; i < positions_.size(); ++i) weight_[i] = pinned_[i] ? 0.0f : (held_[i] ? kHeldWeight : 1.0f);
     for (const Link& l : links_) {
-        const float wi = pinned_[l.i] ? 0.0f : (held_[l.i] ? kHeldWeight : 1.0f);
-        const float wj = pinned_[l.j] ? 0.0f : (held_[l.j] ? kHeldWeight : 1.0f);
-        if (wi + wj == 0.0f) continue;
+        const float wi = weight_[l.i];
+        const float wj = weight_[l.j];
         const Vector3 delta = positions_[l.j] - positions_[l.i];
         const float len2 = delta.SqrMagnitude();
         if (len2 < 1e-18f) continue;
@@ -207,18 +224,49 @@ void Cloth::SolveLinks(float dx, float dy) {
     }
 }
 
+bool Cloth::ShapeNear() const {
+    for (const Shape& s : shapes_) {
+        const float reach = std::max(s.ra, s.rb) + kWakeMargin;
+        const Vector3 lo{std::min({s.a.x, s.b.x, s.prevA.x, s.prevB.x}) - reach, std::min({s.a.y, s.b.y, s.prevA.y, s.prevB.y}) - reach,
+                         std::min({s.a.z, s.b.z, s.prevA.z, s.prevB.z}) - reach};
+        const Vector3 hi{std::max({s.a.x, s.b.x, s.prevA.x, s.prevB.x}) + reach, std::max({s.a.y, s.b.y, s.prevA.y, s.prevB.y}) + reach,
+                         std::max({s.a.z, s.b.z, s.prevA.z, s.prevB.z}) + reach};
+        if (lo.x <= boundsMax_.x && hi.x >= boundsMin_.x && lo.y <= boundsMax_.y && hi.y >= boundsMin_.y && lo.z <= boundsMax_.z &&
+            hi.z >= boundsMin_.z)
+            return true;
+    }
+    return false;
+}
+
+bool Cloth::FrameMoved() const {
+    const Transform& t = GetTransform();
+    return !(t.Position() == sleepPosition_) || !(t.Rotation() == sleepRotation_) || !(t.LossyScale() == sleepScale_);
+}
+
 void Cloth::Step(float dt, const Vector3& gravity) {
     if (rows != rows_ || columns != columns_ || !(size == size_) || pinnedEdges != pinnedEdges_) Rebuild();
     if (positions_.empty()) return;
     const Transform& t = GetTransform();
+    // Every step, so a collider's sweep starts from its last pose even after a sleep.
+    CollectShapes();
+    const Vector3 pull = useGravity ? gravity : Vector3{};
+    if (sleeping_) {
+        if (!FrameMoved() && pull == sleepGravity_ && !ShapeNear()) return;
+        sleeping_ = false;
+        stillSteps_ = 0;
+    }
     const float keep = 1.0f - Mathf::Clamp01(std::isfinite(damping) ? damping : 0.0f);
     const Vector3 g = useGravity ? gravity * (dt * dt) : Vector3{};
+    // The frame's pose once, for every pinned particle (as TransformPoint would give it).
+    const Quaternion frameRotation = t.Rotation();
+    const Vector3 frameScale = t.LossyScale();
+    const Vector3 framePosition = t.Position();
     for (int r = 0; r < rows_; ++r)
         for (int c = 0; c < columns_; ++c) {
             const int i = Index(r, c);
             if (pinned_[i]) {
                 // Pinned particles ride on the frame.
-                positions_[i] = previous_[i] = t.TransformPoint(RestLocalPosition(r, c));
+                positions_[i] = previous_[i] = frameRotation * Vector3::Scale(frameScale, RestLocalPosition(r, c)) + framePosition;
                 continue;
             }
             const Vector3 v = (positions_[i] - previous_[i]) * keep;
@@ -226,8 +274,8 @@ void Cloth::Step(float dt, const Vector3& gravity) {
             positions_[i] += v + g;
         }
 
-    CollectShapes();
     held_.assign(positions_.size(), 0);
+    weight_.resize(positions_.size());
     // The sweep: each collider moves from last step's pose to this one in short moves.
     int sweeps = 1;
     for (const Shape& s : shapes_) {
@@ -237,14 +285,34 @@ void Cloth::Step(float dt, const Vector3& gravity) {
     }
     for (int k = 1; k <= sweeps; ++k) Collide(static_cast<float>(k) / static_cast<float>(sweeps));
 
-    const Vector3 scale = t.LossyScale();
-    const float dx = size_.x / static_cast<float>(columns_ - 1) * std::fabs(scale.x);
-    const float dy = size_.y / static_cast<float>(rows_ - 1) * std::fabs(scale.y);
+    const float dx = size_.x / static_cast<float>(columns_ - 1) * std::fabs(frameScale.x);
+    const float dy = size_.y / static_cast<float>(rows_ - 1) * std::fabs(frameScale.y);
     const int iterations = std::clamp(solverIterations, 1, 64);
     for (int it = 0; it < iterations; ++it) {
         SolveLinks(dx, dy);
         Collide(1.0f);
     }
+
+    // Still, and nothing near: sleep until something changes.
+    float moved = 0.0f;
+    boundsMin_ = boundsMax_ = positions_[0];
+    for (std::size_t i = 0; i < positions_.size(); ++i) {
+        const Vector3& p = positions_[i];
+        moved = std::max(moved, (p - previous_[i]).SqrMagnitude());
+        boundsMin_ = {std::min(boundsMin_.x, p.x), std::min(boundsMin_.y, p.y), std::min(boundsMin_.z, p.z)};
+        boundsMax_ = {std::max(boundsMax_.x, p.x), std::max(boundsMax_.y, p.y), std::max(boundsMax_.z, p.z)};
+    }
+    if (!(moved < kRestMove * kRestMove) || ShapeNear()) {
+        stillSteps_ = 0;
+        return;
+    }
+    if (++stillSteps_ < kStepsToSleep) return;
+    sleeping_ = true;
+    previous_ = positions_;  // wakes without speed
+    sleepPosition_ = framePosition;
+    sleepRotation_ = frameRotation;
+    sleepScale_ = frameScale;
+    sleepGravity_ = pull;
 }
 
 }  // namespace engine

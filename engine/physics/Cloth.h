@@ -5,6 +5,9 @@
 // (position-based Verlet) and pushed out of the colliders in its two lists and by nothing
 // else. It never pushes back: bodies keep their velocity, the net's solid collider is what
 // slows the ball.
+//
+// A net hanging still with no collider of its lists near it sleeps: its steps cost next to
+// nothing until a collider comes near, its frame moves or its patch changes.
 #include <utility>
 #include <vector>
 
@@ -58,6 +61,8 @@ public:
     Vector3 RestLocalPosition(int row, int column) const;
     // Puts every particle back at rest in the frame.
     void ResetParticles();
+    // Resting, with no collider near: its steps leave the particles as they are.
+    bool IsSleeping() const { return sleeping_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -81,12 +86,24 @@ private:
     void CollectShapes();
     void Collide(float t);
     void SolveLinks(float dx, float dy);
+    // Whether a shape's sweep in this step comes within reach of the particles' bounds.
+    bool ShapeNear() const;
+    bool FrameMoved() const;
 
     std::vector<Vector3> positions_;
     std::vector<Vector3> previous_;
     std::vector<char> pinned_;
-    std::vector<char> held_;  // pushed by a collider in this step
+    std::vector<char> held_;     // pushed by a collider in this step
+    std::vector<float> weight_;  // each particle's share of a link's correction in this step
+    // Links in batches that share no particle, so the solver's work within a batch has no
+    // chain of dependencies (neighbouring links share a particle); no link joins two pins.
     std::vector<Link> links_;
+    // Sleep: the frame's pose when the net fell asleep, and the particles' bounds.
+    bool sleeping_ = false;
+    int stillSteps_ = 0;
+    Vector3 sleepPosition_{}, sleepScale_{}, sleepGravity_{};
+    Quaternion sleepRotation_{};
+    Vector3 boundsMin_{}, boundsMax_{};
     std::vector<Shape> shapes_;
     std::vector<std::pair<const void*, std::pair<Vector3, Vector3>>> lastShapePoses_;
     int rows_ = 0, columns_ = 0;

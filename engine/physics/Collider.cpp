@@ -63,8 +63,8 @@ float SphereCollider::WorldRadius() const {
     return radius * std::max(std::fabs(s.x), MaxAbs(s.y, s.z));
 }
 
-void SphereCollider::Signature(std::vector<float>& out) const {
-    out.assign({radius, center.x, center.y, center.z});
+detail::ShapeSignature SphereCollider::Signature() const {
+    return detail::ShapeSignature({radius, center.x, center.y, center.z});
 }
 
 bool SphereCollider::Build(const Vector3& scale, detail::ShapeBuild& out, std::string& error) const {
@@ -94,8 +94,8 @@ void CapsuleCollider::WorldSegment(Vector3& a, Vector3& b, float& worldRadius) c
     b = GetTransform().TransformPoint(center + offset);
 }
 
-void CapsuleCollider::Signature(std::vector<float>& out) const {
-    out.assign({radius, height, static_cast<float>(direction), center.x, center.y, center.z});
+detail::ShapeSignature CapsuleCollider::Signature() const {
+    return detail::ShapeSignature({radius, height, static_cast<float>(direction), center.x, center.y, center.z});
 }
 
 bool CapsuleCollider::Build(const Vector3& scale, detail::ShapeBuild& out, std::string& error) const {
@@ -125,8 +125,8 @@ bool CapsuleCollider::Build(const Vector3& scale, detail::ShapeBuild& out, std::
 
 // --- BoxCollider ---------------------------------------------------------------------------
 
-void BoxCollider::Signature(std::vector<float>& out) const {
-    out.assign({size.x, size.y, size.z, center.x, center.y, center.z});
+detail::ShapeSignature BoxCollider::Signature() const {
+    return detail::ShapeSignature({size.x, size.y, size.z, center.x, center.y, center.z});
 }
 
 bool BoxCollider::Build(const Vector3& scale, detail::ShapeBuild& out, std::string& error) const {
@@ -152,8 +152,8 @@ void MeshCollider::SetMesh(std::vector<Vector3> vertices, std::vector<int> indic
     version_ += 1.0f;
 }
 
-void MeshCollider::Signature(std::vector<float>& out) const {
-    out.assign({version_, center.x, center.y, center.z});
+detail::ShapeSignature MeshCollider::Signature() const {
+    return detail::ShapeSignature({version_, center.x, center.y, center.z});
 }
 
 bool MeshCollider::Build(const Vector3& scale, detail::ShapeBuild& out, std::string& error) const {

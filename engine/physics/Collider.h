@@ -9,7 +9,10 @@
 // at any time; the world rebuilds the shape at its next step or ray cast. A shape of zero,
 // negative or non-finite size is refused with a log line and stays out of the world until it
 // is corrected.
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +29,26 @@ namespace detail {
 struct WorldImpl;
 struct ColliderState;
 struct ShapeBuild;
+// A shape's size parameters, compared between steps to see whether it must be rebuilt: a few
+// numbers in place, compared as bits (the same numbers stored again are no change; a size that
+// is not a number stays refused without a rebuild every step).
+struct ShapeSignature {
+    std::array<float, 6> values{};
+    int count = 0;  // 0: none yet, which matches no shape
+    ShapeSignature() = default;
+    ShapeSignature(std::initializer_list<float> v) {
+        for (float x : v)
+            if (count < static_cast<int>(values.size())) values[static_cast<std::size_t>(count++)] = x;
+    }
+    bool operator==(const ShapeSignature& o) const {
+        if (count != o.count) return false;
+        for (int k = 0; k < count; ++k)
+            if (std::bit_cast<std::uint32_t>(values[static_cast<std::size_t>(k)]) !=
+                std::bit_cast<std::uint32_t>(o.values[static_cast<std::size_t>(k)]))
+                return false;
+        return true;
+    }
+};
 }  // namespace detail
 
 class Collider : public Component {
@@ -59,7 +82,7 @@ public:
 
 protected:
     // The shape's size parameters, compared between steps to see whether it must be rebuilt.
-    virtual void Signature(std::vector<float>& out) const = 0;
+    virtual detail::ShapeSignature Signature() const = 0;
     // Builds the Bullet shape at the given world scale; fills `error` and returns false for a
     // bad size.
     virtual bool Build(const Vector3& scale, detail::ShapeBuild& out, std::string& error) const = 0;
@@ -81,7 +104,7 @@ public:
     float WorldRadius() const;
 
 protected:
-    void Signature(std::vector<float>& out) const override;
+    detail::ShapeSignature Signature() const override;
     bool Build(const Vector3& scale, detail::ShapeBuild& out, std::string& error) const override;
 };
 
@@ -95,7 +118,7 @@ public:
     void WorldSegment(Vector3& a, Vector3& b, float& worldRadius) const;
 
 protected:
-    void Signature(std::vector<float>& out) const override;
+    detail::ShapeSignature Signature() const override;
     bool Build(const Vector3& scale, detail::ShapeBuild& out, std::string& error) const override;
 };
 
@@ -104,7 +127,7 @@ public:
     Vector3 size{1, 1, 1};  // full edge lengths
 
 protected:
-    void Signature(std::vector<float>& out) const override;
+    detail::ShapeSignature Signature() const override;
     bool Build(const Vector3& scale, detail::ShapeBuild& out, std::string& error) const override;
 };
 
@@ -119,7 +142,7 @@ public:
     const std::vector<int>& Indices() const { return indices_; }
 
 protected:
-    void Signature(std::vector<float>& out) const override;
+    detail::ShapeSignature Signature() const override;
     bool Build(const Vector3& scale, detail::ShapeBuild& out, std::string& error) const override;
 
 private:

@@ -74,6 +74,18 @@ struct TouchEvent {
     float separation;
 };
 
+// A contact point as gathered inside the step, where no game code runs and no collider can go:
+// plain pointers, made into handles only for the few that become new touches.
+struct TouchCandidate {
+    std::uint64_t key;
+    Collider* a;  // the lower id
+    Collider* b;
+    bool trigger;
+    Vector3 point;
+    Vector3 normalForA;  // from b toward a
+    float separation;
+};
+
 std::uint64_t PairKey(const Collider& a, const Collider& b) {
     std::uint64_t x = a.Id(), y = b.Id();
     if (x > y) std::swap(x, y);
@@ -88,6 +100,13 @@ btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject*
 }
 btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
     return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+
+// An object's colliders in order, as GetComponents gives them, without making a list.
+template <class Fn>
+void ForEachCollider(const GameObject& object, Fn&& fn) {
+    for (const auto& component : object.Components())
+        if (auto* c = dynamic_cast<Collider*>(component.get()); c && !c->IsDestroyPending()) fn(c);
 }
 
 // Contact reports run game code: a throwing hook is logged like any other.
@@ -108,6 +127,7 @@ struct WorldImpl {
 
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
+    std::uint64_t bodyEpoch = 1;  // counts bodies joining and leaving (see ColliderState::bodyOf)
     std::vector<Cloth*> cloths;
     // Bullet can report one touch by several points, over several steps, so touches are kept
     // as pairs of colliders, each once; an enter report goes out when a pair first appears.
@@ -118,10 +138,9 @@ struct WorldImpl {
     std::vector<Touch> touching;  // sorted by key
     std::vector<Touch> scratchTouches;
     std::uint64_t stepNumber = 0;
-    std::vector<TouchEvent> candidates;
+    std::vector<TouchCandidate> candidates;
     std::vector<TouchEvent> events;       // the last step's new touches, waiting for dispatch
     std::vector<TouchEvent> dispatching;  // the ones being handed out
-    std::vector<float> signature;
 
     WorldImpl() {
         world.setGravity(gravity);
@@ -216,7 +235,7 @@ void PhysicsWorld::Register(Collider& c) {
     s.owner.object = &c.GetGameObject();
     if (s.registered) return;
     s.registered = true;
-    s.signature.clear();  // built at the next sync
+    s.signature = {};  // built at the next sync
     impl_->colliders.push_back(&c);
 }
 
@@ -232,11 +251,12 @@ void PhysicsWorld::Unregister(Collider& c) {
     if (s.body && s.childIndex >= 0) impl_->StripBody(*s.body->state_);
     s.body = nullptr;
     s.built = false;
-    s.signature.clear();
+    s.signature = {};
     ForgetPairsOf(*impl_, c.Id());
 }
 
 void PhysicsWorld::Register(Rigidbody& rb) {
+    ++impl_->bodyEpoch;
     BodyState& s = *rb.state_;
     s.owner.object = &rb.GetGameObject();
     if (s.registered) return;
@@ -251,10 +271,11 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     s.lastRot = t.Rotation();
     impl_->bodies.push_back(&rb);
     // The object's colliders stop being static and join the body.
-    for (Collider* c : rb.GetGameObject().GetComponents<Collider>()) c->state_->signature.clear();
+    ForEachCollider(rb.GetGameObject(), [](Collider* c) { c->state_->signature = {}; });
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
+    ++impl_->bodyEpoch;
     BodyState& s = *rb.state_;
     if (!s.registered) return;
     s.registered = false;
@@ -271,7 +292,7 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
             }
             cs.body = nullptr;
             cs.built = false;
-            cs.signature.clear();
+            cs.signature = {};
             ForgetPairsOf(*impl_, c->Id());
         }
 }
@@ -294,6 +315,18 @@ bool BodyShouldBeIn(const Rigidbody& rb) { return !rb.IsDestroyPending() && Ance
 
 Rigidbody* RegisteredBodyOf(const Collider& c) {
     Rigidbody* rb = c.GetGameObject().GetComponent<Rigidbody>();
+    return rb && rb->IsAlive() ? rb : nullptr;
+}
+
+// The same, looked up again only when a body has joined or left the world since, or the one
+// found is on its way out.
+Rigidbody* CachedBodyOf(const detail::WorldImpl& w, const Collider& c, ColliderState& s) {
+    Rigidbody* rb = s.bodyOf.Get();
+    if (s.bodyOfEpoch != w.bodyEpoch || (rb && rb->IsDestroyPending())) {
+        rb = RegisteredBodyOf(c);
+        s.bodyOf = rb;
+        s.bodyOfEpoch = w.bodyEpoch;
+    }
     return rb && rb->IsAlive() ? rb : nullptr;
 }
 
@@ -377,13 +410,13 @@ void PhysicsWorld::Sync() {
         }
         ++i;
         ColliderState& s = *c->state_;
-        Rigidbody* rb = RegisteredBodyOf(*c);
+        Rigidbody* rb = CachedBodyOf(w, *c, s);
         if (rb && !rb->state_->registered) rb = nullptr;
-        c->Signature(w.signature);
+        const detail::ShapeSignature signature = c->Signature();
         const Vector3 scale = c->GetTransform().LossyScale();
         // A ray target is kept out of the body like a trigger, on an object of its own.
         const bool apart = c->isTrigger || c->rayTargetOnly;
-        if (w.signature != s.signature || !(scale == s.scale) || apart != s.trigger ||
+        if (!(signature == s.signature) || !(scale == s.scale) || apart != s.trigger ||
             c->rayTargetOnly != s.rayTargetOnly || rb != s.body) {
             // Take the old shape out of wherever it is before it is replaced.
             if (s.objectInWorld) {
@@ -393,7 +426,7 @@ void PhysicsWorld::Sync() {
             if (s.body && s.childIndex >= 0) w.StripBody(*s.body->state_);
             if (rb) w.StripBody(*rb->state_);
             ForgetPairsOf(w, c->Id());
-            s.signature = w.signature;
+            s.signature = signature;
             s.scale = scale;
             s.trigger = apart;
             s.rayTargetOnly = c->rayTargetOnly;
@@ -410,6 +443,7 @@ void PhysicsWorld::Sync() {
             }
             s.lastError.clear();
             s.build = std::move(build);
+            s.localIsIdentity = s.build.local == btTransform::getIdentity();
             s.built = true;
             if (!rb || s.trigger) {
                 s.object = std::make_unique<btCollisionObject>();
@@ -446,7 +480,9 @@ void PhysicsWorld::Sync() {
             if (!(p == s.lastPos) || !(q == s.lastRot)) {
                 s.lastPos = p;
                 s.lastRot = q;
-                s.object->setWorldTransform(btTransform(ToBt(q), ToBt(p)) * s.build.local);
+                // Most shapes sit at their object's origin; the product with an identity is skipped.
+                const btTransform pose(ToBt(q), ToBt(p));
+                s.object->setWorldTransform(s.localIsIdentity ? pose : pose * s.build.local);
                 w.world.updateSingleAabb(s.object.get());
             }
         }
@@ -463,12 +499,12 @@ void PhysicsWorld::Sync() {
         if (s.compoundDirty) {
             w.StripBody(s);
             s.compoundDirty = false;
-            for (Collider* c : rb->GetGameObject().GetComponents<Collider>()) {
+            ForEachCollider(rb->GetGameObject(), [&](Collider* c) {
                 ColliderState& cs = *c->state_;
-                if (!cs.registered || !cs.built || cs.trigger || cs.body != rb) continue;
+                if (!cs.registered || !cs.built || cs.trigger || cs.body != rb) return;
                 cs.childIndex = static_cast<int>(s.children.size());
                 s.children.push_back(c);
-            }
+            });
             // One centred shape is the body's shape itself: Bullet tests a compound's children
             // only on overlapping boxes, which would lose a resting ball's touch now and then.
             btCollisionShape* shape = &s.empty;
@@ -533,7 +569,7 @@ void PhysicsWorld::GatherTouches() {
             const Vector3 point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
             // Bullet's normal points from body 1 toward body 0.
             Vector3 normal0 = FromBt(pt.m_normalWorldOnB);
-            TouchEvent ev;
+            TouchCandidate ev;
             ev.key = PairKey(*c0, *c1);
             ev.trigger = trigger;
             ev.point = point;
@@ -547,7 +583,7 @@ void PhysicsWorld::GatherTouches() {
                 ev.b = c0;
                 ev.normalForA = -normal0;
             }
-            w.candidates.push_back(std::move(ev));
+            w.candidates.push_back(ev);
         }
     }
 }
@@ -625,7 +661,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     for (std::size_t i = 0; i < w.cloths.size(); ++i) w.cloths[i]->Step(dt, gravity);
 
     // One per pair, the deepest point, in the order of the colliders' ids.
-    std::sort(w.candidates.begin(), w.candidates.end(), [](const TouchEvent& x, const TouchEvent& y) {
+    std::sort(w.candidates.begin(), w.candidates.end(), [](const TouchCandidate& x, const TouchCandidate& y) {
         return x.key != y.key ? x.key < y.key : x.separation < y.separation;
     });
     w.events.clear();
@@ -638,11 +674,11 @@ void PhysicsWorld::PhysicsStep(float dt) {
     };
     for (std::size_t i = 0; i < w.candidates.size(); ++i) {
         if (i > 0 && w.candidates[i].key == w.candidates[i - 1].key) continue;
-        TouchEvent& ev = w.candidates[i];
+        const TouchCandidate& ev = w.candidates[i];
         const bool before = wasTouching(ev.key);
         if (!before && ev.separation > kTouchDistance) continue;
         w.scratchTouches.push_back({ev.key, now});
-        if (!before) w.events.push_back(std::move(ev));
+        if (!before) w.events.push_back({ev.key, ev.a, ev.b, ev.trigger, ev.point, ev.normalForA, ev.separation});
     }
     // Touches not seen in this step live on for a short grace.
     const auto seenEnd = static_cast<std::ptrdiff_t>(w.scratchTouches.size());

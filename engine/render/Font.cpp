@@ -76,10 +76,13 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
         return nullptr;
     }
     stbtt_GetFontVMetrics(&font->impl_->info, &font->impl_->ascent, &font->impl_->descent, &font->impl_->lineGap);
-    font->atlas_ = std::make_shared<Image>("FontAtlas " + path, kAtlasSize, kAtlasSize);
-    // White everywhere, coverage in alpha: text is tinted by its colour like any image.
-    for (std::size_t p = 0; p < font->atlas_->pixels.size(); p += 4)
-        font->atlas_->pixels[p] = font->atlas_->pixels[p + 1] = font->atlas_->pixels[p + 2] = 255;
+    // White everywhere, coverage in alpha: text is tinted by its colour like any image. Made
+    // with the first glyph: measuring text (all a headless run does) needs no atlas.
+    font->atlas_ = Image::Deferred("FontAtlas " + path, kAtlasSize, kAtlasSize, [name = "FontAtlas " + path] {
+        auto atlas = std::make_shared<Image>(name, kAtlasSize, kAtlasSize);
+        for (std::size_t p = 0; p < atlas->pixels.size(); p += 4) atlas->pixels[p] = atlas->pixels[p + 1] = atlas->pixels[p + 2] = 255;
+        return atlas;
+    });
     return font;
 }
 
@@ -157,6 +160,7 @@ const Font::Glyph& Font::GetGlyph(char32_t c, int rasterSize) {
     stbtt_GetCodepointBitmapBox(&impl_->info, static_cast<int>(c), scale, scale, &x0, &y0, &x1, &y1);
     const int w = x1 - x0, h = y1 - y0;
     if (w > 0 && h > 0 && w < kAtlasSize - 2 && h < kAtlasSize - 2) {
+        atlas_->Realize();
         if (penX_ + w + 1 >= kAtlasSize) {
             penX_ = 1;
             penY_ += rowHeight_ + 1;

@@ -187,7 +187,7 @@ void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uv, const Color& col, 
 
 void GlUiPainter::DrawImage(const Rect& rect, const Color& color, const Sprite* sprite, float rotationDeg) {
     if (rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
-    const unsigned texture = sprite && sprite->image ? textures_.Get(sprite->image) : textures_.White();
+    const unsigned texture = sprite && sprite->image ? textures_.Get(sprite->image, false) : textures_.White();
     const Vector2 centre = rect.Center();
     const float rad = rotationDeg * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
     auto place = [&](float x, float y) {
@@ -267,7 +267,7 @@ void GlUiPainter::DrawText(const Rect& rect, std::string_view text, float fontSi
     // Rasterise new glyphs first, so the atlas is uploaded once with all of them.
     for (const TextLine& line : lines)
         for (char32_t c : line.text) font->GetGlyph(c, raster);
-    const unsigned texture = textures_.Get(font->Atlas());
+    const unsigned texture = textures_.Get(font->Atlas(), false);
     // Quads queued earlier from this atlas stay valid: glyphs are only ever added to it.
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const TextLine& line = lines[n];

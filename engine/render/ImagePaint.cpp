@@ -1,5 +1,7 @@
 #include "engine/render/ImagePaint.h"
 
+#include <string>
+
 #include "engine/render/Font.h"
 
 namespace engine::ImagePaint {
@@ -99,17 +101,11 @@ float TextWidth(std::string_view text, float size, bool bold) {
     return font ? font->Measure(text, size).x : 0.0f;
 }
 
-SpriteRef Lettering(std::string_view text, float size, const LetteringStyle& style) {
-    Font* font = text.empty() || size <= 0 ? nullptr : Font::Default(style.bold);
-    if (!font) return MakeSprite(std::make_shared<Image>("Lettering", 4, 4));
-    const float outline = std::max(0.0f, style.outlineWidth);
-    const float reach = outline + std::max(std::fabs(style.shadowOffset.x), std::fabs(style.shadowOffset.y));
-    const float pad = std::ceil(reach) + 2.0f;
-    const float ascent = font->Ascent(size), descent = font->Descent(size);
-    const int w = static_cast<int>(std::ceil(TextWidth(text, size, style.bold) + pad * 2));
-    const int h = static_cast<int>(std::ceil(ascent - descent + pad * 2));
-    const float baseline = pad - descent;
+namespace {
 
+// Lettering's pixels, at the size Lettering measured.
+ImageRef PaintLettering(std::string_view text, float size, const LetteringStyle& style, float outline, float pad, float baseline,
+                        float ascent, float descent, int w, int h) {
     // The letters' coverage, then the outline grown from it: each covered pixel lifts the
     // pixels within the outline's reach, weighted by their distance for a smooth edge.
     Image glyphs("Glyphs", w, h);
@@ -156,8 +152,27 @@ SpriteRef Lettering(std::string_view text, float size, const LetteringStyle& sty
             BlendOver(*img, x, y, fill, at(cover, x, y));
         }
     }
-    return MakeSprite(img);
+    return img;
 }
+
+}  // namespace
+
+SpriteRef Lettering(std::string_view text, float size, const LetteringStyle& style) {
+    Font* font = text.empty() || size <= 0 ? nullptr : Font::Default(style.bold);
+    if (!font) return MakeSprite(std::make_shared<Image>("Lettering", 4, 4));
+    const float outline = std::max(0.0f, style.outlineWidth);
+    const float reach = outline + std::max(std::fabs(style.shadowOffset.x), std::fabs(style.shadowOffset.y));
+    const float pad = std::ceil(reach) + 2.0f;
+    const float ascent = font->Ascent(size), descent = font->Descent(size);
+    const int w = static_cast<int>(std::ceil(TextWidth(text, size, style.bold) + pad * 2));
+    const int h = static_cast<int>(std::ceil(ascent - descent + pad * 2));
+    const float baseline = pad - descent;
+    // Measured now, painted on first draw.
+    return MakeSprite(Image::Deferred("Lettering", w, h, [text = std::string(text), size, style, outline, pad, baseline, ascent, descent, w, h] {
+        return PaintLettering(text, size, style, outline, pad, baseline, ascent, descent, w, h);
+    }));
+}
+
 
 SpriteRef MakeSprite(ImageRef image, Vector4 border) {
     auto s = std::make_shared<Sprite>();

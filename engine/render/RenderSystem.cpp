@@ -35,7 +35,7 @@ struct ColouredVertex {
 struct LitProgram {
     GLuint id = 0;
     GLint model, viewProj, normalMatrix, lightViewProj, texST, texture, shadowMap, color, lit, shadows, shadowStrength,
-        cutoff, gloss, lightDir, lightColor, ambient, cameraPos, fogColor, fogDensity, shadowTexel;
+        cutoff, gloss, lightDir, lightColor, ambient, cameraPos, fogColor, fogDensity, shadowTexel, shadowTaps;
     void Locate() {
         auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
         model = u("uModel");
@@ -58,6 +58,7 @@ struct LitProgram {
         fogColor = u("uFogColor");
         fogDensity = u("uFogDensity");
         shadowTexel = u("uShadowTexel");
+        shadowTaps = u("uShadowTaps");
     }
 };
 
@@ -221,6 +222,8 @@ RenderSystem::RenderSystem(Window& window)
         if (engine_->Get<RenderSystem>()) Log::Warning("RenderSystem: a second renderer replaces the first");
         engine_->Provide<RenderSystem>(this);
     }
+    // On a CPU rasteriser the shadow pass costs as much as the scene: a smaller map.
+    if (window.SoftwareGl()) shadowMapSize = 1024;
     Impl& r = *impl_;
     r.lit.id = gl::Program("lit", gl::kLitVertex, gl::kLitFragment);
     r.lit.Locate();
@@ -356,8 +359,13 @@ void RenderSystem::BeginRender() {
         Camera::SetScreenSize(v.width, v.height);
         v.viewProj = v.camera->ProjectionMatrix() * v.camera->ViewMatrix();
         ShadowPass(v);
-        SkyPass(v);
+        const Color bg = v.camera->backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         OpaquePass(v);
+        // The sky after the opaque surfaces and behind them: only the pixels they leave open
+        // run its shader (a stadium leaves few), which a CPU rasteriser feels.
+        SkyPass(v);
         TransparentPass(v);
         EffectsPass(v);
         glDepthMask(GL_TRUE);
@@ -485,13 +493,10 @@ void RenderSystem::SkyPass(FrameView& v) {
     Impl& r = *impl_;
     const RenderSettings& settings = *v.settings;
     const Vector3 camPos = v.camPos;
-    const Camera* camera = v.camera;
     const Matrix4x4& viewProj = v.viewProj;
-    const Color bg = camera->backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     if (settings.drawSky && r.skyProgram) {
-        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
@@ -510,6 +515,8 @@ void RenderSystem::SkyPass(FrameView& v) {
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
         glDepthMask(GL_TRUE);
+        // The transparent pass draws with the lit program the opaque pass set up.
+        if (r.lit.id) glUseProgram(r.lit.id);
     }
 
 }
@@ -550,6 +557,8 @@ void RenderSystem::OpaquePass(FrameView& v) {
         glUniform1f(L.fogDensity, settings.fogDensity);
         glUniform1f(L.shadowStrength, sun ? Mathf::Clamp01(sun->shadowStrength) : 0.0f);
         glUniform2f(L.shadowTexel, 1.0f / static_cast<float>(r.shadowSize), 1.0f / static_cast<float>(r.shadowSize));
+        // A CPU rasteriser pays for every tap of every lit pixel: one filtered tap there.
+        glUniform1i(L.shadowTaps, window_.SoftwareGl() ? 1 : 9);
         glUniform1i(L.texture, 0);
         glUniform1i(L.shadowMap, 1);
         glActiveTexture(GL_TEXTURE1);

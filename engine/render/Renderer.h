@@ -24,10 +24,12 @@ class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
     explicit MeshRenderer(MaterialRef m) { sharedMaterials.push_back(std::move(m)); }
-    explicit MeshRenderer(std::vector<MaterialRef> ms) : sharedMaterials(std::move(ms)) {}
+    explicit MeshRenderer(const std::vector<MaterialRef>& ms) : sharedMaterials(ms.begin(), ms.end()) {}
 
-    // Materials as assigned, possibly shared with other renderers.
-    std::vector<MaterialRef> sharedMaterials;
+    // Materials as assigned, possibly shared with other renderers; in a pooled vector, as a
+    // level build makes many renderers.
+    using MaterialList = std::vector<MaterialRef, detail::PoolAllocator<MaterialRef>>;
+    MaterialList sharedMaterials;
     bool castShadows = true;
     bool receiveShadows = true;
 

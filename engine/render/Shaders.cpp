@@ -86,8 +86,10 @@ GLuint TextureCache::White() {
     return white_;
 }
 
-GLuint TextureCache::Get(const ImageRef& image) {
+GLuint TextureCache::Get(const ImageRef& image, bool mipmaps) {
     if (!image) return White();
+    // Procedural art is painted when it is first drawn.
+    image->Realize();
     if (image->width <= 0 || image->height <= 0 || image->pixels.size() < static_cast<std::size_t>(image->width) * image->height * 4) {
         if (warned_.insert(image.get()).second)
             Log::Warning("Texture '" + image->name + "': " + std::to_string(image->width) + "x" + std::to_string(image->height) +
@@ -100,7 +102,16 @@ GLuint TextureCache::Get(const ImageRef& image) {
         glDeleteTextures(1, &e.texture);
         e = Entry{};
     }
-    if (e.texture && e.version == image->version && e.repeat == image->repeat && e.smooth == image->smooth) return e.texture;
+    if (e.texture && e.version == image->version && e.repeat == image->repeat && e.smooth == image->smooth) {
+        // A picture first drawn by the UI and now on a surface gets its mipmaps now.
+        if (mipmaps && image->smooth && !e.mipmaps) {
+            glBindTexture(GL_TEXTURE_2D, e.texture);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            e.mipmaps = true;
+        }
+        return e.texture;
+    }
     if (!e.texture) glGenTextures(1, &e.texture);
     glBindTexture(GL_TEXTURE_2D, e.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -111,12 +122,17 @@ GLuint TextureCache::Get(const ImageRef& image) {
     const GLint wrap = image->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (image->smooth) {
+    // Once mipmapped, a texture stays so through later uploads.
+    mipmaps = mipmaps || e.mipmaps;
+    if (image->smooth && mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+    } else if (image->smooth) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -127,6 +143,7 @@ GLuint TextureCache::Get(const ImageRef& image) {
     e.height = image->height;
     e.repeat = image->repeat;
     e.smooth = image->smooth;
+    e.mipmaps = image->smooth && mipmaps;
     return e.texture;
 }
 
@@ -189,6 +206,7 @@ uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform vec2 uShadowTexel;
+uniform int uShadowTaps;    // 9: a 3 x 3 spread of filtered taps; 1: one (software GL)
 out vec4 fragColor;
 
 float ShadowFactor(vec3 n) {
@@ -196,6 +214,7 @@ float ShadowFactor(vec3 n) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = clamp(1.0 - abs(dot(n, -uLightDir)), 0.0, 1.0);
     p.z -= 0.0015 + 0.003 * slope;
+    if (uShadowTaps == 1) return texture(uShadowMap, p);
     float sum = 0.0;
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x)

@@ -23,7 +23,9 @@ GLuint Program(const char* name, const char* vertex, const char* fragment);
 class TextureCache {
 public:
     ~TextureCache();
-    GLuint Get(const ImageRef& image);
+    // With mipmaps for surfaces seen at a slant and from afar; the UI draws its pictures at
+    // about their size and asks for none (making them is most of a texture's upload).
+    GLuint Get(const ImageRef& image, bool mipmaps = true);
     GLuint White();
     void Purge();
     void Clear();
@@ -35,6 +37,7 @@ private:
         std::uint32_t version = 0;
         int width = 0, height = 0;
         bool repeat = false, smooth = true;
+        bool mipmaps = false;
     };
     std::unordered_map<const Image*, Entry> entries_;
     std::unordered_set<const Image*> warned_;  // malformed images, logged once each

@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -20,6 +23,15 @@ bool InitVideo() {
         return false;
     }
     return true;
+}
+
+// Mesa's software rasterisers and the Windows fallback name themselves so.
+bool IsSoftwareRenderer(const char* renderer) {
+    if (!renderer) return false;
+    const std::string r = renderer;
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader", "GDI Generic"})
+        if (r.find(name) != std::string::npos) return true;
+    return false;
 }
 }  // namespace
 
@@ -51,7 +63,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     const int width = std::max(1, s.width), height = std::max(1, s.height);
-    for (int samples : {s.msaaSamples, 0}) {
+    auto make = [&](int samples, Uint32 windowFlags) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -61,14 +73,33 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
-        w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-        if (w->window_) {
-            w->context_ = SDL_GL_CreateContext(w->window_);
-            if (w->context_) break;
-            SDL_DestroyWindow(w->window_);
-            w->window_ = nullptr;
+        w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, windowFlags);
+        if (!w->window_) return false;
+        w->context_ = SDL_GL_CreateContext(w->window_);
+        if (w->context_) {
+            w->msaaSamples_ = samples;
+            return true;
         }
-        if (samples == 0) break;
+        SDL_DestroyWindow(w->window_);
+        w->window_ = nullptr;
+        return false;
+    };
+    // Which rasteriser runs GL is known only once a context exists, and samples belong to the
+    // window: so the first window has none (hidden while that is open to question), and is made
+    // again with samples only where GL runs on the GPU. A software rasteriser pays for every
+    // sample on the CPU, and never opens a window twice.
+    const int wanted = std::max(0, s.msaaSamples);
+    if (make(0, wanted > 0 ? (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN : flags)) {
+        w->softwareGl_ = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        if (wanted > 0 && (!w->softwareGl_ || s.msaaOnSoftwareGl)) {
+            SDL_GL_DeleteContext(static_cast<SDL_GLContext>(w->context_));
+            SDL_DestroyWindow(w->window_);
+            w->context_ = nullptr;
+            w->window_ = nullptr;
+            if (!make(wanted, flags)) make(0, flags);  // the driver refuses the samples
+        } else if (wanted > 0 && !s.hidden) {
+            SDL_ShowWindow(w->window_);
+        }
     }
     if (!w->window_ || !w->context_) {
         Log::Error(std::string("Window: cannot open an OpenGL 3.3 window (") + SDL_GetError() + ")");
@@ -85,7 +116,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     SDL_EnableScreenSaver();
     w->UpdateSize();
     Log::Info("Window: " + std::to_string(w->width_) + "x" + std::to_string(w->height_) + " (" + SDL_GetCurrentVideoDriver() + "), " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (w->vsync_ ? ", vsync" : ""));
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (w->vsync_ ? ", vsync" : "") +
+              (w->msaaSamples_ > 0 ? ", " + std::to_string(w->msaaSamples_) + "x multisampling" : ""));
     return w;
 }
 

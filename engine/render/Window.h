@@ -21,6 +21,9 @@ struct WindowSettings {
     bool resizable = true;
     bool vsync = true;
     int msaaSamples = 4;   // 0: none; falls back to none where the driver refuses
+    // A software rasteriser (Mesa's llvmpipe, say) pays for every sample on the CPU: there
+    // the window has none unless this is set.
+    bool msaaOnSoftwareGl = false;
     bool hidden = false;   // tests and benchmarks that only read pixels back
 };
 
@@ -48,6 +51,9 @@ public:
     void SetSize(int width, int height);
     void SetTitle(const std::string& title);
     bool VsyncActive() const { return vsync_; }
+    // OpenGL runs on the CPU (GL_RENDERER names a software rasteriser).
+    bool SoftwareGl() const { return softwareGl_; }
+    int MsaaSamples() const { return msaaSamples_; }
     SDL_Window* Handle() const { return window_; }
 
     // Every SDL event polled is passed to every listener, in the order they were added.
@@ -70,6 +76,8 @@ private:
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;
     bool vsync_ = false;
+    bool softwareGl_ = false;
+    int msaaSamples_ = 0;
     bool minimised_ = false;
     bool keepScreenOn_ = false;
     struct Listener {

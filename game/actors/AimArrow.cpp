@@ -25,6 +25,8 @@ float ArrowController::TurnAngle(const Vector3& origin, const Vector3& control, 
 }
 
 void ArrowController::OnUpdate() {
+    // The ray matters only in the frames of a press and a release and while an arrow is out.
+    if (!Input::GetMouseButtonDown(0) && !Input::GetMouseButtonUp(0) && !arrowInst.Get()) return;
     Camera* camera = Camera::Main();
     if (!camera) return;
     RaycastHit hit;

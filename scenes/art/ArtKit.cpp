@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/ImagePaint.h"
@@ -51,6 +54,10 @@ MeshRef Figure() {
 }
 
 // --- the pitch --------------------------------------------------------------------------------
+
+// The painters themselves; the functions of the header hand out deferred images that call them
+// on first draw.
+namespace eager {
 
 namespace {
 
@@ -813,5 +820,69 @@ ImageRef AppIcon(int size) {
     PaintBall(*img, ball.x, ball.y, r);
     return img;
 }
+
+}  // namespace eager
+
+namespace {
+
+// A picture painted on first draw. Its size is stated here, beside the painter's own, so a
+// layout can use it before a pixel is painted; Realize() logs a painter that disagrees.
+ImageRef Later(std::string name, int w, int h, std::function<ImageRef()> paint) {
+    return Image::Deferred(std::move(name), w, h, std::move(paint));
+}
+SpriteRef LaterSprite(std::string name, int w, int h, std::function<SpriteRef()> paint, Vector4 border = {0, 0, 0, 0}) {
+    return MakeSprite(Later(std::move(name), w, h, [paint = std::move(paint)]() -> ImageRef {
+                          SpriteRef s = paint();
+                          return s ? s->image : nullptr;
+                      }),
+                      border);
+}
+
+}  // namespace
+
+ImageRef Pitch(int width, int height) { return Later("Pitch", width, height, [=] { return eager::Pitch(width, height); }); }
+ImageRef SandPitch(Color sand, int width, int height) {
+    return Later("SandPitch", width, height, [=] { return eager::SandPitch(sand, width, height); });
+}
+ImageRef Grass(int size) { return Later("Grass", size, size, [=] { return eager::Grass(size); }); }
+ImageRef Lawn(int width, int height) { return Later("Lawn", width, height, [=] { return eager::Lawn(width, height); }); }
+ImageRef BallPanels(Color hexagons, Color pentagons, int width, int height) {
+    return Later("Ball", width, height, [=] { return eager::BallPanels(hexagons, pentagons, width, height); });
+}
+ImageRef Crowd(int width, int height, Color teamA, Color teamB) {
+    return Later("Crowd", width, height, [=] { return eager::Crowd(width, height, teamA, teamB); });
+}
+ImageRef Sky(int width, int height) { return Later("Sky", width, height, [=] { return eager::Sky(width, height); }); }
+ImageRef NightSky(int width, int height) { return Later("NightSky", width, height, [=] { return eager::NightSky(width, height); }); }
+ImageRef Boards(int width, int height) { return Later("Boards", width, height, [=] { return eager::Boards(width, height); }); }
+ImageRef Net(int size, int cells) { return Later("Net", size, size, [=] { return eager::Net(size, cells); }); }
+ImageRef ConfettiFlake(int size) { return Later("ConfettiFlake", size, size, [=] { return eager::ConfettiFlake(size); }); }
+
+SpriteRef RoundedPanel(int radius, bool outline) {
+    const int size = radius * 2 + 8;
+    const float b = static_cast<float>(radius + 3);
+    return LaterSprite(outline ? "PanelOutline" : "Panel", size, size, [=] { return eager::RoundedPanel(radius, outline); },
+                       {b, b, b, b});
+}
+SpriteRef Button(int radius) {
+    const int w = radius * 2 + 8, lip = std::max(4, radius / 4), hgt = radius * 2 + 8 + lip;
+    const float b = static_cast<float>(radius + 3);
+    return LaterSprite("Button", w, hgt, [=] { return eager::Button(radius); }, {b, b + static_cast<float>(lip), b, b});
+}
+SpriteRef SoundOnIcon(int size) { return LaterSprite("SoundOn", size, size, [=] { return eager::SoundOnIcon(size); }); }
+SpriteRef SoundOffIcon(int size) { return LaterSprite("SoundOff", size, size, [=] { return eager::SoundOffIcon(size); }); }
+SpriteRef CoinIcon(int size) { return LaterSprite("Coin", size, size, [=] { return eager::CoinIcon(size); }); }
+SpriteRef StarIcon(int size) { return LaterSprite("Star", size, size, [=] { return eager::StarIcon(size); }); }
+SpriteRef GiftIcon(int size) { return LaterSprite("Gift", size, size, [=] { return eager::GiftIcon(size); }); }
+SpriteRef TrophyIcon(int size) { return LaterSprite("Trophy", size, size, [=] { return eager::TrophyIcon(size); }); }
+SpriteRef PodiumIcon(int size) { return LaterSprite("Podium", size, size, [=] { return eager::PodiumIcon(size); }); }
+SpriteRef ClockIcon(int size) { return LaterSprite("Clock", size, size, [=] { return eager::ClockIcon(size); }); }
+SpriteRef BallIcon(int size) { return LaterSprite("BallIcon", size, size, [=] { return eager::BallIcon(size); }); }
+SpriteRef HandIcon(int size) { return LaterSprite("Hand", size, size, [=] { return eager::HandIcon(size); }); }
+SpriteRef Rays(int size, int count) { return LaterSprite("Rays", size, size, [=] { return eager::Rays(size, count); }); }
+SpriteRef Streak(int length, int width) { return LaterSprite("Streak", length, width, [=] { return eager::Streak(length, width); }); }
+
+// Written to files at build time, never drawn: painted at once.
+ImageRef AppIcon(int size) { return eager::AppIcon(size); }
 
 }  // namespace scenes::art

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "scenes/art/ArtKit.h"
 
@@ -14,8 +16,18 @@ namespace {
 
 float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
+// The art is painted on first draw; these tests look at the pixels straight away.
+ImageRef Painted(ImageRef img) {
+    img->Realize();
+    return img;
+}
+SpriteRef Painted(SpriteRef sprite) {
+    sprite->image->Realize();
+    return sprite;
+}
+
 TEST(ArtKit, ThePitchHasWhiteLinesWhereAPitchHasThem) {
-    ImageRef pitch = art::Pitch(512, 512);
+    ImageRef pitch = Painted(art::Pitch(512, 512));
     ASSERT_EQ(pitch->width, 512);
     // The brightest of the pixels around a point: lines are thinner than a pixel here.
     auto at = [&](float X, float Z) {
@@ -46,7 +58,7 @@ TEST(ArtKit, ThePitchHasWhiteLinesWhereAPitchHasThem) {
 
 TEST(ArtKit, TheBeachPitchHasRopeLinesOnSandWhereAPitchHasThem) {
     const Color sand = Color::Hex(0xC4A66E);
-    ImageRef pitch = art::SandPitch(sand, 512, 512);
+    ImageRef pitch = Painted(art::SandPitch(sand, 512, 512));
     ASSERT_EQ(pitch->width, 512);
     // The bluest of the pixels around a point: ropes are only a few pixels wide here.
     auto at = [&](float X, float Z) {
@@ -77,7 +89,7 @@ TEST(ArtKit, TheBeachPitchHasRopeLinesOnSandWhereAPitchHasThem) {
 }
 
 TEST(ArtKit, TheNightSkyIsDarkOverheadWithAFewStars) {
-    ImageRef sky = art::NightSky(512, 256);
+    ImageRef sky = Painted(art::NightSky(512, 256));
     int stars = 0;
     float darkest = 1.0f;
     for (int y = sky->height / 2; y < sky->height; ++y)
@@ -94,7 +106,7 @@ TEST(ArtKit, TheNightSkyIsDarkOverheadWithAFewStars) {
 }
 
 TEST(ArtKit, TheBallHasDarkPentagonsAndWhiteHexagons) {
-    ImageRef ball = art::BallPanels();
+    ImageRef ball = Painted(art::BallPanels());
     int dark = 0, light = 0;
     for (std::size_t i = 0; i < ball->pixels.size(); i += 4) {
         const int v = ball->pixels[i];
@@ -110,7 +122,7 @@ TEST(ArtKit, TheBallHasDarkPentagonsAndWhiteHexagons) {
 }
 
 TEST(ArtKit, IconsArePicturesOnAClearBackground) {
-    for (const SpriteRef& s : {art::SoundOnIcon(), art::SoundOffIcon(), art::CoinIcon(), art::StarIcon(), art::HandIcon()}) {
+    for (const SpriteRef& s : {Painted(art::SoundOnIcon()), Painted(art::SoundOffIcon()), Painted(art::CoinIcon()), Painted(art::StarIcon()), Painted(art::HandIcon())}) {
         const Image& img = *s->image;
         EXPECT_EQ(img.Get(0, 0).a, 0.0f) << img.name;
         EXPECT_EQ(img.Get(img.width - 1, img.height - 1).a, 0.0f) << img.name;
@@ -119,11 +131,11 @@ TEST(ArtKit, IconsArePicturesOnAClearBackground) {
         EXPECT_GT(opaque, img.width * img.height / 12) << img.name;
     }
     // The two sound icons differ (the cross).
-    EXPECT_NE(art::SoundOnIcon()->image->pixels, art::SoundOffIcon()->image->pixels);
+    EXPECT_NE(Painted(art::SoundOnIcon())->image->pixels, Painted(art::SoundOffIcon())->image->pixels);
 }
 
 TEST(ArtKit, TheHandsFingertipIsWhereItSaysAndTheGloveIsWhite) {
-    const SpriteRef icon = art::HandIcon(128);
+    const SpriteRef icon = Painted(art::HandIcon(128));
     const Image& hand = *icon->image;
     const Vector2 tip = art::HandIconTip();
     const int x = static_cast<int>(tip.x * 128), y = static_cast<int>(tip.y * 128);
@@ -133,16 +145,16 @@ TEST(ArtKit, TheHandsFingertipIsWhereItSaysAndTheGloveIsWhite) {
 }
 
 TEST(ArtKit, PanelsAreNineSlicedWithTheirCornersInTheBorder) {
-    SpriteRef panel = art::RoundedPanel(24);
+    SpriteRef panel = Painted(art::RoundedPanel(24));
     EXPECT_GT(panel->border.x, 24.0f);
     EXPECT_EQ(panel->image->Get(0, 0).a, 0.0f) << "rounded corner";
     EXPECT_EQ(panel->image->Get(panel->image->width / 2, panel->image->height / 2).a, 1.0f);
-    SpriteRef button = art::Button();
+    SpriteRef button = Painted(art::Button());
     EXPECT_GT(button->border.y, button->border.w) << "the lip under the button";
 }
 
 TEST(ArtKit, TilingTexturesRepeat) {
-    for (const ImageRef& img : {art::Crowd(256, 64), art::Sky(128, 64), art::NightSky(128, 64), art::Net(), art::Grass(64), art::Boards(256, 32)})
+    for (const ImageRef& img : {Painted(art::Crowd(256, 64)), Painted(art::Sky(128, 64)), Painted(art::NightSky(128, 64)), Painted(art::Net()), Painted(art::Grass(64)), Painted(art::Boards(256, 32))})
         EXPECT_TRUE(img->repeat) << img->name;
 }
 
@@ -157,6 +169,32 @@ TEST(ArtKit, TheFigureStandsOnItsFeetWithOnePartPerColour) {
     EXPECT_LT(hi.x - lo.x, 0.8f);
     EXPECT_LT(lo.z, -0.15f) << "toes point at the kicker";
     for (int i = 0; i < f->SubMeshCount(); ++i) EXPECT_GT(f->GetSubMesh(i).count, 0u) << i;
+}
+
+
+// Layouts and materials use a picture's size before it is painted (on first draw), so the size
+// a picture is made with must be the size its painter paints; until then it holds no pixels.
+TEST(ArtKit, PicturesArePaintedOnFirstUseAtTheSizeTheyWereMadeWith) {
+    const std::vector<ImageRef> pictures = {
+        art::Pitch(64, 32), art::SandPitch(Color::Hex(0xC4A66E), 32, 64), art::Grass(), art::Lawn(), art::BallPanels(),
+        art::Crowd(), art::Sky(), art::NightSky(), art::Boards(), art::Net(), art::ConfettiFlake(),
+        art::RoundedPanel(24)->image, art::RoundedPanel(10, true)->image, art::Button()->image, art::Button(9)->image,
+        art::SoundOnIcon()->image, art::SoundOffIcon()->image, art::CoinIcon(96)->image, art::StarIcon()->image,
+        art::GiftIcon()->image, art::TrophyIcon()->image, art::PodiumIcon()->image, art::ClockIcon()->image,
+        art::BallIcon()->image, art::HandIcon(160)->image, art::Rays(256, 14)->image, art::Streak(64, 32)->image};
+    for (const ImageRef& img : pictures) {
+        SCOPED_TRACE(img->name);
+        EXPECT_FALSE(img->Realized());
+        EXPECT_TRUE(img->pixels.empty());
+        const int w = img->width, h = img->height;
+        const std::string name = img->name;
+        img->Realize();  // a painter of another size is logged, which fails the test
+        EXPECT_TRUE(img->Realized());
+        EXPECT_EQ(img->width, w);
+        EXPECT_EQ(img->height, h);
+        EXPECT_EQ(img->name, name);
+        EXPECT_EQ(img->pixels.size(), static_cast<std::size_t>(w) * h * 4);
+    }
 }
 
 }  // namespace

@@ -55,6 +55,20 @@ TEST(SoundBank, EveryClipIsAudibleAndClickFree) {
     }
 }
 
+// Clips are synthesised on first play, but their length is known from the start and timers
+// use it: it must be the length the recipe then makes.
+TEST(SoundBank, AClipsLengthBeforeItIsMadeIsTheLengthItIsMadeWith) {
+    const scenes::SoundBank fresh = scenes::BuildSoundBank();
+    for (const auto& [clip, loops] : fresh.All()) {
+        ASSERT_TRUE(clip);
+        SCOPED_TRACE(clip->Name());
+        EXPECT_FALSE(clip->Made());
+        const int stated = clip->SampleCount();
+        EXPECT_EQ(clip->Samples().size(), static_cast<std::size_t>(stated));
+        EXPECT_TRUE(clip->Made());
+    }
+}
+
 TEST(SoundBank, ClickLastsTheButtonDelay) {
     EXPECT_FLOAT_EQ(Bank().buttonClick->Length(), 0.1f);
 }

@@ -1,4 +1,6 @@
 // Poses in the game's axes (x right, y up, z forward; Euler z, then x, then y) and the hierarchy.
+#include <functional>
+
 #include "tests/harness/Harness.h"
 
 using namespace engine;
@@ -75,6 +77,47 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
     a.SetParent(&b);
     EXPECT_EQ(a.Parent(), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot become a child"));
+}
+
+// World poses are cached; every change above an object must reach it. After each change the
+// cached pose of a grandchild is checked against the chain of local matrices, which is computed
+// afresh.
+TEST_F(TransformTest, ACachedWorldPoseFollowsEveryChangeAboveIt) {
+    Transform& top = Make("top").GetTransform();
+    Transform& middle = Make("middle", &top).GetTransform();
+    Transform& leaf = Make("leaf", &middle).GetTransform();
+    Transform& other = Make("other").GetTransform();
+    other.SetPosition({-3, 2, 7});
+    other.SetEulerAngles({0, 30, 0});
+    leaf.SetLocalPosition({0, 0, 1});
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+    } steps[] = {
+        {"read before any change", [] {}},
+        {"top moves", [&] { top.SetPosition({10, 0, 0}); }},
+        {"top turns", [&] { top.SetEulerAngles({0, 90, 0}); }},
+        {"top scales", [&] { top.SetLocalScale({2, 2, 2}); }},
+        {"middle moves locally", [&] { middle.SetLocalPosition({0, 1, 0}); }},
+        {"middle turns about itself", [&] { middle.Rotate({0, 0, 45}); }},
+        {"middle turns in world axes", [&] { middle.Rotate({0, 1, 0}, 30, Space::World); }},
+        {"middle moves under another parent, keeping its world pose", [&] { middle.SetParent(&other, true); }},
+        {"the new parent moves", [&] { other.Translate({0, 0, 5}); }},
+        {"middle moves back under top, keeping its local pose", [&] { middle.SetParent(&top, false); }},
+        {"the old parent moves and no longer matters", [&] { other.SetPosition({100, 0, 0}); }},
+        {"middle becomes a root", [&] { middle.SetParent(nullptr, true); }},
+        {"top moves and no longer matters", [&] { top.SetPosition({-50, 0, 0}); }},
+        {"leaf turns to look at a point", [&] { leaf.LookAt({0, 10, 0}); }},
+    };
+    for (const Step& step : steps) {
+        step.apply();
+        SCOPED_TRACE(step.change);
+        const Matrix4x4 m = leaf.LocalToWorldMatrix();
+        ExpectNear(leaf.Position(), m.MultiplyPoint({0, 0, 0}));
+        ExpectNear(leaf.Forward(), m.MultiplyVector({0, 0, 1}).Normalized());
+        ExpectNear(leaf.Up(), m.MultiplyVector({0, 1, 0}).Normalized());
+        ExpectNear(leaf.LossyScale().Magnitude() * Vector3::One(), m.MultiplyVector({1, 1, 1}).Magnitude() * Vector3::One());
+    }
 }
 
 TEST_F(TransformTest, TranslateAndRotateInOwnOrWorldAxes) {

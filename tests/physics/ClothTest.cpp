@@ -1,5 +1,6 @@
 // The one-way net cloth: pushed by the colliders of its lists only, never pushing back.
 #include <algorithm>
+#include <vector>
 
 #include "tests/physics/PhysicsTest.h"
 
@@ -128,6 +129,23 @@ TEST_F(ClothTest, TwoSpheresPushAsTheCapsuleBetweenThem) {
     FlyingBall(b, 10.0f);
     Steps(12);
     EXPECT_GT(net.WorldPositions()[net.Index(5, 10)].z, 0.05f);  // between the two spheres
+}
+
+TEST_F(ClothTest, AStillNetSleepsUntilItsBallComesNearThenCatchesIt) {
+    Cloth& net = Net();
+    GameObject& ball = Ball("Ball", {0, 0, -3});
+    FlyingBall(ball, 0.0f);
+    net.sphereColliders = {ClothSphereColliderPair(ball.GetComponent<SphereCollider>())};
+    Steps(200);
+    ASSERT_TRUE(net.IsSleeping());
+    const std::vector<Vector3> resting = net.WorldPositions();
+    Steps(5);
+    EXPECT_EQ(net.WorldPositions(), resting);
+
+    FlyingBall(ball, 20.0f);
+    Steps(10);  // through the net and 1 m beyond
+    EXPECT_FALSE(net.IsSleeping());
+    EXPECT_GT(MaxZ(net), 0.08f);
 }
 
 TEST_F(ClothTest, APatchWithoutRowsIsRefused) {

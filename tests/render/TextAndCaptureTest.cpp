@@ -96,7 +96,10 @@ TEST_F(Text, LetteringHoldsTheWordWithItsOutlineAndShadowUncut) {
     style.outlineWidth = 6.0f;
     style.shadowOffset = {0.0f, -6.0f};
     const SpriteRef goal = ImagePaint::Lettering("GOAL!", 80.0f, style);
+    const int measured = goal->image->width;
+    goal->image->Realize();  // painted on first draw
     const Image& img = *goal->image;
+    EXPECT_EQ(img.width, measured);
     EXPECT_GT(img.width, static_cast<int>(font->Measure("GOAL!", 80.0f).x));
     // Nothing reaches the edges: outline and shadow fit inside.
     float edge = 0.0f;

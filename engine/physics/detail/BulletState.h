@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Pool.h"
+#include "engine/physics/Collider.h"
 
 namespace engine {
 
@@ -43,10 +45,13 @@ struct ShapeBuild {
 };
 
 struct ColliderState {
+    // Made with every collider, in numbers by level builds: from the engine's pools.
+    static void* operator new(std::size_t bytes) { return PoolAllocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { PoolFree(p, bytes); }
     Owner owner;
     bool registered = false;  // enabled and active: the world keeps it in its list
     bool built = false;       // has a valid shape in the world
-    std::vector<float> signature;
+    ShapeSignature signature;
     Vector3 scale{1, 1, 1};
     bool trigger = false;
     bool rayTargetOnly = false;
@@ -55,14 +60,22 @@ struct ColliderState {
     // Bullet object; a solid collider of a body is a child of the body's compound.
     std::unique_ptr<btCollisionObject> object;
     bool objectInWorld = false;
+    bool localIsIdentity = true;  // build.local is the identity
     Rigidbody* body = nullptr;
     int childIndex = -1;
     Vector3 lastPos;
     Quaternion lastRot;
     std::string lastError;  // a refusal is logged once until the size changes
+    // The object's Rigidbody as last looked up, and the world's count of body registrations
+    // then: a collider's body changes only when a body joins or leaves, so the search through
+    // the object's components is not made again every step.
+    Handle<Rigidbody> bodyOf;
+    std::uint64_t bodyOfEpoch = 0;
 };
 
 struct BodyState {
+    static void* operator new(std::size_t bytes) { return PoolAllocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept { PoolFree(p, bytes); }
     Owner owner;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;

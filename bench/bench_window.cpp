@@ -1,0 +1,95 @@
+// Under Xvfb: a frame of the game's stadium in its window, against a bare window's frame with
+// the same GL setup (goal: at most 12 times that). The game's window has no multisampling on a
+// software rasteriser and 4x elsewhere; the bare one is measured both ways. Without a display
+// the program says so and exits cleanly.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "bench/RawWindow.h"
+#include "engine/core/Core.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/services/Analytics.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiSystem.h"
+#include "game/util/Global.h"
+#include "scenes/Scenes.h"
+
+using namespace engine;
+
+namespace {
+
+void BM_EmptyWindowFrame(benchmark::State& state) {
+    bench::RawWindow window(static_cast<int>(state.range(0)));
+    if (!window.Ok()) {
+        state.SkipWithError("no OpenGL 3.3 window with these samples");
+        return;
+    }
+    for (int i = 0; i < 10; ++i) window.Frame();
+    for (auto _ : state) window.Frame();
+}
+BENCHMARK(BM_EmptyWindowFrame)->ArgName("samples")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The practice stadium as the game shows it, ball on the spot, crowd, net and HUD.
+void BM_StadiumFrame(benchmark::State& state) {
+    auto engine = std::make_unique<Engine>();
+    WindowSettings ws;
+    ws.vsync = false;  // the work, not the display's rate
+    auto window = Window::Open(ws);
+    if (!window) {
+        state.SkipWithError("no OpenGL 3.3 window");
+        return;
+    }
+    Screen::SetSize(window->Width(), window->Height());
+    auto renderer = std::make_unique<RenderSystem>(*window);
+    engine->AddSystem(renderer.get());
+    auto input = std::make_unique<InputSystem>(*engine);
+    auto ui = std::make_unique<UiSystem>(*engine);
+    Canvas::SetPainter(&renderer->Painter());
+    scenes::RegisterAll(*engine);
+    game::Global::m_GameType = game::GameType::Practice;
+    engine->LoadSceneNow(1);
+    engine->RunFrames(30, 1.0f / 60.0f);  // past the uploads and the first level
+    for (auto _ : state) engine->Frame(1.0f / 60.0f);
+    const auto& s = renderer->LastFrameStats();
+    state.counters["meshes"] = s.meshes;
+    state.counters["drawCalls"] = s.drawCalls;
+    Analytics::WaitForPendingChecks();
+    Canvas::SetPainter(nullptr);
+    engine->RemoveSystem(renderer.get());
+    ui.reset();
+    input.reset();
+    renderer.reset();
+    window.reset();
+    engine.reset();
+    Storage::CloseAll(false);
+}
+BENCHMARK(BM_StadiumFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Log::SetConsoleLevel(LogLevel::Warning);
+    if (!Window::DisplayAvailable()) {
+        std::printf("bench_window: no display; run it under xvfb-run to measure (skipped)\n");
+        return 0;
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "curlshot-bench-window-XXXXXX").string();
+    const std::filesystem::path folder = mkdtemp(pattern.data());
+    DataFolder::Set(folder);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DataFolder::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return 0;
+}
