@@ -8,6 +8,7 @@
 #include "engine/services/DesktopAds.h"
 #include "engine/ui/Overlay.h"
 #include "scenes/AdsSetup.h"
+#include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
 
 namespace scenes {
@@ -16,38 +17,14 @@ using namespace engine;
 
 namespace {
 
+using kit::Caption;
+using kit::Paint;
+using kit::Span;
+
 // The banner's height in canvas units: the menu's bottom row of buttons begins above it.
 constexpr float kBannerHeight = 40.0f;
 // One curl of the ball into the goal, in seconds.
 constexpr float kShotLoop = 1.6f;
-
-GameObject& Element(const std::string& name, GameObject& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
-                    Vector2 position = {}) {
-    GameObject& o = GameObject::Create(name, &parent.GetTransform());
-    RectTransform::Of(o).SetAnchors(anchorMin, anchorMax).SetSize(size).SetPosition(position);
-    return o;
-}
-
-UiImage& Paint(GameObject& o, SpriteRef sprite, const Color& color, bool raycast = false) {
-    UiImage& image = o.AddComponent<UiImage>();
-    image.sprite = std::move(sprite);
-    image.color = color;
-    image.raycastTarget = raycast;
-    return image;
-}
-
-Text& Caption(GameObject& parent, const std::string& text, float size, const Color& color = Color::White(),
-              TextAnchor alignment = TextAnchor::MiddleCenter) {
-    GameObject& o = Element("Text", parent, {0, 0}, {1, 1}, {0, 0});
-    Text& label = o.AddComponent<Text>();
-    label.text = text;
-    label.fontSize = size;
-    label.alignment = alignment;
-    label.bold = true;
-    label.color = color;
-    label.raycastTarget = false;
-    return label;
-}
 
 // One card on the overlay: it runs its animation and countdown on real time (the match may be
 // slowed or stopped beneath it) and closes once, by its button or at the end of the countdown.
@@ -121,14 +98,14 @@ std::string LayerName(AdFormat format) {
 
 // A small pitch with a goal and a ball that curls into it.
 void BuildShot(GameObject& card, AdCard& view) {
-    GameObject& pitch = Element("Pitch", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {440, 300}, {0, 40});
+    GameObject& pitch = Span("Pitch", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {440, 300}, {0, 40});
     Paint(pitch, art::RoundedPanel(), Color::Hex(0x2E8B57));
-    GameObject& goal = Element("Goal", pitch, {0.5f, 1}, {0.5f, 1}, {200, 80}, {60, -60});
+    GameObject& goal = Span("Goal", pitch, {0.5f, 1}, {0.5f, 1}, {200, 80}, {60, -60});
     Paint(goal, nullptr, Color(1, 1, 1, 0.25f));
-    Paint(Element("Bar", goal, {0, 1}, {1, 1}, {0, 8}, {0, 0}), nullptr, Color::White());
-    Paint(Element("PostLeft", goal, {0, 0}, {0, 1}, {8, 0}, {0, 0}), nullptr, Color::White());
-    Paint(Element("PostRight", goal, {1, 0}, {1, 1}, {8, 0}, {0, 0}), nullptr, Color::White());
-    GameObject& ball = Element("Ball", pitch, {0.5f, 0.5f}, {0.5f, 0.5f}, {56, 56}, view.shotFrom);
+    Paint(Span("Bar", goal, {0, 1}, {1, 1}, {0, 8}, {0, 0}), nullptr, Color::White());
+    Paint(Span("PostLeft", goal, {0, 0}, {0, 1}, {8, 0}, {0, 0}), nullptr, Color::White());
+    Paint(Span("PostRight", goal, {1, 0}, {1, 1}, {8, 0}, {0, 0}), nullptr, Color::White());
+    GameObject& ball = Span("Ball", pitch, {0.5f, 0.5f}, {0.5f, 0.5f}, {56, 56}, view.shotFrom);
     Paint(ball, art::BallIcon(96), Color::White());
     view.ball = &ball;
 }
@@ -142,30 +119,30 @@ public:
         view.seconds = request.seconds;
         view.closed = std::move(closed);
 
-        GameObject& card = Element("Card", layer, {0.5f, 0.5f}, {0.5f, 0.5f}, {520, 720}, {0, 20});
+        GameObject& card = Span("Card", layer, {0.5f, 0.5f}, {0.5f, 0.5f}, {520, 720}, {0, 20});
         Paint(card, art::RoundedPanel(), Color::Hex(0x14233C), true);
-        GameObject& tag = Element("Tag", card, {0, 1}, {0, 1}, {64, 36}, {56, -40});
+        GameObject& tag = Span("Tag", card, {0, 1}, {0, 1}, {64, 36}, {56, -40});
         Paint(tag, art::RoundedPanel(12), Color::Hex(0xFFD23F));
         Caption(tag, "AD", 22, Color::Hex(0x14233C));
-        Caption(Element("Title", card, {0, 1}, {1, 1}, {-150, 60}, {0, -95}), Title(request.format), 34,
+        Caption(Span("Title", card, {0, 1}, {1, 1}, {-150, 60}, {0, -95}), Title(request.format), 34,
                 Color::Hex(0xFFD23F));
         BuildShot(card, view);
-        Caption(Element("Message", card, {0, 0.5f}, {1, 0.5f}, {-40, 80}, {0, -175}),
+        Caption(Span("Message", card, {0, 0.5f}, {1, 0.5f}, {-40, 80}, {0, -175}),
                 "Curl it past the wall.\nPlay TIME ATTACK now!", 28);
 
         if (request.seconds > 0.0f) {
-            GameObject& track = Element("Progress", card, {0.5f, 0}, {0.5f, 0}, {420, 18}, {0, 95});
+            GameObject& track = Span("Progress", card, {0.5f, 0}, {0.5f, 0}, {420, 18}, {0, 95});
             Paint(track, art::RoundedPanel(9), Color(1, 1, 1, 0.2f));
-            GameObject& fill = Element("Fill", track, {0, 0}, {0, 1}, {0, 0}, {0, 0});
+            GameObject& fill = Span("Fill", track, {0, 0}, {0, 1}, {0, 0}, {0, 0});
             RectTransform::Of(fill).SetPivot({0, 0.5f});
             Paint(fill, art::RoundedPanel(9), Color::Hex(0xFFD23F));
             view.progress = &fill;
-            GameObject& count = Element("Countdown", card, {0.5f, 0}, {0.5f, 0}, {420, 50}, {0, 50});
+            GameObject& count = Span("Countdown", card, {0.5f, 0}, {0.5f, 0}, {420, 50}, {0, 50});
             view.countdown = &Caption(count, "Reward in " + std::to_string(static_cast<int>(std::ceil(request.seconds))) + " s",
                                       30);
         }
 
-        GameObject& close = Element("Btn_Close", card, {1, 1}, {1, 1}, {72, 72}, {-50, -50});
+        GameObject& close = Span("Btn_Close", card, {1, 1}, {1, 1}, {72, 72}, {-50, -50});
         Paint(close, art::Button(24), Color::Hex(0x7F8C8D), true);
         Handle<AdCard> handle(&view);
         close.AddComponent<Button>().AddOnClick([handle] {
@@ -187,15 +164,15 @@ public:
 private:
     static GameObject& BuildBanner() {
         GameObject& layer = Overlay::OpenLayer("AdBanner", false);
-        GameObject& strip = Element("Strip", layer, {0, 0}, {1, 0}, {0, kBannerHeight}, {0, 0});
+        GameObject& strip = Span("Strip", layer, {0, 0}, {1, 0}, {0, kBannerHeight}, {0, 0});
         RectTransform::Of(strip).SetPivot({0.5f, 0});
         Paint(strip, nullptr, Color::Hex(0xF4F1E8), true);
-        Paint(Element("Accent", strip, {0, 0}, {0, 1}, {10, 0}, {5, 0}), nullptr, Color::Hex(0xE67E22));
-        GameObject& icon = Element("Ball", strip, {0, 0.5f}, {0, 0.5f}, {30, 30}, {36, 0});
+        Paint(Span("Accent", strip, {0, 0}, {0, 1}, {10, 0}, {5, 0}), nullptr, Color::Hex(0xE67E22));
+        GameObject& icon = Span("Ball", strip, {0, 0.5f}, {0, 0.5f}, {30, 30}, {36, 0});
         Paint(icon, art::BallIcon(64), Color::White());
-        GameObject& text = Element("Message", strip, {0, 0}, {1, 1}, {-120, 0}, {20, 0});
+        GameObject& text = Span("Message", strip, {0, 0}, {1, 1}, {-120, 0}, {20, 0});
         Caption(text, "CURLSHOT  -  new stadiums in the shop", 20, Color::Hex(0x14233C));
-        GameObject& tag = Element("Tag", strip, {1, 0.5f}, {1, 0.5f}, {44, 26}, {-32, 0});
+        GameObject& tag = Span("Tag", strip, {1, 0.5f}, {1, 0.5f}, {44, 26}, {-32, 0});
         Paint(tag, art::RoundedPanel(8), Color::Hex(0xFFD23F));
         Caption(tag, "AD", 16, Color::Hex(0x14233C));
         return layer;

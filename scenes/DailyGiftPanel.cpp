@@ -12,6 +12,7 @@
 #include "game/rewards/DailyQuests.h"
 #include "game/rewards/LocalNotificationController.h"
 #include "game/ui/MenuController.h"
+#include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
 
 namespace scenes {
@@ -23,6 +24,11 @@ using nlohmann::json;
 // --- tuning ----------------------------------------------------------------------------------
 
 namespace {
+
+using kit::Element;
+using kit::Fill;
+using kit::Label;
+using kit::Paint;
 
 constexpr std::int32_t kMaxReward = 100000;
 constexpr std::size_t kMaxRewards = 64;
@@ -83,38 +89,6 @@ DailyTuning DailyTuning::Load(const std::filesystem::path& file) {
 // --- the panels ------------------------------------------------------------------------------
 
 namespace {
-
-GameObject& Element(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position) {
-    GameObject& o = GameObject::Create(name, &parent.GetTransform());
-    RectTransform::Of(o).SetAnchors(anchor, anchor).SetSize(size).SetPosition(position);
-    return o;
-}
-
-GameObject& Fill(const std::string& name, GameObject& parent) {
-    GameObject& o = GameObject::Create(name, &parent.GetTransform());
-    RectTransform::Of(o).SetAnchors({0, 0}, {1, 1}).SetSize({0, 0});
-    return o;
-}
-
-UiImage& Paint(GameObject& o, SpriteRef sprite, const Color& color, bool raycast = false) {
-    UiImage& image = o.AddComponent<UiImage>();
-    image.sprite = std::move(sprite);
-    image.color = color;
-    image.raycastTarget = raycast;
-    return image;
-}
-
-// A text on the object itself (the code reaches these through the object).
-Text& Label(GameObject& o, const std::string& text, float size, const Color& color = Color::White()) {
-    Text& label = o.AddComponent<Text>();
-    label.text = text;
-    label.fontSize = size;
-    label.alignment = TextAnchor::MiddleCenter;
-    label.bold = true;
-    label.color = color;
-    label.raycastTarget = false;
-    return label;
-}
 
 const Color kGold = Color::Hex(0xFFD23F);
 

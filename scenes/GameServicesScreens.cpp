@@ -11,7 +11,7 @@
 #include "game/util/Global.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/PauseMenuController.h"
-#include "scenes/OverlayKit.h"
+#include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
 
 namespace scenes {

@@ -18,6 +18,7 @@
 #include "scenes/GameServicesScreens.h"
 #include "scenes/ShopPanel.h"
 #include "scenes/SoundSetup.h"
+#include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
 
 namespace scenes {
@@ -27,37 +28,10 @@ using game::MenuController;
 
 namespace {
 
-GameObject& Element(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position) {
-    GameObject& o = GameObject::Create(name, &parent.GetTransform());
-    RectTransform::Of(o).SetAnchors(anchor, anchor).SetSize(size).SetPosition(position);
-    return o;
-}
-
-GameObject& Fill(const std::string& name, GameObject& parent) {
-    GameObject& o = GameObject::Create(name, &parent.GetTransform());
-    RectTransform::Of(o).SetAnchors({0, 0}, {1, 1}).SetSize({0, 0});
-    return o;
-}
-
-UiImage& Paint(GameObject& o, SpriteRef sprite, const Color& color, bool raycast) {
-    UiImage& image = o.AddComponent<UiImage>();
-    image.sprite = std::move(sprite);
-    image.color = color;
-    image.raycastTarget = raycast;
-    return image;
-}
-
-Text& Caption(GameObject& parent, const std::string& text, float size, const Color& color = Color::White(),
-              TextAnchor alignment = TextAnchor::MiddleCenter) {
-    Text& label = Fill("Text", parent).AddComponent<Text>();
-    label.text = text;
-    label.fontSize = size;
-    label.alignment = alignment;
-    label.bold = true;
-    label.color = color;
-    label.raycastTarget = false;
-    return label;
-}
+using kit::Caption;
+using kit::Element;
+using kit::Fill;
+using kit::Paint;
 
 GameObject& MenuButton(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position,
                        unsigned color, const std::string& caption, float fontSize, MenuController& menu,

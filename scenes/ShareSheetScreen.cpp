@@ -7,7 +7,7 @@
 #include "engine/ui/Overlay.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/PauseMenuController.h"
-#include "scenes/OverlayKit.h"
+#include "scenes/UiKit.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push

@@ -17,6 +17,7 @@
 #include "scenes/Actors.h"
 #include "scenes/ShopTuning.h"
 #include "scenes/StadiumDressing.h"
+#include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
 
 namespace scenes {
@@ -27,40 +28,13 @@ using game::ShopProdType;
 
 namespace {
 
+using kit::Caption;
+using kit::Element;
+using kit::Fill;
+using kit::Paint;
+
 constexpr unsigned kCardColour = 0x14233C;
 constexpr unsigned kGold = 0xFFD23F;
-
-GameObject& Element(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position) {
-    GameObject& o = GameObject::Create(name, &parent.GetTransform());
-    RectTransform::Of(o).SetAnchors(anchor, anchor).SetSize(size).SetPosition(position);
-    return o;
-}
-
-GameObject& Fill(const std::string& name, GameObject& parent) {
-    GameObject& o = GameObject::Create(name, &parent.GetTransform());
-    RectTransform::Of(o).SetAnchors({0, 0}, {1, 1}).SetSize({0, 0});
-    return o;
-}
-
-UiImage& Paint(GameObject& o, SpriteRef sprite, const Color& color, bool raycast) {
-    UiImage& image = o.AddComponent<UiImage>();
-    image.sprite = std::move(sprite);
-    image.color = color;
-    image.raycastTarget = raycast;
-    return image;
-}
-
-Text& Caption(GameObject& parent, const std::string& text, float size, const Color& color = Color::White(),
-              TextAnchor alignment = TextAnchor::MiddleCenter) {
-    Text& label = Fill("Text", parent).AddComponent<Text>();
-    label.text = text;
-    label.fontSize = size;
-    label.alignment = alignment;
-    label.bold = true;
-    label.color = color;
-    label.raycastTarget = false;
-    return label;
-}
 
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -1,6 +1,6 @@
 #pragma once
-// Small builders for the screens the game draws on the overlay for the platform's services
-// (the achievements and leaderboards, the share sheet): boxes, labels and buttons laid out in
+// Small builders for the game's screens (the menu and its panels, the cards and screens drawn on
+// the overlay for the platform's services): elements, pictures, labels and buttons laid out in
 // canvas units of the reference canvas.
 #include <functional>
 #include <string>
@@ -13,11 +13,20 @@ namespace scenes::kit {
 // A child at `position` from `anchor` (a point of the parent), of `size`.
 engine::GameObject& Element(const std::string& name, engine::GameObject& parent, engine::Vector2 anchor,
                             engine::Vector2 size, engine::Vector2 position);
+// A child stretched between two anchor points of the parent, `size` beyond them.
+engine::GameObject& Span(const std::string& name, engine::GameObject& parent, engine::Vector2 anchorMin,
+                         engine::Vector2 anchorMax, engine::Vector2 size, engine::Vector2 position = {});
 // A child that fills its parent.
 engine::GameObject& Fill(const std::string& name, engine::GameObject& parent);
 engine::UiImage& Paint(engine::GameObject& o, engine::SpriteRef sprite, const engine::Color& color, bool raycast = false);
-engine::Text& Label(engine::GameObject& o, const std::string& text, float size, const engine::Color& color,
+// A text on the object itself.
+engine::Text& Label(engine::GameObject& o, const std::string& text, float size,
+                    const engine::Color& color = engine::Color::White(),
                     engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter, bool bold = true);
+// A bold text on a child "Text" that fills `parent` (a button's caption, a panel's line).
+engine::Text& Caption(engine::GameObject& parent, const std::string& text, float size,
+                      const engine::Color& color = engine::Color::White(),
+                      engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter);
 // A rounded button with a caption that runs `onClick`.
 engine::GameObject& Button(const std::string& name, engine::GameObject& parent, engine::Vector2 anchor,
                            engine::Vector2 size, engine::Vector2 position, unsigned color, const std::string& caption,

@@ -1,4 +1,4 @@
-#include "scenes/OverlayKit.h"
+#include "scenes/UiKit.h"
 
 #include "scenes/art/ArtKit.h"
 
@@ -9,6 +9,13 @@ using namespace engine;
 GameObject& Element(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position) {
     GameObject& o = GameObject::Create(name, &parent.GetTransform());
     RectTransform::Of(o).SetAnchors(anchor, anchor).SetSize(size).SetPosition(position);
+    return o;
+}
+
+GameObject& Span(const std::string& name, GameObject& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 size,
+                 Vector2 position) {
+    GameObject& o = GameObject::Create(name, &parent.GetTransform());
+    RectTransform::Of(o).SetAnchors(anchorMin, anchorMax).SetSize(size).SetPosition(position);
     return o;
 }
 
@@ -35,6 +42,10 @@ Text& Label(GameObject& o, const std::string& text, float size, const Color& col
     label.color = color;
     label.raycastTarget = false;
     return label;
+}
+
+Text& Caption(GameObject& parent, const std::string& text, float size, const Color& color, TextAnchor alignment) {
+    return Label(Fill("Text", parent), text, size, color, alignment, true);
 }
 
 GameObject& Button(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position,
