@@ -1,15 +1,7 @@
 #include "engine/services/AppLinkOpener.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
-#include <cstring>
-#include <thread>
-
 #include "engine/core/Log.h"
-
-extern char** environ;
+#include "engine/services/Spawn.h"
 
 namespace engine {
 
@@ -55,23 +47,11 @@ bool XdgAppLinkOpener::Open(const std::string& url) {
     if (Refused(url, scheme_)) return false;
     // An argument list: the address is one argument, whatever it holds; it begins with the
     // scheme, so it cannot pass for an option either.
-    char program[] = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program, argument.data(), nullptr};
-    pid_t pid = 0;
-    const int error = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
-    if (error != 0) {
-        Log::Warning(std::string("AppLinkOpener: could not start xdg-open for the ") + scheme_ +
-                     ":// address: " + std::strerror(error));
+    if (std::string error; !SpawnDetached({"xdg-open", url}, error)) {
+        Log::Warning("AppLinkOpener: could not start xdg-open for the " + scheme_ + ":// address: " + error);
         return false;
     }
     Log::Info("AppLinkOpener: handed a " + scheme_ + ":// address to xdg-open");
-    // Reaped aside, so the game never waits on the handler and leaves no zombie behind.
-    std::thread([pid] {
-        int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
     return true;
 }
 

@@ -2,18 +2,13 @@
 
 #include <SDL.h>
 #include <pwd.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <thread>
 #include <system_error>
 
 #include "engine/core/Log.h"
-
-extern char** environ;
+#include "engine/services/Spawn.h"
 
 namespace engine {
 
@@ -149,17 +144,10 @@ bool DesktopPictureOpener::Open(const fs::path& picture) {
     if (ec) return false;
     // The path is one argument of its own: no shell reads it, so no character in it can start
     // another command.
-    char* const argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(path.c_str()), nullptr};
-    pid_t viewer = 0;
-    if (const int error = posix_spawnp(&viewer, "xdg-open", nullptr, nullptr, argv, environ); error != 0) {
-        Log::Warning(std::string("Share: the image viewer (xdg-open) could not be started: ") + std::strerror(error));
+    if (std::string error; !SpawnDetached({"xdg-open", path}, error)) {
+        Log::Warning("Share: the image viewer (xdg-open) could not be started: " + error);
         return false;
     }
-    // Reaped aside, so the game never waits on the viewer and leaves no zombie behind.
-    std::thread([viewer] {
-        int status = 0;
-        waitpid(viewer, &status, 0);
-    }).detach();
     return true;
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+// Starting a desktop helper (xdg-open and the like) for the platform's services: the program and
+// its arguments go as a list, so no shell reads them and nothing in an address or a path can
+// start another command. The game never waits on the helper; it is reaped aside.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Starts argv[0] (found on PATH) with the arguments that follow. False, with the reason in
+// `error`, when it could not be started.
+bool SpawnDetached(const std::vector<std::string>& argv, std::string& error);
+
+}  // namespace engine
