@@ -5,6 +5,7 @@
 #include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
 #include "game/rewards/AttentionPulse.h"
+#include "game/rewards/MatchEndParts.h"
 #include "game/services/AdsManager.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/MenuController.h"
@@ -22,18 +23,9 @@ void SetText(const Handle<Text>& text, std::int32_t value) {
     if (Text* t = text.Get()) t->text = std::to_string(value);
 }
 
-std::int32_t MatchScore() {
-    GameLogic* logic = GameLogic::instance.Get();
-    return logic ? logic->Score : 0;
-}
-
-void SetClickable(GameObject* o, bool clickable) {
-    if (Button* b = o ? o->GetComponent<Button>() : nullptr) b->interactable = clickable;
-}
-
-void SetPulse(GameObject* o, bool playing) {
-    if (AttentionPulse* p = o ? o->GetComponent<AttentionPulse>() : nullptr) p->playing = playing;
-}
+using matchend::MatchScore;
+using matchend::SetClickable;
+using matchend::SetPulse;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
 #include "game/rewards/AttentionPulse.h"
+#include "game/rewards/MatchEndParts.h"
 #include "game/services/AdsManager.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/MenuController.h"
@@ -18,18 +19,9 @@ using namespace engine;
 
 namespace {
 
-std::int32_t MatchScore() {
-    GameLogic* logic = GameLogic::instance.Get();
-    return logic ? logic->Score : 0;
-}
-
-void SetClickable(GameObject* o, bool clickable) {
-    if (Button* b = o ? o->GetComponent<Button>() : nullptr) b->interactable = clickable;
-}
-
-void SetPulse(GameObject* o, bool playing) {
-    if (AttentionPulse* p = o ? o->GetComponent<AttentionPulse>() : nullptr) p->playing = playing;
-}
+using matchend::MatchScore;
+using matchend::SetClickable;
+using matchend::SetPulse;
 
 void SetAmount(GameObject* amount, std::int32_t value) {
     if (Text* t = amount ? amount->GetComponent<Text>() : nullptr) t->text = std::to_string(value);
