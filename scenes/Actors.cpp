@@ -308,6 +308,7 @@ WallPlan PlanWall(const LevelSpot& spot, float ballRadius, LevelKind kind, int i
     plan.facing = Quaternion::LookRotation(toGoal);
     const Vector3 right = plan.facing * Vector3::Right();
     const Vector3 middle = Vector3{ball.x, 0.0f, ball.z} + toGoal * 9.15f;
+    plan.points.reserve(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k)
         plan.points.push_back(middle + right * ((static_cast<float>(k) - static_cast<float>(count - 1) * 0.5f) * 0.55f));
     plan.moving = kind == LevelKind::Tournament ? index % 3 == 1 : kind == LevelKind::Practice && index % 2 == 1;

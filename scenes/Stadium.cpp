@@ -46,8 +46,8 @@ using namespace game;
 
 namespace {
 
-GameObject& Child(const std::string& name, GameObject& parent, const Vector3& localPosition = {}) {
-    GameObject& o = GameObject::Create(name, &parent.GetTransform());
+GameObject& Child(std::string name, GameObject& parent, const Vector3& localPosition = {}) {
+    GameObject& o = GameObject::Create(std::move(name), &parent.GetTransform());
     o.GetTransform().SetLocalPosition(localPosition);
     return o;
 }
