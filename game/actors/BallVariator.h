@@ -22,6 +22,15 @@ public:
     engine::Handle<engine::MeshFilter> m_MeshFilter;  // its object's scale is the ball's size
     engine::Handle<engine::MeshRenderer> m_MeshRenderer;
 
+    // Every level's ball has one: its lists of looks keep their room from ball to ball.
+    BallVariator() {
+        engine::SpareLists<engine::MeshRef>::Take(m_BallMeshes);
+        engine::SpareLists<engine::MaterialRef>::Take(m_Materials);
+    }
+    ~BallVariator() override {
+        engine::SpareLists<engine::MeshRef>::Give(m_BallMeshes);
+        engine::SpareLists<engine::MaterialRef>::Give(m_Materials);
+    }
     void OnStart() override;
     void OnUpdate() override;
 };
