@@ -285,6 +285,16 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
     Put(key, value);
 }
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    // A text that is already there takes the new one in its own room: the profile is saved as
+    // one long text at every match end.
+    if (auto it = values_.find(key); it != values_.end()) {
+        if (auto* text = std::get_if<std::string>(&it->second)) {
+            text->assign(value);
+            if (auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);
+            if (dirty_.find(key) == dirty_.end()) MarkDirty(key);
+            return;
+        }
+    }
     Put(key, std::string(value));
 }
 
