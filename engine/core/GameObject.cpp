@@ -1,5 +1,7 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Hooks.h"
 #include "engine/core/Log.h"
@@ -27,7 +29,15 @@ GameObject::GameObject(std::string name_) : name(std::move(name_)) {}
 // going, so nothing here touches parents or children.
 GameObject::~GameObject() {
     std::vector<std::string>& kept = KeptNames();
-    if (name.capacity() > std::string().capacity() && kept.size() < kKeptNames) kept.push_back(std::move(name));
+    if (name.capacity() <= std::string().capacity()) return;
+    if (kept.size() < kKeptNames) {
+        kept.push_back(std::move(name));
+        return;
+    }
+    // As many kept: a larger one takes the place of the smallest.
+    auto smallest = std::min_element(kept.begin(), kept.end(),
+                                     [](const std::string& a, const std::string& b) { return a.capacity() < b.capacity(); });
+    if (smallest->capacity() < name.capacity()) smallest->swap(name);
 }
 
 std::string GameObject::NameBuffer(std::size_t size) {

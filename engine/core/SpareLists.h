@@ -20,11 +20,19 @@ public:
         list.clear();
     }
     // Keeps the room of `list` for a later Take; a few are enough for what is alive at once.
+    // When as many are kept, it takes the place of the smallest if it is larger.
     static void Give(std::vector<T>& list) noexcept {
         auto& spares = Spares();
-        if (list.capacity() == 0 || spares.size() >= kKept) return;
+        if (list.capacity() == 0) return;
         list.clear();
-        spares.push_back(std::move(list));
+        if (spares.size() < kKept) {
+            spares.push_back(std::move(list));
+            return;
+        }
+        auto smallest = spares.begin();
+        for (auto it = spares.begin(); it != spares.end(); ++it)
+            if (it->capacity() < smallest->capacity()) smallest = it;
+        if (smallest->capacity() < list.capacity()) smallest->swap(list);
     }
 
 private:
