@@ -293,12 +293,20 @@ void AddBallLooks(GameObject& ballRoot, GameObject& model, float radius) {
 
 WallPlan PlanWall(const LevelSpot& spot, float ballRadius, LevelKind kind, int index) {
     WallPlan plan;
+    PlanWall(spot, ballRadius, kind, index, plan);
+    return plan;
+}
+
+void PlanWall(const LevelSpot& spot, float ballRadius, LevelKind kind, int index, WallPlan& plan) {
+    plan.points.clear();
+    plan.facing = Quaternion{};
+    plan.moving = false;
     int count = spot.distance <= 22.0f ? 4 : spot.distance <= 28.0f ? 3 : 2;
     if (kind == LevelKind::Tournament && index % 4 == 0 && spot.distance <= 22.0f) count = 5;
     if (std::fabs(spot.angle) > 30.0f) count = std::max(2, count - 1);
     if (kind == LevelKind::Tutorial) count = index == 0 ? 0 : index + 1;
     if (spot.wallCount >= 0) count = std::min(spot.wallCount, kWallFiguresPerSkin);
-    if (count == 0 || spot.distance < 12.0f) return plan;
+    if (count == 0 || spot.distance < 12.0f) return;
 
     const Vector3 ball = BallSpotPosition(spot, ballRadius);
     // A real wall stands 9.15 m from the ball and covers the near post's half of the goal; a
@@ -311,7 +319,6 @@ WallPlan PlanWall(const LevelSpot& spot, float ballRadius, LevelKind kind, int i
     for (int k = 0; k < count; ++k)
         plan.points.push_back(middle + right * ((static_cast<float>(k) - static_cast<float>(count - 1) * 0.5f) * 0.55f));
     plan.moving = kind == LevelKind::Tournament ? index % 3 == 1 : kind == LevelKind::Practice && index % 2 == 1;
-    return plan;
 }
 
 void AddLevelActors(GameObject& levelRoot, const LevelSpot& spot, float ballRadius, LevelKind kind, int index) {
@@ -329,13 +336,16 @@ void AddLevelActors(GameObject& levelRoot, const LevelSpot& spot, float ballRadi
     keeping.moveRange = {-spot.keeperRange, spot.keeperRange};
     GoalKeeperVariator& variator = keeper.AddComponent<GoalKeeperVariator>();
     for (const SkinLook& look : Skins()) {
-        GameObject& model = GameObject::Create(std::string("Keeper_") + look.name, &keeper.GetTransform());
+        std::string name = GameObject::NameBuffer(7 + std::string_view(look.name).size());
+        name.append("Keeper_").append(look.name);
+        GameObject& model = GameObject::Create(std::move(name), &keeper.GetTransform());
         DressFigure(model, look, true);
         model.SetActive(false);
         variator.m_GoalKeepers.emplace_back(&model);
     }
 
-    const WallPlan plan = PlanWall(spot, ballRadius, kind, index);
+    static WallPlan plan;  // only ever used here, start to end: its list keeps its room
+    PlanWall(spot, ballRadius, kind, index, plan);
     if (plan.points.empty()) return;
     GameObject& wall = GameObject::Create("Wall", &levelRoot.GetTransform());
     GameObject& points = GameObject::Create("PlayerPoints", &wall.GetTransform());

@@ -60,5 +60,7 @@ struct WallPlan {
     bool moving = false;
 };
 WallPlan PlanWall(const LevelSpot& spot, float ballRadius, LevelKind kind, int index);
+// The same into `plan`, whose list keeps its room: every level build plans a wall.
+void PlanWall(const LevelSpot& spot, float ballRadius, LevelKind kind, int index, WallPlan& plan);
 
 }  // namespace scenes

@@ -46,8 +46,10 @@ using namespace game;
 
 namespace {
 
-GameObject& Child(const std::string& name, GameObject& parent, const Vector3& localPosition = {}) {
-    GameObject& o = GameObject::Create(name, &parent.GetTransform());
+GameObject& Child(std::string_view name, GameObject& parent, const Vector3& localPosition = {}) {
+    std::string own = GameObject::NameBuffer(name.size());
+    own.assign(name);
+    GameObject& o = GameObject::Create(std::move(own), &parent.GetTransform());
     o.GetTransform().SetLocalPosition(localPosition);
     return o;
 }

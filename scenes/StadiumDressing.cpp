@@ -297,9 +297,13 @@ void DressBall(GameObject& model, GameObject& readyMarker, float radius, const S
     static const MeshRef rimMesh = Ring(1.0f, 1.14f);
     Color ring = Color::Hex(look.readyRing);
     ring.a = look.readyRingOpacity;
-    auto glow = std::make_shared<Material>("ReadyMarker", ring, Shading::Unlit);
-    glow->blend = BlendMode::Transparent;
-    glow->castShadows = false;
+    // Every level's ball has one: balls of the same stadium share it (nothing changes it after).
+    static MaterialRef glow;
+    if (!glow || !(glow->color == ring)) {
+        glow = std::make_shared<Material>("ReadyMarker", ring, Shading::Unlit);
+        glow->blend = BlendMode::Transparent;
+        glow->castShadows = false;
+    }
     readyMarker.AddComponent<MeshFilter>(disc);
     readyMarker.AddComponent<MeshRenderer>(glow);
     readyMarker.GetTransform().SetLocalPosition({0, -radius + 0.01f, 0});

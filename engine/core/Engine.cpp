@@ -7,6 +7,7 @@
 
 #include "engine/core/Hooks.h"
 #include "engine/core/Log.h"
+#include "engine/core/Pool.h"
 #include "engine/core/Viewport.h"
 
 namespace engine {
@@ -518,7 +519,7 @@ RoutineHandle Engine::Start(Component& c, Routine routine, std::string name) {
         Log::Warning(c.TypeName() + " on '" + c.Name() + "' cannot start a routine while its object is inactive");
         return {};
     }
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(detail::PoolAllocator<RoutineState>());
     state->owner = &c;
     state->ownerToken = c.Token();
     state->name = std::move(name);
@@ -656,9 +657,12 @@ void Engine::DestroyPending() {
     }
     // OnDestroy may destroy more; each round takes what the previous one asked for.
     for (int round = 0; round < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
-        std::vector<Component*> comps;
+        // The round's lists swap with the queues, so both keep their room from frame to frame.
+        std::vector<Component*>& comps = destroyRoundComponents_;
+        comps.clear();
         comps.swap(destroyComponents_);
-        std::vector<GameObject*> roots;
+        std::vector<GameObject*>& roots = destroyRoundObjects_;
+        roots.clear();
         roots.swap(destroyObjects_);
         // An object asked for along with one of its ancestors goes once, in the ancestor's tree.
         std::erase_if(roots, [](GameObject* o) {
@@ -669,7 +673,7 @@ void Engine::DestroyPending() {
         });
         treeScratch_.clear();
         for (GameObject* o : roots) CollectTree(*o, treeScratch_);
-        std::vector<GameObject*> tree = treeScratch_;
+        const std::vector<GameObject*>& tree = treeScratch_;
         // Flagged before any hook runs: a hook that asks for a part of these trees (a child, a
         // child's component) asks for nothing more, as that part goes in this round.
         for (GameObject* o : tree) o->dying_ = true;

@@ -351,6 +351,8 @@ private:
     std::vector<Component*> destroyComponents_;
     std::vector<Delayed> delayed_;
     std::vector<GameObject*> treeScratch_;
+    std::vector<Component*> destroyRoundComponents_;
+    std::vector<GameObject*> destroyRoundObjects_;
 
     mutable std::mutex postedMutex_;
     std::vector<Posted> posted_;        // guarded by postedMutex_

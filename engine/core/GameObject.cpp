@@ -1,16 +1,63 @@
 #include "engine/core/GameObject.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Hooks.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
+namespace {
+// Names too long for a string's own small buffer, kept from objects that are gone. A fixed
+// number with room reserved from the start, so keeping one never grows the list; never freed,
+// as objects are still let go of during the program's exit.
+constexpr std::size_t kKeptNames = 64;
+std::vector<std::string>& KeptNames() {
+    static std::vector<std::string>* kept = [] {
+        auto* v = new std::vector<std::string>();
+        v->reserve(kKeptNames);
+        return v;
+    }();
+    return *kept;
+}
+}  // namespace
+
 GameObject::GameObject(std::string name_) : name(std::move(name_)) {}
 
 // Unlinking and the hooks happen in the engine's destruction pass; by now the whole tree is
 // going, so nothing here touches parents or children.
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    std::vector<std::string>& kept = KeptNames();
+    if (name.capacity() <= std::string().capacity()) return;
+    if (kept.size() < kKeptNames) {
+        kept.push_back(std::move(name));
+        return;
+    }
+    // As many kept: a larger one takes the place of the smallest.
+    auto smallest = std::min_element(kept.begin(), kept.end(),
+                                     [](const std::string& a, const std::string& b) { return a.capacity() < b.capacity(); });
+    if (smallest->capacity() < name.capacity()) smallest->swap(name);
+}
+
+std::string GameObject::NameBuffer(std::size_t size) {
+    if (size <= std::string().capacity()) return {};  // fits the string's own buffer
+    std::vector<std::string>& kept = KeptNames();
+    // The smallest kept one that fits, so the long ones stay for long names.
+    std::size_t best = kept.size();
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].capacity() >= size && (best == kept.size() || kept[i].capacity() < kept[best].capacity())) best = i;
+    std::string out;
+    if (best < kept.size()) {
+        out = std::move(kept[best]);
+        kept[best] = std::move(kept.back());
+        kept.pop_back();
+        out.clear();
+    } else {
+        out.reserve(size);
+    }
+    return out;
+}
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;

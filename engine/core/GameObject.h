@@ -92,6 +92,10 @@ public:
     // --- the loaded scenes ---
     // A new, empty object in the active scene (or under `parent`, in the parent's scene).
     static GameObject& Create(std::string name, Transform* parent = nullptr);
+    // An empty text with room for `size` characters, from the name of an object gone before
+    // when one is kept: a level build names its objects again and again, and a long name would
+    // otherwise go to the heap each time.
+    static std::string NameBuffer(std::size_t size);
     // The first active object of that name in the loaded scenes; a path "Canvas/Pause" starts
     // at a root object.
     static GameObject* Find(std::string_view name);

@@ -17,6 +17,7 @@
 #include <type_traits>
 
 #include "engine/core/Operations.h"
+#include "engine/core/Pool.h"
 
 namespace engine {
 
@@ -64,6 +65,10 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come and go with every wait a component starts: they share the engine's
+        // pools with the objects instead of going to the heap each time.
+        static void* operator new(std::size_t bytes) { return detail::PoolAllocate(bytes); }
+        static void operator delete(void* p, std::size_t bytes) noexcept { detail::PoolFree(p, bytes); }
     };
 
     Routine() = default;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SpareLists.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -38,6 +39,10 @@ Color Particle::CurrentColor(const Color& endTint) const {
 
 // Playing on awake waits for the first frame, so a scene builder can set the system up
 // after adding it; switching the object on again later plays it at once.
+// A ball's sparks come and go with each level: the list's room outlives the system.
+ParticleSystem::ParticleSystem() { SpareLists<Particle>::Take(particles_); }
+ParticleSystem::~ParticleSystem() { SpareLists<Particle>::Give(particles_); }
+
 void ParticleSystem::OnDisable() { Engine::Current().Leave(*this); }
 
 void ParticleSystem::OnEnable() {
@@ -203,6 +208,9 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 // --- trails ---------------------------------------------------------------------------------
+
+TrailRenderer::TrailRenderer() { SpareLists<Point>::Take(points_); }
+TrailRenderer::~TrailRenderer() { SpareLists<Point>::Give(points_); }
 
 void TrailRenderer::OnEnable() {
     Engine::Current().Join(*this);

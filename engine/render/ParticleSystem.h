@@ -70,6 +70,8 @@ public:
     // Drawn with this material; without one, soft additive sprites.
     MaterialRef material;
 
+    ParticleSystem();
+    ~ParticleSystem() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnStart() override;
@@ -122,6 +124,8 @@ public:
     bool emitting = true;
     MaterialRef material;
 
+    TrailRenderer();
+    ~TrailRenderer() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnLateUpdate() override;

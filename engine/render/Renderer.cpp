@@ -32,8 +32,8 @@ void MeshRenderer::SetSharedMaterial(MaterialRef m, int index) {
     auto i = static_cast<std::size_t>(index);
     if (i >= sharedMaterials.size()) sharedMaterials.resize(i + 1);
     sharedMaterials[i] = std::move(m);
-    instanced_.resize(sharedMaterials.size(), false);
-    instanced_[i] = false;
+    // A slot past the flags has never been instanced; GetMaterial grows them when it must.
+    if (i < instanced_.size()) instanced_[i] = false;
 }
 
 const Material* MeshRenderer::SharedMaterial(int index) const {

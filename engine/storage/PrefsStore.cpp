@@ -1,5 +1,6 @@
 #include "engine/storage/PrefsStore.h"
 
+#include <sodium.h>
 #include <sqlite3.h>
 
 #include <cstring>
@@ -45,8 +46,8 @@ int KindOf(const PrefValue& v) {
 }
 
 // A sealed entry holds its kind, its name and its value.
-Bytes EncodeSealed(std::string_view name, const PrefValue& value) {
-    Bytes out;
+void EncodeSealed(std::string_view name, const PrefValue& value, Bytes& out) {
+    out.clear();
     out.push_back(static_cast<unsigned char>(KindOf(value)));
     PutU32(out, static_cast<std::uint32_t>(name.size()));
     out.insert(out.end(), name.begin(), name.end());
@@ -60,7 +61,6 @@ Bytes EncodeSealed(std::string_view name, const PrefValue& value) {
         const std::string& s = std::get<std::string>(value);
         out.insert(out.end(), s.begin(), s.end());
     }
-    return out;
 }
 
 bool DecodeSealed(const Bytes& in, std::string& name, PrefValue& value) {
@@ -262,7 +262,20 @@ void PrefsStore::Put(std::string_view key, PrefValue value) {
         it->second = std::move(value);
     }
     if (auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);
-    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    if (dirty_.find(key) == dirty_.end()) MarkDirty(key);
+}
+
+// A goal saves the profile: the entry of a changed key comes from the ones the last save let go
+// of, so marking and saving take nothing new from the heap once the keys have been seen.
+void PrefsStore::MarkDirty(std::string_view key) {
+    if (spareKeys_.empty()) {
+        dirty_.emplace(key);
+        return;
+    }
+    auto node = std::move(spareKeys_.back());
+    spareKeys_.pop_back();
+    node.value().assign(key);
+    dirty_.insert(std::move(node));
 }
 
 void PrefsStore::SetInt(std::string_view key, std::int32_t value) {
@@ -272,6 +285,16 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
     Put(key, value);
 }
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    // A text that is already there takes the new one in its own room: the profile is saved as
+    // one long text at every match end.
+    if (auto it = values_.find(key); it != values_.end()) {
+        if (auto* text = std::get_if<std::string>(&it->second)) {
+            text->assign(value);
+            if (auto d = deleted_.find(key); d != deleted_.end()) deleted_.erase(d);
+            if (dirty_.find(key) == dirty_.end()) MarkDirty(key);
+            return;
+        }
+    }
     Put(key, std::string(value));
 }
 
@@ -359,11 +382,13 @@ bool PrefsStore::Save() {
         for (const std::string& key : dirty_) {
             const PrefValue& value = values_.find(key)->second;
             if (sealer_) {
-                const Bytes lookup = sealer_->Lookup(key);
-                const Bytes box = sealer_->Seal(lookup, EncodeSealed(key, value));
-                sqlite3_bind_blob(put.s, 1, lookup.data(), static_cast<int>(lookup.size()), SQLITE_TRANSIENT);
+                sealer_->Lookup(key, lookup_);
+                EncodeSealed(key, value, plain_);
+                sealer_->Seal(lookup_, plain_, box_);
+                sodium_memzero(plain_.data(), plain_.size());
+                sqlite3_bind_blob(put.s, 1, lookup_.data(), static_cast<int>(lookup_.size()), SQLITE_TRANSIENT);
                 sqlite3_bind_int(put.s, 2, kSealed);
-                sqlite3_bind_blob(put.s, 3, box.data(), static_cast<int>(box.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_blob(put.s, 3, box_.data(), static_cast<int>(box_.size()), SQLITE_TRANSIENT);
             } else {
                 sqlite3_bind_text(put.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
                 sqlite3_bind_int(put.s, 2, KindOf(value));
@@ -382,7 +407,7 @@ bool PrefsStore::Save() {
         }
     }
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
-    dirty_.clear();
+    while (!dirty_.empty()) spareKeys_.push_back(dirty_.extract(dirty_.begin()));
     deleted_.clear();
     clearAll_ = false;
     lastSaveFailed_ = false;

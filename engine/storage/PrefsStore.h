@@ -64,6 +64,7 @@ private:
     // True when the database file was moved (so opening again can succeed).
     bool MoveAside();
     void Put(std::string_view key, PrefValue value);
+    void MarkDirty(std::string_view key);
     const char* StoreName() const;
 
     std::filesystem::path file_;
@@ -72,6 +73,8 @@ private:
     std::map<std::string, PrefValue, std::less<>> values_;
     std::set<std::string, std::less<>> dirty_;
     std::set<std::string, std::less<>> deleted_;
+    std::vector<std::set<std::string, std::less<>>::node_type> spareKeys_;  // entries of saved keys
+    std::vector<unsigned char> lookup_, plain_, box_;  // a save's sealing, kept for the next
     bool clearAll_ = false;
     bool lastSaveFailed_ = false;
 };

@@ -114,31 +114,46 @@ Sealer::~Sealer() {
 }
 
 Bytes Sealer::Lookup(std::string_view name) const {
-    Bytes out(crypto_generichash_BYTES);
-    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(name.data()), name.size(),
-                       lookupKey_.data(), lookupKey_.size());
+    Bytes out;
+    Lookup(name, out);
     return out;
 }
 
+void Sealer::Lookup(std::string_view name, Bytes& out) const {
+    out.resize(crypto_generichash_BYTES);
+    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(name.data()), name.size(),
+                       lookupKey_.data(), lookupKey_.size());
+}
+
 namespace {
-Bytes AdditionalData(const Bytes& lookup) {
-    Bytes ad(sizeof kBoxDomain + lookup.size());
+void AdditionalData(const Bytes& lookup, Bytes& ad) {
+    ad.resize(sizeof kBoxDomain + lookup.size());
     std::memcpy(ad.data(), kBoxDomain, sizeof kBoxDomain);
     if (!lookup.empty()) std::memcpy(ad.data() + sizeof kBoxDomain, lookup.data(), lookup.size());
+}
+Bytes AdditionalData(const Bytes& lookup) {
+    Bytes ad;
+    AdditionalData(lookup, ad);
     return ad;
 }
 }  // namespace
 
 Bytes Sealer::Seal(const Bytes& lookup, const Bytes& plain) const {
-    constexpr std::size_t nonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
-    Bytes box(nonceSize + plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
-    randombytes_buf(box.data(), nonceSize);
-    const Bytes ad = AdditionalData(lookup);
-    unsigned long long written = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(box.data() + nonceSize, &written, plain.data(), plain.size(), ad.data(),
-                                               ad.size(), nullptr, box.data(), boxKey_.data());
-    box.resize(nonceSize + written);
+    Bytes box;
+    Seal(lookup, plain, box);
     return box;
+}
+
+void Sealer::Seal(const Bytes& lookup, const Bytes& plain, Bytes& box) const {
+    constexpr std::size_t nonceSize = crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
+    box.resize(nonceSize + plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
+    randombytes_buf(box.data(), nonceSize);
+    AdditionalData(lookup, adScratch_);
+    unsigned long long written = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(box.data() + nonceSize, &written, plain.data(), plain.size(),
+                                               adScratch_.data(), adScratch_.size(), nullptr, box.data(),
+                                               boxKey_.data());
+    box.resize(nonceSize + written);
 }
 
 std::optional<Bytes> Sealer::Open(const Bytes& lookup, const Bytes& box) const {

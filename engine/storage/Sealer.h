@@ -31,6 +31,9 @@ public:
     // The row id of an entry name.
     Bytes Lookup(std::string_view name) const;
     Bytes Seal(const Bytes& lookup, const Bytes& plain) const;
+    // The same into `out`, whose room is kept: a save seals every changed entry.
+    void Lookup(std::string_view name, Bytes& out) const;
+    void Seal(const Bytes& lookup, const Bytes& plain, Bytes& out) const;
     std::optional<Bytes> Open(const Bytes& lookup, const Bytes& box) const;
 
     // The installation's key: the CURLSHOT_PREFS_KEY environment variable (64 hex digits), else
@@ -52,6 +55,7 @@ private:
     bool sessionOnly_ = false;
     Key lookupKey_{};
     Key boxKey_{};
+    mutable Bytes adScratch_;  // a seal's additional data (not secret), kept for the next seal
 };
 
 }  // namespace engine

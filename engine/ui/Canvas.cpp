@@ -134,8 +134,7 @@ void Canvas::Draw(UiPainter& painter) const {
     };
     auto clip = [&](const Rect& r) { painter.PushClip(r); };
     auto unclip = [&] { painter.PopClip(); };
-    std::vector<const Graphic*> scratch;
-    Walk(GetGameObject(), root, true, scratch, visit, clip, unclip);
+    Walk(GetGameObject(), root, true, walkScratch_, visit, clip, unclip);
 }
 
 void Canvas::CollectTargets(std::vector<UiTarget>& out) const {
@@ -149,8 +148,7 @@ void Canvas::CollectTargets(std::vector<UiTarget>& out) const {
     };
     auto clip = [](const Rect&) {};
     auto unclip = [] {};
-    std::vector<const Graphic*> scratch;
-    Walk(GetGameObject(), root, true, scratch, visit, clip, unclip);
+    Walk(GetGameObject(), root, true, walkScratch_, visit, clip, unclip);
 }
 
 // The painter is the current engine's: its window's, or none headless.
@@ -171,16 +169,23 @@ void Canvas::OnDisable() { Engine::Current().Leave(*this); }
 
 std::vector<Canvas*> Canvas::RootCanvases() {
     std::vector<Canvas*> out;
+    RootCanvases(out);
+    return out;
+}
+
+void Canvas::RootCanvases(std::vector<Canvas*>& out) {
+    out.clear();
     Engine* engine = Engine::CurrentOrNull();
-    if (!engine) return out;
+    if (!engine) return;
     for (Canvas* c : engine->Enabled<Canvas>()) {
         if (!c->IsActiveAndEnabled() || c->IsDestroyPending()) continue;
         if (c->GetGameObject().IsDestroyPending() || !c->IsRootCanvas()) continue;
-        out.push_back(c);
+        // Kept in order as they come, equal orders as registered: a stable sort of a handful
+        // without the buffer std::stable_sort takes from the heap.
+        auto at = out.end();
+        while (at != out.begin() && (*(at - 1))->sortingOrder > c->sortingOrder) --at;
+        out.insert(at, c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return out;
 }
 
 }  // namespace engine

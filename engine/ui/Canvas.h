@@ -60,6 +60,12 @@ public:
     static UiPainter* Painter();
     // The active root canvases of the loaded scenes, in draw order.
     static std::vector<Canvas*> RootCanvases();
+    // The same into `out`, which keeps its room between calls.
+    static void RootCanvases(std::vector<Canvas*>& out);
+
+private:
+    // Each element's graphics during a walk; kept so a draw or a press does not grow a fresh one.
+    mutable std::vector<const Graphic*> walkScratch_;
 };
 
 }  // namespace engine

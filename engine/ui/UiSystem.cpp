@@ -91,7 +91,8 @@ void UiSystem::SceneUnloading(Scene&) {
 
 void UiSystem::Draw() {
     if (UiPainter* painter = Canvas::Painter()) {
-        for (Canvas* c : Canvas::RootCanvases()) c->Draw(*painter);
+        Canvas::RootCanvases(roots_);
+        for (Canvas* c : roots_) c->Draw(*painter);
         for (const GuiLabelCall& l : labels_)
             painter->DrawText(l.screenRect, l.text, l.fontSize, l.color, TextAnchor::UpperLeft);
     }
@@ -105,7 +106,8 @@ void UiSystem::QueueGuiLabel(GuiLabelCall label) {
 
 std::optional<UiHit> UiSystem::Raycast(Vector2 p) const {
     targets_.clear();
-    for (Canvas* c : Canvas::RootCanvases()) c->CollectTargets(targets_);
+    Canvas::RootCanvases(roots_);
+    for (Canvas* c : roots_) c->CollectTargets(targets_);
     for (auto it = targets_.rbegin(); it != targets_.rend(); ++it)
         if (it->Contains(p)) return UiHit{it->graphic, it->rect, it->interactable};
     return std::nullopt;

@@ -92,6 +92,7 @@ private:
     std::vector<GuiLabelCall> labels_;
     std::vector<GuiLabelCall> lastLabels_;
     mutable std::vector<UiTarget> targets_;
+    mutable std::vector<Canvas*> roots_;
 };
 
 }  // namespace engine

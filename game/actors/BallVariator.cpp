@@ -12,13 +12,24 @@ namespace game {
 
 using namespace engine;
 
+namespace {
+// The object's sphere colliders in order, as GetComponents gives them, without making a list:
+// every level's ball asks.
+template <class Fn>
+void ForEachSphere(const GameObject& object, Fn&& fn) {
+    for (const auto& component : object.Components())
+        if (auto* c = dynamic_cast<SphereCollider*>(component.get()); c && !c->IsDestroyPending()) fn(c);
+}
+}  // namespace
+
 void BallVariator::OnStart() {
     GameObject& self = GetGameObject();
     if (m_VariatorType == VariatorType::Game) {
         m_ID = InventoryController::GetCurrentItem(ShopProdType::Ball);
         SphereCollider* sphere = nullptr;  // the ball's body, not its press target
-        for (SphereCollider* c : self.GetComponents<SphereCollider>())
+        ForEachSphere(self, [&](SphereCollider* c) {
             if (!c->rayTargetOnly && !sphere) sphere = c;
+        });
         GameObject* model = m_MeshFilter ? &m_MeshFilter->GetGameObject() : nullptr;
         auto shrink = [&](float by) {
             if (!sphere) return;
@@ -27,11 +38,11 @@ void BallVariator::OnStart() {
             if (model) model->GetTransform().SetLocalScale(model->GetTransform().LocalScale() / by);
             // A small ball still takes a press as large as a normal one: the press target keeps
             // the full size but touches nothing, so the ball rolls and bounces at its own size.
-            for (SphereCollider* c : self.GetComponents<SphereCollider>()) {
-                if (!c->rayTargetOnly) continue;
+            ForEachSphere(self, [&](SphereCollider* c) {
+                if (!c->rayTargetOnly) return;
                 c->radius = full;
                 c->SetEnabled(true);
-            }
+            });
             // The ready ring lies on the ground under the smaller ball, at its full size.
             if (Transform* ring = self.GetTransform().ChildCount() > 0 ? self.GetTransform().GetChild(0) : nullptr;
                 ring && (!model || ring != &model->GetTransform()))

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/core/SpareLists.h"
 #include "engine/render/Renderer.h"
 
 namespace game {
@@ -21,6 +22,15 @@ public:
     engine::Handle<engine::MeshFilter> m_MeshFilter;  // its object's scale is the ball's size
     engine::Handle<engine::MeshRenderer> m_MeshRenderer;
 
+    // Every level's ball has one: its lists of looks keep their room from ball to ball.
+    BallVariator() {
+        engine::SpareLists<engine::MeshRef>::Take(m_BallMeshes);
+        engine::SpareLists<engine::MaterialRef>::Take(m_Materials);
+    }
+    ~BallVariator() override {
+        engine::SpareLists<engine::MeshRef>::Give(m_BallMeshes);
+        engine::SpareLists<engine::MaterialRef>::Give(m_Materials);
+    }
     void OnStart() override;
     void OnUpdate() override;
 };
@@ -33,6 +43,9 @@ public:
     std::int32_t m_ChildInt = 0;
     std::vector<engine::Handle<engine::GameObject>> m_UsedObjects;
 
+    // Every wall level has one: the list of borrowed players keeps its room from level to level.
+    InventoryLoader() { engine::SpareLists<engine::Handle<engine::GameObject>>::Take(m_UsedObjects); }
+    ~InventoryLoader() override { engine::SpareLists<engine::Handle<engine::GameObject>>::Give(m_UsedObjects); }
     void OnStart() override;
     void OnDestroy() override { GiveBack(); }
     // Hides the players under the pool's parent again. The match controller calls it before

@@ -2,6 +2,7 @@
 // The goalkeeper's slide along the goal line, back and forth between two offsets from where it
 // started; it stands still while the match is paused.
 #include "engine/core/Core.h"
+#include "engine/core/SpareLists.h"
 
 namespace game {
 
@@ -21,6 +22,9 @@ class GoalKeeperVariator : public engine::Component {
 public:
     std::vector<engine::Handle<engine::GameObject>> m_GoalKeepers;  // one per obstacle skin
 
+    // Every level has a keeper: its list of models keeps its room from level to level.
+    GoalKeeperVariator() { engine::SpareLists<engine::Handle<engine::GameObject>>::Take(m_GoalKeepers); }
+    ~GoalKeeperVariator() override { engine::SpareLists<engine::Handle<engine::GameObject>>::Give(m_GoalKeepers); }
     void OnStart() override { UpdateGoalKeeper(); }
     void UpdateGoalKeeper();
 };

@@ -102,7 +102,9 @@ bool InventoryController::Save() {
     m_PlayerData->m_TourHighScore = m_ObsTourHighScore;
     m_PlayerData->m_TimeAttackHighScore = m_ObsTimeHighScore;
     m_PlayerData->m_SoundOption = m_SoundOption;
-    ProtectedPrefs::SetString(keys::PlayerData, m_PlayerData->ToJson());
+    static std::string text;  // the record's text, its room kept from save to save
+    m_PlayerData->ToJson(text);
+    ProtectedPrefs::SetString(keys::PlayerData, text);
     return ProtectedPrefs::Save();
 }
 

@@ -1,25 +1,46 @@
 #include "game/profile/PlayerData.h"
 
+#include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 namespace game {
 
-using OrderedJson = nlohmann::ordered_json;
 using Json = nlohmann::json;
 
 namespace {
 
-OrderedJson ItemsJson(const std::vector<Item>& items) {
-    OrderedJson list = OrderedJson::array();
-    for (const Item& item : items) {
-        OrderedJson o;
-        o["m_Price"] = item.m_Price;
-        o["m_IsPurchased"] = item.m_IsPurchased;
-        o["m_IsEquiped"] = item.m_IsEquiped;
-        list.push_back(std::move(o));
+// The record is written by hand, in the very text the JSON library's compact dump gives (keys
+// in this order, no spaces), so a save goes to no heap once its text has room.
+void AppendInt(std::string& out, std::int32_t v) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+void AppendField(std::string& out, const char* name) {
+    out += '"';
+    out += name;
+    out += "\":";
+}
+void AppendBool(std::string& out, bool v) { out += v ? "true" : "false"; }
+
+void AppendItems(std::string& out, const char* name, const std::vector<Item>& items) {
+    AppendField(out, name);
+    out += '[';
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += ',';
+        out += '{';
+        AppendField(out, "m_Price");
+        AppendInt(out, items[i].m_Price);
+        out += ',';
+        AppendField(out, "m_IsPurchased");
+        AppendBool(out, items[i].m_IsPurchased);
+        out += ',';
+        AppendField(out, "m_IsEquiped");
+        AppendBool(out, items[i].m_IsEquiped);
+        out += '}';
     }
-    return list;
+    out += ']';
 }
 
 void ReadInt(const Json& o, const char* name, std::int32_t& out, std::vector<std::string>& problems,
@@ -71,15 +92,32 @@ void ReadItems(const Json& o, const char* name, std::vector<Item>& out, std::vec
 }  // namespace
 
 std::string PlayerData::ToJson() const {
-    OrderedJson o;
-    o["m_Balls"] = ItemsJson(m_Balls);
-    o["m_Stadiums"] = ItemsJson(m_Stadiums);
-    o["m_Obstacles"] = ItemsJson(m_Obstacles);
-    o["m_Coins"] = m_Coins;
-    o["m_TourHighScore"] = m_TourHighScore;
-    o["m_TimeAttackHighScore"] = m_TimeAttackHighScore;
-    o["m_SoundOption"] = m_SoundOption;
-    return o.dump();
+    std::string out;
+    ToJson(out);
+    return out;
+}
+
+void PlayerData::ToJson(std::string& out) const {
+    out.clear();
+    out += '{';
+    AppendItems(out, "m_Balls", m_Balls);
+    out += ',';
+    AppendItems(out, "m_Stadiums", m_Stadiums);
+    out += ',';
+    AppendItems(out, "m_Obstacles", m_Obstacles);
+    out += ',';
+    AppendField(out, "m_Coins");
+    AppendInt(out, m_Coins);
+    out += ',';
+    AppendField(out, "m_TourHighScore");
+    AppendInt(out, m_TourHighScore);
+    out += ',';
+    AppendField(out, "m_TimeAttackHighScore");
+    AppendInt(out, m_TimeAttackHighScore);
+    out += ',';
+    AppendField(out, "m_SoundOption");
+    AppendBool(out, m_SoundOption);
+    out += '}';
 }
 
 PlayerData::Parsed PlayerData::FromJson(std::string_view text) {

@@ -31,6 +31,8 @@ struct PlayerData {
     bool operator==(const PlayerData&) const = default;
 
     std::string ToJson() const;
+    // The same text into `out`, whose room is kept: every match end saves the profile.
+    void ToJson(std::string& out) const;
     struct Parsed;
     static Parsed FromJson(std::string_view text);
 };

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
@@ -47,6 +49,45 @@ TEST_F(ProfileTest, AFreshRecordIsStoredAsTheKnownLine) {
     EXPECT_EQ(ProtectedPrefs::GetString(game::keys::PlayerData), kGolden);
     // And the line reads back to the same record.
     EXPECT_EQ(PlayerData::FromJson(kGolden).record, InventoryController::m_PlayerData);
+}
+
+// The record's text is written by hand: it must be the JSON library's compact dump of the
+// same members, whatever the numbers, and a kept buffer must hold only the latest record.
+TEST(PlayerDataText, IsTheLibrarysCompactDumpAndAKeptBufferHoldsOnlyTheLatest) {
+    auto dump = [](const PlayerData& d) {
+        auto items = [](const std::vector<Item>& list) {
+            nlohmann::ordered_json a = nlohmann::ordered_json::array();
+            for (const Item& i : list)
+                a.push_back({{"m_Price", i.m_Price}, {"m_IsPurchased", i.m_IsPurchased}, {"m_IsEquiped", i.m_IsEquiped}});
+            return a;
+        };
+        nlohmann::ordered_json o;
+        o["m_Balls"] = items(d.m_Balls);
+        o["m_Stadiums"] = items(d.m_Stadiums);
+        o["m_Obstacles"] = items(d.m_Obstacles);
+        o["m_Coins"] = d.m_Coins;
+        o["m_TourHighScore"] = d.m_TourHighScore;
+        o["m_TimeAttackHighScore"] = d.m_TimeAttackHighScore;
+        o["m_SoundOption"] = d.m_SoundOption;
+        return o.dump();
+    };
+    const std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    const std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    PlayerData many;
+    for (int i = 0; i < 40; ++i) many.m_Balls.push_back({i * 150, i % 2 == 0, i == 3});
+    many.m_Stadiums = {{lowest, true, false}};
+    many.m_Obstacles = {{highest, false, true}, {-1, true, true}};
+    many.m_Coins = highest;
+    many.m_TourHighScore = -7;
+    many.m_TimeAttackHighScore = lowest;
+    PlayerData empty;
+    empty.m_SoundOption = true;
+    std::string kept;
+    for (const PlayerData* d : {&many, &empty, &many}) {
+        d->ToJson(kept);
+        EXPECT_EQ(kept, dump(*d));
+        EXPECT_EQ(PlayerData::FromJson(kept).record, *d);
+    }
 }
 
 TEST_F(ProfileTest, FirstLaunchBuildsOneItemPerPriceWithTheFirstOwnedAndInUse) {

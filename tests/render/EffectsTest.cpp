@@ -216,3 +216,32 @@ TEST_F(Trails, PointsAreDroppedAsTheObjectMovesAndExpireAfterTheirTime) {
 }
 
 }  // namespace
+
+// A level's ball is built again after the last one is destroyed, and its effects take the room
+// of the lists the old ones grew: only the room passes on, never a particle, a point or a name.
+TEST_F(Trails, EffectsAndNamesBuiltAfterOnesDestroyedStartEmptyWithRoomToSpare) {
+    GameObject& old = Make("Ball_of_the_last_level_with_effects");
+    ParticleSystem& sparks = old.AddComponent<ParticleSystem>();
+    sparks.playOnAwake = false;
+    sparks.Emit(50);
+    TrailRenderer& trail = old.AddComponent<TrailRenderer>();
+    for (int i = 0; i < 20; ++i) {
+        old.GetTransform().SetPosition({0, 0, static_cast<float>(i)});
+        trail.Step(i * 0.01);
+    }
+    ASSERT_EQ(sparks.ParticleCount(), 50);
+    GameObject::Destroy(&old);
+    Frames(1);
+
+    const std::string name = GameObject::NameBuffer(30);
+    EXPECT_TRUE(name.empty());
+    EXPECT_GE(name.capacity(), 30u);
+    GameObject& next = Make("Ball_of_the_next_level");
+    EXPECT_EQ(next.name, "Ball_of_the_next_level");
+    const ParticleSystem& newSparks = next.AddComponent<ParticleSystem>();
+    const TrailRenderer& newTrail = next.AddComponent<TrailRenderer>();
+    EXPECT_EQ(newSparks.ParticleCount(), 0);
+    EXPECT_TRUE(newTrail.Points().empty());
+    EXPECT_GE(newSparks.Particles().capacity(), 50u);
+    EXPECT_GE(newTrail.Points().capacity(), 20u);
+}

@@ -139,7 +139,12 @@ TEST_F(SecondLaunchTest, ALinkHandedToTheRunningGameIsNotStoppedByItsFolderLock)
     EXPECT_EQ(second.status, 0) << second.output;
     EXPECT_NE(second.output.find("handed to the game already running"), std::string::npos) << second.output;
     EXPECT_EQ(second.output.find("Another copy"), std::string::npos) << second.output;
-    engine.RunFrames(1, 1.0f / 60.0f);
+    // The listener's thread posts the link once it has read it, which may be just after the
+    // second launch has ended: frames run until it arrives, for a few seconds at most.
+    for (int i = 0; i < 300 && links.empty(); ++i) {
+        engine.RunFrames(1, 1.0f / 60.0f);
+        if (links.empty()) ::usleep(10000);
+    }
     EXPECT_EQ(links, std::vector<std::string>{url});
     ::close(fd);
 }

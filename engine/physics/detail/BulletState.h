@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Pool.h"
+#include "engine/core/SpareLists.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -76,6 +77,11 @@ struct ColliderState {
 struct BodyState {
     static void* operator new(std::size_t bytes) { return PoolAllocate(bytes); }
     static void operator delete(void* p, std::size_t bytes) noexcept { PoolFree(p, bytes); }
+    // Each level's ball is a new body: it takes the child list of one gone before.
+    BodyState() { SpareLists<Collider*>::Take(children); }
+    ~BodyState() { SpareLists<Collider*>::Give(children); }
+    BodyState(const BodyState&) = delete;
+    BodyState& operator=(const BodyState&) = delete;
     Owner owner;
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
