@@ -7,6 +7,7 @@
 
 #include "engine/services/DesktopAds.h"
 #include "engine/ui/Overlay.h"
+#include "game/ui/CloseOnBack.h"
 #include "scenes/AdsSetup.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
@@ -145,10 +146,14 @@ public:
         GameObject& close = Span("Btn_Close", card, {1, 1}, {1, 1}, {72, 72}, {-50, -50});
         Paint(close, art::Button(24), Color::Hex(0x7F8C8D), true);
         Handle<AdCard> handle(&view);
-        close.AddComponent<Button>().AddOnClick([handle] {
+        const auto closeEarly = [handle] {
             if (AdCard* v = handle.Get()) v->Close();
-        });
+        };
+        close.AddComponent<Button>().AddOnClick(closeEarly);
         Caption(close, "X", 34);
+        // The back key closes the card as its X does, and goes no further: the match or the
+        // menu beneath never sees it.
+        layer.AddComponent<game::CloseOnBack>().onBack = closeEarly;
         return true;
     }
 

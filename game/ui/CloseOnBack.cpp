@@ -10,6 +10,10 @@ using namespace engine;
 void CloseOnBack::OnUpdate() {
     if (!Input::GetKeyDown(Key::Escape) || s_ClosedOnFrame == Time::FrameCount()) return;
     s_ClosedOnFrame = Time::FrameCount();
+    if (onBack) {
+        onBack();
+        return;
+    }
     GameObject& layer = GetGameObject();
     if (layer.GetComponent<OverlayLayer>())
         Overlay::CloseLayer(layer);

@@ -100,6 +100,19 @@ TEST_F(AdCardsTest, AVideoClosedEarlyPaysNothingAndSaysSo) {
     EXPECT_NE(Card(), nullptr);
 }
 
+TEST_F(AdCardsTest, TheBackKeyClosesAVideoEarlyAndGoesNoFurther) {
+    OpenMenu();
+    OfferFreeCoins();
+    Frames(20);
+    Script().KeyOnFrame(0, Key::Escape);
+    Frames(2);
+    EXPECT_EQ(Card(), nullptr);
+    EXPECT_FALSE(engine.QuitRequested()) << "the menu under the card did not quit";
+    Frames(4);
+    EXPECT_EQ(InventoryController::m_ObsCoins, 0);
+    EXPECT_TRUE(MenuFailed());
+}
+
 TEST_F(AdCardsTest, InterstitialAndAppOpenCardsAreModalAndCloseByTheirButton) {
     OpenMenu();
     AdsManager& m = *AdsManager::instance;
