@@ -76,6 +76,9 @@ DuvTestServer::DuvTestServer(const std::filesystem::path& cert, const std::files
         return;
     }
     thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
+    // A stop that comes before the thread has begun its accept loop is not heard, and the
+    // loop then never ends; a short-lived server on a loaded machine would hang its owner.
+    while (!impl_->server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 DuvTestServer::~DuvTestServer() {

@@ -14,6 +14,7 @@
 #include "engine/input/Screen.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Physics.h"
+#include "engine/services/Analytics.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Ui.h"
@@ -75,6 +76,10 @@ protected:
         scenes::SetOpenPitch(true);
     }
     ~MatchTest() override {
+        // A menu's analytics check opens a file in the data folder on a worker thread; on a
+        // loaded machine it can still be waiting when the test ends, and would fail to open
+        // it once the folder is gone.
+        Analytics::WaitForPendingChecks();
         scenes::SetOpenPitch(false);
         Storage::CloseAll(false);
         DataFolder::Reset();

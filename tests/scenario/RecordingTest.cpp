@@ -2,9 +2,11 @@
 // and replaying it headless to the same story.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -329,6 +331,51 @@ TEST_F(RecordingRunTest, AReplayOfAHeadlessScriptedRunGivesTheSameReport) {
     EXPECT_EQ(Story(Path("b.json"), {"input"}), Story(Path("a.json"), {"input"})) << "the script's own lines";
 }
 
+// A virtual display of the test's own. On the display the whole suite shares, a window another
+// test opens takes the input focus, and a window that loses it cancels a press under way, as it
+// should; a session's swipe must not depend on what else runs. Without Xvfb it is left empty
+// and the session uses the shared display.
+class OwnDisplay {
+public:
+    OwnDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addclose(&files, fds[0]);
+        posix_spawn_file_actions_adddup2(&files, fds[1], 3);
+        posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const bool spawned = posix_spawnp(&pid_, "Xvfb", &files, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&files);
+        close(fds[1]);
+        if (!spawned) pid_ = -1;
+        // The server writes its display number once it takes connections; end of file means
+        // it could not start.
+        std::string number;
+        char c = 0;
+        while (spawned && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) name = ":" + number;
+    }
+    ~OwnDisplay() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    OwnDisplay(const OwnDisplay&) = delete;
+    OwnDisplay& operator=(const OwnDisplay&) = delete;
+
+    std::string name;  // ":N", or empty
+
+private:
+    pid_t pid_ = -1;
+};
+
 TEST_F(RecordingRunTest, AWindowedSessionReplaysHeadlessWithTheSameGoalsAndMisses) {
     if (!engine::Window::DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
     // A shot, then Escape back to the menu and Escape again to quit: the session lasts the
@@ -343,10 +390,14 @@ TEST_F(RecordingRunTest, AWindowedSessionReplaysHeadlessWithTheSameGoalsAndMisse
     const std::string recording = Path("window.rec");
     // A sanitizer build's leak check cannot tell the GL driver's buffers from ours once the
     // window has closed and unloaded the driver; the game's own code is checked headless.
+    std::vector<std::string> environment{"ASAN_OPTIONS=" + std::string(getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "") +
+                                         ":detect_leaks=0"};
+    const OwnDisplay display;
+    if (!display.name.empty()) environment.push_back("DISPLAY=" + display.name);
     const Ran windowed =
         Run({"--scene", "1", "--game-type", "Practice", "--input", script, "--frames", "900", "--record", recording,
              "--report", Path("window.json"), "--data-dir", Path("data-1")},
-            {"ASAN_OPTIONS=" + std::string(getenv("ASAN_OPTIONS") ? getenv("ASAN_OPTIONS") : "") + ":detect_leaks=0"});
+            environment);
     if (windowed.status == 1 && windowed.output.find("no window could be opened") != std::string::npos)
         GTEST_SKIP() << "no OpenGL window";
     ASSERT_EQ(windowed.status, 0) << windowed.output;
