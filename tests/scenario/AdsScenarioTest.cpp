@@ -19,6 +19,7 @@
 #include "game/services/AdsManager.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
+#include "tests/scenario/MenuRunFixture.h"
 
 namespace {
 
@@ -26,45 +27,19 @@ using namespace engine;
 using game::Global;
 using game::InventoryController;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using scenariotest::kFrame;
 constexpr int kScore = 7;
 
-void FreshProcessState() {
-    InventoryController::m_PlayerData.reset();
-    InventoryController::m_IsInventoryLoaded = false;
-    InventoryController::m_ObsCoins = 0;
-    InventoryController::m_SoundOption = true;
-    Global::m_GameOver = false;
-    Global::m_IsPaused = false;
-    Global::m_IsNewStartup = true;
-    Global::m_GameType = game::GameType::Tournament;
-}
-
-class AdsScenarioTest : public ::testing::Test {
+class AdsScenarioTest : public scenariotest::MenuRunTest {
 protected:
     AdsScenarioTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "curlshot-ads-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        Storage::CloseAll(false);
-        DataFolder::Set(folder);
-        FreshProcessState();
-        Screen::SetSize(540, 960);
-        Camera::SetScreenSize(540, 960);
-        Random::InitState(5);
         setenv("CURLSHOT_ADS_LOAD_DELAY", "0", 1);
         setenv("CURLSHOT_ADS_VIDEO_SECONDS", "2", 1);
-        scenes::RegisterAll(engine);
     }
     ~AdsScenarioTest() override {
         unsetenv("CURLSHOT_ADS_LOAD_DELAY");
         unsetenv("CURLSHOT_ADS_VIDEO_SECONDS");
-        Analytics::WaitForPendingChecks();
-        Storage::CloseAll(false);
-        DataFolder::Reset();
-        FreshProcessState();
         Time::SetTimeScale(1.0f);
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
 
     // From the menu into a tournament, ended by the match itself with a known score at 3 s, then
@@ -97,10 +72,6 @@ protected:
         return false;
     }
 
-    std::filesystem::path folder;
-    Engine engine;
-    InputSystem input{engine};
-    UiSystem ui{engine};
 };
 
 constexpr const char* kDouble = R"(, {"do": "click", "at": 5.0, "path": "Canvas/GameOver/GameOverMenu/RewardPanel/Body/Btn_Double"})";

@@ -19,6 +19,7 @@
 #include "game/util/Global.h"
 #include "scenes/Actors.h"
 #include "scenes/Scenes.h"
+#include "tests/scenario/MenuRunFixture.h"
 
 namespace {
 
@@ -26,40 +27,11 @@ using namespace engine;
 using game::Global;
 using game::InventoryController;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using scenariotest::FreshProcessState;
+using scenariotest::kFrame;
 
-void FreshProcessState() {
-    InventoryController::m_PlayerData.reset();
-    InventoryController::m_IsInventoryLoaded = false;
-    InventoryController::m_ObsCoins = 0;
-    InventoryController::m_SoundOption = true;
-    Global::m_GameOver = false;
-    Global::m_IsPaused = false;
-    Global::m_IsNewStartup = true;
-    Global::m_GameType = game::GameType::Tournament;
-}
-
-class MenuLoopScenarioTest : public ::testing::Test {
+class MenuLoopScenarioTest : public scenariotest::MenuRunTest {
 protected:
-    MenuLoopScenarioTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "curlshot-loop-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        Storage::CloseAll(false);
-        DataFolder::Set(folder);
-        FreshProcessState();
-        Screen::SetSize(540, 960);
-        Camera::SetScreenSize(540, 960);
-        Random::InitState(5);
-        scenes::RegisterAll(engine);
-    }
-    ~MenuLoopScenarioTest() override {
-        Analytics::WaitForPendingChecks();
-        Storage::CloseAll(false);
-        DataFolder::Reset();
-        FreshProcessState();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
     bool RunUntil(const std::function<bool()>& condition, int frames) {
         return engine.RunUntil(condition, frames, kFrame);
     }
@@ -67,11 +39,6 @@ protected:
         game::MenuController* menu = game::MenuController::instance.Get();
         return menu && menu->m_CoinsTxt.Get() ? menu->m_CoinsTxt->text : "<no menu>";
     }
-
-    std::filesystem::path folder;
-    Engine engine;
-    InputSystem input{engine};
-    UiSystem ui{engine};
 };
 
 TEST_F(MenuLoopScenarioTest, TournamentFromTheMenuPaysItsScoreAndTheCoinsOutliveTheProcess) {

@@ -1,0 +1,66 @@
+#pragma once
+// A fresh game process started at the menu, as a player's launch would be: a data folder of its
+// own, the statics a launch starts with, the screen size, a seeded generator and every scene.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Core.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
+#include "engine/services/Analytics.h"
+#include "engine/storage/DataFolder.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/UiSystem.h"
+#include "game/profile/InventoryController.h"
+#include "game/util/Global.h"
+#include "scenes/Scenes.h"
+
+namespace scenariotest {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+// What a new launch starts with, also after a test that changed it.
+inline void FreshProcessState() {
+    game::InventoryController::m_PlayerData.reset();
+    game::InventoryController::m_IsInventoryLoaded = false;
+    game::InventoryController::m_ObsCoins = 0;
+    game::InventoryController::m_SoundOption = true;
+    game::Global::m_GameOver = false;
+    game::Global::m_IsPaused = false;
+    game::Global::m_IsNewStartup = true;
+    game::Global::m_GameType = game::GameType::Tournament;
+}
+
+class MenuRunTest : public ::testing::Test {
+protected:
+    MenuRunTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "curlshot-run-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        engine::Storage::CloseAll(false);
+        engine::DataFolder::Set(folder);
+        FreshProcessState();
+        engine::Screen::SetSize(540, 960);
+        engine::Camera::SetScreenSize(540, 960);
+        engine::Random::InitState(5);
+        scenes::RegisterAll(engine);
+    }
+    ~MenuRunTest() override {
+        // The menu's analytics check writes into the folder from a worker: done before it goes.
+        engine::Analytics::WaitForPendingChecks();
+        engine::Storage::CloseAll(false);
+        engine::DataFolder::Reset();
+        FreshProcessState();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    std::filesystem::path folder;
+    engine::Engine engine;
+    engine::InputSystem input{engine};
+    engine::UiSystem ui{engine};
+};
+
+}  // namespace scenariotest
