@@ -189,15 +189,9 @@ void AdsManager::OnStart() {
     });
 }
 
-void AdsManager::OnUpdate() {
-    if (m_NextFrame.empty()) return;
-    std::vector<std::function<void()>> actions;
-    actions.swap(m_NextFrame);
-    for (auto& action : actions) action();
-}
-
 void AdsManager::NextFrame(std::function<void()> action) {
-    m_NextFrame.push_back(std::move(action));
+    // The main loop's queue runs it at the next frame and drops it if this manager is gone.
+    MainThread::Post(*this, std::move(action));
 }
 
 void AdsManager::HandleInitCompleteAction() {

@@ -76,7 +76,6 @@ public:
     AdsManager();
 
     void OnStart() override;
-    void OnUpdate() override;
 
     // --- what other parts call ---
     // Shows a rewarded video for the zone, or the video-failed notice at once.
@@ -131,7 +130,6 @@ private:
     static void VideoFailed(EAdsZone zone);
 
     std::shared_ptr<engine::AdService> m_Service;
-    std::vector<std::function<void()>> m_NextFrame;
     bool m_RewardedLoading = false;
     bool m_VideoInProgress = false;
     bool m_Initialised = false;
