@@ -61,9 +61,10 @@ public:
 
     const engine::OperationTable& Operations() const override;
 
-private:
     // The profile's list of that kind; null for another kind or before the profile is loaded.
     static std::vector<Item>* ListOf(ShopProdType type);
+
+private:
     void Show(std::size_t button, bool shown);
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/profile/InventoryController.h"
+#include "game/profile/ShopController.h"
 
 namespace game {
 
@@ -12,13 +13,13 @@ using namespace engine;
 void ShopProductLabel::Refresh() {
     Text* text = m_Text.Get();
     if (!text) return;
-    const PlayerData* data = InventoryController::m_PlayerData ? &*InventoryController::m_PlayerData : nullptr;
-    const std::vector<Item>* items = !data                                ? nullptr
-                                     : m_Kind == ShopProdType::Ball     ? &data->m_Balls
-                                     : m_Kind == ShopProdType::Obstacle ? &data->m_Obstacles
-                                                                        : &data->m_Stadiums;
+    const std::vector<Item>* items = ShopController::ListOf(m_Kind);
     const bool known = items && m_Index >= 0 && m_Index < static_cast<std::int32_t>(items->size());
-    const Item item = known ? (*items)[static_cast<std::size_t>(m_Index)] : Item{};
+    static const Item kNone{};
+    const Item& item = known ? (*items)[static_cast<std::size_t>(m_Index)] : kNone;
+    const Shown shown{known, item.m_IsPurchased, item.m_IsEquiped, item.m_Price};
+    if (m_Shown == shown) return;
+    m_Shown = shown;
     const bool price = known && !item.m_IsPurchased;
     const std::string wanted = !known ? "" : item.m_IsEquiped && item.m_IsPurchased ? "IN USE"
                                          : item.m_IsPurchased                      ? "OWNED"
@@ -28,10 +29,10 @@ void ShopProductLabel::Refresh() {
 }
 
 void ShopCoinsLabel::Refresh() {
-    if (Text* text = m_Text.Get()) {
-        std::string wanted = std::to_string(InventoryController::m_ObsCoins);
-        if (text->text != wanted) text->text = std::move(wanted);
-    }
+    Text* text = m_Text.Get();
+    if (!text || m_Shown == InventoryController::m_ObsCoins) return;
+    m_Shown = InventoryController::m_ObsCoins;
+    text->text = std::to_string(InventoryController::m_ObsCoins);
 }
 
 }  // namespace game

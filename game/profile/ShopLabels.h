@@ -2,6 +2,7 @@
 // What the shop's cards and header say about the profile, kept current every frame: a
 // product's price with the coin (not owned), "OWNED" or "IN USE", and the coin balance.
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
@@ -19,6 +20,15 @@ public:
     void OnStart() override { Refresh(); }
     void OnUpdate() override { Refresh(); }
     void Refresh();
+
+private:
+    // What the text shows now, so an unchanged product costs a comparison a frame.
+    struct Shown {
+        bool known = false, purchased = false, equipped = false;
+        std::int32_t price = 0;
+        bool operator==(const Shown&) const = default;
+    };
+    std::optional<Shown> m_Shown;
 };
 
 class ShopCoinsLabel : public engine::Component {
@@ -28,6 +38,9 @@ public:
     void OnStart() override { Refresh(); }
     void OnUpdate() override { Refresh(); }
     void Refresh();
+
+private:
+    std::optional<std::int32_t> m_Shown;
 };
 
 }  // namespace game

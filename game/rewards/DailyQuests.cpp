@@ -8,6 +8,7 @@
 #include "engine/storage/Prefs.h"
 #include "game/profile/InventoryController.h"
 #include "game/rewards/AttentionPulse.h"
+#include "game/rewards/ButtonState.h"
 #include "game/rewards/LocalNotificationController.h"
 #include "game/services/AdsManager.h"
 #include "game/ui/MenuController.h"
@@ -43,14 +44,6 @@ void SetText(const Handle<Text>& text, const std::string& value) {
 
 void SetText(GameObject* o, const std::string& value) {
     if (Text* t = o ? o->GetComponent<Text>() : nullptr) t->text = value;
-}
-
-void SetClickable(GameObject* o, bool clickable) {
-    if (Button* b = o ? o->GetComponent<Button>() : nullptr) b->interactable = clickable;
-}
-
-void SetPulse(GameObject* o, bool playing) {
-    if (AttentionPulse* p = o ? o->GetComponent<AttentionPulse>() : nullptr) p->playing = playing;
 }
 
 GameObject* FirstChild(GameObject* o) {

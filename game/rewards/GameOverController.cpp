@@ -24,8 +24,6 @@ void SetText(const Handle<Text>& text, std::int32_t value) {
 }
 
 using matchend::MatchScore;
-using matchend::SetClickable;
-using matchend::SetPulse;
 
 }  // namespace
 

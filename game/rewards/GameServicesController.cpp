@@ -31,7 +31,6 @@ std::int32_t Increment(AchievementType type) {
     // A counter at its ceiling stays there rather than wrapping to a negative count.
     const std::int32_t next = value < INT32_MAX ? std::max(value, 0) + 1 : value;
     ProtectedPrefs::SetInt(key, next);
-    ProtectedPrefs::Save();
     return next;
 }
 
@@ -130,10 +129,12 @@ void GameServicesController::CountGoal(GameType type) {
     Check(AchievementType::FirstGoal, Increment(AchievementType::FirstGoal));
     if (type == GameType::Tournament) Check(AchievementType::ArcadeGoals, Increment(AchievementType::ArcadeGoals));
     if (type == GameType::TimeAttack) Check(AchievementType::RushGoals, Increment(AchievementType::RushGoals));
+    ProtectedPrefs::Save();  // once for the goal's counters
 }
 
 void GameServicesController::CountMiss() {
     Check(AchievementType::Miss, Increment(AchievementType::Miss));
+    ProtectedPrefs::Save();
 }
 
 void GameServicesController::MatchEnded(GameType type, std::int32_t score) {

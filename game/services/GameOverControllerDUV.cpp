@@ -20,8 +20,6 @@ using namespace engine;
 namespace {
 
 using matchend::MatchScore;
-using matchend::SetClickable;
-using matchend::SetPulse;
 
 void SetAmount(GameObject* amount, std::int32_t value) {
     if (Text* t = amount ? amount->GetComponent<Text>() : nullptr) t->text = std::to_string(value);
@@ -94,10 +92,7 @@ void GameOverControllerDUV::CallDoubleReward() {
     GameLogic* logic = GameLogic::instance.Get();
     if (!logic || logic->m_IsDouble) return;
     logic->m_IsDouble = true;
-    if (AdsManager* ads = AdsManager::instance.Get())
-        ads->ShowRewardVideo(EAdsZone::DoubleDUV);
-    else
-        AdsManager::Offer(EAdsZone::DoubleDUV);  // no manager: the failure notice, the flag cleared
+    AdsManager::Offer(EAdsZone::DoubleDUV);
 }
 
 void GameOverControllerDUV::GetDoubleRewrad() {
