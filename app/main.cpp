@@ -29,6 +29,7 @@
 #include "engine/services/AppLinkOpener.h"
 #include "engine/services/Attribution.h"
 #include "engine/services/DeepLinkHandoff.h"
+#include "engine/services/Spawn.h"
 #include "engine/services/Https.h"
 #include "engine/services/DesktopNotifications.h"
 #include "engine/services/UrlOpener.h"
@@ -151,7 +152,7 @@ std::optional<int> ParseSlot(const char* flag, const std::string& text) {
 
 // The program again, with the data folder in use, for what the desktop starts later.
 std::vector<std::string> OwnCommand() {
-    std::vector<std::string> command = {engine::OwnProgramPath().string()};
+    std::vector<std::string> command = {engine::GameData::ProgramPath().string()};
     command.push_back("--data-dir=" + engine::DataFolder::Path().string());
     return command;
 }
@@ -174,7 +175,10 @@ int SendScheduledNotification(int slot) {
         std::vector<std::string> launch = OwnCommand();
         launch.push_back("--opened-from-notification");
         launch.push_back(std::to_string(slot));
-        return engine::SpawnDetached(launch) ? 0 : 1;
+        std::string error;
+        if (engine::SpawnDetached(launch, error, true)) return 0;
+        engine::Log::Warning("Notifications: cannot start " + engine::Log::Quote(launch[0]) + ": " + error);
+        return 1;
     }
     return 0;
 }

@@ -36,13 +36,6 @@ const char* GameTypeName(game::GameType type) {
     return "?";
 }
 
-// "Canvas/GameOver": the names from the scene's root down, as a click's path names them.
-std::string PathOf(const GameObject& object) {
-    std::string path = object.name;
-    for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent()) path = t->GetGameObject().name + "/" + path;
-    return path;
-}
-
 // The profile as the game holds it now: coins, what is in use (index, -1 for nothing) and how
 // many of each kind are owned; null before the profile is loaded.
 nlohmann::ordered_json ProfileReport() {
@@ -77,7 +70,7 @@ nlohmann::ordered_json PanelsReport() {
     for (const Canvas* canvas : Canvas::RootCanvases()) {
         const GameObject& root = canvas->GetGameObject();
         if (!canvas->IsActiveAndEnabled() || !root.ActiveInHierarchy()) continue;
-        const std::string path = PathOf(root);
+        const std::string path = root.GetTransform().Path();
         panels.push_back(path);
         for (int i = 0; i < root.ChildCount(); ++i) {
             const GameObject* child = root.GetChild(i);

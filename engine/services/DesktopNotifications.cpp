@@ -123,29 +123,6 @@ CommandResult RunCommand(const std::vector<std::string>& args) {
     return result;
 }
 
-bool SpawnDetached(const std::vector<std::string>& args) {
-    if (args.empty()) return false;
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // Its own session: the game outlives this short-lived sender.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
-    std::vector<char*> argv = ArgvOf(args);
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, argv[0], nullptr, &attr, argv.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    if (rc != 0) {
-        Log::Warning("Notifications: cannot start " + Log::Quote(args[0]) + ": " + std::strerror(rc));
-        return false;
-    }
-    return true;
-}
-
-std::filesystem::path OwnProgramPath() {
-    std::error_code ec;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path{} : path;
-}
-
 // --- systemd user timers ---------------------------------------------------------------------
 
 std::string SystemdUserTimers::UnitName(int slot) {

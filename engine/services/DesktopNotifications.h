@@ -30,10 +30,6 @@ struct CommandResult {
 // Runs argv[0] (looked up on PATH) with the argument list, no shell between, and waits for it.
 using CommandRunner = std::function<CommandResult(const std::vector<std::string>& argv)>;
 CommandResult RunCommand(const std::vector<std::string>& argv);
-// Starts the program and does not wait (a launch of the game from a notification).
-bool SpawnDetached(const std::vector<std::string>& argv);
-// The path of the running program, for commands that start it again.
-std::filesystem::path OwnProgramPath();
 
 // --- timers of the user's service manager ----------------------------------------------------
 

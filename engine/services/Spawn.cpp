@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace engine {
 
-bool SpawnDetached(const std::vector<std::string>& argv, std::string& error) {
+bool SpawnDetached(const std::vector<std::string>& argv, std::string& error, bool newSession) {
     if (argv.empty() || argv[0].empty()) {
         error = "no program named";
         return false;
@@ -20,8 +20,13 @@ bool SpawnDetached(const std::vector<std::string>& argv, std::string& error) {
     std::vector<char*> pointers;
     for (std::string& a : args) pointers.push_back(a.data());
     pointers.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    if (newSession) posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
     pid_t pid = 0;
-    if (const int rc = posix_spawnp(&pid, pointers[0], nullptr, nullptr, pointers.data(), environ); rc != 0) {
+    const int rc = posix_spawnp(&pid, pointers[0], nullptr, &attr, pointers.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) {
         error = std::strerror(rc);
         return false;
     }

@@ -8,7 +8,8 @@
 namespace engine {
 
 // Starts argv[0] (found on PATH) with the arguments that follow. False, with the reason in
-// `error`, when it could not be started.
-bool SpawnDetached(const std::vector<std::string>& argv, std::string& error);
+// `error`, when it could not be started. With `newSession` it runs in a session of its own, so
+// it outlives a short-lived starter.
+bool SpawnDetached(const std::vector<std::string>& argv, std::string& error, bool newSession = false);
 
 }  // namespace engine
