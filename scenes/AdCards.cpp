@@ -100,7 +100,7 @@ std::string LayerName(AdFormat format) {
 // A small pitch with a goal and a ball that curls into it.
 void BuildShot(GameObject& card, AdCard& view) {
     GameObject& pitch = Span("Pitch", card, {0.5f, 0.5f}, {0.5f, 0.5f}, {440, 300}, {0, 40});
-    Paint(pitch, art::RoundedPanel(), Color::Hex(0x2E8B57));
+    Paint(pitch, kit::Panel(), Color::Hex(0x2E8B57));
     GameObject& goal = Span("Goal", pitch, {0.5f, 1}, {0.5f, 1}, {200, 80}, {60, -60});
     Paint(goal, nullptr, Color(1, 1, 1, 0.25f));
     Paint(Span("Bar", goal, {0, 1}, {1, 1}, {0, 8}, {0, 0}), nullptr, Color::White());
@@ -121,9 +121,9 @@ public:
         view.closed = std::move(closed);
 
         GameObject& card = Span("Card", layer, {0.5f, 0.5f}, {0.5f, 0.5f}, {520, 720}, {0, 20});
-        Paint(card, art::RoundedPanel(), Color::Hex(0x14233C), true);
+        Paint(card, kit::Panel(), Color::Hex(0x14233C), true);
         GameObject& tag = Span("Tag", card, {0, 1}, {0, 1}, {64, 36}, {56, -40});
-        Paint(tag, art::RoundedPanel(12), Color::Hex(0xFFD23F));
+        Paint(tag, kit::Panel(12), Color::Hex(0xFFD23F));
         Caption(tag, "AD", 22, Color::Hex(0x14233C));
         Caption(Span("Title", card, {0, 1}, {1, 1}, {-150, 60}, {0, -95}), Title(request.format), 34,
                 Color::Hex(0xFFD23F));
@@ -133,10 +133,10 @@ public:
 
         if (request.seconds > 0.0f) {
             GameObject& track = Span("Progress", card, {0.5f, 0}, {0.5f, 0}, {420, 18}, {0, 95});
-            Paint(track, art::RoundedPanel(9), Color(1, 1, 1, 0.2f));
+            Paint(track, kit::Panel(9), Color(1, 1, 1, 0.2f));
             GameObject& fill = Span("Fill", track, {0, 0}, {0, 1}, {0, 0}, {0, 0});
             RectTransform::Of(fill).SetPivot({0, 0.5f});
-            Paint(fill, art::RoundedPanel(9), Color::Hex(0xFFD23F));
+            Paint(fill, kit::Panel(9), Color::Hex(0xFFD23F));
             view.progress = &fill;
             GameObject& count = Span("Countdown", card, {0.5f, 0}, {0.5f, 0}, {420, 50}, {0, 50});
             view.countdown = &Caption(count, "Reward in " + std::to_string(static_cast<int>(std::ceil(request.seconds))) + " s",
@@ -144,7 +144,7 @@ public:
         }
 
         GameObject& close = Span("Btn_Close", card, {1, 1}, {1, 1}, {72, 72}, {-50, -50});
-        Paint(close, art::Button(24), Color::Hex(0x7F8C8D), true);
+        Paint(close, kit::ButtonFace(24), Color::Hex(0x7F8C8D), true);
         Handle<AdCard> handle(&view);
         const auto closeEarly = [handle] {
             if (AdCard* v = handle.Get()) v->Close();
@@ -178,7 +178,7 @@ private:
         GameObject& text = Span("Message", strip, {0, 0}, {1, 1}, {-120, 0}, {20, 0});
         Caption(text, "CURLSHOT  -  new stadiums in the shop", 20, Color::Hex(0x14233C));
         GameObject& tag = Span("Tag", strip, {1, 0.5f}, {1, 0.5f}, {44, 26}, {-32, 0});
-        Paint(tag, art::RoundedPanel(8), Color::Hex(0xFFD23F));
+        Paint(tag, kit::Panel(8), Color::Hex(0xFFD23F));
         Caption(tag, "AD", 16, Color::Hex(0x14233C));
         return layer;
     }

@@ -96,17 +96,17 @@ const Color kGold = Color::Hex(0xFFD23F);
 // claimed mark, 4 the ring of the day last claimed, 5 the gift of a day still to come.
 void Tile(GameObject& tiles, int day, Vector2 position) {
     GameObject& tile = Element("Day" + std::to_string(day + 1), tiles, {0.5f, 0.5f}, {78, 112}, position);
-    Paint(tile, art::RoundedPanel(14), day % 7 == 6 ? Color::Hex(0x6C3483) : Color::Hex(0x1F4E79));
+    Paint(tile, kit::Panel(14), day % 7 == 6 ? Color::Hex(0x6C3483) : Color::Hex(0x1F4E79));
     Label(Element("Name", tile, {0.5f, 1}, {78, 24}, {0, -15}), "DAY " + std::to_string(day + 1), 15,
           Color(1, 1, 1, 0.85f));
     GameObject& shine = Element("Shine", tile, {0.5f, 0.5f}, {78, 112}, {0, 0});
-    Paint(shine, art::RoundedPanel(14), Color(1, 1, 1, 0.12f));
+    Paint(shine, kit::Panel(14), Color(1, 1, 1, 0.12f));
     shine.SetActive(false);
     GameObject& amount = Element("Amount", tile, {0.5f, 0}, {78, 26}, {6, 16});
     Label(Element("Text", amount, {0.5f, 0.5f}, {56, 26}, {6, 0}), "0", 17, kGold);
-    Paint(Element("Coin", amount, {0, 0.5f}, {18, 18}, {8, 0}), art::CoinIcon(48), Color::White());
+    Paint(Element("Coin", amount, {0, 0.5f}, {18, 18}, {8, 0}), kit::Coin(48), Color::White());
     GameObject& claimed = Element("Claimed", tile, {0.5f, 0.5f}, {78, 112}, {0, 0});
-    Paint(claimed, art::RoundedPanel(14), Color(0.05f, 0.25f, 0.1f, 0.72f));
+    Paint(claimed, kit::Panel(14), Color(0.05f, 0.25f, 0.1f, 0.72f));
     Label(Element("Check", claimed, {0.5f, 0.5f}, {60, 60}, {0, 6}), "\u2714", 42, Color::Hex(0x58D68D));
     claimed.SetActive(false);
     // A gold frame around the tile, open in the middle so the check shows through.
@@ -140,7 +140,7 @@ void BuildDailyGiftPanel(GameObject& canvas, game::MenuController& menu, GameObj
     GameObject& panel = Fill("PanelDailyGifts", root);
     Paint(panel, nullptr, Color(0, 0, 0, 0.65f), true);
     GameObject& box = Element("Box", panel, {0.5f, 0.5f}, {610, 640}, {0, 20});
-    Paint(box, art::RoundedPanel(), Color::Hex(0x14233C));
+    Paint(box, kit::Panel(), Color::Hex(0x14233C));
     Paint(Element("Gift", box, {0.5f, 1}, {96, 96}, {0, -20}), art::GiftIcon(128), Color::White());
     Label(Element("Title", box, {0.5f, 1}, {560, 60}, {0, -105}), "DAILY GIFTS", 46, kGold);
     Label(Element("Subtitle", box, {0.5f, 1}, {560, 36}, {0, -148}), "Come back every day for bigger gifts", 22,
@@ -153,7 +153,7 @@ void BuildDailyGiftPanel(GameObject& canvas, game::MenuController& menu, GameObj
     }
     quests.m_TimeLeftText = &Label(Element("TimeLeft", box, {0.5f, 0}, {560, 40}, {0, 50}), "", 26);
     GameObject& close = Element("Btn_Close", panel, {0.5f, 0.5f}, {260, 86}, {0, -375});
-    Paint(close, art::Button(), Color::Hex(0xC0392B), true);
+    Paint(close, kit::ButtonFace(), Color::Hex(0xC0392B), true);
     close.AddComponent<Button>().AddOnClick(menu, &game::MenuController::CloseDailyGifts);
     TextButton(close, "CLOSE", 34);
     panel.SetActive(false);
@@ -162,23 +162,23 @@ void BuildDailyGiftPanel(GameObject& canvas, game::MenuController& menu, GameObj
     GameObject& claim = Fill("ClaimMenu", root);
     Paint(claim, nullptr, Color(0, 0, 0, 0.7f), true);
     GameObject& body = Element("Body", claim, {0.5f, 0.5f}, {500, 600}, {0, 10});
-    Paint(body, art::RoundedPanel(), Color::Hex(0x14233C));
+    Paint(body, kit::Panel(), Color::Hex(0x14233C));
     Label(Element("Title", body, {0.5f, 1}, {460, 64}, {0, -52}), "Day 1 Reward", 44, kGold);
     Label(Element("Amount", body, {0.5f, 0.5f}, {220, 80}, {30, 40}), "0", 64, kGold);
     GameObject& art = Element("Art", body, {0.5f, 0.5f}, {220, 220}, {0, 130});
     Paint(Element("Rays", art, {0.5f, 0.5f}, {240, 240}, {0, 0}), art::Rays(256), Color(1, 0.85f, 0.3f, 0.35f));
     Paint(Element("Gift", art, {0.5f, 0.5f}, {130, 130}, {0, 0}), art::GiftIcon(128), Color::White());
-    Paint(Element("Coin", art, {0.5f, 0.5f}, {64, 64}, {-85, -90}), art::CoinIcon(96), Color::White());
+    Paint(Element("Coin", art, {0.5f, 0.5f}, {64, 64}, {-85, -90}), kit::Coin(96), Color::White());
     GameObject& claimButton = Element("Btn_Claim", body, {0.5f, 0}, {380, 90}, {0, 210});
-    Paint(claimButton, art::Button(), Color::Hex(0x2E8B57), true);
+    Paint(claimButton, kit::ButtonFace(), Color::Hex(0x2E8B57), true);
     claimButton.AddComponent<Button>().AddOnClick(quests, &DailyQuests::ClaimReward);
     TextButton(claimButton, "CLAIM", 38);
     GameObject& doubled = Element("Btn_Triple", body, {0.5f, 0}, {380, 100}, {0, 90});
-    Paint(doubled, art::Button(), Color::Hex(0xE67E22), true);
+    Paint(doubled, kit::ButtonFace(), Color::Hex(0xE67E22), true);
     doubled.AddComponent<Button>().AddOnClick(quests, &DailyQuests::DoubleRewardClicked);
     doubled.AddComponent<game::AttentionPulse>();
     Label(Element("Amount", doubled, {0.5f, 0.5f}, {200, 50}, {40, 14}), "0", 36, kGold);
-    Paint(Element("Coin", doubled, {0.5f, 0.5f}, {40, 40}, {-90, 14}), art::CoinIcon(64), Color::White());
+    Paint(Element("Coin", doubled, {0.5f, 0.5f}, {40, 40}, {-90, 14}), kit::Coin(64), Color::White());
     Label(Element("Caption", doubled, {0.5f, 0.5f}, {360, 30}, {0, -26}), "WATCH A VIDEO: x3", 22);
     quests.m_ClaimMenu = &claim;
     claim.SetActive(false);

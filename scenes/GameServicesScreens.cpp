@@ -98,7 +98,7 @@ void AchievementRow(GameObject& list, int index, const game::CustomAchievement& 
 
     GameObject& r = kit::Element("Row" + std::to_string(index), list, {0.5f, 1}, {540, 84},
                                  {0, -45.0f - 92.0f * static_cast<float>(index)});
-    kit::Paint(r, art::RoundedPanel(), Color::Hex(unlocked ? 0x22466E : kit::kRowColor));
+    kit::Paint(r, kit::Panel(), Color::Hex(unlocked ? 0x22466E : kit::kRowColor));
     kit::Paint(kit::Element("Icon", r, {0, 0.5f}, {60, 60}, {45, 0}), art::TrophyIcon(96),
                unlocked ? Color::Hex(kit::kGold) : Color(1, 1, 1, 0.25f));
     kit::Label(kit::Element("Title", r, {0, 0.5f}, {300, 36}, {240, 16}), text ? text->title : row.m_ID, 26,
@@ -135,7 +135,7 @@ void BoardList(GameObject& panel, const std::string& board, const char* emptyHin
     for (std::size_t i = 0; i < scores.size(); ++i) {
         const float y = -40.0f - 54.0f * static_cast<float>(i);
         GameObject& r = kit::Element("Row" + std::to_string(i), panel, {0.5f, 1}, {520, 52}, {0, y});
-        kit::Paint(r, art::RoundedPanel(), Color::Hex(i == 0 ? 0x22466E : kit::kRowColor));
+        kit::Paint(r, kit::Panel(), Color::Hex(i == 0 ? 0x22466E : kit::kRowColor));
         const Color rankColor = i == 0 ? Color::Hex(kit::kGold) : Color::White();
         kit::Label(kit::Element("Rank", r, {0, 0.5f}, {60, 40}, {45, 0}), "#" + std::to_string(i + 1), 24, rankColor);
         kit::Label(kit::Element("Score", r, {0, 0.5f}, {150, 40}, {170, 0}), std::to_string(scores[i].score), 28, rankColor,

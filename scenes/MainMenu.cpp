@@ -37,7 +37,7 @@ GameObject& MenuButton(const std::string& name, GameObject& parent, Vector2 anch
                        unsigned color, const std::string& caption, float fontSize, MenuController& menu,
                        void (MenuController::*handler)()) {
     GameObject& b = Element(name, parent, anchor, size, position);
-    Paint(b, art::Button(), Color::Hex(color), true);
+    Paint(b, kit::ButtonFace(), Color::Hex(color), true);
     b.AddComponent<Button>().AddOnClick(menu, handler);
     if (!caption.empty()) Caption(b, caption, fontSize);
     return b;
@@ -67,7 +67,7 @@ GameObject& Notice(const std::string& name, GameObject& parent, const std::strin
     GameObject& panel = Fill(name, parent);
     Paint(panel, nullptr, Color(0, 0, 0, 0.6f), true);
     GameObject& box = Element("Box", panel, {0.5f, 0.5f}, {440, 160}, {0, 0});
-    Paint(box, art::RoundedPanel(), Color::Hex(0x14233C), false);
+    Paint(box, kit::Panel(), Color::Hex(0x14233C), false);
     Caption(box, text, 30);
     panel.SetActive(false);
     return panel;
@@ -81,7 +81,7 @@ void AddNoticeButton(GameObject& notice, const std::string& name, const std::str
     RectTransform::Of(*box).SetSize({440, 250});
     if (GameObject* text = box->FindChild("Text")) RectTransform::Of(*text).SetAnchors({0, 0.4f}, {1, 1});
     GameObject& button = Element(name, *box, {0.5f, 0}, {220, 80}, {0, 65});
-    Paint(button, art::Button(), Color::Hex(color), true);
+    Paint(button, kit::ButtonFace(), Color::Hex(color), true);
     button.AddComponent<Button>().AddOnClick(std::move(onClick));
     Caption(button, caption, 30);
 }
@@ -97,7 +97,7 @@ void ShowReviewDialog(std::function<void()> answered) {
     GameObject& dialog = Fill("ReviewDialog", menu->GetGameObject());
     Paint(dialog, nullptr, Color(0, 0, 0, 0.6f), true);
     GameObject& box = Element("Box", dialog, {0.5f, 0.5f}, {460, 320}, {0, 0});
-    Paint(box, art::RoundedPanel(), Color::Hex(0x14233C), false);
+    Paint(box, kit::Panel(), Color::Hex(0x14233C), false);
     Caption(Element("Title", box, {0.5f, 1}, {440, 60}, {0, -50}), "Enjoying Curlshot?", 36, Color::Hex(0xFFD23F));
     Caption(Element("Message", box, {0.5f, 1}, {440, 50}, {0, -110}), "Tell others with a rating.", 26);
     auto done = std::make_shared<std::function<void()>>(std::move(answered));
@@ -108,11 +108,11 @@ void ShowReviewDialog(std::function<void()> answered) {
         if (*done) std::exchange(*done, nullptr)();
     };
     GameObject& rate = Element("Btn_Rate", box, {0.5f, 0}, {190, 80}, {-105, 70});
-    Paint(rate, art::Button(), Color::Hex(0x2E8B57), true);
+    Paint(rate, kit::ButtonFace(), Color::Hex(0x2E8B57), true);
     rate.AddComponent<Button>().AddOnClick([close] { close(true); });
     Caption(rate, "RATE NOW", 28);
     GameObject& later = Element("Btn_Later", box, {0.5f, 0}, {190, 80}, {105, 70});
-    Paint(later, art::Button(), Color::Hex(0x7F8C8D), true);
+    Paint(later, kit::ButtonFace(), Color::Hex(0x7F8C8D), true);
     later.AddComponent<Button>().AddOnClick([close] { close(false); });
     Caption(later, "NOT NOW", 28);
 }
@@ -137,14 +137,17 @@ void BuildMainMenu(Scene&) {
     menu.m_GSController = GameServicesTemplate();
 
     GameObject& sky = Fill("Background", canvas);
-    Paint(sky, ImagePaint::MakeSprite(art::Crowd(1024, 512)), Color(0.55f, 0.6f, 0.7f, 1.0f), false);
+    // The backdrop is painted once per process, not on every return to the menu.
+    static const SpriteRef crowd = ImagePaint::MakeSprite(art::Crowd(1024, 512));
+    static const SpriteRef lawn = ImagePaint::MakeSprite(art::Lawn());
+    static const SpriteRef boards = ImagePaint::MakeSprite(art::Boards(1024, 64));
+    Paint(sky, crowd, Color(0.55f, 0.6f, 0.7f, 1.0f), false);
     // The lower half is pitch, opaque, its far edge behind the first button with the boards
     // along it: nothing of the crowd shows under the buttons.
     GameObject& pitch = GameObject::Create("Pitch", &canvas.GetTransform());
     RectTransform::Of(pitch).SetAnchors({0, 0}, {1, 0.5f}).SetSize({0, 10}).SetPosition({0, 5});
-    Paint(pitch, ImagePaint::MakeSprite(art::Lawn()), Color::White(), false);
+    Paint(pitch, lawn, Color::White(), false);
     // Three lengths of boards, so a screen wider than the reference still sees no end.
-    const SpriteRef boards = ImagePaint::MakeSprite(art::Boards(1024, 64));
     for (float x : {-640.0f, 0.0f, 640.0f})
         Paint(Element("Boards", canvas, {0.5f, 0.5f}, {640, 44}, {x, 32}), boards, Color(0.85f, 0.85f, 0.85f, 1.0f), false);
 
@@ -152,7 +155,7 @@ void BuildMainMenu(Scene&) {
     GameObject& main = Fill("Menu", canvas);
     menu.m_Menu = &main;
     GameObject& title = Element("Title", main, {0.5f, 1}, {520, 170}, {0, -230});
-    Paint(title, art::RoundedPanel(), Color(0, 0, 0, 0.55f), false);
+    Paint(title, kit::Panel(), Color(0, 0, 0, 0.55f), false);
     Caption(title, "CURLSHOT", 80, Color::Hex(0xFFD23F));
     AddShine(title);
     GameObject& subtitle = Element("Subtitle", main, {0.5f, 1}, {520, 50}, {0, -345});
@@ -196,7 +199,7 @@ void BuildMainMenu(Scene&) {
     GameObject& coins = MenuButton("Btn_Coins", canvas, {0, 1}, {220, 76}, {130, -60}, 0x000000, "", 0, menu,
                                    &MenuController::OpenCoinsShop);
     coins.GetComponent<UiImage>()->color = Color(0, 0, 0, 0.55f);
-    Paint(Element("Coin", coins, {0, 0.5f}, {56, 56}, {38, 0}), art::CoinIcon(96), Color::White(), false);
+    Paint(Element("Coin", coins, {0, 0.5f}, {56, 56}, {38, 0}), kit::Coin(96), Color::White(), false);
     GameObject& coinsText = Element("Txt_Coins", coins, {0.5f, 0.5f}, {140, 70}, {30, 0});
     menu.m_CoinsTxt = &Caption(coinsText, "0", 36, Color::Hex(0xFFD23F), TextAnchor::MiddleLeft);
     coins.SetActive(false);

@@ -49,7 +49,7 @@ const char* const kGuardNames[kObstacleSkinCount] = {"CLASSIC", "ALIEN", "BODY-B
 void StateLine(GameObject& card, ShopProdType kind, int index) {
     GameObject& line = Element("State", card, {0.5f, 0}, {240, 44}, {0, 36});
     GameObject& coin = Element("Coin", line, {0.5f, 0.5f}, {38, 38}, {-58, 0});
-    Paint(coin, art::CoinIcon(64), Color::White(), false);
+    Paint(coin, kit::Coin(64), Color::White(), false);
     GameObject& label = Element("Label", line, {0.5f, 0.5f}, {180, 44}, {14, 0});
     auto& state = card.AddComponent<game::ShopProductLabel>();
     state.m_Kind = kind;
@@ -123,7 +123,7 @@ game::ScrollFocusController& Strip(GameObject& view, ShopProdType kind, int coun
             .SetAnchors({0, 0.5f}, {0, 0.5f})
             .SetSize({shape.cardWidth, shape.cardHeight})
             .SetPosition({kViewWidth * 0.5f + shape.spacing * static_cast<float>(i), 0});
-        Paint(c, art::RoundedPanel(), Color::Hex(kCardColour), true);
+        Paint(c, kit::Panel(), Color::Hex(kCardColour), true);
         card(c, i);
         StateLine(c, kind, i);
         focus.focusPoints.push_back({c.GetComponent<RectTransform>(), false});
@@ -133,7 +133,7 @@ game::ScrollFocusController& Strip(GameObject& view, ShopProdType kind, int coun
 
 GameObject& ActionButton(const std::string& name, GameObject& parent, unsigned colour, const std::string& caption) {
     GameObject& b = Element(name, parent, {0.5f, 0.5f}, {300, 96}, {0, 0});
-    Paint(b, art::Button(), Color::Hex(colour), true);
+    Paint(b, kit::ButtonFace(), Color::Hex(colour), true);
     if (!caption.empty()) Caption(b, caption, 36);
     return b;
 }
@@ -151,15 +151,15 @@ void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
     Paint(panel, nullptr, Color(0.04f, 0.08f, 0.15f, 0.97f), true);
 
     GameObject& back = Element("Btn_Close", panel, {0, 1}, {180, 76}, {110, -60});
-    Paint(back, art::Button(), Color::Hex(0xC0392B), true);
+    Paint(back, kit::ButtonFace(), Color::Hex(0xC0392B), true);
     back.AddComponent<Button>().AddOnClick(menu, &game::MenuController::CloseShop);
     Caption(back, "BACK", 32);
 
     // The balance, where the player looks before buying (the menu's own coin button is hidden
     // while the shop is open).
     GameObject& coins = Element("Coins", panel, {1, 1}, {190, 76}, {-220, -60});
-    Paint(coins, art::RoundedPanel(), Color(0, 0, 0, 0.55f), false);
-    Paint(Element("Coin", coins, {0, 0.5f}, {52, 52}, {36, 0}), art::CoinIcon(96), Color::White(), false);
+    Paint(coins, kit::Panel(), Color(0, 0, 0, 0.55f), false);
+    Paint(Element("Coin", coins, {0, 0.5f}, {52, 52}, {36, 0}), kit::Coin(96), Color::White(), false);
     auto& balance = holder.AddComponent<game::ShopCoinsLabel>();
     balance.m_Text = &Caption(Element("Txt_Coins", coins, {0.5f, 0.5f}, {120, 70}, {26, 0}), "0", 34, Color::Hex(kGold),
                               TextAnchor::MiddleLeft);
@@ -172,7 +172,7 @@ void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
     const char* tabNames[3] = {"Tab_Balls", "Tab_Stadiums", "Tab_Guards"};
     for (int s = 0; s < 3; ++s) {
         GameObject& tab = Element(tabNames[s], tabs, {0.5f, 0.5f}, {160, 80}, {-200.0f + 200.0f * s, 0});
-        Paint(tab, art::Button(), Color::Hex(0x1E5AA8), true);
+        Paint(tab, kit::ButtonFace(), Color::Hex(0x1E5AA8), true);
         Button& button = tab.AddComponent<Button>();
         button.AddOnClick(shop, &ShopController::UpdateSection, s);
         Caption(tab, ShopController::SectionTitle(s), 24);
@@ -234,7 +234,7 @@ void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
     GameObject& actions = Element("Actions", panel, {0.5f, 0.5f}, {640, 110}, {0, -290});
     GameObject& buy = ActionButton("Btn_Buy", actions, 0x2E8B57, "");
     buy.AddComponent<Button>().AddOnClick(shop, &ShopController::PurchaseButtonClicked);
-    Paint(Element("Coin", buy, {0.5f, 0.5f}, {52, 52}, {-70, 0}), art::CoinIcon(96), Color::White(), false);
+    Paint(Element("Coin", buy, {0.5f, 0.5f}, {52, 52}, {-70, 0}), kit::Coin(96), Color::White(), false);
     Caption(Element("Price", buy, {0.5f, 0.5f}, {170, 90}, {40, 0}), "0", 40, Color::Hex(kGold), TextAnchor::MiddleLeft);
     GameObject& equip = ActionButton("Btn_Equip", actions, 0x1E5AA8, "EQUIP");
     equip.AddComponent<Button>().AddOnClick(shop, &ShopController::EquipButtonClicked);

@@ -37,6 +37,7 @@
 #include "scenes/SoundSetup.h"
 #include "scenes/StadiumDressing.h"
 #include "scenes/TournamentPanel.h"
+#include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
 
 namespace scenes {
@@ -447,7 +448,7 @@ GameObject& ButtonAt(const std::string& name, GameObject& parent, Vector2 anchor
                      const std::string& caption) {
     GameObject& o = UiElement(name, parent, anchor, anchor, size, position);
     // Opaque and rounded like the menu's buttons: whatever lies behind must not show through.
-    static const SpriteRef face = art::Button();
+    static const SpriteRef face = kit::ButtonFace();
     Image(o, Color::Hex(0x1E5AA8)).sprite = face;
     o.AddComponent<Button>();
     if (!caption.empty()) Label(o, "Caption", caption, 30);
@@ -467,7 +468,7 @@ void BuildGameOver(GameObject& canvasObject) {
     // One column around the middle with even gaps: the result card, the reward, the revive offer
     // (for a few seconds, in the gap under the reward) and the buttons.
     GameObject& card = UiElement("Card", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 330}, {0, 300});
-    Image(card, Color::Hex(0x14233C, 0.95f), false).sprite = art::RoundedPanel();
+    Image(card, Color::Hex(0x14233C, 0.95f), false).sprite = kit::Panel();
     Label(UiElement("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -45}), "Text", "MATCH OVER", 44).color =
         Color::Hex(0xFFD23F);
     Label(UiElement("ScoreCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -120}), "Text", "SCORE", 28);
@@ -481,7 +482,7 @@ void BuildGameOver(GameObject& canvasObject) {
     GameObject& reward = UiElement("RewardPanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 250}, {0, -30});
     over.m_RewardPanel = &reward;
     GameObject& body = UiElement("Body", reward, {0, 0}, {1, 1}, {0, 0});
-    Image(body, Color::Hex(0x1F7A3A, 0.95f), false).sprite = art::RoundedPanel();
+    Image(body, Color::Hex(0x1F7A3A, 0.95f), false).sprite = kit::Panel();
     Label(UiElement("Caption", body, {0, 1}, {1, 1}, {0, 50}, {0, -35}), "Text", "REWARD", 30);
     GameObject& amount = UiElement("Amount", body, {0.5f, 1}, {0.5f, 1}, {200, 70}, {30, -95});
     Text& amountText = amount.AddComponent<Text>();
@@ -492,7 +493,7 @@ void BuildGameOver(GameObject& canvasObject) {
     amountText.color = Color::Hex(0xFFD23F);
     amountText.raycastTarget = false;
     Image(UiElement("Coin", body, {0.5f, 1}, {0.5f, 1}, {56, 56}, {-90, -95}), Color::White(), false).sprite =
-        art::CoinIcon(96);
+        kit::Coin(96);
     GameObject& claim = ButtonAt("Btn_Claim", body, {0.25f, 0}, {190, 80}, {0, 60}, "CLAIM");
     claim.GetComponent<Button>()->AddOnClick(over, &GameOverController::ClaimReward);
     GameObject& doubled = ButtonAt("Btn_Double", body, {0.75f, 0}, {190, 80}, {0, 60}, "x3 VIDEO");
@@ -501,7 +502,7 @@ void BuildGameOver(GameObject& canvasObject) {
     doubled.AddComponent<AttentionPulse>();
 
     GameObject& revive = UiElement("RevivePanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 100}, {0, -205});
-    Image(revive, Color::Hex(0x8E44AD, 0.95f), false).sprite = art::RoundedPanel();
+    Image(revive, Color::Hex(0x8E44AD, 0.95f), false).sprite = kit::Panel();
     GameObject& reviveButton = ButtonAt("Btn_Revive", revive, {0.5f, 0.5f}, {400, 76}, {0, 0}, "REVIVE: WATCH A VIDEO");
     reviveButton.GetComponent<Button>()->AddOnClick(over, &GameOverController::ShowVideo);
     over.m_VideoButton = reviveButton.GetComponent<Button>();
@@ -587,7 +588,7 @@ void BuildShotFeedback(GameObject& canvasObject) {
     UiImage& word = Image(UiElement("Word", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 180}, {0, 30}), Color::White(), false);
     result.m_Word = &word;
     GameObject& detail = UiElement("Points", banner, {0.5f, 0.5f}, {0.5f, 0.5f}, {250, 66}, {0, -85});
-    Image(detail, Color::Hex(0x14233C, 0.85f), false).sprite = art::RoundedPanel();
+    Image(detail, Color::Hex(0x14233C, 0.85f), false).sprite = kit::Panel();
     result.m_Detail = &detail;
     result.m_DetailText = &LineOfText(detail, "Text", "", 42, true, Color::Hex(0xFFD23F));
     result.m_GoalSprite = art.goal;
@@ -599,7 +600,7 @@ void BuildShotFeedback(GameObject& canvasObject) {
     GameObject& hintLayer = PassThroughLayer("SwipeHint", root);
     SwipeHint& hint = hintLayer.AddComponent<SwipeHint>();
     GameObject& pill = UiElement("Hint", hintLayer, {0.5f, 0}, {0.5f, 0}, {470, 92}, {0, 90});
-    Image(pill, Color(0, 0, 0, 0.42f), false).sprite = art::RoundedPanel();
+    Image(pill, Color(0, 0, 0, 0.42f), false).sprite = kit::Panel();
     hint.m_Hint = &pill;
     hint.m_Group = &pill.AddComponent<CanvasGroup>();
     hint.m_Message = &LineOfText(UiElement("Message", pill, {0, 0.42f}, {1, 1}, {0, 0}), "Text", SwipeHint::kMessage, 32,
@@ -645,7 +646,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     pause.m_PauseButton = &pauseButton;
 
     GameObject& score = UiElement("Score", menu, {0, 1}, {0, 1}, {220, 110}, {130, -70});
-    Image(score, Color(0, 0, 0, 0.45f), false).sprite = art::RoundedPanel();
+    Image(score, Color(0, 0, 0, 0.45f), false).sprite = kit::Panel();
     hud.score = &score;
     GameObject& scoreRow = UiElement("ScoreRow", score, {0, 0.4f}, {1, 1}, {0, 0});
     hud.txt_Score = &Label(scoreRow, "Txt_Score", "0", 52);
@@ -654,7 +655,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
 
     // Below the score box with a clear gap: the two never touch, whatever the screen's width.
     GameObject& stats = UiElement("StatPanel", menu, {0.5f, 1}, {0.5f, 1}, {320, 80}, {0, -185});
-    Image(stats, Color(0, 0, 0, 0.45f), false).sprite = art::RoundedPanel();
+    Image(stats, Color(0, 0, 0, 0.45f), false).sprite = kit::Panel();
     hud.m_StatPanel = &stats;
     GameObject& balls = UiElement("BallCounter", stats, {0, 0}, {1, 1}, {0, 0});
     hud.ballCounter = &balls;
@@ -693,7 +694,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     pause.m_PauseMenu = &panel;
     // A card behind the title and the buttons, in the navy of the match-end panels.
     GameObject& card = UiElement("Card", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {440, 630}, {0, 25});
-    Image(card, Color::Hex(0x14233C, 0.97f), false).sprite = art::RoundedPanel();
+    Image(card, Color::Hex(0x14233C, 0.97f), false).sprite = kit::Panel();
     GameObject& title = UiElement("Title", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {0, 260});
     Label(title, "Text", "PAUSED", 56);
     ButtonAt("Btn_Resume", panel, {0.5f, 0.5f}, {360, 90}, {0, 120}, "RESUME")

@@ -5,6 +5,7 @@
 #include "engine/ui/Ui.h"
 #include "game/rewards/AttentionPulse.h"
 #include "game/services/GameOverControllerDUV.h"
+#include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
 
 namespace scenes {
@@ -43,7 +44,7 @@ Text& Words(GameObject& o, const std::string& text, float size, const Color& col
 Button& Pressable(GameObject& parent, const std::string& name, Vector2 anchor, Vector2 size, Vector2 position,
                   const std::string& caption, unsigned color) {
     GameObject& o = Element(name, parent, anchor, anchor, size, position);
-    static const SpriteRef face = art::Button();
+    static const SpriteRef face = kit::ButtonFace();
     Paint(o, Color::Hex(color), face, true);
     Button& button = o.AddComponent<Button>();
     Words(Element("Caption", o, {0, 0}, {1, 1}, {0, 0}), caption, 30);
@@ -63,7 +64,7 @@ void BuildDUVGameOver(GameObject& canvasObject) {
 
     const Color gold = Color::Hex(0xFFD23F);
     GameObject& card = Element("Card", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 260}, {0, 270});
-    Paint(card, Color::Hex(0x14233C, 0.95f), art::RoundedPanel());
+    Paint(card, Color::Hex(0x14233C, 0.95f), kit::Panel());
     Words(Element("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -50}), "TOURNAMENT", 44, gold);
     Words(Element("Subtitle", card, {0, 1}, {1, 1}, {0, 40}, {0, -100}), "Your match is over", 28);
     Words(Element("TotalCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -180}), "YOUR COINS", 28);
@@ -72,10 +73,10 @@ void BuildDUVGameOver(GameObject& canvasObject) {
     GameObject& reward = Element("RewardPanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 250}, {0, -20});
     over.m_RewardPanel = &reward;
     GameObject& body = Element("Body", reward, {0, 0}, {1, 1}, {0, 0});
-    Paint(body, Color::Hex(0x1F7A3A, 0.95f), art::RoundedPanel());
+    Paint(body, Color::Hex(0x1F7A3A, 0.95f), kit::Panel());
     Words(Element("Caption", body, {0, 1}, {1, 1}, {0, 50}, {0, -35}), "REWARD", 30);
     Words(Element("Amount", body, {0.5f, 1}, {0.5f, 1}, {200, 70}, {30, -95}), "0", 52, gold);
-    Paint(Element("Coin", body, {0.5f, 1}, {0.5f, 1}, {56, 56}, {-90, -95}), Color::White(), art::CoinIcon(96));
+    Paint(Element("Coin", body, {0.5f, 1}, {0.5f, 1}, {56, 56}, {-90, -95}), Color::White(), kit::Coin(96));
     Pressable(body, "Btn_Collect", {0.25f, 0}, {190, 80}, {0, 60}, "COLLECT", 0x1E5AA8)
         .AddOnClick(over, &GameOverControllerDUV::SubmitScore);
     Button& doubled = Pressable(body, "Btn_Double", {0.75f, 0}, {190, 80}, {0, 60}, "x2 VIDEO", 0xE67E22);

@@ -1,10 +1,40 @@
 #include "scenes/UiKit.h"
 
+#include <map>
+#include <utility>
+
 #include "scenes/art/ArtKit.h"
 
 namespace scenes::kit {
 
 using namespace engine;
+
+namespace {
+
+// One sprite per recipe, made on first use.
+template <typename Key, typename Make>
+const SpriteRef& Kept(std::map<Key, SpriteRef>& kept, const Key& key, Make make) {
+    auto it = kept.find(key);
+    if (it == kept.end()) it = kept.emplace(key, make()).first;
+    return it->second;
+}
+
+}  // namespace
+
+const SpriteRef& Panel(int radius, bool outline) {
+    static std::map<std::pair<int, bool>, SpriteRef> kept;
+    return Kept(kept, std::pair{radius, outline}, [&] { return art::RoundedPanel(radius, outline); });
+}
+
+const SpriteRef& ButtonFace(int radius) {
+    static std::map<int, SpriteRef> kept;
+    return Kept(kept, radius, [&] { return art::Button(radius); });
+}
+
+const SpriteRef& Coin(int size) {
+    static std::map<int, SpriteRef> kept;
+    return Kept(kept, size, [&] { return art::CoinIcon(size); });
+}
 
 GameObject& Element(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position) {
     GameObject& o = GameObject::Create(name, &parent.GetTransform());
@@ -51,7 +81,7 @@ Text& Caption(GameObject& parent, const std::string& text, float size, const Col
 GameObject& Button(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 size, Vector2 position,
                    unsigned color, const std::string& caption, float fontSize, std::function<void()> onClick) {
     GameObject& b = Element(name, parent, anchor, size, position);
-    Paint(b, art::Button(), Color::Hex(color), true);
+    Paint(b, ButtonFace(), Color::Hex(color), true);
     b.AddComponent<engine::Button>().AddOnClick(std::move(onClick));
     Label(Fill("Text", b), caption, fontSize, Color::White());
     return b;
@@ -60,7 +90,7 @@ GameObject& Button(const std::string& name, GameObject& parent, Vector2 anchor, 
 GameObject& Box(GameObject& layer, Vector2 size, const std::string& title) {
     GameObject& box = Element("Box", layer, {0.5f, 0.5f}, size, {0, 0});
     // The box takes the presses that miss its buttons, so nothing falls through to the dimming.
-    Paint(box, art::RoundedPanel(), Color::Hex(kBoxColor), true);
+    Paint(box, Panel(), Color::Hex(kBoxColor), true);
     Label(Element("Title", box, {0.5f, 1}, {size.x - 40, 60}, {0, -50}), title, 40, Color::Hex(kGold));
     return box;
 }

@@ -34,6 +34,12 @@ engine::GameObject& Button(const std::string& name, engine::GameObject& parent, 
 // The screens' box: a dark rounded panel in the middle with a title along its top.
 engine::GameObject& Box(engine::GameObject& layer, engine::Vector2 size, const std::string& title);
 
+// The common faces, painted once per process and shared by every element that shows them (an
+// image's colour tints it): a rounded panel, a button, a coin.
+const engine::SpriteRef& Panel(int radius = 24, bool outline = false);
+const engine::SpriteRef& ButtonFace(int radius = 28);
+const engine::SpriteRef& Coin(int size = 128);
+
 inline constexpr unsigned kBoxColor = 0x14233C;
 inline constexpr unsigned kRowColor = 0x1E3354;
 inline constexpr unsigned kGold = 0xFFD23F;
