@@ -273,10 +273,6 @@ RenderSystem::RenderSystem(std::unique_ptr<Window> window) : RenderSystem(*windo
     ownedWindow_ = std::move(window);
 }
 
-RenderSystem::~RenderSystem() {
-    if (Engine::IsAlive(engine_) && engine_->Get<RenderSystem>() == this) engine_->Provide<RenderSystem>(nullptr);
-}
-
 RenderSystem* RenderSystem::Current() {
     Engine* engine = Engine::CurrentOrNull();
     return engine ? engine->Get<RenderSystem>() : nullptr;
@@ -319,6 +315,9 @@ struct RenderSystem::FrameView {
     struct Pending {
         MeshRenderer* renderer;
         MeshRef mesh;
+        // Set by the gather once the mesh is on the GPU: its world matrix and buffers.
+        const Matrix4x4* model = nullptr;
+        GpuMesh* gpu = nullptr;
     };
     std::vector<Pending> pending;
     std::vector<Matrix4x4> models;
@@ -332,13 +331,37 @@ struct RenderSystem::FrameView {
     Vector3 lightDir{0, -1, 0};
     Color lightColor = Color::Black();
     const Material* bound = nullptr;  // the material the lit program has now
+
+    // A fresh view that keeps the room of this one's lists, so a frame does not allocate them.
+    void Restart() {
+        FrameView fresh;
+        fresh.pending.swap(pending);
+        fresh.models.swap(models);
+        fresh.opaque.swap(opaque);
+        fresh.transparent.swap(transparent);
+        fresh.particleSystems.swap(particleSystems);
+        fresh.trails.swap(trails);
+        *this = std::move(fresh);
+        pending.clear();
+        models.clear();
+        opaque.clear();
+        transparent.clear();
+        particleSystems.clear();
+        trails.clear();
+    }
 };
+
+RenderSystem::~RenderSystem() {
+    if (Engine::IsAlive(engine_) && engine_->Get<RenderSystem>() == this) engine_->Provide<RenderSystem>(nullptr);
+}
 
 void RenderSystem::BeginRender() {
     Impl& r = *impl_;
     stats_ = Stats{};
     stats_.uiQuads = r.painter->QuadsLastFrame();
-    FrameView v;
+    if (!frame_) frame_ = std::make_unique<FrameView>();
+    FrameView& v = *frame_;
+    v.Restart();
     v.width = window_.Width();
     v.height = window_.Height();
     v.settings = &RenderSettings::Current();
@@ -399,11 +422,13 @@ void RenderSystem::Gather(FrameView& v) {
             break;
         }
     v.models.reserve(v.pending.size());
-    for (const FrameView::Pending& p : v.pending) {
+    for (FrameView::Pending& p : v.pending) {
         GpuMesh* gm = r.Upload(p.mesh);
         if (!gm) continue;
         v.models.push_back(p.renderer->GetTransform().LocalToWorldMatrix());
         const Matrix4x4* model = &v.models.back();
+        p.model = model;
+        p.gpu = gm;
         const int count = std::max(p.renderer->MaterialCount(), 1);
         for (int i = 0; i < count; ++i) {
             const Material* mat = p.renderer->SharedMaterial(i);
@@ -473,11 +498,10 @@ void RenderSystem::ShadowPass(FrameView& v) {
             if (!p.renderer->castShadows) continue;
             const Material* mat = p.renderer->SharedMaterial(0);
             if (!mat || !mat->castShadows || mat->IsTransparent()) continue;
-            auto it = r.meshes.find(p.mesh.get());
-            if (it == r.meshes.end() || !it->second.vao) continue;
-            const Matrix4x4 mvp = lightViewProj * p.renderer->GetTransform().LocalToWorldMatrix();
+            if (!p.gpu || !p.gpu->vao) continue;
+            const Matrix4x4 mvp = lightViewProj * *p.model;
             glUniformMatrix4fv(r.shadowMvp, 1, GL_FALSE, mvp.m);
-            glBindVertexArray(it->second.vao);
+            glBindVertexArray(p.gpu->vao);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
         }

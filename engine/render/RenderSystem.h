@@ -86,6 +86,7 @@ private:
     // A model inside a UI rectangle (UiModel), lit like the world, over what is drawn so far.
     void DrawUiModel(const UiModelDraw& draw);
     std::unique_ptr<Impl> impl_;
+    std::unique_ptr<FrameView> frame_;  // the frame's lists, kept from frame to frame
     Window& window_;
     Engine* engine_;  // the engine it was made for
     Stats stats_;
