@@ -10,6 +10,7 @@
 #include "engine/ui/Ui.h"
 #include "engine/services/InAppReview.h"
 #include "engine/services/UrlOpener.h"
+#include "game/ui/CloseOnBack.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/Shiner.h"
 #include "game/util/Global.h"
@@ -96,6 +97,8 @@ void ShowReviewDialog(std::function<void()> answered) {
     }
     GameObject& dialog = Fill("ReviewDialog", menu->GetGameObject());
     Paint(dialog, nullptr, Color(0, 0, 0, 0.6f), true);
+    // Back is NOT NOW (set below, once the buttons exist).
+    game::CloseOnBack& back = dialog.AddComponent<game::CloseOnBack>();
     GameObject& box = Element("Box", dialog, {0.5f, 0.5f}, {460, 320}, {0, 0});
     Paint(box, kit::Panel(), Color::Hex(0x14233C), false);
     Caption(Element("Title", box, {0.5f, 1}, {440, 60}, {0, -50}), "Enjoying Curlshot?", 36, Color::Hex(0xFFD23F));
@@ -115,6 +118,7 @@ void ShowReviewDialog(std::function<void()> answered) {
     Paint(later, kit::ButtonFace(), Color::Hex(0x7F8C8D), true);
     later.AddComponent<Button>().AddOnClick([close] { close(false); });
     Caption(later, "NOT NOW", 28);
+    back.onBack = [close] { close(false); };
 }
 
 }  // namespace
@@ -226,9 +230,16 @@ void BuildMainMenu(Scene&) {
     AddNoticeButton(failed, "Btn_OK", "OK", 0x1E5AA8, [failedHandle] {
         if (GameObject* panel = failedHandle.Get()) panel->SetActive(false);
     });
+    failed.AddComponent<game::CloseOnBack>().onBack = [failedHandle] {
+        if (GameObject* panel = failedHandle.Get()) panel->SetActive(false);
+    };
     menu.m_ForceUpdate = &Notice("ForceUpdate", canvas, "A new version is out: please update");
     AddNoticeButton(*menu.m_ForceUpdate, "Btn_Update", "UPDATE", 0x2E8B57,
                     [] { UrlOpener::Current().Open(game::Global::GetUpdateLink()); });
+
+    menu.m_QuitCard = &kit::QuestionCard("QuitCard", canvas, "Quit Curlshot?",
+                                         {{"Btn_Quit", "QUIT", 0xC0392B, [] { Application::Quit(); }},
+                                          {"Btn_Cancel", "CANCEL", kit::kCloseColor, nullptr}});
 
     GameObject& loading = Fill("Loading", canvas);
     Paint(loading, nullptr, Color::Hex(0x0B1A2E), true);

@@ -13,6 +13,7 @@
 #include "game/profile/ScrollFocusController.h"
 #include "game/profile/ShopController.h"
 #include "game/profile/ShopLabels.h"
+#include "game/ui/CloseOnBack.h"
 #include "game/ui/MenuController.h"
 #include "scenes/Actors.h"
 #include "scenes/ShopTuning.h"
@@ -149,6 +150,8 @@ void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
     GameObject& panel = Fill("ShopMenu", holder);
     shop.m_ShopMenu = &panel;
     Paint(panel, nullptr, Color(0.04f, 0.08f, 0.15f, 0.97f), true);
+    game::MenuController* menuPtr = &menu;
+    panel.AddComponent<game::CloseOnBack>().onBack = [menuPtr] { menuPtr->CloseShop(); };
 
     GameObject& back = Element("Btn_Close", panel, {0, 1}, {180, 76}, {110, -60});
     Paint(back, kit::ButtonFace(), Color::Hex(0xC0392B), true);

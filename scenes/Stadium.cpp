@@ -644,6 +644,12 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     for (float x : {-12.0f, 12.0f})
         Image(UiElement("Bar", pauseButton, {0.5f, 0.5f}, {0.5f, 0.5f}, {14, 40}, {x, 4}), Color::White(), false);
     pause.m_PauseButton = &pauseButton;
+    pause.m_LeaveCard = &kit::QuestionCard("LeaveCard", canvasObject, "Leave the match?",
+                                           {{"Btn_Leave", "LEAVE", 0xC0392B,
+                                             [] {
+                                                 if (GameLogic* logic = GameLogic::instance.Get()) logic->LeaveMatch();
+                                             }},
+                                            {"Btn_Stay", "STAY", kit::kCloseColor, nullptr}});
 
     GameObject& score = UiElement("Score", menu, {0, 1}, {0, 1}, {220, 110}, {130, -70});
     Image(score, Color(0, 0, 0, 0.45f), false).sprite = kit::Panel();

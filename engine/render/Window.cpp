@@ -173,13 +173,30 @@ void Window::PollEvents(Engine* engine) {
                 if (engine) engine->SendApplicationPause(false);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
-                else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
-                    minimised_ = true;
-                    if (engine) engine->SendApplicationPause(true);
-                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimised_) {
-                    minimised_ = false;
-                    if (engine) engine->SendApplicationPause(false);
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateSize();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        SetHidden(true, engine);
+                        break;
+                    // A minimised window comes back restored or maximised; a hidden one shown.
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        SetHidden(false, engine);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED; focused != focused_) {
+                            focused_ = focused;
+                            if (engine) engine->SendApplicationFocus(focused);
+                        }
+                        break;
+                    default:
+                        break;
                 }
                 break;
             default:
@@ -189,6 +206,25 @@ void Window::PollEvents(Engine* engine) {
         const auto snapshot = listeners_;
         for (const Listener& l : snapshot) l.fn(e);
     }
+}
+
+void Window::SetHidden(bool hidden, Engine* engine) {
+    if (hidden == minimised_) return;
+    minimised_ = hidden;
+    Log::Info(hidden ? "Window: hidden; the game waits" : "Window: shown again");
+    if (engine) engine->SendApplicationPause(hidden);
+}
+
+// Nothing is drawn for a window nobody sees: the game sleeps in the event queue until one
+// arrives (about no processor time), then handles it as a frame would.
+bool Window::WaitWhileHidden(Engine* engine) {
+    bool waited = false;
+    while (minimised_ && !(engine && engine->QuitRequested())) {
+        waited = true;
+        SDL_WaitEventTimeout(nullptr, 1000);
+        PollEvents(engine);
+    }
+    return waited;
 }
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }

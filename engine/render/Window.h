@@ -62,6 +62,12 @@ public:
     // Polls and dispatches pending events: closing quits `engine`; minimising pauses it and
     // restoring resumes it; size changes update the screen size.
     void PollEvents(Engine* engine);
+    // Minimised or hidden: the game draws nothing while so.
+    bool Hidden() const { return minimised_; }
+    bool Focused() const { return focused_; }
+    // While hidden, blocks on the event queue, handling what comes, until the window is shown
+    // again or the engine is asked to quit. True if it waited.
+    bool WaitWhileHidden(Engine* engine);
     void Swap();
 
     // Keeps the display from dimming or sleeping while the window is open (the screen saver is
@@ -72,13 +78,15 @@ public:
 private:
     Window() = default;
     void UpdateSize();
+    void SetHidden(bool hidden, Engine* engine);
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;
     bool vsync_ = false;
     bool softwareGl_ = false;
     int msaaSamples_ = 0;
-    bool minimised_ = false;
+    bool minimised_ = false;  // or hidden
+    bool focused_ = true;
     bool keepScreenOn_ = false;
     struct Listener {
         int id;

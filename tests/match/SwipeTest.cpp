@@ -45,9 +45,12 @@ TEST_F(SwipeTest, SwipesThatDoNotKick) {
     }
 }
 
+// The swipe rules count reference pixels: the 540 x 960 window's pixels over its UI scale.
+const float kRef = Canvas::UiScale(540, 960);
+
 TEST_F(SwipeTest, TheFirstSidewaysMoveOfMoreThanTenPixelsFixesTheBendSide) {
     struct Case {
-        float dx;
+        float dx;  // reference pixels
         const char* side;
     };
     const Case cases[] = {{10, ""}, {-10, ""}, {11, "Left"}, {-11, "Right"}};
@@ -55,7 +58,7 @@ TEST_F(SwipeTest, TheFirstSidewaysMoveOfMoreThanTenPixelsFixesTheBendSide) {
         SCOPED_TRACE(c.dx);
         ScriptedInput& s = Script();
         s.PressOnFrame(0, origin);
-        s.MoveOnFrame(1, origin + Vector2{c.dx, 30});
+        s.MoveOnFrame(1, origin + Vector2{c.dx * kRef, 30});
         Frames(2);
         EXPECT_TRUE(ball->bClicked);
         EXPECT_EQ(ball->windResistanceSide, c.side);
@@ -68,7 +71,7 @@ TEST_F(SwipeTest, TheFirstSidewaysMoveOfMoreThanTenPixelsFixesTheBendSide) {
 
 TEST_F(SwipeTest, AStraightSwipeHasNoBendAndNoWind) {
     // Drifting less than the bend step in all: the side part comes from the release point.
-    Swipe(340, 9, 9);
+    Swipe(340, 8, 9);
     ASSERT_TRUE(RunUntil([&] { return ball->bKicked; }, 20));
     EXPECT_EQ(ball->windResistanceSide, "");
     EXPECT_EQ(ball->middlePoint, ball->lastHitPoint);
@@ -79,22 +82,22 @@ TEST_F(SwipeTest, AStraightSwipeHasNoBendAndNoWind) {
 }
 
 TEST_F(SwipeTest, ASwingLeftAndBackGivesALeftKickAndAWindToTheRight) {
-    // The bend point 80 pixels left of the press, the release 30 pixels right of it.
+    // The bend point 80 reference pixels left of the press, the release 30 right of it.
     ScriptedInput& s = Script();
     s.PressOnFrame(0, origin);
-    s.MoveOnFrame(2, origin + Vector2{-80, 60});
-    s.MoveOnFrame(5, origin + Vector2{-50, 200});
-    s.ReleaseOnFrame(6, origin + Vector2{-50, 200});
+    s.MoveOnFrame(2, origin + Vector2{-80 * kRef, 60});
+    s.MoveOnFrame(5, origin + Vector2{-50 * kRef, 200});
+    s.ReleaseOnFrame(6, origin + Vector2{-50 * kRef, 200});
     ASSERT_TRUE(RunUntil([&] { return ball->bKicked; }, 20));
     EXPECT_EQ(ball->windResistanceSide, "Right");
-    EXPECT_FLOAT_EQ(ball->middlePoint.x - ball->clickPos.x, -80.0f);
+    EXPECT_NEAR(ball->middlePoint.x - ball->clickPos.x, -80.0f, 1e-3f);
 
     const float side = ball->sideKick.Clamp(-80.0f * ball->widthScale * ball->sideKick.capacity);
     const float wind = ball->windRes.Clamp(30.0f * ball->windRes.capacity);
     ASSERT_LT(side, 0.0f);
     ASSERT_GT(wind, 0.0f);
     // The wind blows from the next physics step on; the kick's frame has had none since.
-    EXPECT_FLOAT_EQ(ball->windResistance, wind);
+    EXPECT_NEAR(ball->windResistance, wind, 1e-4f);
     const Vector3 right = ball->startRot * Vector3::Right();
     const float mass = ball->m_Rbdoy->mass;
     EXPECT_NEAR(Vector3::Dot(ball->m_Rbdoy->Velocity(), right), side / mass, 1e-3f);
