@@ -10,6 +10,7 @@
 #include "engine/ui/Ui.h"
 #include "engine/services/InAppReview.h"
 #include "engine/services/UrlOpener.h"
+#include "game/ui/AspectLayout.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/Shiner.h"
@@ -176,14 +177,20 @@ void BuildMainMenu(Scene&) {
         {"Btn_Practice", "PRACTICE", &MenuController::Practice, 0x2E8B57},
         {"Btn_Tutorial", "HOW TO PLAY", &MenuController::HowTo, 0x8E44AD},
     };
+    // Portrait: the game types stacked in the middle over the bottom row; landscape: the
+    // same buttons on the left, the row of tiles beside them.
+    game::AspectLayout& layout = main.AddComponent<game::AspectLayout>();
     float y = 20;
     for (const Entry& e : entries) {
-        AddShine(MenuButton(e.name, main, {0.5f, 0.5f}, {400, 100}, {0, y}, e.color, e.caption, 38, menu, e.handler));
+        GameObject& b = MenuButton(e.name, main, {0.5f, 0.5f}, {400, 100}, {0, y}, e.color, e.caption, 38, menu, e.handler);
+        AddShine(b);
+        layout.places.push_back({&b, {0, y}, {-330, y - 10}});
         y -= 120;
     }
 
     // The bottom row: shop, daily gift, achievements, leaderboards, rate.
     GameObject& row = Element("BottomBar", main, {0.5f, 0}, {600, 130}, {0, 95});
+    layout.places.push_back({&row, {0, 95}, {330, 330}});
     IconButton("Btn_Shop", row, {0.5f, 0.5f}, {-240, 0}, 0xE67E22, art::BallIcon(96), "SHOP", menu,
                &MenuController::OpenShop);
     menu.m_ButtonDailyGift = &IconButton("Btn_DailyGift", row, {0.5f, 0.5f}, {-120, 0}, 0xD35400, art::GiftIcon(96),
