@@ -170,6 +170,7 @@ int SendScheduledNotification(int slot) {
     options.slotCount = static_cast<int>(game::ELocalNotification::Count);
     options.takeOverTimers = false;
     options.desktopIcon = options.desktopEntry = "curlshot";
+    options.appName = "Curlshot";
     engine::DesktopNotificationService service(options);
     if (service.SendScheduledNow(slot, kNotificationWaitSeconds)) {
         std::vector<std::string> launch = OwnCommand();
@@ -419,6 +420,7 @@ int main(int argc, char** argv) {
         notes.slotCount = static_cast<int>(game::ELocalNotification::Count);
         // The desktop entry and icon an installation ships (dist/).
         notes.desktopIcon = notes.desktopEntry = "curlshot";
+        notes.appName = "Curlshot";
         auto service = std::make_shared<engine::DesktopNotificationService>(notes);
         if (app.count("--opened-from-notification") > 0)
             if (const std::optional<int> slot = ParseSlot("--opened-from-notification", opt.openedFromNotification))
