@@ -174,6 +174,8 @@ GameObject& BuildCamera(const MatchTuning& tuning) {
     camera.tag = "MainCamera";
     Camera& lens = camera.AddComponent<Camera>();
     lens.fieldOfView = tuning.fieldOfView;
+    // The goal, the wall and the ball stay in view on a phone taller than 9:16.
+    lens.minAspect = 9.0f / 16.0f;
     lens.nearClipPlane = 0.1f;
     lens.farClipPlane = 500.0f;
     // The second view point the camera move can drive apart from the camera.
