@@ -45,6 +45,10 @@ TEST_F(SwipeTest, SwipesThatDoNotKick) {
     }
 }
 
+struct ScreenSize {
+    int w, h;
+};
+
 // The swipe rules count reference pixels: the 540 x 960 window's pixels over its UI scale.
 const float kRef = Canvas::UiScale(540, 960);
 
@@ -108,6 +112,38 @@ TEST_F(SwipeTest, ASwingLeftAndBackGivesALeftKickAndAWindToTheRight) {
     const float v20 = Vector3::Dot(ball->m_Rbdoy->Velocity(), right);
     EXPECT_GT(v20, side / mass);
     EXPECT_LT(Vector3::Dot(ball->GetTransform().Position(), right), startX);
+}
+
+// The rules read reference pixels: one gesture, scaled with the picture, kicks the same in a
+// window of any size, also one resized during the match.
+TEST_F(SwipeTest, OneGestureKicksTheSameAtEveryWindowSize) {
+    struct Kick {
+        float up, side, wind;
+    };
+    std::vector<Kick> kicks;
+    const ScreenSize sizes[] = {{540, 960}, {1080, 1920}, {1920, 1080}, {1366, 768}, {1080, 2520}};
+    for (const ScreenSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        Screen::SetSize(size.w, size.h);
+        Camera::SetScreenSize(size.w, size.h);
+        StartMatch(GameType::Tournament);
+        WaitForPlay();
+        BallController* b = Ball();
+        const Vector2 at = BallOnScreen();
+        const float k = Canvas::UiScale(static_cast<float>(size.w), static_cast<float>(size.h));
+        ScriptedInput& script = Script();
+        script.PressOnFrame(0, at);
+        script.MoveOnFrame(2, at + Vector2{-60, 150} * k);
+        script.MoveOnFrame(4, at + Vector2{-20, 300} * k);
+        script.ReleaseOnFrame(5, at + Vector2{-20, 300} * k);
+        ASSERT_TRUE(RunUntil([&] { return b->bKicked; }, 20));
+        kicks.push_back({b->m_LastKick.up, b->m_LastKick.side, b->m_LastKick.wind});
+        EXPECT_NEAR(kicks.back().up, kicks.front().up, 1e-3f);
+        EXPECT_NEAR(kicks.back().side, kicks.front().side, 1e-3f);
+        EXPECT_NEAR(kicks.back().wind, kicks.front().wind, 1e-3f);
+    }
+    EXPECT_NE(kicks.front().side, 0.0f);
+    EXPECT_NE(kicks.front().wind, 0.0f);
 }
 
 TEST_F(SwipeTest, AKickedBallIgnoresASecondSwipe) {
