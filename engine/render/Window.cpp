@@ -301,12 +301,14 @@ void Window::SetHidden(bool hidden, Engine* engine) {
 }
 
 // Nothing is drawn for a window nobody sees: the game sleeps in the event queue until one
-// arrives (about no processor time), then handles it as a frame would.
+// arrives (about no processor time), then handles it as a frame would. What a service or a
+// later launch handed over meanwhile (a link, say) gets one frame to run in, so it is not left
+// waiting until the window is shown.
 bool Window::WaitWhileHidden(Engine* engine) {
     bool waited = false;
-    while (minimised_ && !(engine && engine->QuitRequested())) {
+    while (minimised_ && !(engine && (engine->QuitRequested() || engine->PostedCount() > 0))) {
         waited = true;
-        SDL_WaitEventTimeout(nullptr, 1000);
+        SDL_WaitEventTimeout(nullptr, 250);
         PollEvents(engine);
     }
     return waited;

@@ -90,7 +90,8 @@ public:
     bool Hidden() const { return minimised_; }
     bool Focused() const { return focused_; }
     // While hidden, blocks on the event queue, handling what comes, until the window is shown
-    // again or the engine is asked to quit. True if it waited.
+    // again, the engine is asked to quit or something was posted to its main-loop queue.
+    // True if it waited.
     bool WaitWhileHidden(Engine* engine);
     void Swap();
 

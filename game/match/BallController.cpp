@@ -10,6 +10,7 @@
 #include "game/match/GameLogic.h"
 #include "game/match/MatchSound.h"
 #include "game/match/RandomRotator.h"
+#include "game/ui/ConfirmCard.h"
 #include "game/util/Global.h"
 
 namespace game {
@@ -84,9 +85,9 @@ void BallController::OnFixedUpdate() {
 // time: a fast flick that has left the ball by the end of the frame it began in still pressed
 // on the ball, and the bend point sees every move, not only where the frames fell.
 void BallController::Swipe() {
-    // A modal card over the game (an ad, a service prompt) takes every press; a swipe begun
+    // A modal card over the game (an ad, a service prompt, a question) takes every press; a swipe begun
     // before it opened ends with no kick, as if the pointer had been lifted off the game.
-    if (Overlay::ModalOpen()) {
+    if (Overlay::ModalOpen() || ConfirmCard::AnyOpen()) {
         bClicked = false;
         offBallPress_ = false;
         return;

@@ -16,6 +16,8 @@ void CloseOnBack::OnEnable() {
 
 void CloseOnBack::OnDisable() { std::erase(s_Open, this); }
 
+CloseOnBack::~CloseOnBack() { std::erase(s_Open, this); }
+
 // Each open thing looks at the key, but only the top one acts, once a frame: whichever of them
 // updates first, the one opened last closes.
 void CloseOnBack::OnUpdate() {

@@ -15,6 +15,7 @@ namespace game {
 
 class CloseOnBack : public engine::Component {
 public:
+    ~CloseOnBack() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate() override;

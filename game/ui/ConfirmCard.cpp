@@ -7,6 +7,7 @@ namespace game {
 using namespace engine;
 
 void ConfirmCard::OnEnable() {
+    ++s_Open;
     openedOnFrame_ = Time::FrameCount();
     Focus(0);
 }

@@ -16,6 +16,7 @@ public:
     std::vector<engine::Handle<engine::Button>> m_Buttons;
 
     void OnEnable() override;
+    void OnDisable() override { --s_Open; }
     void OnUpdate() override;
 
     int Focused() const { return focused_; }
@@ -23,8 +24,11 @@ public:
     // Opens the card over whatever is shown; Escape then closes it as its last button does.
     static void Open(const engine::Handle<engine::GameObject>& card);
     static void Close(const engine::Handle<engine::GameObject>& card);
+    // A card is open: what lies under it (the ball) takes no presses.
+    static bool AnyOpen() { return s_Open > 0; }
 
 private:
+    static inline int s_Open = 0;
     int focused_ = 0;
     long long openedOnFrame_ = -1;
 };
