@@ -107,16 +107,17 @@ GameObject& QuestionCard(const std::string& name, GameObject& parent, const std:
     const float step = 210.0f, left = -step * (static_cast<float>(buttons.size()) - 1) / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto action = std::move(buttons[i].onClick);
-        GameObject& b = Button(buttons[i].name, box, {0.5f, 0}, {190, 80}, {left + step * static_cast<float>(i), 70},
-                               buttons[i].color, buttons[i].caption, 30, [handle, action] {
+        const Vector2 at{left + step * static_cast<float>(i), 70};
+        // The keyboard's focus: a light rim around the button, drawn behind it.
+        GameObject& frame = Element("Focus_" + buttons[i].name, box, {0.5f, 0}, {202, 92}, at);
+        Paint(frame, ButtonFace(32), Color::Hex(0xFFD23F), false);
+        GameObject& b = Button(buttons[i].name, box, {0.5f, 0}, {190, 80}, at, buttons[i].color, buttons[i].caption, 30,
+                               [handle, action] {
                                    game::ConfirmCard::Close(handle);
                                    if (action) action();
                                });
-        // The keyboard's focus: a light frame around the button.
-        GameObject& frame = Element("Focus", b, {0.5f, 0.5f}, {206, 96}, {0, 0});
-        Paint(frame, Panel(32, true), Color::Hex(0xFFFFFF), false);
-        frame.GetTransform().SetAsFirstSibling();
         card.m_Buttons.emplace_back(b.GetComponent<engine::Button>());
+        card.m_FocusFrames.emplace_back(&frame);
     }
     Handle<engine::Button> last = card.m_Buttons.empty() ? Handle<engine::Button>() : card.m_Buttons.back();
     layer.AddComponent<game::CloseOnBack>().onBack = [last] {

@@ -3,7 +3,8 @@
 // resize re-lays it before the next frame is drawn). A portrait canvas shorter than the panel
 // was drawn for (a 2:3 or a square window) gets the panel shrunk to fit whole, as the reference
 // screen would show it; a landscape one (wider than `landscapeAspect`) moves the listed
-// elements to their landscape places, beside each other instead of stacked, at full size.
+// elements to their landscape places, beside each other instead of stacked, at full size (a
+// panel without landscape places sets a landscape aspect no window reaches, and is shrunk).
 #include <vector>
 
 #include "engine/core/Core.h"

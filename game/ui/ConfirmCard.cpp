@@ -15,9 +15,8 @@ void ConfirmCard::OnEnable() {
 void ConfirmCard::Focus(int index) {
     const int n = static_cast<int>(m_Buttons.size());
     focused_ = n > 0 ? ((index % n) + n) % n : 0;
-    for (int i = 0; i < n; ++i)
-        if (Button* b = m_Buttons[i].Get())
-            if (GameObject* frame = b->GetGameObject().FindChild("Focus")) frame->SetActive(i == focused_);
+    for (int i = 0; i < static_cast<int>(m_FocusFrames.size()); ++i)
+        if (GameObject* frame = m_FocusFrames[i].Get()) frame->SetActive(i == focused_);
 }
 
 void ConfirmCard::OnUpdate() {

@@ -12,8 +12,9 @@ namespace game {
 
 class ConfirmCard : public engine::Component {
 public:
-    // Its buttons in order; each may have a child "Focus", shown while it has the focus.
+    // Its buttons in order, and for each the frame (behind it) shown while it has the focus.
     std::vector<engine::Handle<engine::Button>> m_Buttons;
+    std::vector<engine::Handle<engine::GameObject>> m_FocusFrames;
 
     void OnEnable() override;
     void OnDisable() override { --s_Open; }

@@ -89,7 +89,7 @@ protected:
             EXPECT_TRUE(inside) << e.path << " at (" << e.rect.x << ", " << e.rect.y << ") " << e.rect.width << "x"
                                 << e.rect.height << " leaves the screen";
             if (e.button && e.reachable) reachable.push_back(&e);
-            EXPECT_EQ(e.coveredBy, "") << e.path << " lies under another button: " << e.coveredBy;
+            EXPECT_EQ(e.coveredBy, "") << e.path << " lies under " << e.coveredBy << " of its own panel";
         }
         for (std::size_t i = 0; i < reachable.size(); ++i)
             for (std::size_t j = i + 1; j < reachable.size(); ++j)
@@ -119,17 +119,13 @@ private:
         if (layout && (showsText || selectable)) {
             ShownElement e{path, rect, selectable != nullptr, false, ""};
             if (clip) e.rect = IntersectRects(rect, *clip);
-            // A button under a panel over it is out of reach, as meant; one under another
-            // button of its own panel is a fault.
+            // A button under another panel over it is out of reach, as meant; one under
+            // something else of its own panel is a fault.
             if (selectable) {
                 const auto hit = ui.Raycast(e.rect.Center());
-                for (const Transform* t = hit ? &hit->Object().GetTransform() : nullptr; t && !e.reachable; t = t->Parent()) {
+                for (const Transform* t = hit ? &hit->Object().GetTransform() : nullptr; t && !e.reachable; t = t->Parent())
                     if (&t->GetGameObject() == &o) e.reachable = true;
-                    else if (e.coveredBy.empty() && t->GetGameObject().GetComponent<Selectable>() &&
-                             Layer(t->GetGameObject()) == Layer(o))
-                        e.coveredBy = t->GetGameObject().name;
-                }
-                if (e.reachable) e.coveredBy.clear();
+                if (hit && !e.reachable && Layer(hit->Object()) == Layer(o)) e.coveredBy = hit->Object().name;
             }
             out.push_back(e);
         }
