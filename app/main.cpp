@@ -19,6 +19,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Core.h"
+#include "engine/core/FileWriter.h"
 #include "engine/core/GameData.h"
 #include "engine/core/TextFile.h"
 #include "engine/input/InputSystem.h"
@@ -508,10 +509,12 @@ int main(int argc, char** argv) {
     engine::Log::Info("Ran " + std::to_string(engine.GetClock().frameCount) + " frames in scene '" +
                       engine.ActiveScene()->Name() + "'");
     if (runner && !opt.report.empty()) {
-        std::ofstream out(opt.report, std::ios::binary | std::ios::trunc);
-        out << runner->Report().dump(2) << '\n';
-        if (!out) {
-            std::fprintf(stderr, "curlshot: cannot write the report '%s'\n", opt.report.c_str());
+        // Log lines and names may hold bytes that are not UTF-8 (a link, a folder's name): they
+        // are written replaced rather than ending the run.
+        const std::string text =
+            runner->Report().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+        if (std::string error; !engine::WriteWholeFile(opt.report, text, error)) {
+            std::fprintf(stderr, "curlshot: the report is not written: %s\n", error.c_str());
             status = 1;
         }
     }
