@@ -184,6 +184,26 @@ int SendScheduledNotification(int slot) {
     return 0;
 }
 
+// A launch that only opens the game, as the menu entry does: nothing asks it for a run of its
+// own (frames, a screenshot, a script, the bot, a recording), so the game already open serves.
+bool PlainLaunch(const CLI::App& app) {
+    for (const char* flag : {"--frames", "--screenshot", "--input", "--report", "--autoplay", "--shots", "--record",
+                             "--replay", "--scene", "--game-type"})
+        if (app.count(flag) > 0) return false;
+    return true;
+}
+
+// A game holds the hand-off socket but did not take what this launch brought: said, and the
+// launch ends rather than staying open beside it.
+int HandOffFailed(const std::filesystem::path& socket, const char* what) {
+    std::fprintf(stderr,
+                 "curlshot: a running Curlshot listens at %s but did not take %s within %lld seconds; "
+                 "nothing was handed over. Try again, or close that game first.\n",
+                 socket.c_str(), what,
+                 static_cast<long long>(engine::DeepLinkHandoff::kSendDeadline.count() / 1000));
+    return 4;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -288,12 +308,36 @@ int main(int argc, char** argv) {
     // it would find the data folder in use by that game.
     const std::filesystem::path handoffSocket =
         opt.headless || replay ? std::filesystem::path{} : engine::DeepLinkHandoff::DefaultSocketPath();
-    if (deepLink && !handoffSocket.empty() && engine::DeepLinkHandoff::SendToRunningGame(handoffSocket, *deepLink)) {
-        engine::Log::Info("The deep link was handed to the game already running");
-        return 0;
+    if (deepLink && !handoffSocket.empty()) {
+        switch (engine::DeepLinkHandoff::SendToRunningGame(handoffSocket, *deepLink)) {
+            case engine::HandOff::Taken:
+                engine::Log::Info("The deep link was handed to the game already running");
+                return 0;
+            case engine::HandOff::NoAnswer:
+            case engine::HandOff::Refused:
+                return HandOffFailed(handoffSocket, "the deep link");
+            case engine::HandOff::NoGame:
+            case engine::HandOff::OtherGame:
+                break;  // this launch plays it
+        }
     }
     // Two copies on one folder would overwrite each other's profile: the second one stops here.
     if (std::string holder; engine::DataFolder::Claim(&holder) == engine::FolderClaim::InUse) {
+        // One game at a time: launched again from the menu, the game already open on this
+        // folder comes to the front instead.
+        if (!handoffSocket.empty() && PlainLaunch(app)) {
+            switch (engine::DeepLinkHandoff::AskToComeForward(handoffSocket, engine::DataFolder::Path())) {
+                case engine::HandOff::Taken:
+                    engine::Log::Info("The game already running on this data folder came forward");
+                    return 0;
+                case engine::HandOff::NoAnswer:
+                case engine::HandOff::Refused:
+                    return HandOffFailed(handoffSocket, "the request to come forward");
+                case engine::HandOff::NoGame:
+                case engine::HandOff::OtherGame:
+                    break;  // the copy holding the folder has no window that listens
+            }
+        }
         const std::string who = "Another copy of Curlshot" + (holder.empty() ? "" : " (process " + holder + ")");
         const std::string where = "the data folder " + engine::DataFolder::Path().string() + ".";
         const std::string what = "Close it first, or give this one a folder of its own with --data-dir.";
@@ -379,8 +423,23 @@ int main(int argc, char** argv) {
     if (!opt.caFile.empty()) engine.Make<engine::CurlHttpClient>(engine).trustedCaFile = opt.caFile;
     // Made after the engine, so it stops listening before the engine goes.
     engine::DeepLinkHandoff handoff;
-    if (!handoffSocket.empty())
-        handoff.Listen(engine, handoffSocket, [](const std::string& url) { engine::DesktopAttributionService::Deliver(url); });
+    if (!handoffSocket.empty()) {
+        // The window comes to the front for a link too: the player clicked it to play.
+        const auto comeForward = [] {
+            if (engine::RenderSystem* rs = engine::RenderSystem::Current()) rs->GetWindow().Raise();
+        };
+        handoff.Listen(
+            engine, handoffSocket,
+            [comeForward](const std::string& url) {
+                comeForward();
+                engine::DesktopAttributionService::Deliver(url);
+            },
+            [comeForward] {
+                engine::Log::Info("A later launch asked the game to come forward");
+                comeForward();
+            },
+            engine::DataFolder::Path());
+    }
     if (deepLink) engine::DesktopAttributionService::Deliver(*deepLink);
     std::int32_t seed = 0;
     if (replay)

@@ -149,6 +149,11 @@ void Window::SetSize(int width, int height) {
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
+void Window::Raise() {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
 int Window::AddEventListener(EventListener listener) {
     const int id = nextListener_++;
     listeners_.push_back({id, std::move(listener)});

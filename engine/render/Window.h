@@ -50,6 +50,8 @@ public:
     int Height() const { return height_; }
     void SetSize(int width, int height);
     void SetTitle(const std::string& title);
+    // Brings the window to the front (restored first when minimised), as a second launch asks.
+    void Raise();
     bool VsyncActive() const { return vsync_; }
     // OpenGL runs on the CPU (GL_RENDERER names a software rasteriser).
     bool SoftwareGl() const { return softwareGl_; }
