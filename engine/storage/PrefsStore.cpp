@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <system_error>
@@ -22,6 +23,9 @@ enum Kind : int { kInt = 0, kFloat = 1, kText = 2, kSealed = 16 };
 // A save writes two to four pages; the log is copied into the database once it holds 16 (64 KiB)
 // and is cut back to 64 KiB when it starts over.
 constexpr const char* kJournalLimits = "PRAGMA wal_autocheckpoint=16; PRAGMA journal_size_limit=65536";
+
+// Smaller than SQLite's smallest page: no database.
+constexpr long kMinDatabaseBytes = 512;
 
 constexpr const char* kPlainSchema =
     "CREATE TABLE IF NOT EXISTS entries(k TEXT PRIMARY KEY NOT NULL, t INTEGER NOT NULL, v)";
@@ -136,6 +140,19 @@ const char* PrefsStore::StoreName() const {
 
 PrefsStore::OpenResult PrefsStore::TryOpen() {
     values_.clear();
+    // SQLite takes a file of 0 or a few bytes for an empty database and would start afresh on
+    // it in silence; no save ever leaves one (unless its log still holds everything), so it is
+    // a file cut short.
+    if (struct stat st {}; ::stat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size < kMinDatabaseBytes) {
+        struct stat log {};
+        const std::string wal = file_.string() + "-wal";
+        if (::stat(wal.c_str(), &log) != 0 || log.st_size == 0) {
+            Log::Error(std::string(StoreName()) + ": reading " + file_.string() + " failed: it holds " +
+                       std::to_string(st.st_size) + (st.st_size == 1 ? " byte" : " bytes") +
+                       ", too few for a database (cut short)");
+            return OpenResult::Damaged;
+        }
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](const char* step, const char* reason = nullptr, bool damaged = false) {
@@ -187,6 +204,18 @@ PrefsStore::OpenResult PrefsStore::TryOpen() {
     }
     if (sqlite3_exec(db, sealer_ ? kSealedSchema : kPlainSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("setting up");
+    // A table of another shape (another program's, or edited by hand) would fail every read and
+    // keep the store in memory at every start: it is damage, not a passing condition.
+    {
+        Statement columns(db, "SELECT name FROM pragma_table_info('entries')");
+        std::string names;
+        while (columns.s && sqlite3_step(columns.s) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.s, 0));
+            names += std::string(name ? name : "") + ",";
+        }
+        if (!columns.s) return fail("checking");
+        if (names != "k,t,v,") return fail("checking", "its table has other columns than the game's", true);
+    }
     if (!Load()) return fail("reading");
     return OpenResult::Ok;
 }

@@ -26,7 +26,7 @@ void InventoryController::Load() {
             if (!parsed.problems.empty()) {
                 std::string names;
                 for (const auto& p : parsed.problems) names += (names.empty() ? "" : ", ") + p;
-                KeepUnreadable(text, "has members of the wrong type (" + names + "), read as zero");
+                KeepUnreadable(text, "has damaged members (" + names + "), read as zero");
             }
             const PlayerData& record = *parsed.record;
             m_ObsCoins = record.m_Coins;
@@ -40,7 +40,9 @@ void InventoryController::Load() {
             return;
         }
         // Before the fresh record replaces it, keep text that is not JSON where it can be found.
-        if (parsed.unreadable) KeepUnreadable(text, "is not valid JSON");
+        if (parsed.unreadable)
+            KeepUnreadable(text, parsed.shape.empty() ? "is not valid JSON"
+                                                      : "is JSON but not an object (it holds " + parsed.shape + ")");
         ProtectedPrefs::DeleteKey(keys::PlayerData);
     }
 
