@@ -1,6 +1,5 @@
 // curlshot: the game, in a window or headless.
 #include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -22,17 +21,17 @@
 #include "engine/core/FileWriter.h"
 #include "engine/core/GameData.h"
 #include "engine/core/TextFile.h"
-#include "engine/input/InputSystem.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/AppLinkOpener.h"
 #include "engine/services/Attribution.h"
 #include "engine/services/DeepLinkHandoff.h"
-#include "engine/services/Spawn.h"
-#include "engine/services/Https.h"
 #include "engine/services/DesktopNotifications.h"
+#include "engine/services/Https.h"
+#include "engine/services/Spawn.h"
 #include "engine/services/UrlOpener.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
@@ -199,8 +198,7 @@ int HandOffFailed(const std::filesystem::path& socket, const char* what) {
     std::fprintf(stderr,
                  "curlshot: a running Curlshot listens at %s but did not take %s within %lld seconds; "
                  "nothing was handed over. Try again, or close that game first.\n",
-                 socket.c_str(), what,
-                 static_cast<long long>(engine::DeepLinkHandoff::kSendDeadline.count() / 1000));
+                 socket.c_str(), what, static_cast<long long>(engine::DeepLinkHandoff::kSendDeadline.count() / 1000));
     return 4;
 }
 

@@ -55,8 +55,8 @@ bool WriteInPlace(int folderFd, const std::string& name, std::string_view bytes,
 
 }  // namespace
 
-bool WriteWholeFileAt(int folderFd, const std::string& name, std::string_view bytes, std::string& error,
-                      unsigned mode, const std::string& shownAs) {
+bool WriteWholeFileAt(int folderFd, const std::string& name, std::string_view bytes, std::string& error, unsigned mode,
+                      const std::string& shownAs) {
     error.clear();
     if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") {
         error = Log::Quote(shownAs) + " is not a file name";

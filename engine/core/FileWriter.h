@@ -23,7 +23,7 @@ bool WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, s
 // The same inside a folder already open (`folderFd`), for a folder that must not be swapped for
 // a link between the check and the write: `name` is one name without '/', and neither the
 // temporary file nor the target is followed if it is a link. `shownAs` names the file in errors.
-bool WriteWholeFileAt(int folderFd, const std::string& name, std::string_view bytes, std::string& error,
-                      unsigned mode, const std::string& shownAs);
+bool WriteWholeFileAt(int folderFd, const std::string& name, std::string_view bytes, std::string& error, unsigned mode,
+                      const std::string& shownAs);
 
 }  // namespace engine

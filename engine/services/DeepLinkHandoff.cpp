@@ -112,7 +112,8 @@ HandOff Send(const std::filesystem::path& socket, const std::string& message) {
     for (;;) {
         char answer = 0;
         const ssize_t n = recv(fd, &answer, 1, 0);
-        if (n == 1) return done(answer == 'k' ? HandOff::Taken : answer == 'n' ? HandOff::OtherGame : HandOff::NoAnswer);
+        if (n == 1)
+            return done(answer == 'k' ? HandOff::Taken : answer == 'n' ? HandOff::OtherGame : HandOff::NoAnswer);
         if (n == 0) return done(HandOff::Refused);  // closed without a word: it dropped the message
         if (errno == EINTR) continue;
         if (errno != EAGAIN || !WaitFor(fd, POLLIN, deadline)) return done(HandOff::NoAnswer);
@@ -180,8 +181,8 @@ bool DeepLinkHandoff::Listen(Engine& engine, const std::filesystem::path& socket
         unlink(socket.c_str());
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd, kMaxPeers) != 0 || pipe2(wake_, O_CLOEXEC) != 0) {
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, kMaxPeers) != 0 ||
+        pipe2(wake_, O_CLOEXEC) != 0) {
         Log::Warning("Deep links: cannot listen at " + Log::Quote(socket.string()) + ": " + std::strerror(errno));
         if (fd >= 0) close(fd);
         return false;

@@ -22,11 +22,11 @@ namespace engine {
 class Engine;
 
 enum class HandOff {
-    Taken,       // the running game has it
-    NoGame,      // no game listens there (none runs, or it runs without a window)
-    OtherGame,   // a game listens, but it plays on another data folder
-    NoAnswer,    // a game listens but did not take it in time
-    Refused,     // the game dropped it unread (a link over the cap)
+    Taken,      // the running game has it
+    NoGame,     // no game listens there (none runs, or it runs without a window)
+    OtherGame,  // a game listens, but it plays on another data folder
+    NoAnswer,   // a game listens but did not take it in time
+    Refused,    // the game dropped it unread (a link over the cap)
 };
 
 class DeepLinkHandoff {

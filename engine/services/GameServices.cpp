@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FileWriter.h"
@@ -147,7 +146,8 @@ bool LocalGameServices::Save() const {
     }
     // Beside the file and renamed over it: a crash or a full disk never leaves half a file.
     std::string error;
-    if (!WriteWholeFile(file_, root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n", error)) {
+    if (!WriteWholeFile(file_, root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n",
+                        error)) {
         Log::Error("Game services: " + error);
         return false;
     }

@@ -101,7 +101,8 @@ bool RunForOutput(const std::vector<std::string>& argv, std::string& out, std::s
         const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        if (out.size() < kMaxOutput) out.append(buffer, static_cast<std::size_t>(std::min<ssize_t>(n, kMaxOutput - out.size())));
+        if (out.size() < kMaxOutput)
+            out.append(buffer, static_cast<std::size_t>(std::min<ssize_t>(n, kMaxOutput - out.size())));
     }
     close(pipeFds[0]);
     if (timedOut) kill(pid, SIGKILL);

@@ -143,7 +143,7 @@ PrefsStore::OpenResult PrefsStore::TryOpen() {
     // SQLite takes a file of 0 or a few bytes for an empty database and would start afresh on
     // it in silence; no save ever leaves one (unless its log still holds everything), so it is
     // a file cut short.
-    if (struct stat st {}; ::stat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size < kMinDatabaseBytes) {
+    if (struct stat st{}; ::stat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size < kMinDatabaseBytes) {
         struct stat log {};
         const std::string wal = file_.string() + "-wal";
         if (::stat(wal.c_str(), &log) != 0 || log.st_size == 0) {

@@ -138,8 +138,10 @@ PlayerData::Parsed PlayerData::FromJson(std::string_view text) {
     if (root.is_null()) return out;
     if (!root.is_object()) {
         out.unreadable = true;
-        out.shape = root.is_array() ? "a list" : root.is_string() ? "a text" : root.is_boolean() ? "true or false"
-                                                                                                  : "a number";
+        out.shape = root.is_array()     ? "a list"
+                    : root.is_string()  ? "a text"
+                    : root.is_boolean() ? "true or false"
+                                        : "a number";
         return out;
     }
     PlayerData data;

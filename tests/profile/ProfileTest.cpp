@@ -192,11 +192,10 @@ TEST_F(ProfileTest, ReadingIgnoresUnknownMembersAndLeavesMissingOnesAtZero) {
     ASSERT_TRUE(odd.record);
     EXPECT_EQ(odd.record->m_Coins, 0);
     EXPECT_EQ(odd.record->m_TourHighScore, 0);
-    EXPECT_EQ(odd.problems,
-              (std::vector<std::string>{"m_Balls[0]: expected an object", "m_Coins: expected a whole number",
-                                        "m_TourHighScore: expected 0 or more",
-                                        "m_TimeAttackHighScore: expected 0 or more",
-                                        "m_SoundOption: expected true or false"}));
+    EXPECT_EQ(odd.problems, (std::vector<std::string>{
+                                "m_Balls[0]: expected an object", "m_Coins: expected a whole number",
+                                "m_TourHighScore: expected 0 or more", "m_TimeAttackHighScore: expected 0 or more",
+                                "m_SoundOption: expected true or false"}));
     const auto negative = PlayerData::FromJson(R"({"m_Coins":-5})");
     ASSERT_TRUE(negative.record);
     EXPECT_EQ(negative.record->m_Coins, 0);

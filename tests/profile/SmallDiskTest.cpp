@@ -11,8 +11,8 @@
 
 #include "DiskFull.h"
 #include "ProfileFixture.h"
-#include "game/profile/PlayerData.h"
 #include "engine/storage/Sealer.h"
+#include "game/profile/PlayerData.h"
 #include "game/util/PrefKeys.h"
 #include "tests/harness/ErrorLog.h"
 
@@ -239,7 +239,8 @@ TEST_F(CrashSafetyTest, EveryWriteOfASaveThatFailsLeavesTheLastProfileOrTheNewOn
                 const bool isLast = save == 1
                                         ? got.goals == -1 && got.coins == 0
                                         : got.coins == last.coins && got.goals == last.goals && got.best == last.best;
-                EXPECT_TRUE(isNext || isLast) << "coins " << got.coins << ", goals " << got.goals << ", best " << got.best;
+                EXPECT_TRUE(isNext || isLast)
+                    << "coins " << got.coins << ", goals " << got.goals << ", best " << got.best;
                 if (saved || savedLater) {
                     EXPECT_TRUE(isNext) << "a save that said it succeeded is kept";
                 }
