@@ -340,6 +340,8 @@ int main(int argc, char** argv) {
         const std::string where = "the data folder " + engine::DataFolder::Path().string() + ".";
         const std::string what = "Close it first, or give this one a folder of its own with --data-dir.";
         std::fprintf(stderr, "curlshot: %s is using %s %s\n", who.c_str(), where.c_str(), what.c_str());
+        if (deepLink)
+            std::fprintf(stderr, "curlshot: the link was not handed over: no game window takes links here\n");
         // The message box does not wrap its lines.
         if (!opt.headless)
             engine::Window::ShowMessage("Curlshot is already running", who + " is using\n" + where + "\n\n" +
