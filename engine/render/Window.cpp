@@ -149,11 +149,6 @@ void Window::SetSize(int width, int height) {
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
-void Window::Raise() {
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
-    SDL_RaiseWindow(window_);
-}
-
 int Window::AddEventListener(EventListener listener) {
     const int id = nextListener_++;
     listeners_.push_back({id, std::move(listener)});
@@ -202,6 +197,11 @@ void Window::SetKeepScreenOn(bool on) {
     keepScreenOn_ = on;
     if (on) SDL_DisableScreenSaver();
     else SDL_EnableScreenSaver();
+}
+
+void Window::Raise() {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
 }
 
 }  // namespace engine

@@ -50,8 +50,6 @@ public:
     int Height() const { return height_; }
     void SetSize(int width, int height);
     void SetTitle(const std::string& title);
-    // Brings the window to the front (restored first when minimised), as a second launch asks.
-    void Raise();
     bool VsyncActive() const { return vsync_; }
     // OpenGL runs on the CPU (GL_RENDERER names a software rasteriser).
     bool SoftwareGl() const { return softwareGl_; }
@@ -70,6 +68,8 @@ public:
     // held off); off gives the desktop its own setting back. Closing the window gives it back too.
     void SetKeepScreenOn(bool on);
     bool KeepScreenOn() const { return keepScreenOn_; }
+    // Brings the window to the front (restored first when minimised), as a second launch asks.
+    void Raise();
 
 private:
     Window() = default;
