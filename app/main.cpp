@@ -140,6 +140,25 @@ std::optional<std::string> TakeDeepLink(int& argc, char** argv) {
     return link;
 }
 
+// A launch that only opens the game, as the menu entry does: nothing asks it for a run of its
+// own (frames, a screenshot, a script, the bot, a recording), so the game already open serves.
+bool PlainLaunch(const CLI::App& app) {
+    for (const char* flag : {"--frames", "--screenshot", "--input", "--report", "--autoplay", "--shots", "--record",
+                             "--replay", "--scene", "--game-type"})
+        if (app.count(flag) > 0) return false;
+    return true;
+}
+
+// A game holds the hand-off socket but did not take what this launch brought: said, and the
+// launch ends rather than staying open beside it.
+int HandOffFailed(const std::filesystem::path& socket, const char* what) {
+    std::fprintf(stderr,
+                 "curlshot: a running Curlshot listens at %s but did not take %s within %lld seconds; "
+                 "nothing was handed over. Try again, or close that game first.\n",
+                 socket.c_str(), what, static_cast<long long>(engine::DeepLinkHandoff::kSendDeadline.count() / 1000));
+    return 4;
+}
+
 // A notification slot given on the command line; none (and a log line) for anything else.
 std::optional<int> ParseSlot(const char* flag, const std::string& text) {
     long long id = -1;
@@ -181,25 +200,6 @@ int SendScheduledNotification(int slot) {
         return 1;
     }
     return 0;
-}
-
-// A launch that only opens the game, as the menu entry does: nothing asks it for a run of its
-// own (frames, a screenshot, a script, the bot, a recording), so the game already open serves.
-bool PlainLaunch(const CLI::App& app) {
-    for (const char* flag : {"--frames", "--screenshot", "--input", "--report", "--autoplay", "--shots", "--record",
-                             "--replay", "--scene", "--game-type"})
-        if (app.count(flag) > 0) return false;
-    return true;
-}
-
-// A game holds the hand-off socket but did not take what this launch brought: said, and the
-// launch ends rather than staying open beside it.
-int HandOffFailed(const std::filesystem::path& socket, const char* what) {
-    std::fprintf(stderr,
-                 "curlshot: a running Curlshot listens at %s but did not take %s within %lld seconds; "
-                 "nothing was handed over. Try again, or close that game first.\n",
-                 socket.c_str(), what, static_cast<long long>(engine::DeepLinkHandoff::kSendDeadline.count() / 1000));
-    return 4;
 }
 
 }  // namespace
