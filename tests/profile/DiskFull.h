@@ -159,10 +159,12 @@ private:
                 if (rc == SQLITE_OK) SetSize(name, size);
                 return rc;
             },
-            [](sqlite3_file* f, int flags) {
+            // The tests' disk never loses its power, so a sync is only a write point here: a
+            // thousand saves take no longer on a slow disk than on a fast one.
+            [](sqlite3_file*, int) {
                 if (const int fault = NextWrite(); fault != SQLITE_OK && fault != SQLITE_FULL)
                     return SQLITE_IOERR_FSYNC;
-                return R(f)->pMethods->xSync(R(f), flags);
+                return SQLITE_OK;
             },
             [](sqlite3_file* f, sqlite3_int64* size) { return R(f)->pMethods->xFileSize(R(f), size); },
             [](sqlite3_file* f, int lock) { return R(f)->pMethods->xLock(R(f), lock); },

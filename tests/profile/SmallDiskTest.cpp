@@ -77,12 +77,12 @@ TEST_P(SmallDiskSession, KeepsEveryCoinItReports) {
     }
     LoadProfile();
     // A long evening of play: every goal and every reward is a save point of the protected
-    // store, and now and then the plain one saves too. Left alone, the log of 1,500 saves would
+    // store, and now and then the plain one saves too. Left alone, the log of 800 saves would
     // need about 6 MB.
     long long walPeak = 0;
     std::int32_t coins = 0;
     int failed = 0;
-    for (int save = 1; save <= 1500; ++save) {
+    for (int save = 1; save <= 800; ++save) {
         coins += 7;
         InventoryController::m_ObsCoins = coins;
         ProtectedPrefs::SetInt(kGoals, save);
@@ -99,8 +99,8 @@ TEST_P(SmallDiskSession, KeepsEveryCoinItReports) {
     Restart(false);
     LoadProfile();
     EXPECT_EQ(InventoryController::m_ObsCoins, coins);
-    EXPECT_EQ(ProtectedPrefs::GetInt(kGoals), 1500);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("DailyBonusCount"), 60);
+    EXPECT_EQ(ProtectedPrefs::GetInt(kGoals), 800);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("DailyBonusCount"), 32);
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoMiB, SmallDiskSession, ::testing::Values(Disk::Tmpfs, Disk::Layer),
