@@ -424,21 +424,12 @@ int main(int argc, char** argv) {
     // Made after the engine, so it stops listening before the engine goes.
     engine::DeepLinkHandoff handoff;
     if (!handoffSocket.empty()) {
-        // The window comes to the front for a link too: the player clicked it to play.
-        const auto comeForward = [] {
-            if (engine::RenderSystem* rs = engine::RenderSystem::Current()) rs->GetWindow().Raise();
-        };
+        // The window comes to the front for a link too: the player clicked it to play. Asked
+        // through the window's queue, so a minimised game, asleep in it, wakes up for it.
+        handoff.SetWake(&engine::Window::RequestRaise);
         handoff.Listen(
-            engine, handoffSocket,
-            [comeForward](const std::string& url) {
-                comeForward();
-                engine::DesktopAttributionService::Deliver(url);
-            },
-            [comeForward] {
-                engine::Log::Info("A later launch asked the game to come forward");
-                comeForward();
-            },
-            engine::DataFolder::Path());
+            engine, handoffSocket, [](const std::string& url) { engine::DesktopAttributionService::Deliver(url); },
+            [] { engine::Log::Info("A later launch asked the game to come forward"); }, engine::DataFolder::Path());
     }
     if (deepLink) engine::DesktopAttributionService::Deliver(*deepLink);
     std::int32_t seed = 0;
@@ -498,6 +489,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         window->AddEventListener(&engine::Input::HandleSdlEvent);
+        window->AddEventListener([w = window.get()](const SDL_Event& e) {
+            if (engine::Window::IsRaiseRequest(e)) w->Raise();
+        });
         renderer = &engine.Make<engine::RenderSystem>(std::move(window));
         engine.AddSystem(renderer);
     }

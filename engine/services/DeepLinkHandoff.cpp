@@ -305,12 +305,14 @@ char DeepLinkHandoff::Take(const std::string& message) {
         engine.Post([handler = onLink_, url = std::move(text)] {
             if (handler) handler(url);
         });
+        if (wakeOnTake_) wakeOnTake_();
         return 'k';
     }
     if (kind == "raise" && end != std::string::npos) {
         // Only the game on the same data folder: a launch on another folder is a game of its own.
         if (!onComeForward_ || dataFolder_.empty() || SameFolderForm(text) != dataFolder_) return 'n';
         engine.Post([handler = onComeForward_] { handler(); });
+        if (wakeOnTake_) wakeOnTake_();
         return 'k';
     }
     engine.Post([] { Log::Warning("Deep links: a message of an unknown kind from a later launch was dropped"); });

@@ -59,6 +59,10 @@ public:
     bool Listen(Engine& engine, const std::filesystem::path& socket, std::function<void(const std::string&)> onLink,
                 std::function<void()> onComeForward = {}, const std::filesystem::path& dataFolder = {});
     bool Listening() const { return listenFd_ >= 0; }
+    // Runs on the listener's own thread each time a link or a "come forward" was taken, before
+    // the main loop gets it: to wake a game that sleeps in its window's queue while minimised.
+    // Set before Listen.
+    void SetWake(std::function<void()> wake) { wakeOnTake_ = std::move(wake); }
 
 private:
     struct Peer;
@@ -71,6 +75,7 @@ private:
     std::filesystem::path dataFolder_;
     std::function<void(const std::string&)> onLink_;
     std::function<void()> onComeForward_;
+    std::function<void()> wakeOnTake_;
     int listenFd_ = -1;
     int wake_[2] = {-1, -1};
     std::thread thread_;

@@ -1,5 +1,6 @@
 // A second launch hands its deep link to the running game over a Unix socket in a private
 // folder, and the link arrives on the running game's main loop.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -7,10 +8,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
+#include "engine/render/Window.h"
 #include "engine/services/DeepLinkHandoff.h"
 #include "tests/duv/LocalPlatform.h"
 #include "tests/harness/Harness.h"
@@ -137,17 +141,35 @@ TEST_F(HandoffTest, APlainLaunchBringsForwardOnlyTheGameOnItsOwnDataFolder) {
     const fs::path data = runtime / "data";
     fs::create_directories(data);
     int raised = 0;
+    std::atomic<int> woken{0};
     DeepLinkHandoff game;
+    game.SetWake([&] { ++woken; });
     ASSERT_TRUE(game.Listen(
         engine, socket, [this](const std::string& url) { received.push_back(url); }, [&] { ++raised; }, data));
     EXPECT_EQ(DeepLinkHandoff::AskToComeForward(socket, data / "." / ""), HandOff::Taken);
     EXPECT_EQ(raised, 0) << "on the main loop, not the listener's thread";
+    EXPECT_EQ(woken, 1) << "the listener wakes the main loop before it answers";
     ASSERT_TRUE(duvtest::RunUntilReal(engine, [&] { return raised == 1; }));
     EXPECT_EQ(DeepLinkHandoff::AskToComeForward(socket, runtime / "another"), HandOff::OtherGame);
+    EXPECT_EQ(woken, 1) << "another game's request wakes nothing";
     SendRaw("quit\nnow");
     ASSERT_TRUE(duvtest::RunUntilReal(engine, [&] { return log.Contains("a message of an unknown kind"); }));
     EXPECT_EQ(raised, 1);
     EXPECT_TRUE(received.empty());
+}
+
+// The request reaches the window through its event queue, from the listener's thread: a game
+// asleep in that queue while minimised wakes up for it.
+TEST(RaiseRequest, IsAnEventOfTheWindowsQueueFromAnyThread) {
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0);
+    std::thread([] { Window::RequestRaise(); }).join();
+    SDL_Event e{};
+    bool seen = false;
+    while (SDL_PollEvent(&e)) seen = seen || Window::IsRaiseRequest(e);
+    EXPECT_TRUE(seen);
+    e.type = SDL_KEYDOWN;
+    EXPECT_FALSE(Window::IsRaiseRequest(e));
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST_F(HandoffTest, AGameThatTakesNoWindowRequestsSaysItIsAnotherGame) {
