@@ -19,6 +19,9 @@
 #include "tests/duv/LocalPlatform.h"
 #include "tests/harness/Harness.h"
 
+// SDL's event queue starts D-Bus, whose library keeps a buffer for the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace {
 
 using namespace engine;
