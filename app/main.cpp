@@ -1,5 +1,6 @@
 // curlshot: the game, in a window or headless.
 #include <CLI/CLI.hpp>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,17 +22,17 @@
 #include "engine/core/FileWriter.h"
 #include "engine/core/GameData.h"
 #include "engine/core/TextFile.h"
-#include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/AppLinkOpener.h"
 #include "engine/services/Attribution.h"
 #include "engine/services/DeepLinkHandoff.h"
-#include "engine/services/DesktopNotifications.h"
-#include "engine/services/Https.h"
 #include "engine/services/Spawn.h"
+#include "engine/services/Https.h"
+#include "engine/services/DesktopNotifications.h"
 #include "engine/services/UrlOpener.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"

@@ -1,9 +1,9 @@
 #include "engine/render/ScreenCapture.h"
 
-#include <stb/stb_image_write.h>
-
 #include <cstdio>
 #include <filesystem>
+
+#include <stb/stb_image_write.h>
 
 #include "engine/core/FileWriter.h"
 #include "engine/core/Log.h"

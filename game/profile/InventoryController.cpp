@@ -10,8 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
-#include "game/util/Global.h"
 #include "game/util/PrefKeys.h"
+#include "game/util/Global.h"
 
 namespace game {
 

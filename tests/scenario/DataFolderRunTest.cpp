@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Core.h"
 #include "engine/services/DeepLinkHandoff.h"
+#include "engine/core/Core.h"
 
 extern char** environ;
 
