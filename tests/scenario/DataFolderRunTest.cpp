@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -43,9 +44,11 @@ protected:
         int status = -1;
         std::string output;  // stdout and stderr together
     };
-    // A short headless run on the data folder (or the arguments given, then the folder).
+    // A short headless run on the data folder (or the arguments given, then the folder unless
+    // they name one).
     Ran Run(std::vector<std::string> all = {CURLSHOT_PROGRAM, "--headless", "--frames", "30"}) {
-        all.insert(all.end(), {"--data-dir", data.string()});
+        if (std::find(all.begin(), all.end(), "--data-dir") == all.end())
+            all.insert(all.end(), {"--data-dir", data.string()});
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -163,15 +166,20 @@ TEST_F(SecondLaunchTest, APlainSecondLaunchBringsTheRunningGameForwardAndEnds) {
     ASSERT_TRUE(game.Listen(
         engine, engine::DeepLinkHandoff::DefaultSocketPath(), [](const std::string&) {}, [&] { ++raised; }, data));
 
-    const Ran second = Run({CURLSHOT_PROGRAM});
-    EXPECT_EQ(second.status, 0) << second.output;
-    EXPECT_NE(second.output.find("came forward"), std::string::npos) << second.output;
-    EXPECT_EQ(second.output.find("Another copy"), std::string::npos) << second.output;
-    for (int i = 0; i < 300 && raised == 0; ++i) {
-        engine.RunFrames(1, 1.0f / 60.0f);
-        if (raised == 0) ::usleep(10000);
+    // As the menu entry starts it (Exec=curlshot --deep-link %u, with no link to give), and by hand.
+    for (const std::vector<std::string>& launch :
+         {std::vector<std::string>{CURLSHOT_PROGRAM, "--data-dir", data.string(), "--deep-link"},
+          std::vector<std::string>{CURLSHOT_PROGRAM}}) {
+        const Ran second = Run(launch);
+        EXPECT_EQ(second.status, 0) << second.output;
+        EXPECT_NE(second.output.find("came forward"), std::string::npos) << second.output;
+        EXPECT_EQ(second.output.find("Another copy"), std::string::npos) << second.output;
     }
-    EXPECT_EQ(raised, 1);
+    for (int i = 0; i < 300 && raised < 2; ++i) {
+        engine.RunFrames(1, 1.0f / 60.0f);
+        if (raised < 2) ::usleep(10000);
+    }
+    EXPECT_EQ(raised, 2);
     ::close(fd);
 }
 
