@@ -38,11 +38,13 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
 // A target that is there but not a regular file is fed, not replaced.
 bool WriteInPlace(int folderFd, const std::string& name, std::string_view bytes, std::string& error,
                   const std::string& shownAs) {
-    const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    // Not waiting for a FIFO's reader to come: one that is not there is an error now.
+    const int fd = ::openat(folderFd, name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0) {
         error = "cannot write " + Log::Quote(shownAs) + " (" + Reason("open", errno) + ")";
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     int code = 0;
     const bool ok = WriteAll(fd, bytes, code);
     if (::close(fd) != 0 && ok) code = errno;

@@ -64,6 +64,11 @@ TEST_F(FileWriterTest, ANewContentReplacesTheOldWholeAndLeavesNothingBeside) {
     // What is not a regular file is fed, not replaced: a device stays a device.
     EXPECT_TRUE(WriteWholeFile("/dev/null", "into the void", error)) << error;
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    // A FIFO nobody reads is not waited for.
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    EXPECT_FALSE(WriteWholeFile(folder / "fifo", "x", error));
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo"));
+    fs::remove(folder / "fifo");
     fs::create_directory(folder / "a folder");
     EXPECT_FALSE(WriteWholeFile(folder / "a folder", "x", error));
     EXPECT_NE(error.find("it is a folder"), std::string::npos) << error;
