@@ -22,6 +22,7 @@
 #include "scenes/SoundSetup.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
+#include "game/util/Names.h"
 
 namespace scenes {
 
@@ -129,7 +130,7 @@ void BuildMainMenu(Scene&) {
     DesktopReviewManager::SetPrompt(ShowReviewDialog);
 
     GameObject& camera = GameObject::Create("Main Camera");
-    camera.tag = "MainCamera";
+    camera.tag = game::tags::MainCamera;
     camera.GetTransform().SetPosition({0, 1.6f, -10});
     camera.AddComponent<Camera>().backgroundColor = Color::Hex(0x0E3B1E);
 

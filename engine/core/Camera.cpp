@@ -80,7 +80,7 @@ Camera* Camera::Main() {
     Engine* engine = Engine::CurrentOrNull();
     if (!engine) return nullptr;
     for (Camera* cam : engine->Enabled<Camera>())
-        if (!cam->IsDestroyPending() && cam->GetGameObject().tag == "MainCamera") return cam;
+        if (!cam->IsDestroyPending() && cam->GetGameObject().tag == MainCameraTag) return cam;
     return nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/util/Global.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -61,7 +62,7 @@ bool IsScoringType(GameType type) {
 
 GameObject* GameLogic::MainCamera() {
     if (Camera* camera = Camera::Main()) return &camera->GetGameObject();
-    return GameObject::FindWithTag("MainCamera");
+    return GameObject::FindWithTag(tags::MainCamera);
 }
 
 GameObject* GameLogic::CameraChild() {
@@ -154,18 +155,18 @@ void GameLogic::LeaveMatch() {
 
 void GameLogic::StartGame() {
     if (bGameStarted) {
-        CancelInvoke("StartGame");
+        CancelInvoke(ops::StartGame);
         return;
     }
     // The timed types give the player a second to look before the whistle.
     if (!bStartGame && IsScoringType(gameType)) {
         bStartGame = true;
-        Invoke("StartGame", 1.0f);
+        Invoke(ops::StartGame, 1.0f);
         return;
     }
     bStartGame = true;
     bGameStarted = true;
-    CancelInvoke("StartGame");
+    CancelInvoke(ops::StartGame);
     PlaySoundSlot(&SoundController::m_StartWhistle);
     bCanPlay = true;
 }
@@ -177,7 +178,7 @@ void GameLogic::GameOver() {
     // The panel waits one second per whistle clip, plus half a second: a count, not a length.
     SoundProperties* whistle = GetSoundSlot(&SoundController::m_EndtWhistle);
     const float clips = whistle ? static_cast<float>(whistle->m_AudioClip.size()) : 0.0f;
-    Invoke(Global::m_IsDUVTournament ? "ShowDUVGameOver" : "ShowGameOver", clips + 0.5f);
+    Invoke(Global::m_IsDUVTournament ? ops::ShowDUVGameOver : ops::ShowGameOver, clips + 0.5f);
 }
 
 void GameLogic::ShowGameOver() {
@@ -296,7 +297,7 @@ void GameLogic::UpdateTutorial() {
     if (level) return;
     if (!bStartGame) {
         levelNum = 0;
-        Invoke("StartGame", 0.5f);
+        Invoke(ops::StartGame, 0.5f);
     } else if (levelNum == 0) {
         levelNum = 1;
     } else if (levelNum == 1) {
@@ -321,7 +322,7 @@ void GameLogic::UpdatePractice() {
     }
     if (!bStartGame) {
         levelNum = 0;
-        Invoke("StartGame", 0.5f);
+        Invoke(ops::StartGame, 0.5f);
     } else {
         levelNum = Random::Range(0, static_cast<int>(practiceLevels.size()));
     }
@@ -397,13 +398,13 @@ void GameLogic::RespawnBall() {
     if (Global::m_GameOver) return;
     // The end-of-tournament effect plays out first.
     if (particleSpawnCount != 0 || particleInstance) {
-        Invoke("RespawnBall", Time::DeltaTime());
+        Invoke(ops::RespawnBall, Time::DeltaTime());
         return;
     }
     bParticleSound = false;
     particleSpawnDelay = 0.3f;
-    CancelInvoke("RespawnBall");
-    CancelInvoke("MoveCamera");
+    CancelInvoke(ops::RespawnBall);
+    CancelInvoke(ops::MoveCamera);
 
     if (gameType == GameType::Tournament && currentBallCount < 1) {
         GameOver();
@@ -486,7 +487,7 @@ void GameLogic::Bonus(const std::string& type) {
             if (Transform* t = l->GetTransform().Find("Arrow")) t->GetGameObject().SetActive(false);
         }
     }
-    if (type == "Ball") {
+    if (type == bonus::Ball) {
         SetShown(bonusBall, false);
         if (currentBallCount < tournamentBallCount) {
             ++currentBallCount;
@@ -530,7 +531,7 @@ Routine GameLogic::AddBonusScore() {
         --i;
     }
     ++particleSpawnCount;
-    Invoke("SpawnTournamentCompleted", particleSpawnDelay);
+    Invoke(ops::SpawnTournamentCompleted, particleSpawnDelay);
     co_await WaitForSeconds{particleSpawnDelay};
     if (GameOverController* panel = GameOverController::instance.Get()) panel->ShowMenu();
     co_await WaitForSeconds{0.3f};
@@ -573,7 +574,7 @@ void GameLogic::MoveCamera() {
     const float e = Vector3::Distance(o.Position(), aim);
     if (e <= distanceFromCameraToMiddlePoint) {
         distanceFromCameraToMiddlePoint = e;
-        Invoke("MoveCamera", dt);
+        Invoke(ops::MoveCamera, dt);
     } else {
         RespawnBall();
     }
@@ -595,15 +596,15 @@ void GameLogic::ActiveBlackScreen() {
         bStopTime = false;
         DestroyLevel();
         if (BallController* shot = m_LatestShotBC.Get()) shot->DestroyBall();
-        CancelInvoke("ActiveBlackScreen");
+        CancelInvoke(ops::ActiveBlackScreen);
     } else {
-        Invoke("ActiveBlackScreen", Time::DeltaTime());
+        Invoke(ops::ActiveBlackScreen, Time::DeltaTime());
     }
 }
 
 void GameLogic::DisableBlackScreen() {
     if (BallController* shot = m_LatestShotBC.Get()) shot->DestroyBall();
-    CancelInvoke("ActiveBlackScreen");
+    CancelInvoke(ops::ActiveBlackScreen);
     if (UiImage* image = blackScreen.Get()) {
         image->GetGameObject().SetActive(false);
         image->color = Color(0, 0, 0, 0);
@@ -643,24 +644,24 @@ void GameLogic::SetNetCollidders(GameObject* _Obj) {
 
 const OperationTable& GameLogic::Operations() const {
     static const OperationTable table = OperationTable::For<GameLogic>()
-                                            .Add("StartGame", &GameLogic::StartGame)
+                                            .Add(ops::StartGame, &GameLogic::StartGame)
                                             .Add("GameOver", &GameLogic::GameOver)
-                                            .Add("ShowGameOver", &GameLogic::ShowGameOver)
-                                            .Add("ShowDUVGameOver", &GameLogic::ShowDUVGameOver)
+                                            .Add(ops::ShowGameOver, &GameLogic::ShowGameOver)
+                                            .Add(ops::ShowDUVGameOver, &GameLogic::ShowDUVGameOver)
                                             .Add("Revive", &GameLogic::Revive)
                                             .Add("ReStart", &GameLogic::ReStart)
                                             .Add("SubmitScore", &GameLogic::SubmitScore)
                                             .Add("SpawnBall", &GameLogic::SpawnBall)
-                                            .Add("RespawnBall", &GameLogic::RespawnBall)
+                                            .Add(ops::RespawnBall, &GameLogic::RespawnBall)
                                             .Add("PlayTutorialAnim", &GameLogic::PlayTutorialAnim)
                                             .Add("BallKicked", &GameLogic::BallKicked)
                                             .Add("GoalMissed", &GameLogic::GoalMissed)
                                             .Add("Bonus", &GameLogic::Bonus)
                                             .Add("AddScore", &GameLogic::AddScore)
                                             .AddRoutine("AddBonusScore", &GameLogic::AddBonusScore)
-                                            .Add("SpawnTournamentCompleted", &GameLogic::SpawnTournamentCompleted)
-                                            .Add("MoveCamera", &GameLogic::MoveCamera)
-                                            .Add("ActiveBlackScreen", &GameLogic::ActiveBlackScreen)
+                                            .Add(ops::SpawnTournamentCompleted, &GameLogic::SpawnTournamentCompleted)
+                                            .Add(ops::MoveCamera, &GameLogic::MoveCamera)
+                                            .Add(ops::ActiveBlackScreen, &GameLogic::ActiveBlackScreen)
                                             .Add("DisableBlackScreen", &GameLogic::DisableBlackScreen)
                                             .Add("AddDefaultObstalces", &GameLogic::AddDefaultObstalces);
     return table;

@@ -12,6 +12,7 @@
 #include "game/ui/NativeScreenshotSharing.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -85,7 +86,7 @@ void GameOverController::ClaimReward() {
 }
 
 void GameOverController::DoubleRewardClicked() {
-    Invoke("CallDoubleReward", 0.0f);
+    Invoke(ops::CallDoubleReward, 0.0f);
 }
 
 void GameOverController::CallDoubleReward() {
@@ -143,7 +144,7 @@ const OperationTable& GameOverController::Operations() const {
     static const OperationTable table = OperationTable::For<GameOverController>()
                                             .Add("ShowMenu", &GameOverController::ShowMenu)
                                             .Add("UpdateCoins", &GameOverController::UpdateCoins)
-                                            .Add("CallDoubleReward", &GameOverController::CallDoubleReward)
+                                            .Add(ops::CallDoubleReward, &GameOverController::CallDoubleReward)
                                             .Add("GetDoubleRewrad", &GameOverController::GetDoubleRewrad);
     return table;
 }

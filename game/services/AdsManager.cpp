@@ -10,6 +10,7 @@
 #include "game/ui/MenuController.h"
 #include "game/util/BuildSettings.h"
 #include "game/util/Global.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -393,13 +394,13 @@ void AdsManager::HandleUserEarnedReward(const AdReward&) {
 
 void AdsManager::HandleRewardedAdClosed() {
     Log::Info("HandleRewardedAdClosed");
-    NextFrame([this] { StartRoutine("HandleRewardedVideoRoutine"); });
+    NextFrame([this] { StartRoutine(ops::HandleRewardedVideoRoutine); });
 }
 
 void AdsManager::HandleRewardedAdFailed(const AdError& error) {
     Log::Info("Rewarded ad failed to show: " + error.message);
     m_CanGetReawrd = false;
-    NextFrame([this] { StartRoutine("HandleRewardedVideoRoutine"); });
+    NextFrame([this] { StartRoutine(ops::HandleRewardedVideoRoutine); });
 }
 
 // The evaluation waits for the end of the frame, so a reward reported after the close but
@@ -557,7 +558,7 @@ const OperationTable& AdsManager::Operations() const {
                                             .Add("RequestAppOpenAd", &AdsManager::RequestAppOpenAd)
                                             .Add("DestroyAppOpenAd", &AdsManager::DestroyAppOpenAd)
                                             .Add("ShowBanner", &AdsManager::ShowBanner)
-                                            .AddRoutine("HandleRewardedVideoRoutine", &AdsManager::HandleRewardedVideoRoutine);
+                                            .AddRoutine(ops::HandleRewardedVideoRoutine, &AdsManager::HandleRewardedVideoRoutine);
     return table;
 }
 

@@ -9,6 +9,7 @@
 #include "game/services/DUV_DeepLinkValue.h"
 #include "game/ui/MenuController.h"
 #include "game/util/Global.h"
+#include "game/util/Names.h"
 
 namespace game::DUV {
 
@@ -87,7 +88,7 @@ void DUV_DeepLinkManager::OnCreate() {
 void DUV_DeepLinkManager::Initialize() {
     if (m_InitFinished) return;
     m_InitFinished = true;
-    StartRoutine("OnInitialize");
+    StartRoutine(ops::OnInitialize);
 }
 
 Routine DUV_DeepLinkManager::OnInitialize() {
@@ -95,7 +96,7 @@ Routine DUV_DeepLinkManager::OnInitialize() {
     // A link with a value of only "_" leaves a record without ids; every other record started
     // its own check already. A launch without a link makes no request at all.
     if (m_ValidationData && m_ValidationData->tournamentId.empty() && m_ValidationData->participationId.empty())
-        StartRoutine("CheckVersion");
+        StartRoutine(ops::CheckVersion);
 }
 
 void DUV_DeepLinkManager::OnDeepLink(AttributionService& sender, const DeepLinkResult& args) {
@@ -120,9 +121,9 @@ void DUV_DeepLinkManager::OnDeepLink(AttributionService& sender, const DeepLinkR
     m_ValidationData = std::move(record);
     ++m_Record;
     // The newest link is the one to play: an older check or start still under way is dropped.
-    StopRoutine("CheckVersion");
-    StopRoutine("LoadMatch");
-    StartRoutine("CheckVersion");
+    StopRoutine(ops::CheckVersion);
+    StopRoutine(ops::LoadMatch);
+    StartRoutine(ops::CheckVersion);
 }
 
 Routine DUV_DeepLinkManager::CheckVersion() {
@@ -172,7 +173,7 @@ Routine DUV_DeepLinkManager::CheckVersion() {
     }
     Log::Info("All good Lets Check if its DUV");
     if (m_ValidationData && !m_ValidationData->tournamentId.empty() && !m_ValidationData->participationId.empty())
-        StartRoutine("LoadMatch");
+        StartRoutine(ops::LoadMatch);
 }
 
 Routine DUV_DeepLinkManager::LoadMatch() {
@@ -283,9 +284,9 @@ void DUV_DeepLinkManager::OnValidationFailure(const std::string& response) {
 
 const OperationTable& DUV_DeepLinkManager::Operations() const {
     static const OperationTable table = OperationTable::For<DUV_DeepLinkManager>()
-                                            .AddRoutine("OnInitialize", &DUV_DeepLinkManager::OnInitialize)
-                                            .AddRoutine("CheckVersion", &DUV_DeepLinkManager::CheckVersion)
-                                            .AddRoutine("LoadMatch", &DUV_DeepLinkManager::LoadMatch)
+                                            .AddRoutine(ops::OnInitialize, &DUV_DeepLinkManager::OnInitialize)
+                                            .AddRoutine(ops::CheckVersion, &DUV_DeepLinkManager::CheckVersion)
+                                            .AddRoutine(ops::LoadMatch, &DUV_DeepLinkManager::LoadMatch)
                                             .Add("Initialize", &DUV_DeepLinkManager::Initialize);
     return table;
 }

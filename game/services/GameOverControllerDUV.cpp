@@ -12,6 +12,7 @@
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -85,7 +86,7 @@ Routine GameOverControllerDUV::CloseRewardPanel() {
 }
 
 void GameOverControllerDUV::DoubleRewardClicked() {
-    Invoke("CallDoubleReward", 0.0f);
+    Invoke(ops::CallDoubleReward, 0.0f);
 }
 
 void GameOverControllerDUV::CallDoubleReward() {
@@ -151,7 +152,7 @@ const OperationTable& GameOverControllerDUV::Operations() const {
                                             .Add("ShowMenu", &GameOverControllerDUV::ShowMenu)
                                             .Add("UpdateCoins", &GameOverControllerDUV::UpdateCoins)
                                             .Add("DoubleRewardClicked", &GameOverControllerDUV::DoubleRewardClicked)
-                                            .Add("CallDoubleReward", &GameOverControllerDUV::CallDoubleReward)
+                                            .Add(ops::CallDoubleReward, &GameOverControllerDUV::CallDoubleReward)
                                             .Add("GetDoubleRewrad", &GameOverControllerDUV::GetDoubleRewrad)
                                             .Add("SubmitScore", &GameOverControllerDUV::SubmitScore)
                                             .Add("Restart", &GameOverControllerDUV::Restart)

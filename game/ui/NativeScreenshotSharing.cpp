@@ -8,6 +8,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/services/ShareSheet.h"
 #include "game/util/Global.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -38,7 +39,7 @@ std::string NativeScreenshotSharing::GameMessage(const std::string& emojiInfo, c
 }
 
 void NativeScreenshotSharing::OnShareButtonClick(float _Time) {
-    Invoke("ShareScreenshot", _Time);
+    Invoke(ops::ShareScreenshot, _Time);
 }
 
 void NativeScreenshotSharing::ShareScreenshot() {
@@ -93,7 +94,7 @@ std::string NativeScreenshotSharing::WriteScreenshot() {
 
 const OperationTable& NativeScreenshotSharing::Operations() const {
     static const OperationTable table =
-        OperationTable::For<NativeScreenshotSharing>().Add("ShareScreenshot", &NativeScreenshotSharing::ShareScreenshot);
+        OperationTable::For<NativeScreenshotSharing>().Add(ops::ShareScreenshot, &NativeScreenshotSharing::ShareScreenshot);
     return table;
 }
 

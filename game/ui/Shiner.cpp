@@ -1,4 +1,5 @@
 #include "game/ui/Shiner.h"
+#include "game/util/Names.h"
 
 #include <random>
 
@@ -29,18 +30,18 @@ void Shiner::OnStart() {
     }
     if (!image->material) image->material = std::make_shared<UiMaterial>("Shine", UiEffect::Shine);
     SetProgress(0.0f);
-    Invoke("Shine", NextPause());
+    Invoke(ops::Shine, NextPause());
 }
 
 void Shiner::Shine() {
     m_CurrentTime += m_Speed * Time::DeltaTime();
     if (m_CurrentTime >= 1.0f) {
         m_CurrentTime = 0.0f;
-        Invoke("Shine", NextPause());
+        Invoke(ops::Shine, NextPause());
         SetProgress(0.0f);
     } else {
         SetProgress(m_CurrentTime);
-        Invoke("Shine", Time::DeltaTime());
+        Invoke(ops::Shine, Time::DeltaTime());
     }
 }
 
@@ -55,7 +56,7 @@ float Shiner::NextPause() const {
 }
 
 const OperationTable& Shiner::Operations() const {
-    static const OperationTable table = OperationTable::For<Shiner>().Add("Shine", &Shiner::Shine);
+    static const OperationTable table = OperationTable::For<Shiner>().Add(ops::Shine, &Shiner::Shine);
     return table;
 }
 

@@ -1,6 +1,7 @@
 #include "game/ui/SoundProperties.h"
 
 #include "game/profile/InventoryController.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -51,7 +52,7 @@ float SoundProperties::CurrentClipLength() const {
 
 const OperationTable& SoundProperties::Operations() const {
     static const OperationTable table = OperationTable::For<SoundProperties>()
-                                            .Add("PlayThis", &SoundProperties::PlayThis)
+                                            .Add(ops::PlayThis, &SoundProperties::PlayThis)
                                             .Add("RandomizeClip", &SoundProperties::RandomizeClip)
                                             .Add("ChangePitch", &SoundProperties::ChangePitch);
     return table;
