@@ -651,113 +651,146 @@ void Engine::Unregister(Component& c) {
     if (c.startQueued_) std::erase(pendingStart_, &c);
 }
 
+// Destruction at the end of the frame, in rounds: each round takes what was asked for so far,
+// runs the last hooks, and frees what it took. A hook may ask for more, which goes next round.
 void Engine::DestroyPending() {
-    if (!delayed_.empty()) {
-        for (auto& d : delayed_) {
-            if (!d.token->alive || d.due > clock_.time) continue;
-            if (d.isObject)
-                RequestDestroy(*static_cast<GameObject*>(d.target), 0.0f);
-            else
-                RequestDestroy(*static_cast<Component*>(d.target), 0.0f);
-            d.token.reset();
-        }
-        std::erase_if(delayed_, [](const Delayed& d) { return !d.token || !d.token->alive; });
-    }
+    RequestDueDelayedDestroys();
     // OnDestroy may destroy more; each round takes what the previous one asked for.
     for (int round = 0; round < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
-        // The round's lists swap with the queues, so both keep their room from frame to frame.
-        std::vector<Component*>& comps = destroyRoundComponents_;
-        comps.clear();
-        comps.swap(destroyComponents_);
-        std::vector<GameObject*>& roots = destroyRoundObjects_;
-        roots.clear();
-        roots.swap(destroyObjects_);
-        // An object asked for along with one of its ancestors goes once, in the ancestor's tree.
-        std::erase_if(roots, [](GameObject* o) {
-            if (!o->IsAlive()) return true;
-            for (Transform* p = o->transform_.parent_; p; p = p->parent_)
-                if (p->owner_->destroyPending_) return true;
-            return false;
-        });
-        treeScratch_.clear();
-        for (GameObject* o : roots) CollectTree(*o, treeScratch_);
+        TakeDestroyRound();
+        DestroyLoneComponents(destroyRoundComponents_);
         const std::vector<GameObject*>& tree = treeScratch_;
-        // Flagged before any hook runs: a hook that asks for a part of these trees (a child, a
-        // child's component) asks for nothing more, as that part goes in this round.
-        for (GameObject* o : tree) o->dying_ = true;
+        RunDyingTreeHooks(tree);
+        LetGoOfAdoptedChildren(tree);
+        UnlinkDyingTrees(tree);
+        FreeDyingTrees(tree);
+    }
+}
 
-        for (Component* c : comps) {
-            if (!c->IsAlive()) continue;
+// Destroy(target, delay) calls whose time has come join this frame's queues.
+void Engine::RequestDueDelayedDestroys() {
+    if (delayed_.empty()) return;
+    for (auto& d : delayed_) {
+        if (!d.token->alive || d.due > clock_.time) continue;
+        if (d.isObject)
+            RequestDestroy(*static_cast<GameObject*>(d.target), 0.0f);
+        else
+            RequestDestroy(*static_cast<Component*>(d.target), 0.0f);
+        d.token.reset();
+    }
+    std::erase_if(delayed_, [](const Delayed& d) { return !d.token || !d.token->alive; });
+}
+
+// The round's components and the whole trees of its objects, every object of them flagged as
+// dying.
+void Engine::TakeDestroyRound() {
+    // The round's lists swap with the queues, so both keep their room from frame to frame.
+    std::vector<Component*>& comps = destroyRoundComponents_;
+    comps.clear();
+    comps.swap(destroyComponents_);
+    std::vector<GameObject*>& roots = destroyRoundObjects_;
+    roots.clear();
+    roots.swap(destroyObjects_);
+    // An object asked for along with one of its ancestors goes once, in the ancestor's tree.
+    std::erase_if(roots, [](GameObject* o) {
+        if (!o->IsAlive()) return true;
+        for (Transform* p = o->transform_.parent_; p; p = p->parent_)
+            if (p->owner_->destroyPending_) return true;
+        return false;
+    });
+    treeScratch_.clear();
+    for (GameObject* o : roots) CollectTree(*o, treeScratch_);
+    // Flagged before any hook runs: a hook that asks for a part of these trees (a child, a
+    // child's component) asks for nothing more, as that part goes in this round.
+    for (GameObject* o : treeScratch_) o->dying_ = true;
+}
+
+// Components destroyed on their own, their objects staying: hooks, then out of every list.
+void Engine::DestroyLoneComponents(std::vector<Component*>& comps) {
+    for (Component* c : comps) {
+        if (!c->IsAlive()) continue;
+        RunLastHooks(*c);
+    }
+    // Dead first, so its routine frames (which may touch it) go while it still exists.
+    std::erase_if(comps, [](Component* c) { return !c->IsAlive(); });
+    for (Component* c : comps) {
+        Unregister(*c);
+        c->MarkDead();
+    }
+    if (!comps.empty()) {
+        registryDirty_ = true;
+        PruneDeadOwners();
+    }
+    for (Component* c : comps) {
+        GameObject& o = *c->owner_;
+        std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
+    }
+}
+
+void Engine::RunDyingTreeHooks(const std::vector<GameObject*>& tree) {
+    for (GameObject* o : tree) {
+        o->destroyPending_ = true;
+        // By index: a hook may add a component to its dying object, which then goes too.
+        for (std::size_t j = 0; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            c->destroyPending_ = true;
             RunLastHooks(*c);
         }
-        // Dead first, so its routine frames (which may touch it) go while it still exists.
-        std::erase_if(comps, [](Component* c) { return !c->IsAlive(); });
-        for (Component* c : comps) {
+    }
+}
+
+// Hooks may have moved objects into these trees (a pool taking its items back): they are let
+// go of here and go next round, hooks and all.
+void Engine::LetGoOfAdoptedChildren(const std::vector<GameObject*>& tree) {
+    for (GameObject* o : tree) {
+        auto& children = o->transform_.children_;
+        for (std::size_t i = 0; i < children.size();) {
+            Transform* child = children[i];
+            if (child->owner_->dying_) {
+                ++i;
+                continue;
+            }
+            children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+            child->parent_ = nullptr;
+            child->InvalidateTree();
+            if (child->owner_->scene_) child->owner_->scene_->AddRoot(*child->owner_);
+            RequestDestroy(*child->owner_, 0.0f);
+        }
+    }
+}
+
+// Unlink what hangs under a live parent. That is a root of the round (its parent goes next
+// round at most, even when a hook has just asked for it), or one that a hook moved out, after
+// its hooks had run.
+void Engine::UnlinkDyingTrees(const std::vector<GameObject*>& tree) {
+    for (GameObject* o : tree) {
+        Transform& t = o->transform_;
+        if (t.parent_ && !t.parent_->owner_->dying_) {
+            std::erase(t.parent_->children_, &t);
+            t.parent_ = nullptr;
+            t.InvalidateTree();
+        } else if (!t.parent_ && o->scene_) {
+            o->scene_->RemoveRoot(*o);
+        }
+    }
+}
+
+// Every object of the trees and its components leave the lists and read as dead; then the
+// scene lets go of them, which frees them.
+void Engine::FreeDyingTrees(const std::vector<GameObject*>& tree) {
+    for (GameObject* o : tree) {
+        if (!o->IsAlive()) continue;
+        for (auto& c : o->components_) {
             Unregister(*c);
             c->MarkDead();
         }
-        if (!comps.empty()) {
-            registryDirty_ = true;
-            PruneDeadOwners();
-        }
-        for (Component* c : comps) {
-            GameObject& o = *c->owner_;
-            std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
-        }
-
-        for (GameObject* o : tree) {
-            o->destroyPending_ = true;
-            // By index: a hook may add a component to its dying object, which then goes too.
-            for (std::size_t j = 0; j < o->components_.size(); ++j) {
-                Component* c = o->components_[j].get();
-                c->destroyPending_ = true;
-                RunLastHooks(*c);
-            }
-        }
-        // Hooks may have moved objects into these trees (a pool taking its items back): they
-        // are let go of here and go next round, hooks and all.
-        for (GameObject* o : tree) {
-            auto& children = o->transform_.children_;
-            for (std::size_t i = 0; i < children.size();) {
-                Transform* child = children[i];
-                if (child->owner_->dying_) {
-                    ++i;
-                    continue;
-                }
-                children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
-                child->parent_ = nullptr;
-                child->InvalidateTree();
-                if (child->owner_->scene_) child->owner_->scene_->AddRoot(*child->owner_);
-                RequestDestroy(*child->owner_, 0.0f);
-            }
-        }
-        // Unlink what hangs under a live parent, then free every object of the trees. That is a
-        // root of the round (its parent goes next round at most, even when a hook has just asked
-        // for it), or one that a hook moved out, after its hooks had run.
-        for (GameObject* o : tree) {
-            Transform& t = o->transform_;
-            if (t.parent_ && !t.parent_->owner_->dying_) {
-                std::erase(t.parent_->children_, &t);
-                t.parent_ = nullptr;
-                t.InvalidateTree();
-            } else if (!t.parent_ && o->scene_) {
-                o->scene_->RemoveRoot(*o);
-            }
-        }
-        for (GameObject* o : tree) {
-            if (!o->IsAlive()) continue;
-            for (auto& c : o->components_) {
-                Unregister(*c);
-                c->MarkDead();
-            }
-            o->MarkDead();
-        }
-        registryDirty_ = true;
-        PruneDeadOwners();
-        for (GameObject* o : tree) {
-            if (o->scene_) {
-                auto owned = o->scene_->Release(*o);  // freed here
-            }
+        o->MarkDead();
+    }
+    registryDirty_ = true;
+    PruneDeadOwners();
+    for (GameObject* o : tree) {
+        if (o->scene_) {
+            auto owned = o->scene_->Release(*o);  // freed here
         }
     }
 }
