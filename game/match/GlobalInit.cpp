@@ -12,10 +12,7 @@ using namespace engine;
 void Global::Init() {
     m_GameOver = false;
     GameLogic* logic = GameLogic::instance.Get();
-    if (!logic) {
-        Log::Error("Global.Init: no match controller in the loaded scene");
-        return;
-    }
+    FAIL_IF(!logic, Error, "Global.Init: no match controller in the loaded scene");
     logic->gameType = m_GameType;
     GameplayMenuController* hud = GameplayMenuController::instance.Get();
     if (!hud) return;

@@ -11,10 +11,8 @@ using namespace engine;
 
 void Global::PlayDUVAMatch() {
     MenuController* menu = MenuController::instance.Get();
-    if (!menu || SceneManager::ActiveSceneIndex() != 0) {
-        Log::Warning("SetDUVTournament - the main menu is not open; the tournament match is dropped");
-        return;
-    }
+    FAIL_IF(!menu || SceneManager::ActiveSceneIndex() != 0, Warning,
+            "SetDUVTournament - the main menu is not open; the tournament match is dropped");
     m_IsDUVTournament = true;
     Log::Info("SetDUVTournament - True");
     menu->TimeAttack();

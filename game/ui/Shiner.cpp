@@ -24,10 +24,7 @@ void Shiner::OnCreate() {
 
 void Shiner::OnStart() {
     UiImage* image = m_Image.Get();
-    if (!image) {
-        Log::Warning("Shiner on '" + Name() + "': no image on the object; nothing shines");
-        return;
-    }
+    FAIL_IF(!image, Warning, "Shiner on '" + Name() + "': no image on the object; nothing shines");
     if (!image->material) image->material = std::make_shared<UiMaterial>("Shine", UiEffect::Shine);
     SetProgress(0.0f);
     Invoke(ops::Shine, NextPause());

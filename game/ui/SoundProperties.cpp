@@ -9,10 +9,8 @@ using namespace engine;
 
 void SoundProperties::OnCreate() {
     m_AudioSource = GetComponent<AudioSource>();
-    if (!m_AudioSource) {
-        Log::Error("SoundProperties on '" + GetGameObject().name + "' has no audio source; the slot stays silent");
-        return;
-    }
+    FAIL_IF(!m_AudioSource, Error,
+            "SoundProperties on '" + GetGameObject().name + "' has no audio source; the slot stays silent");
     m_AudioSource->SetLoop(m_Loop);
     RandomizeClip();
     ChangePitch();
