@@ -449,17 +449,20 @@ int main(int argc, char** argv) {
             return 1;
         }
         window->AddEventListener(&engine::Input::HandleSdlEvent);
-        // Pads plug in and out at any time; a replay takes its pads' input from the recording.
-        std::vector<std::filesystem::path> mappings{engine::DataFolder::Path() / "gamecontrollerdb.txt"};
-        if (engine::GameData::Current().found) mappings.push_back(engine::GameData::Folder() / "gamecontrollerdb.txt");
-        gamepads = std::make_unique<engine::SdlGamepads>(mappings);
-        window->AddEventListener([pads = gamepads.get()](const SDL_Event& e) { pads->HandleSdlEvent(e); });
-        engine::PadRumble::SetCurrent(std::make_shared<engine::SdlPadRumble>());
         renderer = &engine.Make<engine::RenderSystem>(std::move(window));
         engine.AddSystem(renderer);
     }
     engine::InputSystem& input = engine.Make<engine::InputSystem>(engine);
     engine::UiSystem& ui = engine.Make<engine::UiSystem>(engine);
+    if (renderer) {
+        // Pads plug in and out at any time, from SDL's database of makes, SDL_GAMECONTROLLERCONFIG
+        // and a gamecontrollerdb.txt of the player's or of the game's data.
+        std::vector<std::filesystem::path> mappings{engine::DataFolder::Path() / "gamecontrollerdb.txt"};
+        if (engine::GameData::Current().found) mappings.push_back(engine::GameData::Folder() / "gamecontrollerdb.txt");
+        gamepads = std::make_unique<engine::SdlGamepads>(mappings);
+        renderer->GetWindow().AddEventListener([pads = gamepads.get()](const SDL_Event& e) { pads->HandleSdlEvent(e); });
+        engine::PadRumble::SetCurrent(std::make_shared<engine::SdlPadRumble>());
+    }
     if (renderer) engine::Canvas::SetPainter(&renderer->Painter());
     // Made before the first scene loads, so the timeline starts with it.
     std::unique_ptr<scenario::Runner> runner;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 
@@ -31,6 +32,12 @@ std::shared_ptr<PadRumble>& Installed() {
 
 Uint16 Motor(float share) {
     return static_cast<Uint16>(std::clamp(share, 0.0f, 1.0f) * 65535.0f);
+}
+
+float AxisValue(SDL_GameControllerAxis axis, Sint16 value) {
+    const float v = std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
+    // SDL counts a stick's y downward; the game counts upward, as on the screen.
+    return axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY ? -v : v;
 }
 
 std::string GuidText(SDL_JoystickGUID guid) {
@@ -77,6 +84,16 @@ SdlGamepads::SdlGamepads(const std::vector<std::filesystem::path>& mappingFiles)
         mappingsAdded_ += added;
         Log::Info("Gamepads: " + std::to_string(added) + " mappings from " + Log::Quote(file.string()));
     }
+    OpenPresent();
+}
+
+// A joystick that a mapping file made a pad after SDL started is announced by no event, so
+// every pad plugged in now is opened here; the arrivals SDL reports for them later are known.
+void SdlGamepads::OpenPresent() {
+    InputSystem* input = InputSystem::CurrentOrNull();
+    const double now = input ? Engine::Current().GetClock().realtime : 0.0;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i)) Open(i, input, now);
 }
 
 SdlGamepads::~SdlGamepads() {
@@ -85,32 +102,45 @@ SdlGamepads::~SdlGamepads() {
     if (ok_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+void SdlGamepads::Open(int index, InputSystem* input, double time) {
+    // SDL may announce a pad twice (at start, and when a new mapping names it).
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+    for (SDL_GameController* c : open_)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;
+    SDL_GameController* c = SDL_GameControllerOpen(index);
+    if (!c) {
+        Log::Warning(std::string("Gamepads: a pad arrived but cannot be opened (") + SDL_GetError() + ")");
+        return;
+    }
+    open_.push_back(c);
+    const char* name = SDL_GameControllerName(c);
+    const int pad = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+    Log::Info("Gamepads: " + Log::Quote(name ? name : "a pad") + " connected as pad " + std::to_string(pad) +
+              (SDL_GameControllerHasRumble(c) ? ", with rumble" : ", without rumble"));
+    if (!input) return;
+    input->Queue(InputEvent::PadConnect(pad).At(time));
+    // A stick already pushed or a button already held when the pad is opened sends no event.
+    for (int a = 0; a < kPadAxes; ++a) {
+        const SDL_GameControllerAxis axis = static_cast<SDL_GameControllerAxis>(a);
+        if (const Sint16 v = SDL_GameControllerGetAxis(c, axis); v != 0)
+            input->Queue(InputEvent::PadMove(pad, static_cast<PadAxis>(a), AxisValue(axis, v)).At(time));
+    }
+    for (int b = 0; b < kPadButtons; ++b)
+        if (SDL_GameControllerGetButton(c, static_cast<SDL_GameControllerButton>(b)))
+            input->Queue(InputEvent::PadPress(pad, static_cast<PadButton>(b)).At(time));
+}
+
 void SdlGamepads::HandleSdlEvent(const SDL_Event& ev) {
     if (!ok_) return;
     InputSystem* input = InputSystem::CurrentOrNull();
+    const double time = input ? input->SdlEventTime(ev) : 0.0;
     auto queue = [&](const InputEvent& e) {
-        if (input) input->Queue(e.At(input->SdlEventTime(ev)));
+        if (input) input->Queue(e.At(time));
     };
     switch (ev.type) {
-        case SDL_CONTROLLERDEVICEADDED: {
-            const int index = ev.cdevice.which;
-            // SDL may announce a pad twice (at start, and when a new mapping names it).
-            const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
-            for (SDL_GameController* c : open_)
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;
-            SDL_GameController* c = SDL_GameControllerOpen(index);
-            if (!c) {
-                Log::Warning(std::string("Gamepads: a pad arrived but cannot be opened (") + SDL_GetError() + ")");
-                return;
-            }
-            open_.push_back(c);
-            const char* name = SDL_GameControllerName(c);
-            const int pad = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-            Log::Info("Gamepads: " + Log::Quote(name ? name : "a pad") + " connected as pad " + std::to_string(pad) +
-                      (SDL_GameControllerHasRumble(c) ? ", with rumble" : ", without rumble"));
-            queue(InputEvent::PadConnect(pad));
+        case SDL_CONTROLLERDEVICEADDED:
+            Open(ev.cdevice.which, input, time);
             return;
-        }
         case SDL_CONTROLLERDEVICEREMOVED: {
             const int pad = ev.cdevice.which;
             auto it = std::find_if(open_.begin(), open_.end(), [pad](SDL_GameController* c) {
@@ -133,11 +163,8 @@ void SdlGamepads::HandleSdlEvent(const SDL_Event& ev) {
         }
         case SDL_CONTROLLERAXISMOTION: {
             if (ev.caxis.axis >= kPadAxes) return;
-            const auto axis = static_cast<PadAxis>(ev.caxis.axis);
-            float v = std::clamp(static_cast<float>(ev.caxis.value) / 32767.0f, -1.0f, 1.0f);
-            // SDL counts a stick's y downward; the game counts upward, as on the screen.
-            if (axis == PadAxis::LeftY || axis == PadAxis::RightY) v = -v;
-            queue(InputEvent::PadMove(ev.caxis.which, axis, v));
+            const auto axis = static_cast<SDL_GameControllerAxis>(ev.caxis.axis);
+            queue(InputEvent::PadMove(ev.caxis.which, static_cast<PadAxis>(axis), AxisValue(axis, ev.caxis.value)));
             return;
         }
         case SDL_JOYDEVICEADDED: {

@@ -18,6 +18,8 @@ struct _SDL_GameController;
 
 namespace engine {
 
+class InputSystem;
+
 class PadRumble {
 public:
     virtual ~PadRumble() = default;
@@ -54,8 +56,9 @@ public:
 
 class SdlGamepads {
 public:
-    // Starts SDL's game-controller layer (it needs no window) and adds the mappings of those
-    // of `mappingFiles` that exist; a file SDL cannot read is a log line.
+    // Starts SDL's game-controller layer (it needs no window), adds the mappings of those of
+    // `mappingFiles` that exist (a file SDL cannot read is a log line) and opens the pads
+    // plugged in; make it after the input system, which their events go to.
     explicit SdlGamepads(const std::vector<std::filesystem::path>& mappingFiles = {});
     ~SdlGamepads();
     SdlGamepads(const SdlGamepads&) = delete;
@@ -71,6 +74,8 @@ public:
     void HandleSdlEvent(const SDL_Event& event);
 
 private:
+    void Open(int deviceIndex, InputSystem* input, double time);
+    void OpenPresent();
     bool ok_ = false;
     int mappingsAdded_ = 0;
     std::vector<_SDL_GameController*> open_;
