@@ -37,6 +37,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/actors/EquipForRun.h"
 #include "game/rewards/ELocalNotification.h"
@@ -454,6 +455,7 @@ int main(int argc, char** argv) {
     }
     engine::InputSystem& input = engine.Make<engine::InputSystem>(engine);
     engine::UiSystem& ui = engine.Make<engine::UiSystem>(engine);
+    engine.Make<engine::FocusSystem>(engine);
     if (renderer) {
         // Pads plug in and out at any time, from SDL's database of makes, SDL_GAMECONTROLLERCONFIG
         // and a gamecontrollerdb.txt of the player's or of the game's data.

@@ -32,6 +32,10 @@ std::optional<KeyCode> KeyByName(const std::string& name) {
     if (name == "Space") return Key::Space;
     if (name == "Tab") return Key::Tab;
     if (name == "Backspace") return Key::Backspace;
+    if (name == "Up") return Key::Up;
+    if (name == "Down") return Key::Down;
+    if (name == "Left") return Key::Left;
+    if (name == "Right") return Key::Right;
     return std::nullopt;
 }
 
@@ -110,7 +114,7 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             const auto key =
                 a.contains("key") && a["key"].is_string() ? KeyByName(a["key"].get<std::string>()) : std::nullopt;
             if (!key) {
-                error = where + ": 'key' must be one of Escape, Back, Return, Space, Tab, Backspace";
+                error = where + ": 'key' must be one of Escape, Back, Return, Space, Tab, Backspace, Up, Down, Left, Right";
                 return std::nullopt;
             }
             action.key = *key;
