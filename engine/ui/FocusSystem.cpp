@@ -32,12 +32,15 @@ struct Handler {
     }
 };
 
+// A strip gliding to a product takes no pointer input meanwhile (its view and group are
+// switched off), but it keeps the focus and takes the next step.
 Handler HandlerOf(GameObject& o) {
     for (GameObject* p = &o; p; p = p->Parent())
         for (const auto& c : p->Components()) {
-            if (!c->IsActiveAndEnabled() || c->IsDestroyPending()) continue;
-            if (auto* s = dynamic_cast<Selectable*>(c.get())) return {s, nullptr};
+            if (c->IsDestroyPending() || !p->ActiveInHierarchy()) continue;
             if (auto* r = dynamic_cast<ScrollRect*>(c.get()); r && r->focusStep) return {nullptr, r};
+            if (!c->IsActiveAndEnabled()) continue;
+            if (auto* s = dynamic_cast<Selectable*>(c.get())) return {s, nullptr};
         }
     return {};
 }
@@ -79,16 +82,16 @@ void FocusSystem::Collect(std::vector<Candidate>& out) const {
     for (Canvas* c : roots_) c->CollectTargets(targets);
     const Rect screen{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
     for (const UiTarget& t : targets) {
-        if (!t.interactable || !t.graphic) continue;
+        if (!t.graphic) continue;
         const Handler h = HandlerOf(t.graphic->GetGameObject());
         GameObject* o = h.Object();
         if (!o || std::any_of(out.begin(), out.end(), [o](const Candidate& c) { return c.object == o; })) continue;
-        if (h.button && !h.button->IsInteractable()) continue;
+        if (h.button && (!t.interactable || !h.button->IsInteractable())) continue;
         const Rect rect = PlacementOf(*o).ScreenRect();
         const Vector2 centre = rect.Center();
         if (!screen.Contains(centre)) continue;
         const auto hit = ui->Raycast(centre);
-        if (!hit || !hit->interactable || HandlerOf(hit->Object()).Object() != o) continue;
+        if (!hit || (h.button && !hit->interactable) || HandlerOf(hit->Object()).Object() != o) continue;
         out.push_back({o, h.button, h.strip, rect});
     }
     // Reading order: rows from the top (centres within half the smaller height share a row),

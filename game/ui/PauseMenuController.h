@@ -21,6 +21,8 @@ public:
     void OnCreate() override;
     // The icons, the stadium ambience and the stored setting follow the player's sound switch.
     void OnStart() override;
+    // A pad's Start opens the panel where the HUD offers its pause button, and closes it again.
+    void OnUpdate() override;
 
     // Button handlers.
     void ShowPause();
