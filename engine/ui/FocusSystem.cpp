@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -110,11 +111,24 @@ const FocusSystem::Candidate* FocusSystem::Find(const std::vector<Candidate>& li
     return nullptr;
 }
 
-GameObject* FocusSystem::Focused() const {
+// The focused element as a candidate, tested on its own: one raycast rather than a search.
+std::optional<FocusSystem::Candidate> FocusSystem::Current() const {
     GameObject* o = focus_.Get();
-    if (!o) return nullptr;
-    Collect(candidates_);
-    return Find(candidates_, o) ? o : nullptr;
+    UiSystem* ui = UiSystem::CurrentOrNull();
+    if (!o || !ui || !o->ActiveInHierarchy()) return std::nullopt;
+    const Handler h = HandlerOf(*o);
+    if (h.Object() != o || (h.button && !h.button->IsInteractable())) return std::nullopt;
+    const Rect rect = PlacementOf(*o).ScreenRect();
+    const Vector2 centre = rect.Center();
+    const Rect screen{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    if (!screen.Contains(centre)) return std::nullopt;
+    const auto hit = ui->Raycast(centre);
+    if (!hit || (h.button && !hit->interactable) || HandlerOf(hit->Object()).Object() != o) return std::nullopt;
+    return Candidate{o, h.button, h.strip, rect};
+}
+
+GameObject* FocusSystem::Focused() const {
+    return Current() ? focus_.Get() : nullptr;
 }
 
 bool FocusSystem::SetFocus(GameObject& element) {
@@ -217,14 +231,16 @@ void FocusSystem::PollInput() {
 void FocusSystem::EndRender() {
     UiPainter* painter = Canvas::Painter();
     if (!painter || !ringShown_) return;
-    GameObject* o = focus_.Get();
-    if (!o) return;
-    Collect(candidates_);
-    const Candidate* c = Find(candidates_, o);
+    const std::optional<Candidate> c = Current();
     if (!c) return;
     const float scale = std::min(static_cast<float>(Screen::Width()) / 640.0f, static_cast<float>(Screen::Height()) / 960.0f);
     const float w = std::max(2.0f, ringWidth * scale);
-    const Rect r{c->rect.x - w, c->rect.y - w, c->rect.width + 2 * w, c->rect.height + 2 * w};
+    // Around the element, kept on the screen: a strip is wider than the window.
+    const float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());
+    const float x0 = std::max(0.0f, c->rect.x - w), y0 = std::max(0.0f, c->rect.y - w);
+    const float x1 = std::min(sw, c->rect.x + c->rect.width + w), y1 = std::min(sh, c->rect.y + c->rect.height + w);
+    if (x1 - x0 < 2 * w || y1 - y0 < 2 * w) return;
+    const Rect r{x0, y0, x1 - x0, y1 - y0};
     painter->DrawImage({r.x, r.y, r.width, w}, ringColor, nullptr);
     painter->DrawImage({r.x, r.y + r.height - w, r.width, w}, ringColor, nullptr);
     painter->DrawImage({r.x, r.y + w, w, r.height - 2 * w}, ringColor, nullptr);

@@ -12,6 +12,7 @@
 // The first key after the ring was hidden only shows it, so a player sees where a press lands.
 //
 // A pad's D-pad, left stick and A arrive as these keys (InputSystem.h).
+#include <optional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -60,6 +61,7 @@ private:
         Rect rect;
     };
     void Collect(std::vector<Candidate>& out) const;
+    std::optional<Candidate> Current() const;
     const Candidate* Find(const std::vector<Candidate>& list, const GameObject* o) const;
     void Move(std::vector<Candidate>& list, Vector2 direction);
     void Step(std::vector<Candidate>& list, int by);
