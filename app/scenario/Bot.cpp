@@ -38,6 +38,7 @@ Bot::Bot(Engine& engine, InputSystem& input, std::FILE* out, std::uint32_t seed,
 
 Bot::~Bot() {
     input_.RemoveSource(source_.get());
+    if (padConnected_) input_.Queue(InputEvent::PadDisconnect(kBotPad));
     engine_.RemoveSystem(this);
 }
 

@@ -47,9 +47,9 @@ protected:
 
     SdlGamepads pads;
     std::shared_ptr<ScriptedPadRumble> rumble;
+    SDL_JoystickID id_ = -1;
 
 private:
-    SDL_JoystickID id_ = -1;
     SDL_Joystick* joystick_ = nullptr;
 };
 
@@ -115,6 +115,45 @@ TEST_F(PadShotTest, AStickHeldTooLongIsTheSwipeThatTookTooLong) {
     Hold(0, 0, 1);
     EXPECT_FALSE(ball->bKicked);
     EXPECT_EQ(ball->m_LastSwipeFailure, BallController::SwipeFailure::TooSlow);
+}
+
+// Start pauses where the HUD offers its pause button, and Start again resumes.
+TEST_F(PadShotTest, StartPausesOnlyAMatchThatOffersPausing) {
+    struct Case {
+        const char* what;
+        GameType type;
+        bool platform, over;
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"Practice", GameType::Practice, false, false, true},
+        {"Tournament", GameType::Tournament, false, false, true},
+        {"the tutorial", GameType::Tutorial, false, false, false},
+        {"a platform match", GameType::TimeAttack, true, false, false},
+        {"a match that is over", GameType::Tournament, false, true, false},
+    };
+    auto start = [&] {
+        input.Queue(InputEvent::PadPress(id_, PadButton::Start));
+        Frames(1);
+        input.Queue(InputEvent::PadRelease(id_, PadButton::Start));
+        Frames(30);  // the click's length
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartMatch(c.type);
+        Global::m_IsDUVTournament = c.platform;  // after the last match's end, which clears it
+        WaitForPlay();
+        if (c.over) {
+            Logic()->GameOver();
+            Frames(10);
+        }
+        start();
+        EXPECT_EQ(Global::m_IsPaused, c.pauses);
+        if (!c.pauses) continue;
+        start();
+        EXPECT_FALSE(Global::m_IsPaused);
+    }
+    Global::m_IsDUVTournament = false;
 }
 
 }  // namespace

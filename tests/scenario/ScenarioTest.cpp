@@ -230,3 +230,25 @@ TEST_F(ScenarioRunTest, AShotLimitEndsTheRunOnceThatManyShotsHavePlayedOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bot plays the same swipes with the mouse and with a pad's right stick: the stick's
+// pointer makes the same gestures within what a stick can do, so the goal rates stay close.
+TEST_F(ScenarioRunTest, ThePadPathScoresAsTheMousePathDoes) {
+    game::Global::m_GameType = game::GameType::Practice;
+    scenes::SetOpenPitch(false);  // the wall and the keeper as a player meets them
+    auto rate = [&](scenario::Bot::Hand hand) {
+        engine::Random::InitState(11);
+        scenario::Bot bot(engine, input, nullptr, 11, hand);
+        EXPECT_TRUE(engine.LoadSceneNow(1));
+        EXPECT_TRUE(engine.RunUntil([&] { return bot.Shots().size() >= 200; }, 200 * 600, 1.0f / 60.0f));
+        return 100.0 * bot.Goals() / std::max<std::size_t>(1, bot.Shots().size());
+    };
+    const double mouse = rate(scenario::Bot::Hand::Pointer);
+    const double pad = rate(scenario::Bot::Hand::Pad);
+    EXPECT_NEAR(pad, mouse, 10.0) << "mouse " << mouse << " %, pad " << pad << " %";
+    EXPECT_GT(pad, 30.0);
+}
+
+}  // namespace
