@@ -4,6 +4,7 @@
 
 #include "engine/input/Gamepads.h"
 #include "game/match/PadShot.h"
+#include "tests/harness/NoSessionBus.h"
 #include "tests/match/MatchFixture.h"
 
 namespace matchtest {
@@ -45,6 +46,7 @@ protected:
         }
     }
 
+    harness::NoSessionBus noBus_;  // before the pads start SDL
     SdlGamepads pads;
     std::shared_ptr<ScriptedPadRumble> rumble;
     SDL_JoystickID id_ = -1;

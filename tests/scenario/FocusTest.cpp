@@ -13,6 +13,7 @@
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/util/Global.h"
+#include "tests/harness/NoSessionBus.h"
 #include "tests/match/MatchFixture.h"
 #include "tests/scenario/MenuRunFixture.h"
 
@@ -63,6 +64,7 @@ protected:
     }
     void Run(float seconds) { engine.RunFrames(static_cast<int>(seconds * 60), kFrame); }
 
+    harness::NoSessionBus noBus_;  // made before the constructor starts SDL's events
     engine::FocusSystem focus{engine};
 };
 

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/input/Gamepads.h"
+#include "tests/harness/NoSessionBus.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace uitest {
@@ -59,6 +60,7 @@ private:
 
 class GamepadTest : public UiTest {
 protected:
+    harness::NoSessionBus noBus_;
     ~GamepadTest() override { PadRumble::SetCurrent(nullptr); }
     // SDL's events since the last call, to the pads, then one frame.
     void Frame(SdlGamepads& pads) {
