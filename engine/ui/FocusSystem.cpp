@@ -178,6 +178,23 @@ void FocusSystem::Activate(const Candidate& c) {
     if (c.button) c.button->Press();
 }
 
+// Played with keys, a focus that went (its panel closed, another opened over it) passes to the
+// first element of what is on top now, so the ring is there before the next key. With nothing
+// to focus the search waits a few frames before it looks again.
+void FocusSystem::Refocus() {
+    if (Current()) return;
+    const long long frame = engine_->GetClock().frameCount;
+    if (frame < nextRefocus_) return;
+    Collect(candidates_);
+    given_ = false;
+    if (candidates_.empty()) {
+        focus_.Reset();
+        nextRefocus_ = frame + kRefocusWait;
+        return;
+    }
+    focus_ = candidates_.front().object;
+}
+
 void FocusSystem::PollInput() {
     const InputSystem* input = InputSystem::CurrentOrNull();
     if (!input) return;
@@ -186,6 +203,12 @@ void FocusSystem::PollInput() {
             ringShown_ = false;
             given_ = false;
         }
+    // Any key (a pad's buttons too) shows the ring again.
+    const bool wasShown = ringShown_;
+    bool padPressed = false;
+    for (int b = 0; b < kPadButtons; ++b) padPressed = padPressed || input->PadButtonDown(static_cast<PadButton>(b));
+    if (input->AnyKeyDown() || padPressed) ringShown_ = true;
+
     const bool tab = input->KeyDown(Key::Tab);
     const bool back = tab && (input->KeyHeld(kLeftShift) || input->KeyHeld(kRightShift));
     Vector2 d{};
@@ -195,7 +218,10 @@ void FocusSystem::PollInput() {
     else if (input->KeyDown(Key::Right)) d = {1, 0};
     const bool press = input->KeyDown(Key::Return) || input->KeyDown(Key::Space);
     const bool moved = tab || d.x != 0.0f || d.y != 0.0f;
-    if (!moved && !press) return;
+    if (!moved && !press) {
+        if (ringShown_) Refocus();
+        return;
+    }
 
     Collect(candidates_);
     std::vector<Candidate>& list = candidates_;
@@ -205,13 +231,12 @@ void FocusSystem::PollInput() {
         given_ = false;
     }
     // A key after the ring was hidden (or with nothing focused) shows where the focus is first.
-    if (!ringShown_ || !current) {
+    if (!wasShown || !current) {
         if (press && current && given_) {
             Activate(*current);
             return;
         }
         if (!current && !list.empty()) focus_ = list.front().object;
-        ringShown_ = focus_.Get() != nullptr;
         return;
     }
     if (press) {

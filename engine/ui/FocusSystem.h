@@ -10,6 +10,8 @@
 // wait its length). A ring around the focused element shows where the focus is; moving or
 // pressing the mouse hides it and the next key shows it again, on the element it was on.
 // The first key after the ring was hidden only shows it, so a player sees where a press lands.
+// While the ring shows, a panel that opens or closes hands the focus to the first element of
+// what is on top.
 //
 // A pad's D-pad, left stick and A arrive as these keys (InputSystem.h).
 #include <optional>
@@ -66,12 +68,15 @@ private:
     void Move(std::vector<Candidate>& list, Vector2 direction);
     void Step(std::vector<Candidate>& list, int by);
     void Activate(const Candidate& c);
+    void Refocus();
+    static constexpr long long kRefocusWait = 10;
 
     Engine* engine_;
     Handle<GameObject> focus_;
     bool ringShown_ = false;
     // Set by SetFocus: the focus was given, not found by a key, so Return may press it unseen.
     bool given_ = false;
+    long long nextRefocus_ = 0;
     mutable std::vector<Candidate> candidates_;
     mutable std::vector<UiTarget> targets_;
     mutable std::vector<Canvas*> roots_;

@@ -144,6 +144,9 @@ TEST_F(FocusTest, EachScreenHasItsOrderAndReturnPressesTheFocusedButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
         c.open();
+        // Each screen is reached as a mouse player reaches it: the ring hidden.
+        input.Queue(engine::InputEvent::Move({1, 1}));
+        Run(0.05f);
         EXPECT_EQ(Order(), c.order);
         for (std::size_t k = 0; k < c.keys.size(); ++k) {
             if (k > 0 && c.shiftTab)
@@ -185,8 +188,28 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestElementThatWay) {
     // A panel over the menu takes the focus: nothing under it can be reached.
     ASSERT_TRUE(ui.ClickPath("Canvas/Menu/BottomBar/Btn_Shop"));
     Run(1.0f);
-    Key(SDLK_TAB);
     EXPECT_EQ(FocusedPath(), "Canvas/Shop/ShopMenu/Btn_Close");
+    for (int i = 0; i < 8; ++i) {
+        Key(SDLK_TAB);
+        EXPECT_EQ(FocusedPath().rfind("Canvas/Menu/", 0), std::string::npos) << FocusedPath();
+    }
+}
+
+// Played with keys, the ring follows the panels: one that opens takes it to its first button,
+// and when it closes the ring comes back to what is on top again.
+TEST_F(FocusTest, APanelOpenedFromTheKeysTakesTheRingToItsFirstButton) {
+    OpenMenu(engine, true);
+    Key(SDLK_TAB);
+    for (int i = 0; i < 6; ++i) Key(SDLK_TAB);
+    ASSERT_EQ(FocusedPath(), "Canvas/Menu/BottomBar/Btn_Shop");
+    Key(SDLK_RETURN);
+    Run(1.0f);
+    EXPECT_TRUE(focus.RingShown());
+    EXPECT_EQ(FocusedPath(), "Canvas/Shop/ShopMenu/Btn_Close");
+    Key(SDLK_SPACE);
+    Run(1.0f);
+    EXPECT_TRUE(focus.RingShown());
+    EXPECT_EQ(FocusedPath(), "Canvas/Btn_Coins");
 }
 
 // A strip steps one product per left or right, as a short swipe would, and the shop's
