@@ -43,6 +43,10 @@ TEST(ScenarioScriptTest, BadScriptsAreRefusedWithTheReason) {
         {"{\"actions\": [{\"do\": \"swipe\", \"at\": 1, \"end\": [0, 300], \"duration\": 0}]}", "'duration'"},
         {"{\"actions\": [{\"do\": \"key\", \"frame\": 3, \"key\": \"F13\"}]}", "'key' must be"},
         {"{\"actions\": [{\"do\": \"click\", \"frame\": 3}]}", "needs a 'path'"},
+        {"{\"actions\": [{\"do\": \"pad\", \"frame\": 3, \"button\": \"Z\"}]}", "'button' must be"},
+        {"{\"actions\": [{\"do\": \"stick\", \"frame\": 3, \"stick\": \"middle\", \"position\": [0, 1]}]}",
+         "'stick' must be left or right"},
+        {"{\"actions\": [{\"do\": \"stick\", \"frame\": 3, \"position\": [0, 1.5]}]}", "each from -1 to 1"},
         {"{\"actions\": [{\"do\": \"press\", \"at\": 0, \"point\": [1, 2]}, {\"do\": \"jump\", \"at\": 1}]}",
          "action 1: unknown action 'jump'"},
     };
