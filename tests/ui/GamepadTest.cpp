@@ -200,18 +200,13 @@ TEST_F(GamepadTest, AJoystickWithoutAMappingIsNamedAndAMappingFileMakesItAPad) {
 
 // --- the right stick's pointer ---------------------------------------------------------------
 
-struct StickRun {
-    std::vector<InputEvent> events;
-};
-
 // Plays stick readings (time, x, y) through a pointer that presses at (100, 100).
-std::vector<InputEvent> Play(std::initializer_list<std::tuple<double, float, float>> readings, double end,
-                             bool anchored = true) {
+std::vector<InputEvent> Play(std::initializer_list<std::tuple<double, float, float>> readings, double end) {
     StickPointer stick;
     stick.speed = 1000.0f;
     stick.pixelsPerReference = 0.5f;
     stick.deadZone = 0.25f;
-    if (anchored) stick.SetAnchor([] { return std::optional<Vector2>(Vector2{100, 100}); });
+    stick.SetAnchor([] { return std::optional<Vector2>(Vector2{100, 100}); });
     std::vector<InputEvent> out;
     for (const auto& [t, x, y] : readings) stick.Read(t, {x, y}, out);
     stick.Advance(end, out);
