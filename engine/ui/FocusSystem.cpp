@@ -258,7 +258,7 @@ void FocusSystem::EndRender() {
     if (!painter || !ringShown_) return;
     const std::optional<Candidate> c = Current();
     if (!c) return;
-    const float scale = std::min(static_cast<float>(Screen::Width()) / 640.0f, static_cast<float>(Screen::Height()) / 960.0f);
+    const float scale = Canvas::UiScale(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
     const float w = std::max(2.0f, ringWidth * scale);
     // Around the element, kept on the screen: a strip is wider than the window.
     const float sw = static_cast<float>(Screen::Width()), sh = static_cast<float>(Screen::Height());

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Overlay.h"
 #include "game/match/BallController.h"
 #include "game/match/GameLogic.h"
@@ -42,7 +43,7 @@ void PadShot::Tune() {
     stick.speed = stickSpeed;
     stick.deadZone = deadZone;
     const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
-    stick.pixelsPerReference = std::max(0.01f, std::min(w / 640.0f, h / 960.0f));
+    stick.pixelsPerReference = std::max(0.01f, Canvas::UiScale(w, h));
 }
 
 std::optional<Vector2> PadShot::PressPoint() const {

@@ -14,6 +14,7 @@
 #include "game/services/CoinsMenuController.h"
 #include "game/services/DUV_DeepLinkManager.h"
 #include "game/ui/CloseOnBack.h"
+#include "game/ui/ConfirmCard.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
@@ -118,7 +119,17 @@ Routine MenuController::StartMenu() {
 void MenuController::OnUpdate() {
     // A pad's Start on the bare menu asks what the back key asks there; under a panel it waits.
     const bool start = Input::GetPadButtonDown(PadButton::Start) && !Overlay::ModalOpen();
-    if ((Input::GetKeyDown(Key::Escape) || start) && !CloseOnBack::TakesBack()) Application::Quit();
+    if ((Input::GetKeyDown(Key::Escape) || start) && !CloseOnBack::TakesBack()) AskToQuit();
+}
+
+// A desktop program does not vanish on a stray Escape: it asks first.
+void MenuController::AskToQuit() {
+    if (!m_QuitCard.Get()) {
+        Application::Quit();
+        return;
+    }
+    CloseOnBack::TookBack();
+    ConfirmCard::Open(m_QuitCard);
 }
 
 // --- buttons ---------------------------------------------------------------------------------

@@ -35,11 +35,27 @@ void PauseMenuController::OnStart() {
 void PauseMenuController::OnUpdate() {
     if (!Input::GetPadButtonDown(PadButton::Start) || CloseOnBack::TakesBack() || Overlay::ModalOpen()) return;
     GameObject* menu = m_PauseMenu.Get();
-    GameObject* button = m_PauseButton.Get();
+    GameLogic* logic = GameLogic::instance.Get();
     if (menu && menu->ActiveInHierarchy())
         HidePause();
-    else if (button && button->ActiveInHierarchy() && !Global::m_GameOver)
+    else if (logic && logic->CanPause() && !Global::m_IsPaused)
         ShowPause();
+}
+
+void PauseMenuController::OnApplicationFocus(bool focused) {
+    if (!focused) PauseForBackground();
+}
+
+void PauseMenuController::OnApplicationPause(bool paused) {
+    if (paused) PauseForBackground();
+}
+
+void PauseMenuController::PauseForBackground() {
+    GameLogic* logic = GameLogic::instance.Get();
+    if (!logic || !logic->CanPause() || Global::m_IsPaused) return;
+    GameObject* panel = m_PauseMenu.Get();
+    if (panel && panel->ActiveInHierarchy()) return;
+    ShowPause_Invoke();
 }
 
 void PauseMenuController::ShowPause() {

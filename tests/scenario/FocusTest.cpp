@@ -10,6 +10,7 @@
 #include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
 #include "game/profile/ScrollFocusController.h"
+#include "game/ui/ConfirmCard.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/util/Global.h"
@@ -210,6 +211,34 @@ TEST_F(FocusTest, APanelOpenedFromTheKeysTakesTheRingToItsFirstButton) {
     Run(1.0f);
     EXPECT_TRUE(focus.RingShown());
     EXPECT_EQ(FocusedPath(), "Canvas/Btn_Coins");
+}
+
+// The quit card takes the focus on QUIT when it opens, as Escape or a pad's Start opens it; the
+// keys move it and Return presses what it is on.
+TEST_F(FocusTest, TheQuitCardOpensWithQuitFocusedAndTheKeysWorkOnIt) {
+    OpenMenu(engine, true);
+    game::ConfirmCard* card = game::MenuController::instance->m_QuitCard->GetComponent<game::ConfirmCard>();
+    ASSERT_NE(card, nullptr);
+    Key(SDLK_ESCAPE);
+    ASSERT_TRUE(game::MenuController::instance->m_QuitCard->ActiveInHierarchy());
+    EXPECT_EQ(FocusedPath(), "Canvas/QuitCard/Box/Btn_Quit");
+    Key(SDLK_TAB);
+    EXPECT_EQ(FocusedPath(), "Canvas/QuitCard/Box/Btn_Cancel");
+    EXPECT_EQ(card->Focused(), 1);  // the card's own frame follows
+    Key(SDLK_RETURN);
+    Run(1.0f);
+    EXPECT_FALSE(game::MenuController::instance->m_QuitCard->ActiveInHierarchy());
+    EXPECT_FALSE(engine.QuitRequested());
+
+    input.Queue(engine::InputEvent::PadConnect(2));
+    input.Queue(engine::InputEvent::PadPress(2, engine::PadButton::Start));
+    Run(0.2f);
+    ASSERT_TRUE(game::MenuController::instance->m_QuitCard->ActiveInHierarchy());
+    EXPECT_EQ(FocusedPath(), "Canvas/QuitCard/Box/Btn_Quit");
+    EXPECT_EQ(card->Focused(), 0);
+    input.Queue(engine::InputEvent::PadPress(2, engine::PadButton::A));  // A is Return
+    Run(1.0f);
+    EXPECT_TRUE(engine.QuitRequested());
 }
 
 // A strip steps one product per left or right, as a short swipe would, and the shop's
