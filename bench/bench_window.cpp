@@ -60,8 +60,13 @@ void BM_StadiumFrame(benchmark::State& state) {
     engine->RunFrames(30, 1.0f / 60.0f);  // past the uploads and the first level
     for (auto _ : state) engine->Frame(1.0f / 60.0f);
     const auto& s = renderer->LastFrameStats();
+    // The frame's budget in the kicker's view: at most 10,000 triangles and 40 draws.
     state.counters["meshes"] = s.meshes;
     state.counters["drawCalls"] = s.drawCalls;
+    state.counters["triangles"] = s.triangles;
+    state.counters["shadowDraws"] = s.shadowDrawCalls;
+    state.counters["shadowTris"] = s.shadowTriangles;
+    state.counters["stateChanges"] = s.stateChanges;
     Analytics::WaitForPendingChecks();
     Canvas::SetPainter(nullptr);
     engine->RemoveSystem(renderer.get());

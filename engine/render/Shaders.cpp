@@ -165,9 +165,10 @@ precision highp float;
 in vec3 aPosition;
 in vec3 aNormal;
 in vec2 aUv;
-uniform mat4 uModel;
+// One draw may show several copies of a mesh (the wall's figures): each its own matrices.
+uniform mat4 uModel[16];
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
+uniform mat3 uNormalMatrix[16];
 uniform mat4 uLightViewProj;
 uniform vec4 uTexST;
 out vec3 vWorld;
@@ -175,9 +176,9 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadow;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = uModel[gl_InstanceID] * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = uNormalMatrix[gl_InstanceID] * aNormal;
     vUv = aUv * uTexST.xy + uTexST.zw;
     vShadow = uLightViewProj * world;
     gl_Position = uViewProj * world;
@@ -249,8 +250,8 @@ void main() {
 const char* kShadowVertex = R"(
 precision highp float;
 in vec3 aPosition;
-uniform mat4 uLightMVP;
-void main() { gl_Position = uLightMVP * vec4(aPosition, 1.0); }
+uniform mat4 uLightMVP[16];
+void main() { gl_Position = uLightMVP[gl_InstanceID] * vec4(aPosition, 1.0); }
 )";
 
 const char* kShadowFragment = R"(

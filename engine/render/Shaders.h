@@ -44,6 +44,10 @@ private:
     GLuint white_ = 0;
 };
 
+// How many copies of a mesh one draw of the lit or shadow program can show (the length of
+// their matrix arrays).
+constexpr int kMaxInstances = 16;
+
 // The shaders' sources.
 extern const char* kLitVertex;
 extern const char* kLitFragment;
