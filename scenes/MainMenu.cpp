@@ -10,6 +10,8 @@
 #include "engine/ui/Ui.h"
 #include "engine/services/InAppReview.h"
 #include "engine/services/UrlOpener.h"
+#include "engine/render/RenderSystem.h"
+#include "game/profile/InventoryController.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/Shiner.h"
 #include "game/util/Global.h"
@@ -18,6 +20,7 @@
 #include "scenes/GameServicesScreens.h"
 #include "scenes/ShopPanel.h"
 #include "scenes/SoundSetup.h"
+#include "scenes/StadiumDressing.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
 
@@ -119,6 +122,46 @@ void ShowReviewDialog(std::function<void()> answered) {
 
 }  // namespace
 
+namespace {
+
+// The stadium the player will walk into paints its pictures for a few hundred milliseconds:
+// done on a worker while the menu shows, its first frame finds them ready instead of freezing.
+// A few frames in, so the menu's own first frame has the machine to itself; never headless,
+// where nothing is drawn.
+// Each picture, once painted, is uploaded in a frame of its own: the first upload with mipmaps
+// also sets the rasteriser's mipmap pass up, which takes tens of milliseconds on a CPU one.
+class PaintStadiumAhead : public Component {
+public:
+    void OnUpdate() override {
+        RenderSystem* renderer = RenderSystem::Current();
+        if (!renderer) {
+            SetEnabled(false);
+            return;
+        }
+        if (++frames_ == 10) {
+            const std::int32_t stadium = game::InventoryController::GetCurrentItem(game::ShopProdType::Stadium);
+            pictures_ = PicturesToPaintAhead(stadium < 0 ? 0 : stadium);
+            Image::PaintAhead(pictures_);
+        }
+        if (frames_ <= 10) return;
+        if (next_ >= pictures_.size()) {
+            pictures_.clear();
+            SetEnabled(false);
+            return;
+        }
+        if (!pictures_[next_]->ReadyToRealize()) return;
+        renderer->PrepareTexture(pictures_[next_]);
+        ++next_;
+    }
+
+private:
+    int frames_ = 0;
+    std::vector<ImageRef> pictures_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
 void BuildMainMenu(Scene&) {
     AddProfileLoader();
     DesktopReviewManager::SetPrompt(ShowReviewDialog);
@@ -127,6 +170,7 @@ void BuildMainMenu(Scene&) {
     camera.tag = "MainCamera";
     camera.GetTransform().SetPosition({0, 1.6f, -10});
     camera.AddComponent<Camera>().backgroundColor = Color::Hex(0x0E3B1E);
+    camera.AddComponent<PaintStadiumAhead>();
 
     GameObject& canvas = GameObject::Create("Canvas");
     canvas.AddComponent<Canvas>();

@@ -164,6 +164,21 @@ const StadiumLook& LookOf(int stadium) {
     return kLooks[stadium >= 0 && stadium < kStadiumCount ? stadium : 0];
 }
 
+std::vector<ImageRef> PicturesToPaintAhead(int stadium) {
+    if (stadium < 0 || stadium >= kStadiumCount) stadium = 0;
+    const StadiumLook& look = kLooks[stadium];
+    const Art& art = TheArt();
+    const bool sand = look.pitch != 0xFFFFFF && !look.night;
+    std::vector<ImageRef> out;
+    out.push_back(sand ? SandPitchArt() : art.pitch);
+    out.push_back(look.night ? NightSkyArt() : art.sky);
+    out.push_back(art.ball);
+    out.push_back(CrowdOf(stadium));
+    if (!sand) out.push_back(art.grass);
+    out.push_back(art.net);
+    return out;
+}
+
 void DressStadium(int stadium) {
     if (stadium < 0 || stadium >= kStadiumCount) stadium = 0;
     const StadiumLook& look = kLooks[stadium];

@@ -224,6 +224,7 @@ RenderSystem::RenderSystem(Window& window)
     }
     // On a CPU rasteriser the shadow pass costs as much as the scene: a smaller map.
     if (window.SoftwareGl()) shadowMapSize = 1024;
+    impl_->textures.cpuMipmaps = window.SoftwareGl();
     Impl& r = *impl_;
     r.lit.id = gl::Program("lit", gl::kLitVertex, gl::kLitFragment);
     r.lit.Locate();
@@ -279,6 +280,10 @@ RenderSystem* RenderSystem::Current() {
 }
 
 GlUiPainter& RenderSystem::Painter() { return *impl_->painter; }
+
+void RenderSystem::PrepareTexture(const ImageRef& image) {
+    if (image) impl_->textures.Get(image, true);
+}
 
 void RenderSystem::PollInput() {
     Engine* engine = Engine::CurrentOrNull();

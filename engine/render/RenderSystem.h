@@ -65,6 +65,10 @@ public:
     // Result of the last requested screenshot.
     bool LastScreenshotOk() const { return screenshotOk_; }
 
+    // Uploads a surface's picture now (painting it first if it is not yet), mipmaps and all,
+    // so the frame that first draws it does not.
+    void PrepareTexture(const std::shared_ptr<Image>& image);
+
     const Stats& LastFrameStats() const { return stats_; }
     int shadowMapSize = 2048;
 

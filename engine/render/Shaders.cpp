@@ -106,7 +106,7 @@ GLuint TextureCache::Get(const ImageRef& image, bool mipmaps) {
         // A picture first drawn by the UI and now on a surface gets its mipmaps now.
         if (mipmaps && image->smooth && !e.mipmaps) {
             glBindTexture(GL_TEXTURE_2D, e.texture);
-            glGenerateMipmap(GL_TEXTURE_2D);
+            GenerateMipmaps(*image);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             e.mipmaps = true;
         }
@@ -125,7 +125,7 @@ GLuint TextureCache::Get(const ImageRef& image, bool mipmaps) {
     // Once mipmapped, a texture stays so through later uploads.
     mipmaps = mipmaps || e.mipmaps;
     if (image->smooth && mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        GenerateMipmaps(*image);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
@@ -145,6 +145,25 @@ GLuint TextureCache::Get(const ImageRef& image, bool mipmaps) {
     e.smooth = image->smooth;
     e.mipmaps = image->smooth && mipmaps;
     return e.texture;
+}
+
+void TextureCache::GenerateMipmaps(Image& image) {
+    if (!cpuMipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    // A picture painted ahead brings its levels; others have them made here.
+    if (image.mipmaps.empty() || image.mipmapsVersion != image.version) image.MakeMipmaps();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int w = image.width, h = image.height;
+    for (std::size_t i = 0; i < image.mipmaps.size(); ++i) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.mipmaps[i].data());
+    }
+    // On the GPU now; the picture's own pixels stay for a later change.
+    image.mipmaps.clear();
+    image.mipmaps.shrink_to_fit();
 }
 
 void TextureCache::Purge() {

@@ -29,8 +29,12 @@ public:
     GLuint White();
     void Purge();
     void Clear();
+    // Mipmaps made on the CPU (Image::MakeMipmaps) rather than by glGenerateMipmap, whose first
+    // use on a CPU rasteriser sets up a shader pass for tens of milliseconds.
+    bool cpuMipmaps = false;
 
 private:
+    void GenerateMipmaps(Image& image);
     struct Entry {
         GLuint texture = 0;
         std::weak_ptr<Image> source;
