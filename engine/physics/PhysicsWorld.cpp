@@ -190,6 +190,20 @@ PhysicsWorld* PhysicsWorld::Get() {
     return raw;
 }
 
+namespace {
+
+// Bullet's blocks (bodies, shapes, the broadphase's proxies and tree nodes) come from the
+// engine's free lists, so a level rebuild takes back the blocks the last level gave up instead
+// of going to the heap for each. Set before main, ahead of Bullet's first block.
+void* BulletAllocate(std::size_t bytes) { return detail::PoolAllocateTracked(bytes); }
+void BulletFree(void* p) { detail::PoolFreeTracked(p); }
+[[maybe_unused]] const bool kBulletPooled = [] {
+    btAlignedAllocSetCustom(BulletAllocate, BulletFree);
+    return true;
+}();
+
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<detail::WorldImpl>()), engine_(&engine) {}
 
 PhysicsWorld::~PhysicsWorld() {
