@@ -578,6 +578,7 @@ void RenderSystem::SkyPass(FrameView& v) {
         glBindVertexArray(r.skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
+        ++stats_.triangles;
         glDepthMask(GL_TRUE);
         // The transparent pass draws with the lit program the opaque pass set up.
         if (r.lit.id) glUseProgram(r.lit.id);
@@ -838,6 +839,7 @@ void RenderSystem::EffectsPass(FrameView& v) {
         ImageRef tex = mat && mat->MainTexture() ? mat->MainTexture() : r.softCircle;
         r.DrawColoured(v, r.textures.Get(tex), viewProj);
         stats_.particles += ps->ParticleCount();
+        stats_.triangles += static_cast<int>(v.size() / 3);
         ++stats_.drawCalls;
     }
     const double now = Time::GameTimeExact();
@@ -873,6 +875,7 @@ void RenderSystem::EffectsPass(FrameView& v) {
         }
         r.DrawColoured(v, r.textures.Get(mat ? mat->MainTexture() : nullptr), viewProj);
         ++stats_.trails;
+        stats_.triangles += static_cast<int>(v.size() / 3);
         ++stats_.drawCalls;
     }
 }
