@@ -157,56 +157,102 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
 BENCHMARK(BM_SteadyPlayAllocations)->Iterations(3000);
 
 // The whole program, as a player or the CI runs it: a headless 60 s time-attack match played by
-// the bot, from exec to exit. Counters: times faster than real time (goal: at least 600) and
-// the process's peak resident memory (goal: at most 25 MB).
-std::filesystem::path GameProgram() {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : self.parent_path().parent_path() / "app" / "curlshot";
-}
+// the bot, from exec to exit, in turn with the floor program (bench/floor/floor_match.cpp: the
+// same minute's physics on Bullet alone) and, when CURLSHOT_BENCH_BASELINE names another build
+// folder, that build's game: the same match before a change. Counters, from medians of the runs:
+// times faster than real time, the ratio to the floor (goal: at most 2.5) and to the baseline
+// build, and the process's peak resident memory (goal: at most 25 MB) beside the floor's.
+struct ProcessRun {
+    double seconds = 0;
+    double cpu = 0;  // user and system seconds: steadier than the wall's on a shared machine
+    long peakKb = 0;
+    bool ok = false;
+};
 
-void BM_HeadlessTimeAttackProcess(benchmark::State& state) {
-    const std::filesystem::path program = GameProgram();
-    if (program.empty() || !std::filesystem::exists(program)) {
-        state.SkipWithError("the curlshot program is not built beside the benchmarks");
-        return;
-    }
-    Folder folder;
-    const std::string exe = program.string(), dataDir = folder.path.string();
-    std::vector<std::string> args = {exe,        "--headless",   "--scene",     "1",    "--game-type", "TimeAttack",
-                                     "--autoplay", "--seed",     "11",          "--frames", std::to_string(kMatchFrames),
-                                     "--log-level", "error",     "--data-dir",  dataDir};
+ProcessRun RunProcess(std::vector<std::string> args) {
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    double seconds = 0.0;
-    long peakKb = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        const auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            state.SkipWithError("the curlshot program could not be started");
-            return;
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the match did not end cleanly");
-            return;
-        }
-        peakKb = std::max(peakKb, usage.ru_maxrss);
-        ++runs;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ProcessRun run;
+    if (spawned != 0) return run;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakKb = usage.ru_maxrss;
+    auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    run.cpu = secs(usage.ru_utime) + secs(usage.ru_stime);
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+std::filesystem::path BuildFolder() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path().parent_path();
+}
+
+void BM_HeadlessTimeAttackProcess(benchmark::State& state) {
+    const std::filesystem::path build = BuildFolder();
+    const std::filesystem::path program = build / "app" / "curlshot", floorProgram = build / "bench" / "bench_floor_match";
+    if (build.empty() || !std::filesystem::exists(program) || !std::filesystem::exists(floorProgram)) {
+        state.SkipWithError("the curlshot program or the floor program is not built beside the benchmarks");
+        return;
     }
-    state.counters["x_real_time"] = seconds > 0 ? 60.0 * runs / seconds : 0.0;
+    const char* baselineEnv = std::getenv("CURLSHOT_BENCH_BASELINE");
+    const std::filesystem::path baseline = baselineEnv && *baselineEnv ? std::filesystem::path(baselineEnv) / "app" / "curlshot" : "";
+    Folder folder, baselineFolder;
+    auto match = [&](const std::filesystem::path& exe, const Folder& data) {
+        return std::vector<std::string>{exe.string(), "--headless", "--scene", "1", "--game-type", "TimeAttack", "--autoplay",
+                                        "--seed", "11", "--frames", std::to_string(kMatchFrames), "--log-level", "error",
+                                        "--data-dir", data.path.string()};
+    };
+    std::vector<double> game, floor, before, gameCpu, floorCpu, beforeCpu;
+    long peakKb = 0, floorPeakKb = 0;
+    for (auto _ : state) {
+        const ProcessRun g = RunProcess(match(program, folder));
+        const ProcessRun f = RunProcess({floorProgram.string()});
+        if (!g.ok || !f.ok) {
+            state.SkipWithError("the match or the floor program did not end cleanly");
+            return;
+        }
+        game.push_back(g.seconds);
+        floor.push_back(f.seconds);
+        gameCpu.push_back(g.cpu);
+        floorCpu.push_back(f.cpu);
+        peakKb = std::max(peakKb, g.peakKb);
+        floorPeakKb = std::max(floorPeakKb, f.peakKb);
+        if (!baseline.empty()) {
+            const ProcessRun b = RunProcess(match(baseline, baselineFolder));
+            if (b.ok) {
+                before.push_back(b.seconds);
+                beforeCpu.push_back(b.cpu);
+            }
+        }
+    }
+    const double median = Median(game);
+    state.counters["x_real_time"] = median > 0 ? 60.0 / median : 0.0;
+    state.counters["x_floor"] = Median(floor) > 0 ? median / Median(floor) : 0.0;
     state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+    state.counters["floor_peak_rss_MB"] = static_cast<double>(floorPeakKb) / 1024.0;
+    state.counters["x_floor_cpu"] = Median(floorCpu) > 0 ? Median(gameCpu) / Median(floorCpu) : 0.0;
+    if (!before.empty()) {
+        state.counters["x_baseline"] = median / Median(before);
+        state.counters["x_baseline_cpu"] = Median(gameCpu) / Median(beforeCpu);
+    }
 }
 BENCHMARK(BM_HeadlessTimeAttackProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 

@@ -185,6 +185,9 @@ void BuildMainMenu(Scene&) {
     static const SpriteRef crowd = ImagePaint::MakeSprite(art::Crowd(1024, 512));
     static const SpriteRef lawn = ImagePaint::MakeSprite(art::Lawn());
     static const SpriteRef boards = ImagePaint::MakeSprite(art::Boards(1024, 64));
+    // The crowd and the lawn paint on the worker while the rest of the menu is built (the
+    // boards' lettering needs the font, which is the main thread's).
+    if (RenderSystem::Current()) Image::PaintAhead({crowd->image, lawn->image});
     Paint(sky, crowd, Color(0.55f, 0.6f, 0.7f, 1.0f), false);
     // The lower half is pitch, opaque, its far edge behind the first button with the boards
     // along it: nothing of the crowd shows under the buttons.

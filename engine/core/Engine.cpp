@@ -378,7 +378,13 @@ void MainThread::Post(std::shared_ptr<LifeToken> owner, std::function<void()> fn
 
 void Engine::Register(Component& c) {
     components_.push_back(&c);
-    stepListsDirty_ = true;
+    // A new component comes last in creation order, so it joins the lists' ends; during a
+    // step's pass they are rebuilt before the next one instead.
+    if (stepListsInUse_ > 0 || stepListsDirty_) {
+        stepListsDirty_ = true;
+        return;
+    }
+    for (std::vector<Component*>& list : stepLists_) list.push_back(&c);
 }
 
 void Engine::QueueCreate(Component& c) {

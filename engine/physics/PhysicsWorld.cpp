@@ -116,8 +116,18 @@ using detail::Guarded;
 
 namespace detail {
 
+// Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, 4 MB
+// written through when the world is made; a stadium has a few dozen objects and never that many
+// pairs. Beyond the pools Bullet takes blocks from the engine's free lists.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct WorldImpl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
