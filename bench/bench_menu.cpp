@@ -3,7 +3,17 @@
 // Goals here: 300 ms and 150 ms. Beside them, a bare window's first frame, the cold start's
 // baseline. Without a display the program says so and exits cleanly.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include <cstdio>
 #include <filesystem>
@@ -104,6 +114,149 @@ void BM_BareWindowFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareWindowFirstFrame)->ArgName("samples")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A first stadium entry in a fresh process, as a player meets it: the game program opens its
+// window on the menu, a script takes the daily gift and presses PRACTICE, and the recording of
+// the run gives every frame's length. Counter: the longest frame from the stadium's load on
+// (goal: none over 100 ms), the median over the runs; with CURLSHOT_BENCH_BASELINE naming
+// another build folder, that build's game runs in turn with this one's, the same way.
+std::filesystem::path BuildFolder() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path().parent_path();
+}
+
+// The longest frame, in milliseconds, from the stadium's load on; negative when the run failed.
+double FirstEntryLongestFrame(const std::filesystem::path& program, const std::filesystem::path& work) {
+    std::error_code ec;
+    const std::filesystem::path data = work / "data", script = work / "entry.json", record = work / "entry.rec",
+                                report = work / "entry.report.json";
+    std::filesystem::remove_all(data, ec);
+    std::filesystem::create_directories(data, ec);
+    {
+        std::ofstream out(script);
+        out << R"({ "actions": [ { "frame": 90, "do": "click", "path": "Canvas/DailyQuests/ClaimMenu/Body/Btn_Claim" },)"
+            << R"( { "frame": 120, "do": "click", "path": "Canvas/Menu/Btn_Practice" } ] })";
+    }
+    std::vector<std::string> args = {program.string(), "--input",  script.string(), "--frames",    "220",
+                                     "--record",       record.string(), "--report", report.string(),
+                                     "--data-dir",     data.string(),   "--log-level", "error"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    long long entered = -1;
+    try {
+        std::ifstream in(report);
+        const nlohmann::json r = nlohmann::json::parse(in);
+        for (const auto& e : r.at("events"))
+            if (e.at("kind") == "scene" && e.at("name") == "main") entered = e.at("frame").get<long long>();
+    } catch (const std::exception&) {
+        return -1;
+    }
+    if (entered < 0) return -1;
+    // A frame's line holds its own length as the time since the frame before began: the frame
+    // that loads and first draws the stadium shows in the lines after it.
+    double longest = 0;
+    std::ifstream in(record);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_object() || !j.contains("frame") || !j.contains("dt")) continue;
+        const long long frame = j["frame"].get<long long>();
+        if (frame >= entered && frame <= entered + 30) longest = std::max(longest, j["dt"].get<double>() * 1000.0);
+    }
+    return longest;
+}
+
+// Spawns a program and waits for it; its wall seconds, or negative when it failed.
+double TimedRun(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The cold start as a player meets it, whole process: the game program from exec to its first
+// menu frame and out again (--frames 1), in turn with the floor program bench_bare_window (a
+// window with the game's GL setup, one cleared frame; no multisampling, as the game's window on
+// a software rasteriser). Counter: the ratio of their medians (goal: at most 1.5).
+void BM_ColdStartFreshProcess(benchmark::State& state) {
+    const std::filesystem::path build = BuildFolder();
+    const std::filesystem::path program = build / "app" / "curlshot", bare = build / "bench" / "bench_bare_window";
+    if (!std::filesystem::exists(program) || !std::filesystem::exists(bare)) {
+        state.SkipWithError("the curlshot program or bench_bare_window is not built beside the benchmarks");
+        return;
+    }
+    const std::filesystem::path data = DataFolder::Path() / "cold";
+    std::vector<double> game, floor;
+    for (auto _ : state) {
+        const double g = TimedRun({program.string(), "--frames", "1", "--data-dir", data.string(), "--log-level", "error"});
+        const double f = TimedRun({bare.string(), "0"});
+        if (g < 0 || f < 0) {
+            state.SkipWithError("the game or the bare window did not end cleanly");
+            return;
+        }
+        game.push_back(g);
+        floor.push_back(f);
+    }
+    std::sort(game.begin(), game.end());
+    std::sort(floor.begin(), floor.end());
+    state.counters["game_ms"] = game[game.size() / 2] * 1000.0;
+    state.counters["bare_window_ms"] = floor[floor.size() / 2] * 1000.0;
+    state.counters["x_bare_window"] = game[game.size() / 2] / floor[floor.size() / 2];
+}
+BENCHMARK(BM_ColdStartFreshProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_FirstStadiumEntryFreshProcess(benchmark::State& state) {
+    const std::filesystem::path program = BuildFolder() / "app" / "curlshot";
+    if (!std::filesystem::exists(program)) {
+        state.SkipWithError("the curlshot program is not built beside the benchmarks");
+        return;
+    }
+    const char* baselineEnv = std::getenv("CURLSHOT_BENCH_BASELINE");
+    const std::filesystem::path baseline = baselineEnv && *baselineEnv ? std::filesystem::path(baselineEnv) / "app" / "curlshot" : "";
+    const std::filesystem::path work = DataFolder::Path() / "entry";
+    std::vector<double> now, before;
+    for (auto _ : state) {
+        const double ms = FirstEntryLongestFrame(program, work);
+        if (ms < 0) {
+            state.SkipWithError("the game did not enter the stadium and end cleanly");
+            return;
+        }
+        now.push_back(ms);
+        if (!baseline.empty())
+            if (const double b = FirstEntryLongestFrame(baseline, work); b >= 0) before.push_back(b);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["longest_frame_ms"] = median(now);
+    if (!before.empty()) state.counters["baseline_longest_frame_ms"] = median(before);
+}
+BENCHMARK(BM_FirstStadiumEntryFreshProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
