@@ -20,6 +20,8 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
+#include "game/profile/InventoryController.h"
+#include "game/ui/MenuController.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
 
@@ -78,6 +80,54 @@ void BM_StadiumFrame(benchmark::State& state) {
     Storage::CloseAll(false);
 }
 BENCHMARK(BM_StadiumFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The main menu and its shop as the game shows them (goal: the shop's frame at most 1.1 times
+// the menu's, at most 10 draws a panel). Counters: the UI's draws, quads and buffer uploads.
+void MenuFrame(benchmark::State& state, bool shop) {
+    auto engine = std::make_unique<Engine>();
+    WindowSettings ws;
+    ws.vsync = false;
+    auto window = Window::Open(ws);
+    if (!window) {
+        state.SkipWithError("no OpenGL 3.3 window");
+        return;
+    }
+    Screen::SetSize(window->Width(), window->Height());
+    auto renderer = std::make_unique<RenderSystem>(*window);
+    engine->AddSystem(renderer.get());
+    auto input = std::make_unique<InputSystem>(*engine);
+    auto ui = std::make_unique<UiSystem>(*engine);
+    Canvas::SetPainter(&renderer->Painter());
+    scenes::RegisterAll(*engine);
+    engine->LoadSceneNow(0);
+    engine->RunFrames(30, 1.0f / 60.0f);
+    if (GameObject* daily = GameObject::Find("DailyQuests")) daily->SetActive(false);  // a fresh profile's gift
+    if (shop)
+        if (game::MenuController* menu = game::MenuController::instance.Get()) menu->OpenShop_Invoke();
+    engine->RunFrames(60, 1.0f / 60.0f);  // the panel's glide in, its pictures painted
+    for (auto _ : state) engine->Frame(1.0f / 60.0f);
+    engine->Frame(1.0f / 60.0f);
+    const auto& s = renderer->LastFrameStats();
+    state.counters["uiDraws"] = s.uiDrawCalls;
+    state.counters["uiQuads"] = s.uiQuads;
+    state.counters["uiUploads"] = s.uiUploads;
+    Analytics::WaitForPendingChecks();
+    Canvas::SetPainter(nullptr);
+    engine->RemoveSystem(renderer.get());
+    ui.reset();
+    input.reset();
+    renderer.reset();
+    window.reset();
+    engine.reset();
+    Storage::CloseAll(false);
+    game::InventoryController::m_PlayerData.reset();
+    game::InventoryController::m_IsInventoryLoaded = false;
+    game::Global::m_IsNewStartup = true;
+}
+void BM_MenuFrame(benchmark::State& state) { MenuFrame(state, false); }
+void BM_ShopFrame(benchmark::State& state) { MenuFrame(state, true); }
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ShopFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

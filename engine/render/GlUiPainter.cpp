@@ -1,6 +1,7 @@
 #include "engine/render/GlUiPainter.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/Font.h"
 #include "engine/render/Shaders.h"
@@ -52,22 +53,13 @@ GlUiPainter::GlUiPainter(gl::TextureCache& textures) : textures_(textures) {
         shineColorLoc_ = glGetUniformLocation(shineProgram_, "uShine");
         shineWidthLoc_ = glGetUniformLocation(shineProgram_, "uWidth");
     }
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(5 * sizeof(float)));
-    glBindVertexArray(0);
 }
 
 GlUiPainter::~GlUiPainter() {
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
+    for (Submission& sub : submissions_) {
+        if (sub.vbo) glDeleteBuffers(1, &sub.vbo);
+        if (sub.vao) glDeleteVertexArrays(1, &sub.vao);
+    }
     if (program_) glDeleteProgram(program_);
     if (shineProgram_) glDeleteProgram(shineProgram_);
 }
@@ -76,18 +68,64 @@ void GlUiPainter::Begin(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     vertices_.clear();
+    batches_.clear();
     clips_.clear();
-    currentTexture_ = 0;
+    submitted_ = 0;
     quadsLastFrame_ = quads_;
     drawCallsLastFrame_ = drawCalls_;
-    quads_ = drawCalls_ = 0;
+    uploadsLastFrame_ = uploads_;
+    quads_ = drawCalls_ = uploads_ = 0;
     began_ = true;
+}
+
+void GlUiPainter::BatchFor(unsigned texture, const Rect* scissor) {
+    if (!batches_.empty()) {
+        const Batch& last = batches_.back();
+        const bool sameScissor = last.scissored == (scissor != nullptr) &&
+                                 (!scissor || (last.scissor.x == scissor->x && last.scissor.y == scissor->y &&
+                                               last.scissor.width == scissor->width && last.scissor.height == scissor->height));
+        if (last.texture == texture && sameScissor && last.shine == (shine_ != nullptr) && !shine_) return;
+    }
+    Batch b;
+    b.first = vertices_.size();
+    b.texture = texture;
+    b.scissored = scissor != nullptr;
+    if (scissor) b.scissor = *scissor;
+    b.shine = shine_ != nullptr;
+    if (shine_) b.shineState = *shine_;
+    batches_.push_back(b);
 }
 
 void GlUiPainter::Flush() {
     if (vertices_.empty() || !program_) {
         vertices_.clear();
+        batches_.clear();
         return;
+    }
+    if (submitted_ >= submissions_.size()) {
+        Submission sub;
+        glGenVertexArrays(1, &sub.vao);
+        glGenBuffers(1, &sub.vbo);
+        glBindVertexArray(sub.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, sub.vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(5 * sizeof(float)));
+        submissions_.push_back(std::move(sub));
+    }
+    Submission& sub = submissions_[submitted_++];
+    glBindVertexArray(sub.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, sub.vbo);
+    // A still screen draws the same quads frame after frame: the buffer already holds them.
+    const std::size_t bytes = vertices_.size() * sizeof(Vertex);
+    const auto* data = reinterpret_cast<const unsigned char*>(vertices_.data());
+    if (sub.held.size() != bytes || std::memcmp(sub.held.data(), data, bytes) != 0) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+        sub.held.assign(data, data + bytes);
+        ++uploads_;
     }
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
@@ -96,47 +134,46 @@ void GlUiPainter::Flush() {
     glEnable(GL_BLEND);
     // Straight alpha in, and the frame's alpha stays opaque for captures.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    ApplyClip();
-    const Matrix4x4 m = Matrix4x4::Orthographic(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1, 1);
-    if (shine_) {
-        glUseProgram(shineProgram_);
-        glUniformMatrix4fv(shineMatrixLoc_, 1, GL_FALSE, m.m);
-        glUniform1i(shineTextureLoc_, 0);
-        glUniform4f(shineRectLoc_, shine_->rect.x, shine_->rect.y, std::max(1.0f, shine_->rect.width),
-                    std::max(1.0f, shine_->rect.height));
-        glUniform1f(shineTimeLoc_, shine_->progress);
-        glUniform4f(shineColorLoc_, shine_->color.r, shine_->color.g, shine_->color.b, shine_->color.a);
-        glUniform1f(shineWidthLoc_, std::max(0.01f, shine_->width));
-    } else {
-        glUseProgram(program_);
-        glUniformMatrix4fv(matrixLoc_, 1, GL_FALSE, m.m);
-        glUniform1i(textureLoc_, 0);
-    }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, currentTexture_ ? currentTexture_ : textures_.White());
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    const Matrix4x4 m = Matrix4x4::Orthographic(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1, 1);
+    int program = -1;  // 0 plain, 1 shine
+    for (std::size_t i = 0; i < batches_.size(); ++i) {
+        const Batch& b = batches_[i];
+        const std::size_t end = i + 1 < batches_.size() ? batches_[i + 1].first : vertices_.size();
+        if (end <= b.first) continue;
+        if (b.shine) {
+            glUseProgram(shineProgram_);
+            glUniformMatrix4fv(shineMatrixLoc_, 1, GL_FALSE, m.m);
+            glUniform1i(shineTextureLoc_, 0);
+            const ShineBatch& s = b.shineState;
+            glUniform4f(shineRectLoc_, s.rect.x, s.rect.y, std::max(1.0f, s.rect.width), std::max(1.0f, s.rect.height));
+            glUniform1f(shineTimeLoc_, s.progress);
+            glUniform4f(shineColorLoc_, s.color.r, s.color.g, s.color.b, s.color.a);
+            glUniform1f(shineWidthLoc_, std::max(0.01f, s.width));
+            program = 1;
+        } else if (program != 0) {
+            glUseProgram(program_);
+            glUniformMatrix4fv(matrixLoc_, 1, GL_FALSE, m.m);
+            glUniform1i(textureLoc_, 0);
+            program = 0;
+        }
+        ApplyClip(b.scissored ? &b.scissor : nullptr);
+        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : textures_.White());
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(end - b.first));
+        ++drawCalls_;
+    }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
-    ++drawCalls_;
     vertices_.clear();
+    batches_.clear();
 }
 
-void GlUiPainter::UseTexture(unsigned texture) {
-    if (texture != currentTexture_) {
-        Flush();
-        currentTexture_ = texture;
-    }
-}
-
-void GlUiPainter::ApplyClip() {
-    if (clips_.empty()) {
+void GlUiPainter::ApplyClip(const Rect* clip) {
+    if (!clip) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const Rect& r = clips_.back();
+    const Rect& r = *clip;
     glEnable(GL_SCISSOR_TEST);
     const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
     const int x1 = static_cast<int>(std::ceil(r.x + r.width)), y1 = static_cast<int>(std::ceil(r.y + r.height));
@@ -144,7 +181,6 @@ void GlUiPainter::ApplyClip() {
 }
 
 void GlUiPainter::PushClip(const Rect& rect) {
-    Flush();
     Rect r = rect;
     if (!clips_.empty()) {
         const Rect& o = clips_.back();
@@ -156,7 +192,6 @@ void GlUiPainter::PushClip(const Rect& rect) {
 }
 
 void GlUiPainter::PopClip() {
-    Flush();
     if (!clips_.empty()) clips_.pop_back();
 }
 
@@ -175,12 +210,37 @@ void GlUiPainter::DrawModel(UiModelDraw draw) {
     ++drawCalls_;
 }
 
-void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uv, const Color& col, unsigned texture) {
-    UseTexture(texture);
-    const Vertex v[4] = {{c[0].x, c[0].y, 0, uv.x, uv.y, col.r, col.g, col.b, col.a},
-                         {c[1].x, c[1].y, 0, uv.z, uv.y, col.r, col.g, col.b, col.a},
-                         {c[2].x, c[2].y, 0, uv.z, uv.w, col.r, col.g, col.b, col.a},
-                         {c[3].x, c[3].y, 0, uv.x, uv.w, col.r, col.g, col.b, col.a}};
+void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col, unsigned texture) {
+    // An upright quad is cut to the clip here, its texture coordinates with it, so a scroll
+    // view's contents batch with what lies around it; a turned one keeps the scissor. A shine
+    // reads its rectangle in window pixels and keeps the scissor too.
+    Vector2 p[4] = {c[0], c[1], c[2], c[3]};
+    Vector4 uv = uvIn;
+    const Rect* scissor = nullptr;
+    if (!clips_.empty()) {
+        const Rect& clip = clips_.back();
+        const bool upright = c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x && c[0].x < c[1].x &&
+                             c[0].y < c[3].y;
+        if (upright && !shine_) {
+            const float x0 = c[0].x, x1 = c[1].x, y0 = c[0].y, y1 = c[3].y;
+            const float cx0 = std::max(x0, clip.x), cx1 = std::min(x1, clip.x + clip.width);
+            const float cy0 = std::max(y0, clip.y), cy1 = std::min(y1, clip.y + clip.height);
+            if (cx1 <= cx0 || cy1 <= cy0) return;  // wholly outside
+            const float du = (uv.z - uv.x) / (x1 - x0), dv = (uv.w - uv.y) / (y1 - y0);
+            uv = {uv.x + (cx0 - x0) * du, uv.y + (cy0 - y0) * dv, uv.z - (x1 - cx1) * du, uv.w - (y1 - cy1) * dv};
+            p[0] = {cx0, cy0};
+            p[1] = {cx1, cy0};
+            p[2] = {cx1, cy1};
+            p[3] = {cx0, cy1};
+        } else {
+            scissor = &clip;
+        }
+    }
+    BatchFor(texture, scissor);
+    const Vertex v[4] = {{p[0].x, p[0].y, 0, uv.x, uv.y, col.r, col.g, col.b, col.a},
+                         {p[1].x, p[1].y, 0, uv.z, uv.y, col.r, col.g, col.b, col.a},
+                         {p[2].x, p[2].y, 0, uv.z, uv.w, col.r, col.g, col.b, col.a},
+                         {p[3].x, p[3].y, 0, uv.x, uv.w, col.r, col.g, col.b, col.a}};
     vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
     ++quads_;
 }
@@ -236,12 +296,15 @@ void GlUiPainter::DrawImageWithMaterial(const Rect& rect, const Color& color, co
         DrawImage(rect, color, sprite, rotationDeg);
         return;
     }
-    Flush();
     const ShineBatch batch{rect, std::min(progress, 1.0f), material.shineColor, material.shineWidth};
     shine_ = &batch;
+    const std::size_t before = batches_.size();
     DrawImage(rect, color, sprite, rotationDeg);
-    Flush();
     shine_ = nullptr;
+    // The shining image's quads are one batch of their own (a nine-sliced one gives nine quads).
+    if (batches_.size() > before + 1) {
+        batches_.resize(before + 1);
+    }
 }
 
 void GlUiPainter::DrawText(const Rect& rect, std::string_view text, float fontSize, const Color& color, TextAnchor anchor, bool bold) {

@@ -65,6 +65,7 @@ public:
 
     int QuadsLastFrame() const { return quadsLastFrame_; }
     int DrawCallsLastFrame() const { return drawCallsLastFrame_; }
+    int UploadsLastFrame() const { return uploadsLastFrame_; }
 
 private:
     struct Vertex {
@@ -72,8 +73,7 @@ private:
         float r, g, b, a;
     };
     void Quad(const Vector2 corners[4], const Vector4& uv, const Color& c, unsigned texture);
-    void UseTexture(unsigned texture);
-    void ApplyClip();
+    void ApplyClip(const Rect* clip);
 
     struct ShineBatch {
         Rect rect;
@@ -81,9 +81,32 @@ private:
         Color color;
         float width = 0.0f;
     };
+    // A run of queued quads drawn in one call: one texture, one scissor (none for quads clipped
+    // on the CPU), plain or shining. The frame's quads wait in one array, uploaded once per
+    // submission, and not at all when they are what that buffer already holds.
+    struct Batch {
+        std::size_t first = 0, count = 0;
+        unsigned texture = 0;
+        bool scissored = false;
+        Rect scissor;
+        bool shine = false;
+        ShineBatch shineState;
+    };
+    // Starts a batch for a quad of this texture and scissor unless the last one is such.
+    void BatchFor(unsigned texture, const Rect* scissor);
+    // One vertex buffer per submission of the frame (the UI pass, and one more after each 3D
+    // model drawn in it), with a copy of what it holds.
+    struct Submission {
+        unsigned vao = 0, vbo = 0;
+        std::vector<unsigned char> held;
+    };
+    std::vector<Batch> batches_;
+    std::vector<Submission> submissions_;
+    std::size_t submitted_ = 0;  // submissions of this frame so far
+    int uploads_ = 0, uploadsLastFrame_ = 0;
 
     gl::TextureCache& textures_;
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+    unsigned program_ = 0;
     int matrixLoc_ = -1, textureLoc_ = -1;
     unsigned shineProgram_ = 0;
     int shineMatrixLoc_ = -1, shineTextureLoc_ = -1, shineRectLoc_ = -1, shineTimeLoc_ = -1, shineColorLoc_ = -1,
@@ -91,7 +114,6 @@ private:
     // Set while the queued quads belong to one shining image.
     const ShineBatch* shine_ = nullptr;
     int width_ = 1, height_ = 1;
-    unsigned currentTexture_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<Rect> clips_;
     int quads_ = 0, drawCalls_ = 0, quadsLastFrame_ = 0, drawCallsLastFrame_ = 0;

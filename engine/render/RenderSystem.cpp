@@ -371,6 +371,8 @@ void RenderSystem::BeginRender() {
     Impl& r = *impl_;
     stats_ = Stats{};
     stats_.uiQuads = r.painter->QuadsLastFrame();
+    stats_.uiDrawCalls = r.painter->DrawCallsLastFrame();
+    stats_.uiUploads = r.painter->UploadsLastFrame();
     if (!frame_) frame_ = std::make_unique<FrameView>();
     FrameView& v = *frame_;
     v.Restart();

@@ -30,6 +30,8 @@ public:
         int particles = 0;
         int trails = 0;
         int uiQuads = 0;       // of the previous frame
+        int uiDrawCalls = 0;   // of the previous frame
+        int uiUploads = 0;     // buffer uploads of the previous frame's UI
         bool shadows = false;
     };
 
