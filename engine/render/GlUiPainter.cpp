@@ -68,7 +68,7 @@ void GlUiPainter::Begin(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     vertices_.clear();
-    batches_.clear();
+    batchCount_ = 0;
     clips_.clear();
     submitted_ = 0;
     quadsLastFrame_ = quads_;
@@ -78,28 +78,52 @@ void GlUiPainter::Begin(int width, int height) {
     began_ = true;
 }
 
-void GlUiPainter::BatchFor(unsigned texture, const Rect* scissor) {
-    if (!batches_.empty()) {
-        const Batch& last = batches_.back();
-        const bool sameScissor = last.scissored == (scissor != nullptr) &&
-                                 (!scissor || (last.scissor.x == scissor->x && last.scissor.y == scissor->y &&
-                                               last.scissor.width == scissor->width && last.scissor.height == scissor->height));
-        if (last.texture == texture && sameScissor && last.shine == (shine_ != nullptr) && !shine_) return;
+GlUiPainter::Batch& GlUiPainter::BatchFor(unsigned texture, const Rect* scissor, float x0, float y0, float x1, float y1) {
+    const int shineId = shine_ ? shineCount_ : 0;
+    auto sameKind = [&](const Batch& b) {
+        if (b.texture != texture || b.shineId != shineId || b.scissored != (scissor != nullptr)) return false;
+        return !scissor || (b.scissor.x == scissor->x && b.scissor.y == scissor->y && b.scissor.width == scissor->width &&
+                            b.scissor.height == scissor->height);
+    };
+    // Back through the batches, past those this quad does not touch, to the latest of its kind.
+    constexpr std::size_t kLookBack = 24;
+    for (std::size_t n = 0; n < batchCount_ && n < kLookBack; ++n) {
+        Batch& b = batches_[batchCount_ - 1 - n];
+        if (sameKind(b) && (n == 0 || !shineId)) {
+            b.x0 = std::min(b.x0, x0);
+            b.y0 = std::min(b.y0, y0);
+            b.x1 = std::max(b.x1, x1);
+            b.y1 = std::max(b.y1, y1);
+            return b;
+        }
+        if (b.shineId || shineId) break;  // a shine keeps its place
+        if (x0 < b.x1 && x1 > b.x0 && y0 < b.y1 && y1 > b.y0) break;
     }
-    Batch b;
-    b.first = vertices_.size();
+    if (batchCount_ == batches_.size()) batches_.emplace_back();
+    Batch& b = batches_[batchCount_++];
+    b.vertices.clear();
     b.texture = texture;
     b.scissored = scissor != nullptr;
     if (scissor) b.scissor = *scissor;
-    b.shine = shine_ != nullptr;
+    b.shineId = shineId;
     if (shine_) b.shineState = *shine_;
-    batches_.push_back(b);
+    b.x0 = x0;
+    b.y0 = y0;
+    b.x1 = x1;
+    b.y1 = y1;
+    return b;
 }
 
 void GlUiPainter::Flush() {
+    vertices_.clear();
+    batchFirst_.clear();
+    for (std::size_t i = 0; i < batchCount_; ++i) {
+        batchFirst_.push_back(vertices_.size());
+        vertices_.insert(vertices_.end(), batches_[i].vertices.begin(), batches_[i].vertices.end());
+    }
     if (vertices_.empty() || !program_) {
         vertices_.clear();
-        batches_.clear();
+        batchCount_ = 0;
         return;
     }
     if (submitted_ >= submissions_.size()) {
@@ -137,11 +161,10 @@ void GlUiPainter::Flush() {
     glActiveTexture(GL_TEXTURE0);
     const Matrix4x4 m = Matrix4x4::Orthographic(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1, 1);
     int program = -1;  // 0 plain, 1 shine
-    for (std::size_t i = 0; i < batches_.size(); ++i) {
+    for (std::size_t i = 0; i < batchCount_; ++i) {
         const Batch& b = batches_[i];
-        const std::size_t end = i + 1 < batches_.size() ? batches_[i + 1].first : vertices_.size();
-        if (end <= b.first) continue;
-        if (b.shine) {
+        if (b.vertices.empty()) continue;
+        if (b.shineId) {
             glUseProgram(shineProgram_);
             glUniformMatrix4fv(shineMatrixLoc_, 1, GL_FALSE, m.m);
             glUniform1i(shineTextureLoc_, 0);
@@ -159,13 +182,13 @@ void GlUiPainter::Flush() {
         }
         ApplyClip(b.scissored ? &b.scissor : nullptr);
         glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : textures_.White());
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(end - b.first));
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batchFirst_[i]), static_cast<GLsizei>(b.vertices.size()));
         ++drawCalls_;
     }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     vertices_.clear();
-    batches_.clear();
+    batchCount_ = 0;
 }
 
 void GlUiPainter::ApplyClip(const Rect* clip) {
@@ -236,12 +259,25 @@ void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col
             scissor = &clip;
         }
     }
-    BatchFor(texture, scissor);
+    float x0 = p[0].x, y0 = p[0].y, x1 = p[0].x, y1 = p[0].y;
+    for (const Vector2& q : p) {
+        x0 = std::min(x0, q.x);
+        y0 = std::min(y0, q.y);
+        x1 = std::max(x1, q.x);
+        y1 = std::max(y1, q.y);
+    }
+    if (scissor) {
+        x0 = std::max(x0, scissor->x);
+        y0 = std::max(y0, scissor->y);
+        x1 = std::min(x1, scissor->x + scissor->width);
+        y1 = std::min(y1, scissor->y + scissor->height);
+    }
+    Batch& batch = BatchFor(texture, scissor, x0, y0, x1, y1);
     const Vertex v[4] = {{p[0].x, p[0].y, 0, uv.x, uv.y, col.r, col.g, col.b, col.a},
                          {p[1].x, p[1].y, 0, uv.z, uv.y, col.r, col.g, col.b, col.a},
                          {p[2].x, p[2].y, 0, uv.z, uv.w, col.r, col.g, col.b, col.a},
                          {p[3].x, p[3].y, 0, uv.x, uv.w, col.r, col.g, col.b, col.a}};
-    vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+    batch.vertices.insert(batch.vertices.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
     ++quads_;
 }
 
@@ -298,13 +334,9 @@ void GlUiPainter::DrawImageWithMaterial(const Rect& rect, const Color& color, co
     }
     const ShineBatch batch{rect, std::min(progress, 1.0f), material.shineColor, material.shineWidth};
     shine_ = &batch;
-    const std::size_t before = batches_.size();
+    ++shineCount_;  // the image's quads (nine for a nine-sliced one) make one batch of their own
     DrawImage(rect, color, sprite, rotationDeg);
     shine_ = nullptr;
-    // The shining image's quads are one batch of their own (a nine-sliced one gives nine quads).
-    if (batches_.size() > before + 1) {
-        batches_.resize(before + 1);
-    }
 }
 
 void GlUiPainter::DrawText(const Rect& rect, std::string_view text, float fontSize, const Color& color, TextAnchor anchor, bool bold) {

@@ -82,18 +82,21 @@ private:
         float width = 0.0f;
     };
     // A run of queued quads drawn in one call: one texture, one scissor (none for quads clipped
-    // on the CPU), plain or shining. The frame's quads wait in one array, uploaded once per
-    // submission, and not at all when they are what that buffer already holds.
+    // on the CPU), plain or one shining image. A quad joins the latest batch of its kind that
+    // no batch after it overlaps, so it is drawn earlier only past quads it does not touch and
+    // the picture stays the same: a panel's labels go together, and its pictures together.
+    // The frame's quads go up in one array per submission, and not at all when that buffer
+    // already holds them (a still screen).
     struct Batch {
-        std::size_t first = 0, count = 0;
+        std::vector<Vertex> vertices;  // its room kept from frame to frame
         unsigned texture = 0;
         bool scissored = false;
         Rect scissor;
-        bool shine = false;
+        int shineId = 0;  // 0 plain; else one shining image's batch
         ShineBatch shineState;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the bounds of its quads
     };
-    // Starts a batch for a quad of this texture and scissor unless the last one is such.
-    void BatchFor(unsigned texture, const Rect* scissor);
+    Batch& BatchFor(unsigned texture, const Rect* scissor, float x0, float y0, float x1, float y1);
     // One vertex buffer per submission of the frame (the UI pass, and one more after each 3D
     // model drawn in it), with a copy of what it holds.
     struct Submission {
@@ -101,6 +104,9 @@ private:
         std::vector<unsigned char> held;
     };
     std::vector<Batch> batches_;
+    std::size_t batchCount_ = 0;  // the batches in use; those beyond keep their room
+    int shineCount_ = 0;
+    std::vector<std::size_t> batchFirst_;
     std::vector<Submission> submissions_;
     std::size_t submitted_ = 0;  // submissions of this frame so far
     int uploads_ = 0, uploadsLastFrame_ = 0;
