@@ -161,7 +161,9 @@ BENCHMARK(BM_SteadyPlayAllocations)->Iterations(3000);
 // same minute's physics on Bullet alone) and, when CURLSHOT_BENCH_BASELINE names another build
 // folder, that build's game: the same match before a change. Counters, from medians of the runs:
 // times faster than real time, the ratio to the floor (goal: at most 2.5) and to the baseline
-// build, and the process's peak resident memory (goal: at most 25 MB) beside the floor's.
+// build, and the process's peak resident memory (goal: at most 25 MB) beside the floor's. A
+// spawned child shares this program's pages until it execs, so a peak below this benchmark's
+// own size (about 14 MiB, the floor's) reads as that size; /usr/bin/time gives the floor's own.
 struct ProcessRun {
     double seconds = 0;
     double cpu = 0;  // user and system seconds: steadier than the wall's on a shared machine
