@@ -2,15 +2,11 @@
 // time: CPU time per 60 s of match (goal: under 1 s), and heap allocations per frame in steady
 // play (goal: none); and the same match as a whole process. Figures, not tests.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +15,7 @@
 #include <vector>
 
 #include "app/scenario/Bot.h"
+#include "bench/Spawn.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
@@ -161,39 +158,10 @@ BENCHMARK(BM_SteadyPlayAllocations)->Iterations(3000);
 // same minute's physics on Bullet alone) and, when CURLSHOT_BENCH_BASELINE names another build
 // folder, that build's game: the same match before a change. Counters, from medians of the runs:
 // times faster than real time, the ratio to the floor (goal: at most 2.5) and to the baseline
-// build, and the process's peak resident memory (goal: at most 25 MB) beside the floor's. A
-// spawned child shares this program's pages until it execs, so a peak below this benchmark's
-// own size (about 14 MiB, the floor's) reads as that size; /usr/bin/time gives the floor's own.
-struct ProcessRun {
-    double seconds = 0;
-    double cpu = 0;  // user and system seconds: steadier than the wall's on a shared machine
-    long peakKb = 0;
-    bool ok = false;
-};
-
-ProcessRun RunProcess(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ProcessRun run;
-    if (spawned != 0) return run;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakKb = usage.ru_maxrss;
-    auto secs = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
-    run.cpu = secs(usage.ru_utime) + secs(usage.ru_stime);
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
+// build, and the process's peak resident memory (goal: at most 25 MB) beside the floor's (which
+// reads as this benchmark's own size, about 14 MiB, see bench/Spawn.h; /usr/bin/time gives it).
+using bench::ProcessRun;
+using bench::RunQuietly;
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0.0;
@@ -225,8 +193,8 @@ void BM_HeadlessTimeAttackProcess(benchmark::State& state) {
     std::vector<double> game, floor, before, gameCpu, floorCpu, beforeCpu;
     long peakKb = 0, floorPeakKb = 0;
     for (auto _ : state) {
-        const ProcessRun g = RunProcess(match(program, folder));
-        const ProcessRun f = RunProcess({floorProgram.string()});
+        const ProcessRun g = RunQuietly(match(program, folder));
+        const ProcessRun f = RunQuietly({floorProgram.string()});
         if (!g.ok || !f.ok) {
             state.SkipWithError("the match or the floor program did not end cleanly");
             return;
@@ -238,7 +206,7 @@ void BM_HeadlessTimeAttackProcess(benchmark::State& state) {
         peakKb = std::max(peakKb, g.peakKb);
         floorPeakKb = std::max(floorPeakKb, f.peakKb);
         if (!baseline.empty()) {
-            const ProcessRun b = RunProcess(match(baseline, baselineFolder));
+            const ProcessRun b = RunQuietly(match(baseline, baselineFolder));
             if (b.ok) {
                 before.push_back(b.seconds);
                 beforeCpu.push_back(b.cpu);

@@ -3,10 +3,7 @@
 // Goals here: 300 ms and 150 ms. Beside them, a bare window's first frame, the cold start's
 // baseline. Without a display the program says so and exits cleanly.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,7 +16,9 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/GameSession.h"
 #include "bench/RawWindow.h"
+#include "bench/Spawn.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -36,38 +35,7 @@ using namespace engine;
 
 namespace {
 
-struct Session {
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<RenderSystem> renderer;
-    std::unique_ptr<InputSystem> input;
-    std::unique_ptr<UiSystem> ui;
-
-    void Open() {
-        engine = std::make_unique<Engine>();
-        WindowSettings ws;
-        ws.vsync = false;
-        window = Window::Open(ws);
-        renderer = std::make_unique<RenderSystem>(*window);
-        engine->AddSystem(renderer.get());
-        input = std::make_unique<InputSystem>(*engine);
-        ui = std::make_unique<UiSystem>(*engine);
-        scenes::RegisterAll(*engine);
-    }
-    void Close() {
-        Analytics::WaitForPendingChecks();
-        engine->RemoveSystem(renderer.get());
-        ui.reset();
-        input.reset();
-        renderer.reset();
-        window.reset();
-        engine.reset();
-        Storage::CloseAll(false);
-        game::InventoryController::m_PlayerData.reset();
-        game::InventoryController::m_IsInventoryLoaded = false;
-        game::Global::m_IsNewStartup = true;
-    }
-};
+using bench::Session;
 
 void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
     for (auto _ : state) {
@@ -138,23 +106,10 @@ double FirstEntryLongestFrame(const std::filesystem::path& program, const std::f
         out << R"({ "actions": [ { "frame": 90, "do": "click", "path": "Canvas/DailyQuests/ClaimMenu/Body/Btn_Claim" },)"
             << R"( { "frame": 120, "do": "click", "path": "Canvas/Menu/Btn_Practice" } ] })";
     }
-    std::vector<std::string> args = {program.string(), "--input",  script.string(), "--frames",    "220",
-                                     "--record",       record.string(), "--report", report.string(),
-                                     "--data-dir",     data.string(),   "--log-level", "error"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (!bench::RunQuietly({program.string(), "--input", script.string(), "--frames", "220", "--record", record.string(),
+                            "--report", report.string(), "--data-dir", data.string(), "--log-level", "error"})
+             .ok)
+        return -1;
     long long entered = -1;
     try {
         std::ifstream in(report);
@@ -180,22 +135,8 @@ double FirstEntryLongestFrame(const std::filesystem::path& program, const std::f
 
 // Spawns a program and waits for it; its wall seconds, or negative when it failed.
 double TimedRun(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const bench::ProcessRun run = bench::RunQuietly(std::move(args));
+    return run.ok ? run.seconds : -1.0;
 }
 
 // The cold start as a player meets it, whole process: the game program from exec to its first
