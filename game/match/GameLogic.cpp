@@ -495,7 +495,7 @@ void GameLogic::Bonus(const std::string& type) {
             ++currentBallCount;
             if (GameplayMenuController* hud = Hud()) hud->ShowBall(currentBallCount);
         }
-    } else if (type == "Time") {
+    } else if (type == bonus::Time) {
         SetShown(bonusTime, false);
         currentTime += 5.0f;
     }
