@@ -1,7 +1,7 @@
 #include "engine/render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <algorithm>
 #include <string>
@@ -13,6 +13,18 @@
 namespace engine {
 
 namespace {
+#if defined(__EMSCRIPTEN__)
+// WebGL2, which is GL ES 3.0.
+constexpr int kGlMinor = 0;
+constexpr int kGlProfile = SDL_GL_CONTEXT_PROFILE_ES;
+constexpr int kGlMinimum = 30;
+constexpr bool kSingleContext = true;
+#else
+constexpr int kGlMinor = 3;
+constexpr int kGlProfile = SDL_GL_CONTEXT_PROFILE_CORE;
+constexpr int kGlMinimum = 33;
+constexpr bool kSingleContext = false;
+#endif
 // SDL's video runs once per process and the game opens one window: the one open now.
 Window* g_open = nullptr;
 
@@ -66,8 +78,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     auto make = [&](int samples, Uint32 windowFlags) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlMinor);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kGlProfile);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -88,7 +100,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     // window: so the first window has none (hidden while that is open to question), and is made
     // again with samples only where GL runs on the GPU. A software rasteriser pays for every
     // sample on the CPU, and never opens a window twice.
-    const int wanted = std::max(0, s.msaaSamples);
+    // A page cannot tell which rasteriser WebGL runs on, and its canvas is made once: none there.
+    const int wanted = kSingleContext ? 0 : std::max(0, s.msaaSamples);
     if (make(0, wanted > 0 ? (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN : flags)) {
         w->softwareGl_ = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         if (wanted > 0 && (!w->softwareGl_ || s.msaaOnSoftwareGl)) {
@@ -105,8 +118,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
         Log::Error(std::string("Window: cannot open an OpenGL 3.3 window (") + SDL_GetError() + ")");
         return nullptr;
     }
-    if (epoxy_gl_version() < 33) {
-        Log::Error("Window: OpenGL " + std::to_string(epoxy_gl_version()) + " is too old; 3.3 is needed");
+    if (gl::Version() < kGlMinimum) {
+        Log::Error("Window: OpenGL " + std::to_string(gl::Version()) + " is too old; 3.3 is needed");
         return nullptr;
     }
     // Adaptive vsync first (tears rather than stutters on a late frame), then plain vsync.

@@ -1,6 +1,8 @@
 #include "engine/services/Https.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <curl/curl.h>
+#endif
 
 #include <mutex>
 
@@ -8,6 +10,7 @@
 
 namespace engine {
 
+#if !defined(__EMSCRIPTEN__)
 namespace {
 
 void GlobalInit() {
@@ -16,6 +19,7 @@ void GlobalInit() {
 }
 
 }  // namespace
+#endif
 
 bool HttpClient::IsHttps(const std::string& url) {
     if (url.size() <= 8) return false;
@@ -30,9 +34,15 @@ bool HttpClient::IsHttps(const std::string& url) {
 HttpClient& HttpClient::Current() {
     Engine& engine = Engine::Current();
     if (HttpClient* given = engine.Get<HttpClient>()) return *given;
+#if defined(__EMSCRIPTEN__)
+    BrowserHttpClient& made = engine.Make<BrowserHttpClient>(engine);
+#else
     CurlHttpClient& made = engine.Make<CurlHttpClient>(engine);
+#endif
     return made;
 }
+
+#if !defined(__EMSCRIPTEN__)
 
 // --- the desktop client ------------------------------------------------------------------
 
@@ -179,6 +189,8 @@ void CurlHttpClient::Finish(Transfer& t, int curlCode) {
     }
     op.Complete();
 }
+
+#endif
 
 // --- the scripted client -----------------------------------------------------------------
 
