@@ -24,6 +24,9 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
+#include "game/match/BallController.h"
+#include "game/match/GameLogic.h"
+#include "game/profile/InventoryController.h"
 #include "game/util/BuildSettings.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
@@ -118,6 +121,63 @@ extern "C" EMSCRIPTEN_KEEPALIVE void curlshot_report() {
     report["page"] = {{"meanFrameMs", g_page->watch->MeanFrameMs()},
                       {"screen", {engine::Screen::Width(), engine::Screen::Height()}}};
     std::printf("curlshot-report %s\n", report.dump().c_str());
+}
+
+// A few figures of the game now, cheap enough to ask for every frame (the full report is not):
+// the scene, the match's type, the coins, the kicks and goals so far and the last shot's end.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* curlshot_status() {
+    static std::string out;
+    if (!g_page) return "";
+    nlohmann::json status;
+    status["scene"] = g_page->engine.ActiveSceneIndex();
+    // As a number: Tutorial 0, Practice 1, Tournament 2, TimeAttack 3.
+    status["gameType"] = game::GameLogic::instance.Get() ? nlohmann::json(static_cast<int>(game::Global::m_GameType))
+                                                         : nlohmann::json(nullptr);
+    status["coins"] = game::InventoryController::m_PlayerData ? nlohmann::json(game::InventoryController::m_ObsCoins)
+                                                              : nlohmann::json(nullptr);
+    int kicks = 0, goals = 0;
+    for (const scenario::Event& e : g_page->runner->Events()) {
+        kicks += e.kind == "kick";
+        goals += e.kind == "goal";
+    }
+    status["kicks"] = kicks;
+    status["goals"] = goals;
+    const auto& shots = g_page->runner->Shots().Shots();
+    status["lastShot"] = shots.empty() ? nlohmann::json(nullptr)
+                                       : nlohmann::json{{"result", shots.back().result}, {"stopped", shots.back().stopped}};
+    // Swipes the ball refused (pressed beside it, too slow, downward) and the last one's kind.
+    game::GameLogic* logic = game::GameLogic::instance.Get();
+    if (game::BallController* ball = logic ? logic->m_LatestBC.Get() : nullptr)
+        status["refusedSwipes"] = {ball->m_SwipeFailures, static_cast<int>(ball->m_LastSwipeFailure)};
+    status["meanFrameMs"] = g_page->watch->MeanFrameMs();
+    status["screen"] = {engine::Screen::Width(), engine::Screen::Height()};
+    out = status.dump();
+    return out.c_str();
+}
+
+// Where the page's tests (and anyone at the console) find things on screen, in the game's
+// screen pixels (x right, y up from the bottom-left corner): a UI object by name or path, and
+// the ball in play. An empty text when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* curlshot_locate(const char* name) {
+    static std::string out;
+    out.clear();
+    if (!g_page || !name) return out.c_str();
+    if (const auto rect = g_page->engine.Get<engine::UiSystem>()->ScreenRectOf(name))
+        out = nlohmann::json{{"x", rect->x}, {"y", rect->y}, {"w", rect->width}, {"h", rect->height}}.dump();
+    return out.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* curlshot_ball() {
+    static std::string out;
+    out.clear();
+    game::GameLogic* logic = game::GameLogic::instance.Get();
+    game::BallController* ball = logic ? logic->m_LatestBC.Get() : nullptr;
+    engine::Camera* camera = engine::Camera::Main();
+    if (ball && camera) {
+        const engine::Vector3 at = camera->WorldToScreenPoint(ball->GetTransform().Position());
+        out = nlohmann::json{{"x", at.x}, {"y", at.y}}.dump();
+    }
+    return out.c_str();
 }
 
 int main() {
