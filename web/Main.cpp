@@ -144,7 +144,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* curlshot_status() {
     status["goals"] = goals;
     const auto& shots = g_page->runner->Shots().Shots();
     status["lastShot"] = shots.empty() ? nlohmann::json(nullptr)
-                                       : nlohmann::json{{"result", shots.back().result}, {"stopped", shots.back().stopped}};
+                                       : nlohmann::json{{"result", shots.back().result}, {"stopped", shots.back().stopped}, {"finished", shots.back().finished}};
     // Swipes the ball refused (pressed beside it, too slow, downward) and the last one's kind.
     game::GameLogic* logic = game::GameLogic::instance.Get();
     if (game::BallController* ball = logic ? logic->m_LatestBC.Get() : nullptr)

@@ -145,6 +145,9 @@ async function main() {
 
     await page.mouse.click(claim.x, claim.y);
     await until("50 coins after CLAIM", async () => (await status()).coins === 50);
+    // The browser lets a page's sound start only in answer to the player: at that first click.
+    const audio = await page.evaluate(() => (typeof AL !== "undefined" && AL.currentCtx) ? AL.currentCtx.audioCtx.state : "none");
+    check(audio === "running", `the game's sound is ${audio} after the first click`);
 
     // 2. Practice, and swipes until one scores.
     const practice = await until("the PRACTICE button", async () => (await locate("Btn_Claim")) ? null : locate("Btn_Practice"));
@@ -195,21 +198,22 @@ async function main() {
         check(refused[0] === was[0], `the ball refused swipe ${i + 1} (reason ${refused[1]}: 1 beside the ball, 2 too slow, 3 downward)`);
         return now.kicks > before.kicks;
       });
-      // The shot's outcome: a goal, or the ball at rest somewhere else.
+      // The shot's outcome: a goal, or the ball at rest somewhere else, or the next ball out.
       const outcome = await until("the shot's end", async () => {
         const now = await status();
         if (now.goals > before.goals) return {goal: true, now};
-        return now.lastShot && now.lastShot.stopped ? {goal: false, now} : null;
+        return now.lastShot && (now.lastShot.stopped || now.lastShot.finished) ? {goal: false, now} : null;
       }, 250);
       frameMs = outcome.now.meanFrameMs;
       if (outcome.goal) scoredOn = i + 1;
     }
     check(scoredOn > 0, `none of ${swipes.length} swipes scored`);
 
-    // 3. A reload finds the coins in the browser's storage.
+    // 3. A reload finds the coins in the browser's storage. It comes with a tournament link,
+    // which a page does not play: the menu, one line, no match.
     await until("the saves in IndexedDB", saved);
     const reloadFrom = lines.length;
-    await page.reload();
+    await page.goto(`${url}&deep_link_value=1234_abcd`);
     await waitLine(/^curlshot-page first-menu-frame (\d+) ms$/, reloadFrom, "after the reload");
     const kept = await until("the profile after the reload", async () => {
       const now = await status();
@@ -218,6 +222,10 @@ async function main() {
     check(kept.coins === 50, `after the reload the profile holds ${kept.coins} coins, not 50`);
     await sleep(2500);  // the daily gift is offered a second after the menu opens: not again today
     check(!(await locate("Btn_Claim")), "the Day 1 gift is offered again after the reload");
+    const told = lines.slice(reloadFrom).filter((l) => /tournament matches are played in the desktop game only/.test(l));
+    check(told.length === 1, `the tournament link was told ${told.length} times in the log, not once`);
+    const after = await status();
+    check(after.scene === 0 && after.gameType === null, `the tournament link started something: ${JSON.stringify(after)}`);
     check(faults.length === 0, `the page reported: ${faults.join(" | ")}`);
     // The game's own report of the visit, as a script would read it.
     const last = await report();
