@@ -61,7 +61,8 @@ EM_JS(char*, IntlDescribe, (const char* tag), {
 });
 
 EM_JS(char*, BrowserLanguage, (), {
-    var name = (navigator.languages && navigator.languages[0]) || navigator.language || "en-US";
+    var nav = typeof navigator !== "undefined" ? navigator : {};
+    var name = (nav.languages && nav.languages[0]) || nav.language || "en-US";
     var size = lengthBytesUTF8(name) + 1;
     var buffer = _malloc(size);
     stringToUTF8(name, buffer, size);
