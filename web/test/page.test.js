@@ -151,7 +151,8 @@ async function main() {
 
     // 2. Practice, and swipes until one scores.
     const practice = await until("the PRACTICE button", async () => (await locate("Btn_Claim")) ? null : locate("Btn_Practice"));
-    await page.mouse.click(practice.x, practice.y);
+    // A touch screen's tap: a finger reaches the game as the mouse does.
+    await page.touchscreen.tap(practice.x, practice.y);
     await until("the Practice match", async () => (await status()).gameType === 1);
     // Straight, then curling either way, then longer: the wall stands differently each level.
     const swipes = [[0, 330, 0], [0, 300, -60], [0, 300, 60], [-40, 360, 0], [40, 360, 0], [0, 260, -90], [0, 260, 90],
