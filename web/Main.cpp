@@ -150,6 +150,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* curlshot_status() {
     if (game::BallController* ball = logic ? logic->m_LatestBC.Get() : nullptr)
         status["refusedSwipes"] = {ball->m_SwipeFailures, static_cast<int>(ball->m_LastSwipeFailure)};
     status["meanFrameMs"] = g_page->watch->MeanFrameMs();
+    const engine::RenderSystem::Stats& drawn = g_page->renderer->LastFrameStats();
+    status["drawn"] = {{"meshes", drawn.meshes}, {"drawCalls", drawn.drawCalls}, {"particles", drawn.particles},
+                       {"trails", drawn.trails}, {"uiQuads", drawn.uiQuads}};
     status["screen"] = {engine::Screen::Width(), engine::Screen::Height()};
     out = status.dump();
     return out.c_str();

@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include "engine/render/Gl.h"
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/Camera.h"
@@ -35,6 +40,34 @@ bool InitVideo() {
         return false;
     }
     return true;
+}
+
+#if defined(__EMSCRIPTEN__)
+// WebGL names itself only "WebKit WebGL"; the rasteriser under it (a GPU, or SwiftShader on the
+// CPU) is told by the debug-renderer-info extension where the browser offers it.
+EM_JS(char*, WebGlRenderer, (), {
+    var gl = Module.ctx;
+    var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    var name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : (gl ? gl.getParameter(gl.RENDERER) : "");
+    name = String(name || "");
+    var size = lengthBytesUTF8(name) + 1;
+    var buffer = _malloc(size);
+    stringToUTF8(name, buffer, size);
+    return buffer;
+});
+#endif
+
+// The rasteriser's name, as GL gives it.
+std::string RendererName() {
+#if defined(__EMSCRIPTEN__)
+    char* raw = WebGlRenderer();
+    std::string name = raw ? raw : "";
+    std::free(raw);
+    return name;
+#else
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+#endif
 }
 
 // Mesa's software rasterisers and the Windows fallback name themselves so.
@@ -103,7 +136,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     // A page cannot tell which rasteriser WebGL runs on, and its canvas is made once: none there.
     const int wanted = kSingleContext ? 0 : std::max(0, s.msaaSamples);
     if (make(0, wanted > 0 ? (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN : flags)) {
-        w->softwareGl_ = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        w->softwareGl_ = IsSoftwareRenderer(RendererName().c_str());
         if (wanted > 0 && (!w->softwareGl_ || s.msaaOnSoftwareGl)) {
             SDL_GL_DeleteContext(static_cast<SDL_GLContext>(w->context_));
             SDL_DestroyWindow(w->window_);
@@ -129,7 +162,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     SDL_EnableScreenSaver();
     w->UpdateSize();
     Log::Info("Window: " + std::to_string(w->width_) + "x" + std::to_string(w->height_) + " (" + SDL_GetCurrentVideoDriver() + "), " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (w->vsync_ ? ", vsync" : "") +
+              RendererName() + (w->vsync_ ? ", vsync" : "") +
               (w->msaaSamples_ > 0 ? ", " + std::to_string(w->msaaSamples_) + "x multisampling" : ""));
     return w;
 }
