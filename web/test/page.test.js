@@ -47,11 +47,14 @@ async function main() {
     `--user-data-dir=${profile}`, `--window-size=${viewport.width},${viewport.height}`];
   // Chromium's sandbox refuses to start as root; anyone else keeps it.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args, defaultViewport: viewport});
   const lines = [];
   const faults = [];
-  try {
-    const page = await browser.newPage();
+  let browser = null, page = null;
+  // The browser on the test's own profile folder: started again on it, it finds what the page
+  // stored before.
+  const start = async () => {
+    browser = await puppeteer.launch({executablePath: findChromium(), headless: true, args, defaultViewport: viewport});
+    page = await browser.newPage();
     page.on("console", (m) => {
       const text = m.text();
       lines.push(text);
@@ -59,6 +62,9 @@ async function main() {
       if (/^\[error\]/.test(text)) faults.push(text);
     });
     page.on("pageerror", (e) => faults.push(`page error: ${e.message}`));
+  };
+  try {
+    await start();
     const url = `http://127.0.0.1:${server.address().port}/?seed=11`;
 
     // Waits for a console line matching `re` from index `from` on.
@@ -210,6 +216,20 @@ async function main() {
     }
     check(scoredOn > 0, `none of ${swipes.length} swipes scored`);
 
+    // The page put away (another tab, a minimised browser): the game hears of it and what it
+    // keeps goes to IndexedDB at once.
+    await until("the saves in IndexedDB", saved);
+    const syncsBefore = await page.evaluate(() => Module.curlshotSync.done);
+    const visibility = (hidden) => page.evaluate((hidden) => {
+      Object.defineProperty(document, "hidden", {configurable: true, get: () => hidden});
+      Object.defineProperty(document, "visibilityState", {configurable: true, get: () => (hidden ? "hidden" : "visible")});
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await visibility(true);
+    await until("a sync when the page is hidden", async () => (await saved()) &&
+      (await page.evaluate(() => Module.curlshotSync.done)) > syncsBefore);
+    await visibility(false);
+
     // 3. A reload finds the coins in the browser's storage. It comes with a tournament link,
     // which a page does not play: the menu, one line, no match.
     await until("the saves in IndexedDB", saved);
@@ -232,10 +252,22 @@ async function main() {
     const last = await report();
     check(last.scene.index === 0 && last.profile.coins === 50, `the report disagrees: ${JSON.stringify(last.profile)}`);
 
+    // 4. And after the browser was closed and started again.
+    await browser.close();
+    await start();
+    const restartFrom = lines.length;
+    await page.goto(url);
+    await waitLine(/^curlshot-page first-menu-frame (\d+) ms$/, restartFrom, "after the browser's restart");
+    const restarted = await until("the profile after the browser's restart", async () => {
+      const now = await status();
+      return now.coins === null ? null : now;
+    });
+    check(restarted.coins === 50, `after the browser's restart the profile holds ${restarted.coins} coins, not 50`);
+
     console.log(`web test: passed (page ${Math.round(bytes / 1024)} KiB; first menu frame at ${firstFrameMs} ms; ` +
                 `goal on swipe ${scoredOn}; SwiftShader frame ${frameMs.toFixed(1)} ms; screenshot ${shot})`);
   } finally {
-    await browser.close();
+    if (browser) await browser.close();
     server.close();
     fs.rmSync(profile, {recursive: true, force: true});
   }
