@@ -29,20 +29,10 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-mtail-call)
 
 function(_curlshot_web_target name)
-  cmake_parse_arguments(T "" "" "INCLUDE;LINK;LINK_OPTIONS;DEFINES" ${ARGN})
+  cmake_parse_arguments(T "" "" "INCLUDE;LINK;LINK_OPTIONS" ${ARGN})
   add_library(${name} INTERFACE IMPORTED GLOBAL)
-  if(T_INCLUDE)
-    set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${T_INCLUDE}")
-  endif()
-  if(T_LINK)
-    set_target_properties(${name} PROPERTIES INTERFACE_LINK_LIBRARIES "${T_LINK}")
-  endif()
-  if(T_LINK_OPTIONS)
-    set_target_properties(${name} PROPERTIES INTERFACE_LINK_OPTIONS "${T_LINK_OPTIONS}")
-  endif()
-  if(T_DEFINES)
-    set_target_properties(${name} PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${T_DEFINES}")
-  endif()
+  set_target_properties(${name} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${T_INCLUDE}"
+    INTERFACE_LINK_LIBRARIES "${T_LINK}" INTERFACE_LINK_OPTIONS "${T_LINK_OPTIONS}")
 endfunction()
 
 # SDL2 as Debian builds it, not emscripten's port (which would be downloaded).

@@ -159,11 +159,6 @@ bool IsLanguageKnown(const icu::Locale& loc) {
 
 }  // namespace
 
-const CultureInfo& CultureInfo::InvariantCulture() {
-    static const CultureInfo invariant{std::string()};
-    return invariant;
-}
-
 std::string CultureInfo::NameFromPosixLocale(std::string_view posix) {
     std::string id(posix);
     std::string modifier;
@@ -195,13 +190,6 @@ std::string CultureInfo::NameFromEnvironment() {
         if (const char* value = std::getenv(var); value && *value) return NameFromPosixLocale(value);
     }
     return "en-US";
-}
-
-CultureInfo CultureInfo::CurrentCulture() {
-    const std::string name = NameFromEnvironment();
-    if (auto culture = GetCultureInfo(name)) return *culture;
-    Log::Warning("The device culture " + name + " is unknown; using en-US");
-    return CultureInfo("en-US");
 }
 
 std::optional<CultureInfo> CultureInfo::GetCultureInfo(std::string_view name) {

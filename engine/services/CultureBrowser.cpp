@@ -304,11 +304,6 @@ bool Read(const std::vector<Piece>& pieces, const CultureData& data, std::string
 
 NumberSymbols SymbolsOf(const std::string& name) { return DataOf(name).numbers; }
 
-const CultureInfo& CultureInfo::InvariantCulture() {
-    static const CultureInfo invariant{std::string()};
-    return invariant;
-}
-
 std::string CultureInfo::NameFromPosixLocale(std::string_view posix) {
     std::string id(posix);
     if (auto at = id.find('@'); at != std::string::npos) id.erase(at);
@@ -326,13 +321,6 @@ std::string CultureInfo::NameFromEnvironment() {
     std::string name = raw ? raw : "en-US";
     std::free(raw);
     return name;
-}
-
-CultureInfo CultureInfo::CurrentCulture() {
-    const std::string name = NameFromEnvironment();
-    if (auto culture = GetCultureInfo(name)) return *culture;
-    Log::Warning("The device culture " + name + " is unknown; using en-US");
-    return CultureInfo("en-US");
 }
 
 std::optional<CultureInfo> CultureInfo::GetCultureInfo(std::string_view name) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/Log.h"
 #include "engine/services/Culture.h"
 
 namespace engine {
@@ -26,6 +27,18 @@ bool EatSign(std::string_view& s, const NumberSymbols& sym, bool& negative) {
 }
 
 }  // namespace
+
+const CultureInfo& CultureInfo::InvariantCulture() {
+    static const CultureInfo invariant{std::string()};
+    return invariant;
+}
+
+CultureInfo CultureInfo::CurrentCulture() {
+    const std::string name = NameFromEnvironment();
+    if (auto culture = GetCultureInfo(name)) return *culture;
+    Log::Warning("The device culture " + name + " is unknown; using en-US");
+    return CultureInfo("en-US");
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsWhite(s.front())) s.remove_prefix(1);

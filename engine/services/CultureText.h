@@ -1,6 +1,7 @@
 #pragma once
 // What the two forms of cultures share (ICU's on the desktop, the browser's in a page): the
-// reading of numbers, over the symbols each form looks up for a culture.
+// invariant and the device's culture, and the reading of numbers over the symbols each form
+// looks up for a culture.
 #include <string>
 #include <string_view>
 
