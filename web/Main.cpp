@@ -97,10 +97,9 @@ Page* g_page = nullptr;
 // A page is closed or put away without warning: what is kept must be in IndexedDB by then.
 bool SaveNow() { return engine::Storage::SaveAll(); }
 
+// (The window hears of it from SDL too, and tells the game it went to the background.)
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    if (!g_page) return EM_FALSE;
-    g_page->engine.SendApplicationPause(event->hidden != 0);
-    if (event->hidden) SaveNow();
+    if (g_page && event->hidden) SaveNow();
     return EM_FALSE;
 }
 
