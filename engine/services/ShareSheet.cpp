@@ -1,6 +1,9 @@
 #include "engine/services/ShareSheet.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -191,7 +194,24 @@ bool CacheFolder::ReadFile(const fs::path& file, std::string& bytes, std::size_t
     return ok;
 }
 
+#if defined(__EMSCRIPTEN__)
+namespace {
+// SDL keeps a page's clipboard to itself; the browser's is the player's. Its answer comes later:
+// a refusal (no permission, the page not in front) is said on the console.
+EM_JS(int, CopyToBrowserClipboard, (const char* text), {
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
+    navigator.clipboard.writeText(UTF8ToString(text)).catch(function(err) {
+        console.warn("Clipboard: the browser refused the text (" + err + ")");
+    });
+    return 1;
+});
+}  // namespace
+#endif
+
 bool SetClipboardText(const std::string& text) {
+#if defined(__EMSCRIPTEN__)
+    FAIL_IF_V(!CopyToBrowserClipboard(text.c_str()), false, Warning, "Clipboard: this browser gives the page no clipboard");
+#endif
     FAIL_IF_V(!SDL_WasInit(SDL_INIT_VIDEO), false, Warning, "Clipboard: there is no display, so no clipboard");
     FAIL_IF_V(SDL_SetClipboardText(text.c_str()) != 0, false, Warning,
               std::string("Clipboard: the text could not be copied: ") + SDL_GetError());
