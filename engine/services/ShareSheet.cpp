@@ -210,7 +210,8 @@ EM_JS(int, CopyToBrowserClipboard, (const char* text), {
 
 bool SetClipboardText(const std::string& text) {
 #if defined(__EMSCRIPTEN__)
-    FAIL_IF_V(!CopyToBrowserClipboard(text.c_str()), false, Warning, "Clipboard: this browser gives the page no clipboard");
+    FAIL_IF_V(!CopyToBrowserClipboard(text.c_str()), false, Warning,
+              "Clipboard: this browser gives the page no clipboard");
 #endif
     FAIL_IF_V(!SDL_WasInit(SDL_INIT_VIDEO), false, Warning, "Clipboard: there is no display, so no clipboard");
     FAIL_IF_V(SDL_SetClipboardText(text.c_str()) != 0, false, Warning,
