@@ -243,6 +243,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Log::SetConsoleLevel(level);
+    // A signal ends the run the way the window's close does: quit hooks (an open match-end
+    // panel pays), the last save, the report.
+    engine::Engine::QuitOnTerminationSignals();
 
     // A replay starts where its recording did and is fed only what was recorded.
     std::optional<scenario::Recording> replay;
@@ -484,7 +487,8 @@ int main(int argc, char** argv) {
         renderer->Run(engine, frames, opt.screenshot);
         if (!opt.screenshot.empty() && !renderer->LastScreenshotOk()) status = 1;
     } else if (runner) {
-        runner->Run(opt.frames >= 0 ? opt.frames : 600, opt.frameTime);
+        // A shot limit ends the run by itself, with a report or without.
+        runner->Run(opt.frames >= 0 ? opt.frames : (opt.shots > 0 && bot ? -1 : 600), opt.frameTime);
     } else {
         // A shot limit ends the run by itself.
         const int frames = opt.frames >= 0 ? opt.frames : (opt.shots > 0 && bot ? -1 : 600);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <signal.h>
 #include <exception>
 
 #include "engine/core/Hooks.h"
@@ -21,7 +22,28 @@ std::vector<Engine*> g_engines;
 
 using detail::Guarded;
 
+// Written by a signal handler, so a lock-free atomic and nothing else.
+std::atomic<bool> g_terminationRequested = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnTerminationSignal(int) {
+    g_terminationRequested.store(true, std::memory_order_relaxed);
+}
+
 }  // namespace
+
+void Engine::QuitOnTerminationSignals() {
+    // Installed before the window opens: SDL keeps a handler it finds in place rather than
+    // putting in its own, so windowed and headless runs quit the same way.
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
+bool Engine::TerminationRequested() {
+    return g_terminationRequested.load(std::memory_order_relaxed);
+}
 
 // The hooks a component hears on its way out: OnDisable if it was enabled, then OnDestroy.
 void Engine::RunLastHooks(Component& c) {
@@ -232,6 +254,11 @@ void Engine::RunPhase(FramePhase phase) {
 long long Engine::Run(FramePacer& pacer, long long maxFrames) {
     long long ran = 0;
     while (!quitRequested_ && (maxFrames < 0 || ran < maxFrames)) {
+        if (TerminationRequested()) {
+            Log::Info("Asked to quit by a signal");
+            quitRequested_ = true;
+            break;
+        }
         Frame(pacer.BeginFrame(ran));
         pacer.EndFrame(ran);
         ++ran;

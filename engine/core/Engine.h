@@ -230,6 +230,12 @@ public:
     // --- application ---
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
+    // SIGTERM and SIGINT (a desktop's log-out, a terminal's Ctrl+C, a service manager) ask the
+    // running loop to quit as the window's close does: the frame in progress ends, then the
+    // program's ordinary way out runs (the quit hooks, the last save). Installed once by main.
+    static void QuitOnTerminationSignals();
+    // Set from the signal handler; the loop checks it between frames.
+    static bool TerminationRequested();
     void SendApplicationPause(bool paused);
     // Tells every component the application quits (once).
     void SendApplicationQuit();

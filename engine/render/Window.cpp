@@ -166,6 +166,10 @@ void Window::PollEvents(Engine* engine) {
             case SDL_QUIT:
                 if (engine) engine->Quit();
                 break;
+            case SDL_KEYDOWN:
+                // Ctrl+Q quits as the window's close does, as desktop programs do.
+                if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat && engine) engine->Quit();
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
                 if (engine) engine->SendApplicationPause(true);
                 break;

@@ -30,6 +30,9 @@ public:
     bool m_IsDoubleGranted = false;
 
     void OnCreate() override { instance = this; }
+    // Quitting the program with the panel open (the window's close, Ctrl+Q, a signal, the end
+    // of a run) leaves it as its menu button would: the plain reward is paid and saved.
+    void OnApplicationQuit() override { PayUnclaimedReward(); }
 
     void ShowMenu();
     void UpdateCoins();
