@@ -392,6 +392,7 @@ int main(int argc, char** argv) {
     else
         seed = FreshSeed();
     engine::Random::InitState(seed);
+    game::Global::m_RunSeed = seed;
     if (replay) {
         engine::Log::Info("Replaying '" + opt.replay + "': " + std::to_string(replay->frames.size()) +
                           " frames from scene " + std::to_string(replay->scene) + ", seed " + std::to_string(seed));

@@ -390,6 +390,31 @@ TEST_F(GameOverTest, LeavingWithoutAClaimPaysThePlainRewardOnceAndSavesIt) {
     }
 }
 
+// The window's close, Ctrl+Q, a signal and the end of a run all quit through the engine's quit
+// hooks: the open panel pays as its menu button would, once.
+TEST_F(GameOverTest, QuittingTheProgramWithThePanelOpenPaysThePlainRewardOnceAndSavesIt) {
+    GameOverController& over = EndMatch(40, 1);
+    const int before = InventoryController::m_ObsCoins;
+    Logic()->m_IsDouble = true;
+    over.GetDoubleRewrad();  // watched but not claimed: the tripled amount needs the claim
+    engine.SendApplicationQuit();
+    EXPECT_EQ(InventoryController::m_ObsCoins, before + 40);
+    over.Restart(0);
+    Frames(2);
+    EXPECT_EQ(InventoryController::m_ObsCoins, before + 40) << "paid once";
+    Relaunch();
+    InventoryController::Load();
+    EXPECT_EQ(InventoryController::m_ObsCoins, before + 40) << "saved";
+}
+
+TEST_F(GameOverTest, QuittingDuringTheMatchPaysNothing) {
+    StartMatch(GameType::Tournament);
+    Logic()->Score = 12;
+    const int before = InventoryController::m_ObsCoins;
+    engine.SendApplicationQuit();
+    EXPECT_EQ(InventoryController::m_ObsCoins, before) << "no panel, no reward: as Escape during play";
+}
+
 TEST_F(GameOverTest, RestartZeroGoesToTheMenuAnyOtherNumberToTheStadiumInUse) {
     for (int scene : {0, 1, 7}) {
         SCOPED_TRACE(scene);
