@@ -22,6 +22,11 @@ public:
     // reward button with an AttentionPulse) are what the code reaches for.
     engine::Handle<engine::GameObject> m_RewardPanel;
     engine::Handle<engine::GameObject> m_RevivePanel;
+    // The best score of a scoring game type (hidden for the others), as it stood before this
+    // match; the caption reads "NEW BEST!" when the match beat it.
+    engine::Handle<engine::GameObject> m_BestRow;
+    engine::Handle<engine::Text> m_TxtBestCaption;
+    engine::Handle<engine::Text> m_TxtBest;
     std::int32_t m_RandomValue = 3;
     // The reward of this scene's match end has been paid, by the claim or on leaving.
     bool m_IsRewardPaid = false;
@@ -35,6 +40,10 @@ public:
     void OnApplicationQuit() override { PayUnclaimedReward(); }
 
     void ShowMenu();
+    // Fills the best-score row; called before the match's score is submitted.
+    void ShowBest();
+    // The match beat the stored best score of its game type (set by ShowMenu).
+    bool m_IsNewBest = false;
     void UpdateCoins();
     void ClaimReward();
     void DoubleRewardClicked();
