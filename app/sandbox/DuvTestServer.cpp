@@ -61,6 +61,12 @@ DuvTestServer::DuvTestServer(const std::filesystem::path& cert, const std::files
     s.server.Post(".*", [this, record](const httplib::Request& req, httplib::Response& res) {
         const SeenRequest r = record(req);
         Impl& i = *impl_;
+        // A redirect to the validation endpoint of a participation, for the client to not follow.
+        if (req.path == "/redirect") {
+            res.status = 302;
+            res.set_header("Location", Address("/api/v1/Participations/redirected/Validations"));
+            return;
+        }
         if (req.path.rfind("/api/v1/Participations/", 0) != 0 || req.target.size() < 12 ||
             req.target.substr(req.target.size() - 12) != "/Validations") {
             res.status = 404;
