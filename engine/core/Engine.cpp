@@ -236,11 +236,13 @@ void Engine::RunPhase(FramePhase phase) {
             ForEachComponent([](Component& c) { Guarded(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); });
             return;
         case FramePhase::Render:
+            for (auto* s : systems_) s->BeginDrawnPoses();
             for (auto* s : systems_) s->BeginRender();
             ForEachComponent([](Component& c) { Guarded(c, "OnGUI", [&] { c.OnGUI(); }); });
             // Render passes nest: the last system to begin is the first to end, so a UI drawn
             // on top of the scene is drawn before the window's pass that opened it flushes it.
             for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->EndRender();
+            for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->EndDrawnPoses();
             return;
         case FramePhase::EndOfFrame:
             ResumeRoutines(true);
@@ -287,6 +289,12 @@ void Engine::ForEachComponent(Fn&& fn) {
         if (!c || !c->started_ || !c->enabled_ || c->destroyPending_ || !c->owner_->activeInHierarchy_) continue;
         fn(*c);
     }
+}
+
+float Engine::FixedStepFraction() const {
+    const double step = clock_.fixedDeltaTime;
+    if (!(step > 0.0)) return 0.0f;
+    return static_cast<float>(std::clamp(fixedAccumulator_ / step, 0.0, 0.999999));
 }
 
 void Engine::FixedSteps() {

@@ -63,6 +63,10 @@ public:
     // the reverse order, so passes nest.
     virtual void BeginRender() {}
     virtual void EndRender() {}
+    // Around every render pass and GUI hook of the frame: what is drawn may stand elsewhere than
+    // where the simulation left it (a body between its last two steps), and is put back after.
+    virtual void BeginDrawnPoses() {}
+    virtual void EndDrawnPoses() {}
     virtual void EndFrame() {}
     // The active scene is about to be replaced; its objects are still alive.
     virtual void SceneUnloading(Scene& scene) { (void)scene; }
@@ -184,6 +188,9 @@ public:
     // One frame of every phase.
     void Frame(float unscaledDelta);
     void RunFrames(int frames, float delta);
+    // How far the frame's time has run past the last physics step, in steps: 0 up to (not
+    // including) 1. A body is drawn this far between its last two steps' poses.
+    float FixedStepFraction() const;
     // The phase being run, for checks of the frame order; Input outside a frame.
     FramePhase CurrentPhase() const { return phase_; }
     // Runs frames until the condition holds (checked after each frame); false if it never did.

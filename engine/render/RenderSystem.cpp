@@ -779,9 +779,13 @@ void RenderSystem::EffectsPass(FrameView& v) {
         const bool additive = mat && mat->blend == BlendMode::Additive;
         glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         const Color tint = mat ? mat->color : Color::White();
+        // The newest point follows the object as it is drawn (a ball between two physics
+        // steps), not where the last update found it, so the trail ends at the ball.
+        const Vector3 head = tr->GetTransform().Position();
+        const auto at = [&](std::size_t i) { return tr->emitting && i + 1 == pts.size() ? head : pts[i].position; };
         auto edge = [&](std::size_t i, Vector3& a, Vector3& b, Color& c, float& u) {
-            const Vector3 p = pts[i].position;
-            const Vector3 along = (i + 1 < pts.size() ? pts[i + 1].position - p : p - pts[i - 1].position).Normalized();
+            const Vector3 p = at(i);
+            const Vector3 along = (i + 1 < pts.size() ? at(i + 1) - p : p - at(i - 1)).Normalized();
             Vector3 side = Vector3::Cross(along, (camPos - p).Normalized()).Normalized();
             const float age = tr->time > 0 ? Mathf::Clamp01(static_cast<float>(now - pts[i].birth) / tr->time) : 1.0f;
             const float w = Mathf::LerpUnclamped(tr->startWidth, tr->endWidth, age) * 0.5f;
