@@ -22,6 +22,9 @@ bool InitVideo() {
         Log::Warning(std::string("Window: no display (") + SDL_GetError() + ")");
         return false;
     }
+    // The window system's own messages carry the moment each input happened (SDL's stamp is
+    // the moment it was taken from the queue); the input stage reads them.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return true;
 }
 
