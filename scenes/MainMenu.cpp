@@ -142,14 +142,15 @@ void BuildMainMenu(Scene&) {
     static const SpriteRef lawn = ImagePaint::MakeSprite(art::Lawn());
     static const SpriteRef boards = ImagePaint::MakeSprite(art::Boards(1024, 64));
     Paint(sky, crowd, Color(0.55f, 0.6f, 0.7f, 1.0f), false);
-    // The lower half is pitch, opaque, its far edge behind the first button with the boards
-    // along it: nothing of the crowd shows under the buttons.
+    // The lower half is pitch, opaque, its far edge above the first button with the boards
+    // along it, in the gap under the subtitle: nothing of the crowd shows under the buttons,
+    // and no board sticks out beside one.
     GameObject& pitch = GameObject::Create("Pitch", &canvas.GetTransform());
-    RectTransform::Of(pitch).SetAnchors({0, 0}, {1, 0.5f}).SetSize({0, 10}).SetPosition({0, 5});
+    RectTransform::Of(pitch).SetAnchors({0, 0}, {1, 0.5f}).SetSize({0, 90}).SetPosition({0, 45});
     Paint(pitch, lawn, Color::White(), false);
     // Three lengths of boards, so a screen wider than the reference still sees no end.
     for (float x : {-640.0f, 0.0f, 640.0f})
-        Paint(Element("Boards", canvas, {0.5f, 0.5f}, {640, 44}, {x, 32}), boards, Color(0.85f, 0.85f, 0.85f, 1.0f), false);
+        Paint(Element("Boards", canvas, {0.5f, 0.5f}, {640, 34}, {x, 90}), boards, Color(0.85f, 0.85f, 0.85f, 1.0f), false);
 
     // The main panel: title and the game types.
     GameObject& main = Fill("Menu", canvas);
