@@ -33,6 +33,7 @@
 #include "game/ui/ShotResultBanner.h"
 #include "game/ui/SwipeHint.h"
 #include "game/ui/TutorialFinger.h"
+#include "game/ui/TutorialSteps.h"
 #include "scenes/Actors.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/StadiumDressing.h"
@@ -631,6 +632,18 @@ void BuildShotFeedback(GameObject& canvasObject) {
     Image(hand, Color::White(), false).sprite = art.hand;
     finger.m_Hand = &hand;
     shown.SetActive(false);
+
+    // The tutorial's line and step count, in a pill under the top row.
+    GameObject& stepsLayer = PassThroughLayer("TutorialSteps", root);
+    TutorialSteps& steps = stepsLayer.AddComponent<TutorialSteps>();
+    GameObject& stepPill = UiElement("Steps", stepsLayer, {0.5f, 1}, {0.5f, 1}, {500, 100}, {0, -175});
+    Image(stepPill, Color(0, 0, 0, 0.45f), false).sprite = kit::Panel();
+    steps.m_Panel = &stepPill;
+    steps.m_Step = &LineOfText(UiElement("Step", stepPill, {0, 0.58f}, {1, 1}, {0, 0}), "Text", TutorialSteps::Count(0),
+                               24, true, Color::Hex(0xFFD23F));
+    steps.m_Line = &LineOfText(UiElement("Line", stepPill, {0, 0.04f}, {1, 0.62f}, {0, 0}), "Text", TutorialSteps::Line(0),
+                               32, true, Color::White());
+    stepPill.SetActive(false);
 }
 
 void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
