@@ -444,6 +444,9 @@ int main(int argc, char** argv) {
         window->AddEventListener(&engine::Input::HandleSdlEvent);
         renderer = &engine.Make<engine::RenderSystem>(std::move(window));
         engine.AddSystem(renderer);
+        // The first scene takes a moment to build: the window shows the loading screen meanwhile.
+        renderer->ShowPlainScreen(engine::Color::Hex(scenes::kLoadingColour), scenes::kLoadingLine,
+                                  scenes::kLoadingTextSize);
     }
     engine::InputSystem& input = engine.Make<engine::InputSystem>(engine);
     engine::UiSystem& ui = engine.Make<engine::UiSystem>(engine);

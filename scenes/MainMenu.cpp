@@ -16,6 +16,7 @@
 #include "scenes/AdsSetup.h"
 #include "scenes/DailyGiftPanel.h"
 #include "scenes/GameServicesScreens.h"
+#include "scenes/Scenes.h"
 #include "scenes/ShopPanel.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/UiKit.h"
@@ -232,8 +233,8 @@ void BuildMainMenu(Scene&) {
                     [] { UrlOpener::Current().Open(game::Global::GetUpdateLink()); });
 
     GameObject& loading = Fill("Loading", canvas);
-    Paint(loading, nullptr, Color::Hex(0x0B1A2E), true);
-    Caption(loading, "LOADING...", 44);
+    Paint(loading, nullptr, Color::Hex(kLoadingColour), true);
+    Caption(loading, kLoadingLine, kLoadingTextSize);
     loading.SetActive(false);
     menu.m_LoadingMenu = &loading;
 }

@@ -813,6 +813,23 @@ void RenderSystem::EffectsPass(FrameView& v) {
 
 void RenderSystem::EndRender() { impl_->painter->Flush(); }
 
+void RenderSystem::ShowPlainScreen(const Color& background, std::string_view line, float referenceSize) {
+    Impl& r = *impl_;
+    const int w = window_.Width(), h = window_.Height();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const float scale = std::min(static_cast<float>(w) / 640.0f, static_cast<float>(h) / 960.0f);
+    r.painter->borderScale = scale;
+    r.painter->Begin(w, h);
+    r.painter->DrawText(Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}, line, referenceSize * scale,
+                        Color::White(), TextAnchor::MiddleCenter, true);
+    r.painter->Flush();
+    window_.Swap();
+}
+
 RgbImage RenderSystem::ReadFrame() {
     impl_->painter->Flush();
     RgbImage img;
