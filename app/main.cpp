@@ -19,12 +19,14 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Core.h"
+#include "engine/core/FileWriter.h"
 #include "engine/core/GameData.h"
 #include "engine/core/TextFile.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/WindowPlace.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/AppLinkOpener.h"
 #include "engine/services/Attribution.h"
@@ -43,6 +45,7 @@
 #include "game/util/BuildSettings.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
+#include "scenes/art/ArtKit.h"
 
 namespace {
 
@@ -68,6 +71,8 @@ struct Options {
     std::string sendNotification;
     std::string openedFromNotification;
     bool fps = false;
+    bool fullscreen = false;
+    bool windowed = false;
 };
 
 // A game type by name or number.
@@ -140,6 +145,25 @@ std::optional<std::string> TakeDeepLink(int& argc, char** argv) {
     return link;
 }
 
+// A launch that only opens the game, as the menu entry does: nothing asks it for a run of its
+// own (frames, a screenshot, a script, the bot, a recording), so the game already open serves.
+bool PlainLaunch(const CLI::App& app) {
+    for (const char* flag : {"--frames", "--screenshot", "--input", "--report", "--autoplay", "--shots", "--record",
+                             "--replay", "--scene", "--game-type"})
+        if (app.count(flag) > 0) return false;
+    return true;
+}
+
+// A game holds the hand-off socket but did not take what this launch brought: said, and the
+// launch ends rather than staying open beside it.
+int HandOffFailed(const std::filesystem::path& socket, const char* what) {
+    std::fprintf(stderr,
+                 "curlshot: a running Curlshot listens at %s but did not take %s within %lld seconds; "
+                 "nothing was handed over. Try again, or close that game first.\n",
+                 socket.c_str(), what, static_cast<long long>(engine::DeepLinkHandoff::kSendDeadline.count() / 1000));
+    return 4;
+}
+
 // A notification slot given on the command line; none (and a log line) for anything else.
 std::optional<int> ParseSlot(const char* flag, const std::string& text) {
     long long id = -1;
@@ -170,6 +194,7 @@ int SendScheduledNotification(int slot) {
     options.slotCount = static_cast<int>(game::ELocalNotification::Count);
     options.takeOverTimers = false;
     options.desktopIcon = options.desktopEntry = "curlshot";
+    options.appName = "Curlshot";
     engine::DesktopNotificationService service(options);
     if (service.SendScheduledNow(slot, kNotificationWaitSeconds)) {
         std::vector<std::string> launch = OwnCommand();
@@ -181,6 +206,47 @@ int SendScheduledNotification(int slot) {
         return 1;
     }
     return 0;
+}
+
+// Where the window opens: at the size asked for (--size), centred; else where it was left last
+// time, if a display still shows that place; else a portrait window fitted to the usable area
+// of the display it was on (or the first).
+engine::WindowSettings PlaceWindow(bool sizeGiven, int width, int height) {
+    engine::WindowSettings ws;
+    ws.width = width;
+    ws.height = height;
+    const std::vector<engine::ScreenArea> displays = engine::Window::UsableDisplays();
+    const std::optional<engine::WindowPlace> kept = engine::window_place::Load();
+    std::optional<engine::WindowPlace> fitted;
+    if (kept) {
+        ws.fullscreen = kept->fullscreen;
+        fitted = engine::window_place::Fit(*kept, displays);
+        if (!fitted)
+            engine::Log::Info("Window: the last place (" + std::to_string(kept->x) + ", " + std::to_string(kept->y) +
+                              ") lies on no display now; the window opens at its default place");
+    }
+    if (sizeGiven) {
+        if (fitted) ws.display = fitted->display;
+        return ws;
+    }
+    if (fitted) {
+        ws.x = fitted->x;
+        ws.y = fitted->y;
+        ws.width = fitted->width;
+        ws.height = fitted->height;
+        ws.display = fitted->display;
+        return ws;
+    }
+    const int display = kept && kept->display < static_cast<int>(displays.size()) ? kept->display : 0;
+    if (display < static_cast<int>(displays.size()) && displays[display].width > 0 && displays[display].height > 0) {
+        const engine::WindowPlace p = engine::window_place::Default(displays[display], display);
+        ws.x = p.x;
+        ws.y = p.y;
+        ws.width = p.width;
+        ws.height = p.height;
+        ws.display = display;
+    }
+    return ws;
 }
 
 }  // namespace
@@ -225,10 +291,17 @@ int main(int argc, char** argv) {
     app.add_option("--opened-from-notification", opt.openedFromNotification,
                    "The game was opened from notification N (the desktop passes this on a click)");
     app.add_flag("--fps", opt.fps, "Show the frame time and frame rate in the top-left corner");
+    app.add_flag("--fullscreen", opt.fullscreen, "Open in the desktop's fullscreen (F11 or Alt+Enter switches)");
+    app.add_flag("--windowed", opt.windowed, "Open in a window, whatever the last run ended in");
     CLI11_PARSE(app, argc, argv);
     // The range check lets NaN through (every comparison with it is false).
     if (!std::isfinite(opt.frameTime) || opt.frameTime <= 0.0f) {
         std::fprintf(stderr, "curlshot: --frame-time must be a number of seconds from 0.0001 to 1\n");
+        return 2;
+    }
+
+    if (opt.fullscreen && opt.windowed) {
+        std::fprintf(stderr, "curlshot: --fullscreen and --windowed cannot both be given\n");
         return 2;
     }
 
@@ -290,16 +363,42 @@ int main(int argc, char** argv) {
     // it would find the data folder in use by that game.
     const std::filesystem::path handoffSocket =
         opt.headless || replay ? std::filesystem::path{} : engine::DeepLinkHandoff::DefaultSocketPath();
-    if (deepLink && !handoffSocket.empty() && engine::DeepLinkHandoff::SendToRunningGame(handoffSocket, *deepLink)) {
-        engine::Log::Info("The deep link was handed to the game already running");
-        return 0;
+    if (deepLink && !handoffSocket.empty()) {
+        switch (engine::DeepLinkHandoff::SendToRunningGame(handoffSocket, *deepLink)) {
+            case engine::HandOff::Taken:
+                engine::Log::Info("The deep link was handed to the game already running");
+                return 0;
+            case engine::HandOff::NoAnswer:
+            case engine::HandOff::Refused:
+                return HandOffFailed(handoffSocket, "the deep link");
+            case engine::HandOff::NoGame:
+            case engine::HandOff::OtherGame:
+                break;  // this launch plays it
+        }
     }
     // Two copies on one folder would overwrite each other's profile: the second one stops here.
     if (std::string holder; engine::DataFolder::Claim(&holder) == engine::FolderClaim::InUse) {
+        // One game at a time: launched again from the menu, the game already open on this
+        // folder comes to the front instead.
+        if (!handoffSocket.empty() && PlainLaunch(app)) {
+            switch (engine::DeepLinkHandoff::AskToComeForward(handoffSocket, engine::DataFolder::Path())) {
+                case engine::HandOff::Taken:
+                    engine::Log::Info("The game already running on this data folder came forward");
+                    return 0;
+                case engine::HandOff::NoAnswer:
+                case engine::HandOff::Refused:
+                    return HandOffFailed(handoffSocket, "the request to come forward");
+                case engine::HandOff::NoGame:
+                case engine::HandOff::OtherGame:
+                    break;  // the copy holding the folder has no window that listens
+            }
+        }
         const std::string who = "Another copy of Curlshot" + (holder.empty() ? "" : " (process " + holder + ")");
         const std::string where = "the data folder " + engine::DataFolder::Path().string() + ".";
         const std::string what = "Close it first, or give this one a folder of its own with --data-dir.";
         std::fprintf(stderr, "curlshot: %s is using %s %s\n", who.c_str(), where.c_str(), what.c_str());
+        if (deepLink)
+            std::fprintf(stderr, "curlshot: the link was not handed over: no game window takes links here\n");
         // The message box does not wrap its lines.
         if (!opt.headless)
             engine::Window::ShowMessage("Curlshot is already running", who + " is using\n" + where + "\n\n" +
@@ -381,8 +480,14 @@ int main(int argc, char** argv) {
     if (!opt.caFile.empty()) engine.Make<engine::CurlHttpClient>(engine).trustedCaFile = opt.caFile;
     // Made after the engine, so it stops listening before the engine goes.
     engine::DeepLinkHandoff handoff;
-    if (!handoffSocket.empty())
-        handoff.Listen(engine, handoffSocket, [](const std::string& url) { engine::DesktopAttributionService::Deliver(url); });
+    if (!handoffSocket.empty()) {
+        // The window comes to the front for a link too: the player clicked it to play. Asked
+        // through the window's queue, so a minimised game, asleep in it, wakes up for it.
+        handoff.SetWake(&engine::Window::RequestRaise);
+        handoff.Listen(
+            engine, handoffSocket, [](const std::string& url) { engine::DesktopAttributionService::Deliver(url); },
+            [] { engine::Log::Info("A later launch asked the game to come forward"); }, engine::DataFolder::Path());
+    }
     if (deepLink) engine::DesktopAttributionService::Deliver(*deepLink);
     std::int32_t seed = 0;
     if (replay)
@@ -423,6 +528,7 @@ int main(int argc, char** argv) {
         notes.slotCount = static_cast<int>(game::ELocalNotification::Count);
         // The desktop entry and icon an installation ships (dist/).
         notes.desktopIcon = notes.desktopEntry = "curlshot";
+        notes.appName = "Curlshot";
         auto service = std::make_shared<engine::DesktopNotificationService>(notes);
         if (app.count("--opened-from-notification") > 0)
             if (const std::optional<int> slot = ParseSlot("--opened-from-notification", opt.openedFromNotification))
@@ -430,24 +536,32 @@ int main(int argc, char** argv) {
         engine::NotificationService::SetCurrent(service);
     }
 
-    engine::Screen::SetSize(width, height);
     engine::RenderSystem* renderer = nullptr;
     if (!opt.headless) {
-        engine::WindowSettings ws;
-        ws.width = width;
-        ws.height = height;
+        engine::WindowSettings ws = PlaceWindow(app.count("--size") > 0, width, height);
+        if (opt.fullscreen) ws.fullscreen = true;
+        if (opt.windowed) ws.fullscreen = false;
+        ws.icon = scenes::art::AppIcon(128);
         std::unique_ptr<engine::Window> window = engine::Window::Open(ws);
         if (!window) {
             std::fprintf(stderr, "curlshot: no window could be opened; run with --headless where there is no display\n");
             return 1;
         }
+        // The screen is the window's drawable area, which the display's density may make
+        // larger than the window.
+        width = window->Width();
+        height = window->Height();
         window->AddEventListener(&engine::Input::HandleSdlEvent);
+        window->AddEventListener([w = window.get()](const SDL_Event& e) {
+            if (engine::Window::IsRaiseRequest(e)) w->Raise();
+        });
         renderer = &engine.Make<engine::RenderSystem>(std::move(window));
         engine.AddSystem(renderer);
         // The first scene takes a moment to build: the window shows the loading screen meanwhile.
         renderer->ShowPlainScreen(engine::Color::Hex(scenes::kLoadingColour), scenes::kLoadingLine,
                                   scenes::kLoadingTextSize);
     }
+    engine::Screen::SetSize(width, height);
     engine::InputSystem& input = engine.Make<engine::InputSystem>(engine);
     engine::UiSystem& ui = engine.Make<engine::UiSystem>(engine);
     if (renderer) engine::Canvas::SetPainter(&renderer->Painter());
@@ -505,6 +619,8 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
+    // Where the window is now is where it opens next time.
+    if (renderer) engine::window_place::Save(renderer->GetWindow().Place());
     engine.SendApplicationQuit();
     // After the quit hooks, which set the reminders.
     engine::NotificationService::Current().HandOff();
@@ -516,10 +632,12 @@ int main(int argc, char** argv) {
     engine::Log::Info("Ran " + std::to_string(engine.GetClock().frameCount) + " frames in scene '" +
                       engine.ActiveScene()->Name() + "'");
     if (runner && !opt.report.empty()) {
-        std::ofstream out(opt.report, std::ios::binary | std::ios::trunc);
-        out << runner->Report().dump(2) << '\n';
-        if (!out) {
-            std::fprintf(stderr, "curlshot: cannot write the report '%s'\n", opt.report.c_str());
+        // Log lines and names may hold bytes that are not UTF-8 (a link, a folder's name): they
+        // are written replaced rather than ending the run.
+        const std::string text =
+            runner->Report().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+        if (std::string error; !engine::WriteWholeFile(opt.report, text, error)) {
+            std::fprintf(stderr, "curlshot: the report is not written: %s\n", error.c_str());
             status = 1;
         }
     }

@@ -14,6 +14,7 @@
 #include "game/services/CoinsMenuController.h"
 #include "game/services/DUV_DeepLinkManager.h"
 #include "game/ui/CloseOnBack.h"
+#include "game/ui/ConfirmCard.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
@@ -116,7 +117,17 @@ Routine MenuController::StartMenu() {
 }
 
 void MenuController::OnUpdate() {
-    if (Input::GetKeyDown(Key::Escape) && !CloseOnBack::TakesBack()) Application::Quit();
+    if (Input::GetKeyDown(Key::Escape) && !CloseOnBack::TakesBack()) AskToQuit();
+}
+
+// A desktop program does not vanish on a stray Escape: it asks first.
+void MenuController::AskToQuit() {
+    if (!m_QuitCard.Get()) {
+        Application::Quit();
+        return;
+    }
+    CloseOnBack::TookBack();
+    ConfirmCard::Open(m_QuitCard);
 }
 
 // --- buttons ---------------------------------------------------------------------------------
@@ -289,7 +300,8 @@ Routine MenuController::StartLevel() {
 bool MenuController::OtherPanelOpen() const {
     const auto shown = [](const GameObject* o) { return o && o->ActiveInHierarchy(); };
     if (Overlay::ModalOpen()) return true;
-    for (const Handle<GameObject>* panel : {&m_LoadingMenu, &m_ForceUpdate, &m_PanelVideoLoading, &m_PanelVideoFailed})
+    for (const Handle<GameObject>* panel :
+         {&m_LoadingMenu, &m_ForceUpdate, &m_PanelVideoLoading, &m_PanelVideoFailed, &m_QuitCard})
         if (shown(panel->Get())) return true;
     if (const DailyQuests* daily = DailyQuests::m_Instance.Get())
         if (shown(daily->m_ClaimMenu.Get()) || shown(daily->m_GiftsPanel.Get())) return true;
