@@ -444,6 +444,23 @@ TEST_F(Windowed, EventsReachListenersAndClosingTheWindowQuits) {
     EXPECT_EQ(seen.size(), before);
 }
 
+// Ctrl+Q is a desktop program's quit: the same way out as the window's close; Q alone is a key.
+TEST_F(Windowed, CtrlQQuitsAsTheWindowsCloseDoesAndQAloneDoesNot) {
+    Frames(1);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(window->Handle());
+    key.key.keysym.sym = SDLK_q;
+    key.key.keysym.mod = KMOD_NONE;
+    SDL_PushEvent(&key);
+    Frames(1);
+    EXPECT_FALSE(engine.QuitRequested());
+    key.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&key);
+    Frames(1);
+    EXPECT_TRUE(engine.QuitRequested());
+}
+
 TEST_F(Windowed, AMalformedTextureDrawsWhiteWithOneLogLine) {
     BuildTestScene();
     auto bad = std::make_shared<Image>("Broken", 4, 4);
