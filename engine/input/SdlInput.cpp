@@ -47,6 +47,14 @@ int ButtonIndex(Uint8 sdlButton) {
 
 }  // namespace
 
+double InputSystem::SdlEventTime(const SDL_Event& ev) const {
+    // SDL stamps each event in milliseconds of its own clock; the engine's real time runs on
+    // its own frame clock, so the stamp is taken as an age before now. The input stage keeps
+    // the result inside the frame.
+    const Uint32 age = SDL_GetTicks() - ev.common.timestamp;
+    return engine_->GetClock().realtime - (age < 1000u ? age / 1000.0 : 0.0);
+}
+
 double ServerEventClock::Unwrapped(std::uint32_t serverMs) const {
     // Within half the range of the last one seen: before or after a wrap.
     double v = static_cast<double>(wraps_) + static_cast<double>(serverMs);
@@ -73,12 +81,9 @@ void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
         serverStamped_ = ServerStampOf(ev, serverStamp_);
         return;
     }
-    // SDL's own stamp, in milliseconds of its clock, taken as an age before now: the moment
-    // the event was taken from the window system's queue. The window system's own stamp, from
-    // its message just before, replaces it at the input stage. Either way the input stage
-    // keeps the result inside the frame.
-    const Uint32 age = SDL_GetTicks() - ev.common.timestamp;
-    const double when = engine_->GetClock().realtime - (age < 1000u ? age / 1000.0 : 0.0);
+    // SDL's own stamp: the moment the event was taken from the window system's queue. The
+    // window system's own stamp, from its message just before, replaces it at the input stage.
+    const double when = SdlEventTime(ev);
     const std::size_t queuedBefore = pending_.size();
     struct StampQueued {
         InputSystem& self;
