@@ -12,7 +12,7 @@
 #include "game/profile/InventoryController.h"
 #include "game/rewards/GameServicesController.h"
 #include "game/rewards/GameOverController.h"
-#include "game/services/GameOverControllerDUV.h"
+#include "game/rewards/GameOverControllerDUV.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/ConfirmCard.h"
 #include "game/ui/GameplayMenuController.h"

@@ -25,6 +25,8 @@ void SetText(const Handle<Text>& text, std::int32_t value) {
 }
 
 using matchend::MatchScore;
+using matchend::PayCoins;
+using matchend::PayUnclaimed;
 
 }  // namespace
 
@@ -89,10 +91,8 @@ void GameOverController::ClaimReward() {
     // Tripled only for a video that earned its reward: the flag alone is set before the video
     // plays, so a claim pressed while it ends would otherwise pay for nothing.
     if (logic && logic->m_IsDouble && m_IsDoubleGranted) logic->Score *= 3;
-    if (!InventoryController::m_IsInventoryLoaded) InventoryController::Load();
     const std::int32_t score = MatchScore();
-    InventoryController::m_ObsCoins += score;
-    InventoryController::Save();
+    PayCoins(score);
     SetText(m_TxtCoins, score);
     SetText(m_TxtAllCoins, InventoryController::m_ObsCoins);
     if (GameObject* panel = m_RewardPanel.Get()) panel->SetActive(false);
@@ -141,15 +141,7 @@ void GameOverController::Restart(int _Scene) {
         SceneManager::LoadScene(EquippedStadiumScene());
 }
 
-void GameOverController::PayUnclaimedReward() {
-    GameObject* menu = gameOverMenu.Get();
-    if (m_IsRewardPaid || !menu || !menu->ActiveInHierarchy()) return;
-    m_IsRewardPaid = true;
-    // The plain score: the tripled reward is paid only by a claim.
-    if (!InventoryController::m_IsInventoryLoaded) InventoryController::Load();
-    InventoryController::m_ObsCoins += MatchScore();
-    InventoryController::Save();
-}
+void GameOverController::PayUnclaimedReward() { PayUnclaimed(m_IsRewardPaid, gameOverMenu); }
 
 void GameOverController::Share() {
     PlayButtonClick();

@@ -1,4 +1,4 @@
-#include "game/services/GameOverControllerDUV.h"
+#include "game/rewards/GameOverControllerDUV.h"
 
 #include <string>
 
@@ -21,6 +21,8 @@ using namespace engine;
 namespace {
 
 using matchend::MatchScore;
+using matchend::PayCoins;
+using matchend::PayUnclaimed;
 
 void SetAmount(GameObject* amount, std::int32_t value) {
     if (Text* t = amount ? amount->GetComponent<Text>() : nullptr) t->text = std::to_string(value);
@@ -111,10 +113,8 @@ void GameOverControllerDUV::SubmitScore() {
     GameLogic* logic = GameLogic::instance.Get();
     // Doubled only for a video watched to its reward, not for one merely asked for.
     if (logic && logic->m_IsDouble && m_IsDoubleGranted) logic->Score *= 2;
-    if (!InventoryController::m_IsInventoryLoaded) InventoryController::Load();
     const std::int32_t score = MatchScore();
-    InventoryController::m_ObsCoins += score;
-    InventoryController::Save();
+    PayCoins(score);
     if (Text* all = m_TxtAllCoins.Get()) all->text = std::to_string(InventoryController::m_ObsCoins);
     if (logic) logic->m_IsDouble = false;
     if (SoundController* sound = SoundController::instance.Get())
@@ -125,14 +125,7 @@ void GameOverControllerDUV::SubmitScore() {
         Log::Error("GameOverControllerDUV: no match controller in this scene; the result cannot be reported");
 }
 
-void GameOverControllerDUV::PayUnclaimedReward() {
-    GameObject* menu = gameOverMenu.Get();
-    if (m_Submitted || !menu || !menu->ActiveInHierarchy()) return;
-    m_Submitted = true;
-    if (!InventoryController::m_IsInventoryLoaded) InventoryController::Load();
-    InventoryController::m_ObsCoins += MatchScore();
-    InventoryController::Save();
-}
+void GameOverControllerDUV::PayUnclaimedReward() { PayUnclaimed(m_Submitted, gameOverMenu); }
 
 void GameOverControllerDUV::Restart(int _Scene) {
     PlayButtonClick();
