@@ -101,8 +101,38 @@ void GameLogic::OnStart() {
     currentTime = timeForTimeAttackMode;
     m_LevelRandom.Seed(LevelSeed());
     Global::Init();
+    ApplyGameType();
     if (SoundController* sound = SoundController::instance.Get()) sound->PlayGameSound();
     Global::m_IsPaused = false;
+}
+
+// The second half of a match's start after Global::Init: the game type reaches the match and
+// the HUD shows what that type counts.
+void GameLogic::ApplyGameType() {
+    GameLogic* logic = GameLogic::instance.Get();
+    FAIL_IF(!logic, Error, "Global.Init: no match controller in the loaded scene");
+    logic->gameType = Global::m_GameType;
+    GameplayMenuController* hud = GameplayMenuController::instance.Get();
+    if (!hud) return;
+    switch (Global::m_GameType) {
+        case GameType::Tutorial:
+            hud->HideScore();
+            hud->HidePause();
+            hud->HideCounters();
+            break;
+        case GameType::Practice:
+            hud->HideScore();
+            hud->HideCounters();
+            break;
+        case GameType::Tournament: hud->ShowBallCounter(); break;
+        case GameType::TimeAttack: hud->ShowTimeCounter(); break;
+    }
+}
+
+void GameLogic::OnDestroy() {
+    if (!Global::m_IsDUVTournament) return;
+    Global::m_IsDUVTournament = false;
+    Log::Info("DUV: the platform match was left without its submission; its tournament is over");
 }
 
 void GameLogic::OnUpdate() {
@@ -205,6 +235,7 @@ void GameLogic::ReStart() {
         if (GameObject* child = CameraChild()) child->GetTransform().SetPosition(cameraStartPos);
     }
     Global::Init();
+    ApplyGameType();
     if (SoundController* sound = SoundController::instance.Get()) sound->PlayGameSound();
     Global::m_IsPaused = false;
     if (GameOverController* panel = GameOverController::instance.Get()) SetShown(panel->gameOverMenu, false);

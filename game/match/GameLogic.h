@@ -97,6 +97,8 @@ public:
     void SubmitScore();
     // Reports the platform match's score and duration and goes back to the menu.
     void EndDUVTournament(std::int32_t withScore);
+    // The match's own part of a start, after Global::Init: its game type and the HUD for it.
+    void ApplyGameType();
     void LoadMenu(float delay);
     void RestartLevel(float delay);
     // The seed of this match's level generator (Global's match seeds); counts an ordinary match.

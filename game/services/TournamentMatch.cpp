@@ -30,10 +30,4 @@ void GameLogic::EndDUVTournament(std::int32_t withScore) {
     SceneManager::LoadScene(0);
 }
 
-void GameLogic::OnDestroy() {
-    if (!Global::m_IsDUVTournament) return;
-    Global::m_IsDUVTournament = false;
-    Log::Info("DUV: the platform match was left without its submission; its tournament is over");
-}
-
 }  // namespace game
