@@ -356,10 +356,7 @@ void Engine::Post(Component& owner, std::function<void()> fn) {
 }
 
 void Engine::Post(std::shared_ptr<LifeToken> owner, std::function<void()> fn) {
-    if (!fn) {
-        Log::Error("An empty callback was posted to the main loop; ignored");
-        return;
-    }
+    FAIL_IF(!fn, Error, "An empty callback was posted to the main loop; ignored");
     std::lock_guard lock(postedMutex_);
     posted_.push_back({std::move(fn), std::move(owner), nullptr});
 }
@@ -507,23 +504,15 @@ void Engine::Schedule(Component& c, std::string_view operation, float delay, flo
     const OperationTable& table = c.Operations();
     const std::string* key = table.Key(operation);
     const Operation* op = key ? table.Find(operation) : nullptr;
-    if (!op) {
-        Log::Error(c.TypeName() + " on '" + c.Name() + "' has no operation named '" + std::string(operation) +
-                   "' to schedule");
-        return;
-    }
-    if (op->kind != OpKind::Plain) {
-        Log::Error(c.TypeName() + "." + std::string(operation) + " takes an argument or is a routine; it cannot be scheduled");
-        return;
-    }
-    if (!std::isfinite(delay) || (rate >= 0.0f && !std::isfinite(rate))) {
-        Log::Error(c.TypeName() + "." + std::string(operation) + " was scheduled with a delay that is not a number");
-        return;
-    }
-    if (rate == 0.0f) {
-        Log::Error(c.TypeName() + "." + std::string(operation) + " was scheduled to repeat every 0 seconds; refused");
-        return;
-    }
+    FAIL_IF(
+        !op, Error,
+        c.TypeName() + " on '" + c.Name() + "' has no operation named '" + std::string(operation) + "' to schedule");
+    FAIL_IF(op->kind != OpKind::Plain, Error,
+            c.TypeName() + "." + std::string(operation) + " takes an argument or is a routine; it cannot be scheduled");
+    FAIL_IF(!std::isfinite(delay) || (rate >= 0.0f && !std::isfinite(rate)), Error,
+            c.TypeName() + "." + std::string(operation) + " was scheduled with a delay that is not a number");
+    FAIL_IF(rate == 0.0f, Error,
+            c.TypeName() + "." + std::string(operation) + " was scheduled to repeat every 0 seconds; refused");
     if (c.destroyPending_) return;
     calls_.push_back(Call{&c, c.Token(), key, op, clock_.time + std::max(0.0f, delay), rate, callSeq_++, false});
 }
@@ -581,14 +570,9 @@ void Engine::RunCalls() {
 // --- routines ----------------------------------------------------------------------------------
 
 RoutineHandle Engine::Start(Component& c, Routine routine, std::string name) {
-    if (!routine.Valid()) {
-        Log::Error(c.TypeName() + " on '" + c.Name() + "' was asked to start an empty routine");
-        return {};
-    }
-    if (c.destroyPending_ || !c.owner_->activeInHierarchy_) {
-        Log::Warning(c.TypeName() + " on '" + c.Name() + "' cannot start a routine while its object is inactive");
-        return {};
-    }
+    FAIL_IF_V(!routine.Valid(), {}, Error, c.TypeName() + " on '" + c.Name() + "' was asked to start an empty routine");
+    FAIL_IF_V(c.destroyPending_ || !c.owner_->activeInHierarchy_, {}, Warning,
+              c.TypeName() + " on '" + c.Name() + "' cannot start a routine while its object is inactive");
     auto state = std::allocate_shared<RoutineState>(detail::PoolAllocator<RoutineState>());
     state->owner = &c;
     state->ownerToken = c.Token();
@@ -896,29 +880,23 @@ const std::string* Engine::SceneNameByIndex(int index) const {
 }
 
 bool Engine::LoadScene(int index) {
-    if (!SceneNameByIndex(index)) {
-        Log::Error("Scene " + std::to_string(index) + " is not in the build; the current scene stays");
-        return false;
-    }
+    FAIL_IF_V(!SceneNameByIndex(index), false, Error,
+              "Scene " + std::to_string(index) + " is not in the build; the current scene stays");
     requestedScene_ = index;
     return true;
 }
 
 bool Engine::LoadScene(std::string_view name) {
     int index = SceneIndexByName(name);
-    if (index < 0) {
-        Log::Error("Scene '" + std::string(name) + "' is not in the build; the current scene stays");
-        return false;
-    }
+    FAIL_IF_V(index < 0, false, Error,
+              "Scene '" + std::string(name) + "' is not in the build; the current scene stays");
     requestedScene_ = index;
     return true;
 }
 
 bool Engine::LoadSceneNow(int index) {
-    if (!SceneNameByIndex(index)) {
-        Log::Error("Scene " + std::to_string(index) + " is not in the build; the current scene stays");
-        return false;
-    }
+    FAIL_IF_V(!SceneNameByIndex(index), false, Error,
+              "Scene " + std::to_string(index) + " is not in the build; the current scene stays");
     SwitchScene(index);
     CompactRegistry();
     return true;

@@ -230,10 +230,8 @@ PhysicsWorld::~PhysicsWorld() {
 Vector3 PhysicsWorld::Gravity() const { return FromBt(impl_->gravity); }
 
 void PhysicsWorld::SetGravity(const Vector3& g) {
-    if (!g.IsFinite()) {
-        Log::Error("Physics: gravity " + ToString(g) + " has parts that are not finite numbers; refused");
-        return;
-    }
+    FAIL_IF(!g.IsFinite(), Error,
+            "Physics: gravity " + ToString(g) + " has parts that are not finite numbers; refused");
     impl_->gravity = ToBt(g);
     impl_->world.setGravity(impl_->gravity);
     for (Rigidbody* rb : impl_->bodies) rb->state_->propsApplied = false;
@@ -843,11 +841,11 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit) {
     hit = RaycastHit{};
-    if (!origin.IsFinite() || !direction.IsFinite() || direction.SqrMagnitude() < 1e-12f || std::isnan(maxDistance)) {
-        Log::Error("Physics.Raycast: origin " + ToString(origin) + ", direction " + ToString(direction) +
-                   " is not a ray; nothing is hit");
-        return false;
-    }
+    FAIL_IF_V(
+        !origin.IsFinite() || !direction.IsFinite() || direction.SqrMagnitude() < 1e-12f || std::isnan(maxDistance),
+        false, Error,
+        "Physics.Raycast: origin " + ToString(origin) + ", direction " + ToString(direction) +
+            " is not a ray; nothing is hit");
     if (maxDistance <= 0.0f) return false;
     Sync();
     const Vector3 dir = direction.Normalized();

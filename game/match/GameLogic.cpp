@@ -360,10 +360,7 @@ void GameLogic::UpdateTutorial() {
 
 void GameLogic::UpdatePractice() {
     if (level) return;
-    if (practiceLevels.empty()) {
-        Log::Error("GameLogic: no practice levels");
-        return;
-    }
+    FAIL_IF(practiceLevels.empty(), Error, "GameLogic: no practice levels");
     if (!bStartGame) {
         levelNum = 0;
         Invoke(ops::StartGame, 0.5f);
@@ -376,10 +373,7 @@ void GameLogic::UpdatePractice() {
 void GameLogic::UpdateTournament() {
     if (level) return;
     const int count = static_cast<int>(levels.size());
-    if (count == 0) {
-        Log::Error("GameLogic: no levels");
-        return;
-    }
+    FAIL_IF(count == 0, Error, "GameLogic: no levels");
     // Past the end of the list counts as an empty entry: back to a random earlier level.
     if (levelNum < 0 || levelNum >= count || !levels[static_cast<std::size_t>(levelNum)])
         levelNum = m_LevelRandom.Range(0, count - 1);
@@ -390,10 +384,7 @@ void GameLogic::UpdateTournament() {
 void GameLogic::UpdateTimeAttack() {
     if (!level) {
         const int count = static_cast<int>(levels.size());
-        if (count == 0) {
-            Log::Error("GameLogic: no levels");
-            return;
-        }
+        FAIL_IF(count == 0, Error, "GameLogic: no levels");
         if (!bStartGame) {
             levelNum = m_LevelRandom.Range(0, std::min(count, 4));
         } else if (count < 2) {
@@ -424,16 +415,10 @@ void GameLogic::SpawnBall() {
         GameObject::Destroy(&old->GetGameObject());
     GameObject* l = level.Get();
     Transform* spot = l ? l->GetTransform().Find("BallSpawnPoint") : nullptr;
-    if (!spot || !ball) {
-        Log::Error("GameLogic: no ball template or no 'BallSpawnPoint' in the level");
-        return;
-    }
+    FAIL_IF(!spot || !ball, Error, "GameLogic: no ball template or no 'BallSpawnPoint' in the level");
     GameObject* spawned = Instantiate(ball, spot->Position(), spot->Rotation());
     BallController* controller = spawned ? spawned->GetComponent<BallController>() : nullptr;
-    if (!controller) {
-        Log::Error("GameLogic: the ball template has no BallController");
-        return;
-    }
+    FAIL_IF(!controller, Error, "GameLogic: the ball template has no BallController");
     controller->ResetToDefault();
     m_LatestBC = controller;
 }
@@ -627,10 +612,7 @@ void GameLogic::MoveCamera() {
 
 void GameLogic::ActiveBlackScreen() {
     UiImage* image = blackScreen.Get();
-    if (!image) {
-        Log::Error("GameLogic: no black screen");
-        return;
-    }
+    FAIL_IF(!image, Error, "GameLogic: no black screen");
     GameObject& screen = image->GetGameObject();
     if (!screen.ActiveSelf()) {
         screen.SetActive(true);

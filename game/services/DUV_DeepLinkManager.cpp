@@ -102,10 +102,8 @@ Routine DUV_DeepLinkManager::OnInitialize() {
 void DUV_DeepLinkManager::OnDeepLink(AttributionService& sender, const DeepLinkResult& args) {
     // Whatever the link holds, the game goes back to the menu: the match it interrupts is over.
     if (SceneManager::ActiveSceneIndex() != 0) SceneManager::LoadScene(0);
-    if (args.status != DeepLinkStatus::Found) {
-        Log::Info(std::string("DUV: deep link status ") + DeepLinkStatusName(args.status));
-        return;
-    }
+    FAIL_IF(args.status != DeepLinkStatus::Found, Info,
+            std::string("DUV: deep link status ") + DeepLinkStatusName(args.status));
     sender.LogMessage("OnDeepLink", args.isDeferred ? "This is a deferred deep link" : "This is a direct deep link");
     Log::Info("DUV: deep link value " + (args.hasValue ? Log::Quote(args.deepLinkValue) : std::string("(none)")));
     if (!args.hasValue) return;
@@ -224,10 +222,8 @@ void DUV_DeepLinkManager::SendRoundStatsToDUV(float score, float duration) {
     Log::Info("DUV: sending the result of tournament " + Log::Quote(m_ValidationData->tournamentId) +
               ", participation " + Log::Quote(m_ValidationData->participationId) + ": score " + ShortestText(score) +
               ", duration " + ShortestText(duration));
-    if (m_ServerURL.empty()) {
-        Log::Warning("DUV: no tournament server is set (CURLSHOT_DUV_SERVER_URL); the result is not sent");
-        return;
-    }
+    FAIL_IF(m_ServerURL.empty(), Warning,
+            "DUV: no tournament server is set (CURLSHOT_DUV_SERVER_URL); the result is not sent");
     // What is sent is a copy: a deep link during the request replaces the manager's record.
     const Validation sent = *m_ValidationData;
     const std::uint64_t record = m_Record;
