@@ -15,13 +15,14 @@ namespace scenes::art {
 using namespace engine;
 using namespace engine::ImagePaint;
 
-MeshRef Figure() {
+MeshRef Figure(FigurePose pose) {
     struct Part {
         FigurePart colour;
         MeshRef mesh;
         Vector3 position;
         Vector3 euler;
         Vector3 scale;
+        int arm = 0;  // -1, 1: turns with that arm about its shoulder
     };
     const MeshRef limb = Mesh::Capsule(0.5f, 2.0f, 12, 4);  // scaled per part
     const MeshRef ball = Mesh::Sphere(0.5f, 16, 10);
@@ -29,25 +30,49 @@ MeshRef Figure() {
     auto capsule = [&](float r, float h) { return Vector3{r * 2, h * 0.5f, r * 2}; };
     std::vector<Part> parts;
     for (float side : {-1.0f, 1.0f}) {
+        const int arm = side < 0 ? -1 : 1;
         parts.push_back({FigureBoots, block, {0.1f * side, 0.045f, -0.03f}, {}, {0.11f, 0.09f, 0.26f}});
         parts.push_back({FigureSocks, limb, {0.1f * side, 0.29f, 0}, {}, capsule(0.062f, 0.5f)});
         parts.push_back({FigureSkin, limb, {0.1f * side, 0.56f, 0}, {}, capsule(0.07f, 0.2f)});
         parts.push_back({FigureShorts, limb, {0.1f * side, 0.76f, 0}, {}, capsule(0.088f, 0.36f)});
-        parts.push_back({FigureSkin, limb, {0.265f * side, 1.08f, -0.01f}, {0, 0, 8 * side}, capsule(0.048f, 0.5f)});
-        parts.push_back({FigureShirt, limb, {0.245f * side, 1.33f, 0}, {0, 0, 12 * side}, capsule(0.066f, 0.26f)});
+        parts.push_back({FigureSkin, limb, {0.265f * side, 1.08f, -0.01f}, {0, 0, 8 * side}, capsule(0.048f, 0.5f), arm});
+        parts.push_back({FigureHands, ball, {0.29f * side, 0.84f, -0.015f}, {}, {0.085f, 0.1f, 0.075f}, arm});
+        parts.push_back({FigureShirt, limb, {0.245f * side, 1.33f, 0}, {0, 0, 12 * side}, capsule(0.066f, 0.26f), arm});
     }
     parts.push_back({FigureShorts, limb, {0, 0.9f, 0}, {0, 0, 90}, {0.25f, 0.2f, 0.22f}});
+    const std::size_t torso = parts.size();
     parts.push_back({FigureShirt, limb, {0, 1.22f, 0}, {}, {0.4f, 0.3f, 0.25f}});
     parts.push_back({FigureSkin, limb, {0, 1.53f, 0}, {}, capsule(0.05f, 0.14f)});
+    const std::size_t head = parts.size();
     parts.push_back({FigureSkin, ball, {0, 1.67f, 0}, {}, {0.21f, 0.24f, 0.22f}});
     parts.push_back({FigureHair, ball, {0, 1.71f, 0.012f}, {}, {0.22f, 0.2f, 0.225f}});
+    // The arms turn outward about the shoulders, up to overhead.
+    const float raise = pose == FigurePose::ArmsUp ? 160.0f : pose == FigurePose::ArmsOut ? 60.0f : 0.0f;
     auto mesh = std::make_shared<Mesh>("Figure");
-    for (int colour = 0; colour < FigurePartCount; ++colour) {
-        bool first = true;
-        for (const Part& p : parts) {
-            if (p.colour != colour) continue;
-            mesh->Append(*p.mesh, Matrix4x4::TRS(p.position, Quaternion::Euler(p.euler), p.scale), first);
-            first = false;
+    const float texel = 1.0f / kKitSize;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Part& p = parts[i];
+        Vector3 at = p.position;
+        Quaternion turn = Quaternion::Euler(p.euler);
+        if (p.arm != 0 && raise > 0.0f) {
+            const Vector3 shoulder{0.2f * static_cast<float>(p.arm), 1.42f, 0.0f};
+            const Quaternion q = Quaternion::Euler(0, 0, raise * static_cast<float>(p.arm));
+            at = shoulder + q * (at - shoulder);
+            turn = q * turn;
+        }
+        const std::size_t first = mesh->uv.size();
+        mesh->Append(*p.mesh, Matrix4x4::TRS(at, turn, p.scale));
+        // Into the kit picture: the head and the torso keep their own wrap, inside their band
+        // (a texel in from its edges, so filtering never reaches the next band); every other
+        // part sits on the middle of its plain cell.
+        for (std::size_t k = first; k < mesh->uv.size(); ++k) {
+            Vector2& uv = mesh->uv[k];
+            if (i == head)
+                uv = {uv.x, 0.5f + texel + uv.y * (0.5f - 2 * texel)};
+            else if (i == torso)
+                uv = {uv.x, 0.125f + texel + uv.y * (0.375f - 2 * texel)};
+            else
+                uv = {(static_cast<float>(p.colour) + 0.5f) / 8.0f, 0.0625f};
         }
     }
     return mesh;

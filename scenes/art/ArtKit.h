@@ -83,9 +83,27 @@ engine::SpriteRef Streak(int length = 64, int width = 32);
 engine::ImageRef AppIcon(int size = 256);
 
 // A footballer about 1.8 m tall, feet at the origin, facing -z (towards a camera looking
-// along +z), built from rounded parts. One submesh per colour, in the order of FigurePart,
-// so a renderer gives it one material each: shirt, shorts, skin, socks, boots, hair.
-enum FigurePart { FigureShirt, FigureShorts, FigureSkin, FigureSocks, FigureBoots, FigureHair, FigurePartCount };
-engine::MeshRef Figure();
+// along +z), built from rounded parts in one submesh, so a figure is one draw. Every part
+// samples the figure's kit picture (Kit below): the head its face, the torso its shirt with
+// the number, every other part a cell of plain colour. The pose raises both arms about the
+// shoulders; the rest of the body stays as it is.
+enum FigurePart { FigureShirt, FigureShorts, FigureSkin, FigureSocks, FigureBoots, FigureHair, FigureHands, FigurePartCount };
+enum class FigurePose { Standing, ArmsOut, ArmsUp };
+engine::MeshRef Figure(FigurePose pose = FigurePose::Standing);
+
+// What a kit picture shows: the colours of the parts (0xRRGGBB; `hands` are the skin's on a
+// wall player and the gloves on a keeper), the number on the shirt (0: none) and in what
+// colour, and the face: eyes and brows (an alien has its own eyes), brows drawn in a frown.
+struct KitLook {
+    unsigned shirt, shorts, skin, socks, boots, hair, hands;
+    int number = 0;
+    unsigned numberColour = 0xFFFFFF;
+    bool eyes = true;
+    bool frown = false;
+};
+// The kit picture Figure() is mapped onto: kKitSize square, the head's wrap on the top half,
+// the torso's below it, a row of plain cells along the bottom. Painted on first draw.
+inline constexpr int kKitSize = 128;
+engine::ImageRef Kit(const KitLook& look);
 
 }  // namespace scenes::art

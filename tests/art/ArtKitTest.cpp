@@ -158,10 +158,10 @@ TEST(ArtKit, TilingTexturesRepeat) {
         EXPECT_TRUE(img->repeat) << img->name;
 }
 
-TEST(ArtKit, TheFigureStandsOnItsFeetWithOnePartPerColour) {
+TEST(ArtKit, TheFigureStandsOnItsFeetInOneDraw) {
     MeshRef f = art::Figure();
     ASSERT_TRUE(f->IsValid());
-    EXPECT_EQ(f->SubMeshCount(), art::FigurePartCount);
+    EXPECT_EQ(f->SubMeshCount(), 1);  // one draw: every part samples the kit picture
     Vector3 lo, hi;
     f->Bounds(lo, hi);
     EXPECT_NEAR(lo.y, 0.0f, 0.01f);
