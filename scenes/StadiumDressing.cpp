@@ -14,6 +14,7 @@
 #include "engine/render/StockImages.h"
 #include "engine/render/UiModel.h"
 #include "game/match/PickupBob.h"
+#include "game/ui/CrowdReaction.h"
 #include "game/ui/ScrollingUV.h"
 #include "game/ui/ScrollingUV_Banner.h"
 #include "scenes/Stadium.h"
@@ -94,8 +95,29 @@ MeshRef Ring(float inner, float outer, int segments = 48) {
 ImageRef CrowdOf(int stadium) {
     static ImageRef crowds[kStadiumCount];
     ImageRef& crowd = crowds[stadium];
-    if (!crowd)
-        crowd = art::Crowd(1024, 256, Color::Hex(kLooks[stadium].crowdA), Color::Hex(kLooks[stadium].crowdB));
+    if (!crowd) crowd = art::Crowd(512, 256, Color::Hex(kLooks[stadium].crowdA), Color::Hex(kLooks[stadium].crowdB));
+    return crowd;
+}
+
+// A stand's face of people, `width` x `height` metres, facing -z like a quad: the crowd picture
+// repeats every 15 m along it and is stacked in whole frames up it (a frame is 9 m of terraces,
+// squeezed or stretched to fit), each stack a frame of the picture from v = 0 to 1, so a
+// material's offset alone picks the pose.
+MeshRef CrowdFace(float width, float height) {
+    const int stacks = std::max(1, static_cast<int>(std::lround(height / 9.0f)));
+    const float step = height / static_cast<float>(stacks);
+    const MeshRef quad = Mesh::Quad(width, step);
+    auto mesh = std::make_shared<Mesh>("CrowdFace");
+    for (int k = 0; k < stacks; ++k)
+        mesh->Append(*quad, Matrix4x4::TRS({0, (static_cast<float>(k) + 0.5f) * step - height * 0.5f, 0}, Quaternion{}, Vector3::One()));
+    for (Vector2& uv : mesh->uv) uv.x *= width / 15.0f;
+    return mesh;
+}
+
+MaterialRef CrowdMaterial(int stadium) {
+    auto crowd = std::make_shared<Material>("Crowd", Color::White(), Shading::Unlit);
+    crowd->SetMainTexture(CrowdOf(stadium));
+    crowd->SetMainTextureScale({1.0f, 1.0f / art::kCrowdPoseCount});
     return crowd;
 }
 
@@ -257,16 +279,13 @@ void DressStadium(int stadium) {
     bannerBoard.AddComponent<game::ScrollingUV_Banner>();
     // The stands' faces, the crowd filling the middle of each; concrete on both sides of it.
     const float h = look.standHeight;
-    const float rows = std::max(1.0f, h / 9.0f);
-    auto crowd = std::make_shared<Material>("Crowd", Color::White(),
-                                            Shading::Unlit);
-    crowd->SetMainTexture(CrowdOf(stadium));
+    // One material for every stand, so the crowd's mood changes them all at once.
+    auto crowd = CrowdMaterial(stadium);
+    GameObject::Create("CrowdMood").AddComponent<game::CrowdReaction>().crowd = crowd;
     auto concrete = Lit("Stand", Color::Hex(0x9E9E9E));
     auto face = [&](const std::string& name, float width, const Vector3& at, float yaw) {
         const float filled = width * look.crowdShare;
-        auto m = crowd->Clone();
-        m->SetMainTextureScale({filled / 15.0f, rows});
-        GameObject& f = Visual(name, nullptr, Mesh::Quad(filled, h), m);
+        GameObject& f = Visual(name, nullptr, CrowdFace(filled, h), crowd);
         f.GetTransform().SetPosition(at);
         f.GetTransform().SetEulerAngles({0, yaw, 0});
         if (look.crowdShare < 1.0f) {
@@ -442,11 +461,8 @@ void BuildStadiumPreview(GameObject& root, UiModel& view, int stadium) {
 
     // The stand behind the goal, the crowd filling its middle.
     const float h = look.standHeight;
-    auto crowd = std::make_shared<Material>("Crowd", Color::White(), Shading::Unlit);
-    crowd->SetMainTexture(CrowdOf(stadium));
     const float filled = 90.0f * look.crowdShare;
-    crowd->SetMainTextureScale({filled / 15.0f, std::max(1.0f, h / 9.0f)});
-    piece("PreviewCrowd", Mesh::Quad(filled, h), crowd, {0, h * 0.5f, 15.95f});
+    piece("PreviewCrowd", CrowdFace(filled, h), CrowdMaterial(stadium), {0, h * 0.5f, 15.95f});
     if (look.crowdShare < 1.0f) piece("PreviewStand", Mesh::Quad(90, h), Lit("Stand", Color::Hex(0x9E9E9E)), {0, h * 0.5f, 15.97f});
     if (look.night) {
         // The floodlit roof's dark fascia with its lamp banks.

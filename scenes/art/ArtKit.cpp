@@ -298,63 +298,6 @@ ImageRef BallPanels(Color hexagons, Color pentagons, int width, int height) {
 
 // --- the crowd --------------------------------------------------------------------------------
 
-ImageRef Crowd(int width, int height, Color teamA, Color teamB) {
-    auto img = std::make_shared<Image>("Crowd", width, height);
-    img->repeat = true;
-    const int rows = 8;
-    const float rowH = static_cast<float>(height) / rows;
-    // Terraces: each step a band of concrete, lighter at its front edge.
-    for (int y = 0; y < height; ++y) {
-        const float inRow = std::fmod(static_cast<float>(y), rowH) / rowH;
-        const float depth = static_cast<float>(y) / height;  // higher rows sit under the roof
-        for (int x = 0; x < width; ++x) {
-            Color c = Mix(Color::Hex(0x5A6070), Color::Hex(0x343844), inRow);
-            c = Mul(c, 1.0f - depth * 0.35f + (Hash(x, y, 2) - 0.5f) * 0.05f);
-            c.a = 1;
-            img->Set(x, y, c);
-        }
-    }
-    const std::array<Color, 8> others = {Color::Hex(0xF2F2F2), Color::Hex(0xFFC107), Color::Hex(0x212121), Color::Hex(0x43A047),
-                                         Color::Hex(0xFF7043), Color::Hex(0x8E24AA), Color::Hex(0x90A4AE), Color::Hex(0x795548)};
-    const std::array<Color, 5> skin = {Color::Hex(0xF1C27D), Color::Hex(0xE0AC69), Color::Hex(0xC68642), Color::Hex(0x8D5524),
-                                       Color::Hex(0xFFDBAC)};
-    const float spacing = rowH * 0.42f;
-    const int perRow = std::max(1, static_cast<int>(static_cast<float>(width) / spacing));
-    // Back rows first so front rows overlap them.
-    for (int r = rows - 1; r >= 0; --r) {
-        const float baseY = static_cast<float>(r) * rowH + rowH * 0.28f;
-        const float shade = 1.0f - static_cast<float>(r) / rows * 0.35f;
-        for (int i = 0; i < perRow; ++i) {
-            const float jitter = (Hash(i, r, 11) - 0.5f) * spacing * 0.5f;
-            const float cx = (static_cast<float>(i) + 0.5f) * static_cast<float>(width) / perRow + jitter;
-            if (Hash(i, r, 12) < 0.06f) continue;  // an empty seat
-            const float pick = Hash(i, r, 13);
-            Color shirt = pick < 0.45f ? teamA : pick < 0.7f ? teamB : others[static_cast<std::size_t>(Hash(i, r, 14) * 7.99f)];
-            shirt = Mul(shirt, shade * (0.85f + Hash(i, r, 15) * 0.25f));
-            shirt.a = 1;
-            Color face = Mul(skin[static_cast<std::size_t>(Hash(i, r, 16) * 4.99f)], shade);
-            face.a = 1;
-            const float bodyW = spacing * 0.36f, bodyH = rowH * 0.3f;
-            const float bodyY = baseY + bodyH;
-            const float lift = Hash(i, r, 17) < 0.18f ? rowH * 0.18f : 0.0f;  // standing up, cheering
-            FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, cx, bodyY + lift, bodyW, bodyH, bodyW * 0.8f); }, shirt,
-                  cx - bodyW - 2, baseY - 2, cx + bodyW + 2, bodyY + lift + bodyH + 2, true);
-            const float headR = spacing * 0.22f;
-            const float headY = bodyY + lift + bodyH + headR * 0.8f;
-            FillShape(*img, [&](float x, float y) { return CircleSdf(x, y, cx, headY, headR); }, face, cx - headR - 2, headY - headR - 2,
-                  cx + headR + 2, headY + headR + 2, true);
-            if (Hash(i, r, 18) < 0.12f) {
-                // Arms up with a scarf in the team colour.
-                const Color scarf = pick < 0.5f ? teamA : teamB;
-                FillShape(*img, [&](float x, float y) {
-                    return SegmentDistance(x, y, cx - bodyW * 1.6f, headY + headR * 1.6f, cx + bodyW * 1.6f, headY + headR * 1.9f) - 1.6f;
-                }, scarf, cx - bodyW * 2, headY, cx + bodyW * 2, headY + headR * 2.5f, true);
-            }
-        }
-    }
-    return img;
-}
-
 // --- the sky ----------------------------------------------------------------------------------
 
 ImageRef Sky(int width, int height) {
@@ -873,9 +816,6 @@ ImageRef Grass(int size) { return Later("Grass", size, size, [=] { return eager:
 ImageRef Lawn(int width, int height) { return Later("Lawn", width, height, [=] { return eager::Lawn(width, height); }); }
 ImageRef BallPanels(Color hexagons, Color pentagons, int width, int height) {
     return Later("Ball", width, height, [=] { return eager::BallPanels(hexagons, pentagons, width, height); });
-}
-ImageRef Crowd(int width, int height, Color teamA, Color teamB) {
-    return Later("Crowd", width, height, [=] { return eager::Crowd(width, height, teamA, teamB); });
 }
 ImageRef Sky(int width, int height) { return Later("Sky", width, height, [=] { return eager::Sky(width, height); }); }
 ImageRef NightSky(int width, int height) { return Later("NightSky", width, height, [=] { return eager::NightSky(width, height); }); }

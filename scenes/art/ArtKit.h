@@ -32,8 +32,12 @@ engine::ImageRef Lawn(int width = 256, int height = 512);
 // A ball of black pentagons and white hexagons, for the sphere mesh's uv layout.
 engine::ImageRef BallPanels(engine::Color hexagons = engine::Color::White(), engine::Color pentagons = engine::Color::Hex(0x1A1A1A),
                             int width = 512, int height = 256);
-// Stand full of spectators, rows of heads and shirts on terraces; tiles horizontally.
-engine::ImageRef Crowd(int width = 1024, int height = 256, engine::Color teamA = engine::Color::Hex(0xD32F2F),
+// A stand full of spectators on terraces, mostly in the home side's two colours, with scarves
+// and flags; tiles horizontally. The same people in each pose, one frame of `frameHeight` rows
+// per pose stacked upward in the order of CrowdPose: a stand shows one frame at a time.
+enum class CrowdPose { IdleA, IdleB, CheerA, CheerB, Groan };
+inline constexpr int kCrowdPoseCount = 5;
+engine::ImageRef Crowd(int width = 512, int frameHeight = 256, engine::Color teamA = engine::Color::Hex(0xD32F2F),
                        engine::Color teamB = engine::Color::Hex(0x1E5BC6));
 // A sky wrapped around the view: u along the horizon, v from straight down (0) to straight
 // up (1); blue gradient with soft clouds above the horizon.
