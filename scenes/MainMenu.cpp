@@ -138,7 +138,8 @@ void BuildMainMenu(Scene&) {
 
     GameObject& sky = Fill("Background", canvas);
     // The backdrop is painted once per process, not on every return to the menu.
-    static const SpriteRef crowd = ImagePaint::MakeSprite(art::Crowd(1024, 512));
+    // A seated crowd: the first pose alone.
+    static const SpriteRef crowd = ImagePaint::MakeSprite(art::Crowd(512, 512, Color::Hex(0xD32F2F), Color::Hex(0x1E5BC6), 1));
     static const SpriteRef lawn = ImagePaint::MakeSprite(art::Lawn());
     static const SpriteRef boards = ImagePaint::MakeSprite(art::Boards(1024, 64));
     Paint(sky, crowd, Color(0.55f, 0.6f, 0.7f, 1.0f), false);
@@ -156,7 +157,7 @@ void BuildMainMenu(Scene&) {
     menu.m_Menu = &main;
     GameObject& title = Element("Title", main, {0.5f, 1}, {520, 170}, {0, -230});
     Paint(title, kit::Panel(), Color(0, 0, 0, 0.55f), false);
-    Caption(title, "CURLSHOT", 80, Color::Hex(0xFFD23F));
+    Caption(title, "CURLSHOT", 80, Color::Hex(0xFFD23F)).display = true;
     AddShine(title);
     GameObject& subtitle = Element("Subtitle", main, {0.5f, 1}, {520, 50}, {0, -345});
     Caption(subtitle, "Swipe up. Curl it in.", 30);

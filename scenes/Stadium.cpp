@@ -469,10 +469,12 @@ void BuildGameOver(GameObject& canvasObject) {
     // (for a few seconds, in the gap under the reward) and the buttons.
     GameObject& card = UiElement("Card", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 330}, {0, 300});
     Image(card, Color::Hex(0x14233C, 0.95f), false).sprite = kit::Panel();
-    Label(UiElement("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -45}), "Text", "MATCH OVER", 44).color =
-        Color::Hex(0xFFD23F);
+    Text& overTitle = Label(UiElement("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -45}), "Text", "MATCH OVER", 44);
+    overTitle.color = Color::Hex(0xFFD23F);
+    overTitle.display = true;
     Label(UiElement("ScoreCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -120}), "Text", "SCORE", 28);
     over.txt_Score = &Label(UiElement("Txt_Score", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -120}), "Text", "0", 40);
+    over.txt_Score->display = true;
     Label(UiElement("CoinsCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -185}), "Text", "COINS WON", 28);
     over.m_TxtCoins = &Label(UiElement("Txt_Coins", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -185}), "Text", "0", 40);
     Label(UiElement("TotalCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -250}), "Text", "YOUR COINS", 28);
@@ -489,6 +491,7 @@ void BuildGameOver(GameObject& canvasObject) {
     amountText.text = "0";
     amountText.fontSize = 52;
     amountText.bold = true;
+    amountText.display = true;
     amountText.alignment = TextAnchor::MiddleCenter;
     amountText.color = Color::Hex(0xFFD23F);
     amountText.raycastTarget = false;
@@ -650,6 +653,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     hud.score = &score;
     GameObject& scoreRow = UiElement("ScoreRow", score, {0, 0.4f}, {1, 1}, {0, 0});
     hud.txt_Score = &Label(scoreRow, "Txt_Score", "0", 52);
+    hud.txt_Score->display = true;
     GameObject& mpRow = UiElement("MultiplierRow", score, {0, 0}, {1, 0.4f}, {0, 0});
     hud.txt_MP = &Label(mpRow, "Txt_MP", "1X", 30);
 
@@ -678,6 +682,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     timeCaption.color = Color::Hex(0xFFD23F);
     GameObject& timeValue = UiElement("Value", time, {0.5f, 0}, {1, 1}, {0, 0});
     hud.txt_Time = &Label(timeValue, "Txt_Time", std::to_string(WholeSeconds(tuning.timeForTimeAttackMode)), 48);
+    hud.txt_Time->display = true;
 
     // The fade between shots covers the match and its HUD; the word of the shot just resolved,
     // the pause panel and the match-end panels stay readable over it.

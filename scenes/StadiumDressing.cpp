@@ -91,14 +91,6 @@ MeshRef Ring(float inner, float outer, int segments = 48) {
     return mesh;
 }
 
-// Each look's crowd, painted on first use.
-ImageRef CrowdOf(int stadium) {
-    static ImageRef crowds[kStadiumCount];
-    ImageRef& crowd = crowds[stadium];
-    if (!crowd) crowd = art::Crowd(512, 256, Color::Hex(kLooks[stadium].crowdA), Color::Hex(kLooks[stadium].crowdB));
-    return crowd;
-}
-
 // A stand's face of people, `width` x `height` metres, facing -z like a quad: the crowd picture
 // repeats every 15 m along it and is stacked in whole frames up it (a frame is 9 m of terraces,
 // squeezed or stretched to fit), each stack a frame of the picture from v = 0 to 1, so a
@@ -181,6 +173,14 @@ void Floodlights(const StadiumLook& look) {
 }
 
 }  // namespace
+
+ImageRef CrowdOf(int stadium) {
+    if (stadium < 0 || stadium >= kStadiumCount) stadium = 0;
+    static ImageRef crowds[kStadiumCount];
+    ImageRef& crowd = crowds[stadium];
+    if (!crowd) crowd = art::Crowd(512, 256, Color::Hex(kLooks[stadium].crowdA), Color::Hex(kLooks[stadium].crowdB));
+    return crowd;
+}
 
 const StadiumLook& LookOf(int stadium) {
     return kLooks[stadium >= 0 && stadium < kStadiumCount ? stadium : 0];

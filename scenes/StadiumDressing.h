@@ -2,6 +2,8 @@
 // What the stadium looks like: meshes and materials on the objects the match plays with, and
 // the sky, sun and stands around them. Only the renderer reads any of it, so a headless run
 // builds the same scene and simply never draws it.
+#include "engine/core/Image.h"
+
 namespace engine {
 class GameObject;
 class UiModel;
@@ -35,6 +37,8 @@ inline constexpr int kStadiumCount = 4;
 // and crowd, boards, pitch and goal in the match's own materials, under its own light. The
 // pieces go under `root`, their renderers switched off; `view` draws them.
 void BuildStadiumPreview(engine::GameObject& root, engine::UiModel& view, int stadium);
+// The crowd picture of stadium `stadium` (art::Crowd in its colours), painted on first draw.
+engine::ImageRef CrowdOf(int stadium);
 // The pitch, goal, stands, sky and sun of stadium `stadium`.
 void DressStadium(int stadium);
 // The ball's model and ready marker (the ball template's children).

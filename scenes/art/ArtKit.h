@@ -34,11 +34,12 @@ engine::ImageRef BallPanels(engine::Color hexagons = engine::Color::White(), eng
                             int width = 512, int height = 256);
 // A stand full of spectators on terraces, mostly in the home side's two colours, with scarves
 // and flags; tiles horizontally. The same people in each pose, one frame of `frameHeight` rows
-// per pose stacked upward in the order of CrowdPose: a stand shows one frame at a time.
+// per pose stacked upward in the order of CrowdPose: a stand shows one frame at a time. With
+// `poses` below the count, only the first ones are painted (a still backdrop needs one).
 enum class CrowdPose { IdleA, IdleB, CheerA, CheerB, Groan };
 inline constexpr int kCrowdPoseCount = 5;
 engine::ImageRef Crowd(int width = 512, int frameHeight = 256, engine::Color teamA = engine::Color::Hex(0xD32F2F),
-                       engine::Color teamB = engine::Color::Hex(0x1E5BC6));
+                       engine::Color teamB = engine::Color::Hex(0x1E5BC6), int poses = kCrowdPoseCount);
 // A sky wrapped around the view: u along the horizon, v from straight down (0) to straight
 // up (1); blue gradient with soft clouds above the horizon.
 engine::ImageRef Sky(int width = 1024, int height = 512);

@@ -1,5 +1,6 @@
 // The crowd in the stands: rows of painted people on concrete terraces, the same people in
 // each pose, one frame of the picture per pose, so the stands react by showing another frame.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -162,13 +163,13 @@ void People(Image& img, CrowdPose pose, Color teamA, Color teamB) {
     }
 }
 
-ImageRef PaintCrowd(int width, int frameHeight, Color teamA, Color teamB) {
-    auto atlas = std::make_shared<Image>("Crowd", width, frameHeight * kCrowdPoseCount);
+ImageRef PaintCrowd(int width, int frameHeight, Color teamA, Color teamB, int poses) {
+    auto atlas = std::make_shared<Image>("Crowd", width, frameHeight * poses);
     atlas->repeat = true;
     // Each pose on its own picture, so nothing a person holds up spills into the next frame.
     Image steps("CrowdSteps", width, frameHeight);
     Terraces(steps);
-    for (int k = 0; k < kCrowdPoseCount; ++k) {
+    for (int k = 0; k < poses; ++k) {
         Image frame = steps;
         People(frame, static_cast<CrowdPose>(k), teamA, teamB);
         std::memcpy(&atlas->pixels[static_cast<std::size_t>(k) * frame.pixels.size()], frame.pixels.data(), frame.pixels.size());
@@ -178,9 +179,9 @@ ImageRef PaintCrowd(int width, int frameHeight, Color teamA, Color teamB) {
 
 }  // namespace
 
-ImageRef Crowd(int width, int frameHeight, Color teamA, Color teamB) {
-    return Image::Deferred("Crowd", width, frameHeight * kCrowdPoseCount,
-                           [=] { return PaintCrowd(width, frameHeight, teamA, teamB); });
+ImageRef Crowd(int width, int frameHeight, Color teamA, Color teamB, int poses) {
+    poses = std::clamp(poses, 1, kCrowdPoseCount);
+    return Image::Deferred("Crowd", width, frameHeight * poses, [=] { return PaintCrowd(width, frameHeight, teamA, teamB, poses); });
 }
 
 }  // namespace scenes::art
