@@ -249,7 +249,7 @@ const BallLooks& Balls() {
         for (Vector3& p : v) p = {p.x, p.y, p.z * 1.4f};
         oblong->SetVertices(std::move(v));
         oblong->RecalculateNormals();
-        const ImageRef base = art::BallPanels(Color::White(), Color::Hex(0x1A1A1A), 256, 128);
+        const ImageRef base = art::BallPanels(Color::White(), Color::Hex(0x1A1A1A), 512, 256);
         for (int n = 0; n < kBallCount; ++n) {
             out.meshes.push_back(n == 33 ? MeshRef(oblong) : sphere);
             auto m = std::make_shared<Material>("Ball" + std::to_string(n), Color::White());

@@ -21,11 +21,13 @@
 #include "game/match/BallController.h"
 #include "game/match/BonusMover.h"
 #include "game/match/GameLogic.h"
+#include "game/match/GoalReplay.h"
 #include "game/match/RandomRotator.h"
 #include "game/profile/InventoryController.h"
 #include "game/profile/ProductPrices.h"
 #include "game/rewards/AttentionPulse.h"
 #include "game/rewards/GameOverController.h"
+#include "game/ui/CloseOnBack.h"
 #include "game/ui/GuiTextStatic.h"
 #include "game/ui/NativeScreenshotSharing.h"
 #include "game/ui/GameplayMenuController.h"
@@ -631,6 +633,26 @@ void BuildShotFeedback(GameObject& canvasObject) {
     shown.SetActive(false);
 }
 
+// The goal replay's caption along the top, its hint and skip button at the foot; shown only
+// while a replay plays. Escape skips it, as the back of the topmost thing.
+void BuildGoalReplay(GameObject& canvasObject) {
+    GoalReplay& replay = GameObject::Create("GoalReplay").AddComponent<GoalReplay>();
+    GameObject& layer = UiElement("Replay", canvasObject, {0, 0}, {1, 1}, {0, 0});
+    Handle<GoalReplay> handle(&replay);
+    layer.AddComponent<CloseOnBack>().onBack = [handle] {
+        if (GoalReplay* r = handle.Get()) r->Skip();
+    };
+    GameObject& tag = UiElement("Caption", layer, {0.5f, 1}, {0.5f, 1}, {300, 80}, {0, -200});
+    Image(tag, Color::Hex(0xC62828, 0.92f), false).sprite = kit::Panel();
+    Label(tag, "Text", "REPLAY", 48).display = true;
+    GameObject& skip = ButtonAt("Btn_SkipReplay", layer, {0.5f, 0}, {300, 84}, {0, 140}, "SKIP");
+    skip.GetComponent<Button>()->AddOnClick(replay, &GoalReplay::Skip);
+    Label(UiElement("Hint", layer, {0.5f, 0}, {0.5f, 0}, {460, 40}, {0, 70}), "Text", "Tap or press any key to skip", 24)
+        .color = Color(1, 1, 1, 0.85f);
+    replay.overlay = &layer;
+    layer.SetActive(false);
+}
+
 void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     GameObject& canvasObject = GameObject::Create("Canvas");
     canvasObject.AddComponent<Canvas>();
@@ -804,6 +826,7 @@ void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
         camera.GetTransform().SetPosition(ball + Vector3{0, tuning.cameraHeight, -tuning.cameraBehindBall});
     }
     BuildCanvas(logic, tuning);
+    if (GameObject* canvas = GameObject::Find("Canvas")) BuildGoalReplay(*canvas);
 }
 
 }  // namespace scenes

@@ -27,6 +27,7 @@ MeshRef Figure(FigurePose pose) {
     const MeshRef limb = Mesh::Capsule(0.5f, 2.0f, 12, 4);  // scaled per part
     const MeshRef ball = Mesh::Sphere(0.5f, 16, 10);
     const MeshRef block = Mesh::Box();
+    const MeshRef fist = Mesh::Sphere(0.5f, 8, 5);  // a hand is a few pixels: few triangles
     auto capsule = [&](float r, float h) { return Vector3{r * 2, h * 0.5f, r * 2}; };
     std::vector<Part> parts;
     for (float side : {-1.0f, 1.0f}) {
@@ -36,7 +37,7 @@ MeshRef Figure(FigurePose pose) {
         parts.push_back({FigureSkin, limb, {0.1f * side, 0.56f, 0}, {}, capsule(0.07f, 0.2f)});
         parts.push_back({FigureShorts, limb, {0.1f * side, 0.76f, 0}, {}, capsule(0.088f, 0.36f)});
         parts.push_back({FigureSkin, limb, {0.265f * side, 1.08f, -0.01f}, {0, 0, 8 * side}, capsule(0.048f, 0.5f), arm});
-        parts.push_back({FigureHands, ball, {0.29f * side, 0.84f, -0.015f}, {}, {0.085f, 0.1f, 0.075f}, arm});
+        parts.push_back({FigureHands, fist, {0.29f * side, 0.84f, -0.015f}, {}, {0.085f, 0.1f, 0.075f}, arm});
         parts.push_back({FigureShirt, limb, {0.245f * side, 1.33f, 0}, {0, 0, 12 * side}, capsule(0.066f, 0.26f), arm});
     }
     parts.push_back({FigureShorts, limb, {0, 0.9f, 0}, {0, 0, 90}, {0.25f, 0.2f, 0.22f}});
