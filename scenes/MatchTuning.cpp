@@ -265,6 +265,13 @@ MatchTuning MatchTuning::Load(const std::filesystem::path& file) {
                 s.keeperRange = t.keeperRange;
             }
     }
+    if (auto it = root.find("replay"); it != root.end() && it->is_object()) {
+        NoteMissing(*it, {"delaySeconds", "secondsBefore", "secondsAfter", "speed"}, "replay.");
+        Read(*it, "delaySeconds", t.replayDelay, "replay.", 0.0f, 3.0f);
+        Read(*it, "secondsBefore", t.replayBefore, "replay.", 0.3f, 3.0f);
+        Read(*it, "secondsAfter", t.replayAfter, "replay.", 0.0f, 1.0f);
+        Read(*it, "speed", t.replaySpeed, "replay.", 0.1f, 1.0f);
+    }
     ReadLevels(root, "levels", t, t.levels);
     ReadLevels(root, "practiceLevels", t, t.practiceLevels);
     ReadLevels(root, "tutorialLevels", t, t.tutorialLevels);

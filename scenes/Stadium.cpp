@@ -635,8 +635,12 @@ void BuildShotFeedback(GameObject& canvasObject) {
 
 // The goal replay's caption along the top, its hint and skip button at the foot; shown only
 // while a replay plays. Escape skips it, as the back of the topmost thing.
-void BuildGoalReplay(GameObject& canvasObject) {
+void BuildGoalReplay(GameObject& canvasObject, const MatchTuning& tuning) {
     GoalReplay& replay = GameObject::Create("GoalReplay").AddComponent<GoalReplay>();
+    replay.delay = tuning.replayDelay;
+    replay.before = tuning.replayBefore;
+    replay.after = tuning.replayAfter;
+    replay.speed = tuning.replaySpeed;
     GameObject& layer = UiElement("Replay", canvasObject, {0, 0}, {1, 1}, {0, 0});
     Handle<GoalReplay> handle(&replay);
     layer.AddComponent<CloseOnBack>().onBack = [handle] {
@@ -650,6 +654,7 @@ void BuildGoalReplay(GameObject& canvasObject) {
     Label(UiElement("Hint", layer, {0.5f, 0}, {0.5f, 0}, {460, 40}, {0, 70}), "Text", "Tap or press any key to skip", 24)
         .color = Color(1, 1, 1, 0.85f);
     replay.overlay = &layer;
+    if (Transform* feedback = canvasObject.GetTransform().Find("ShotFeedback")) replay.hideWhilePlaying.emplace_back(&feedback->GetGameObject());
     layer.SetActive(false);
 }
 
@@ -826,7 +831,7 @@ void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
         camera.GetTransform().SetPosition(ball + Vector3{0, tuning.cameraHeight, -tuning.cameraBehindBall});
     }
     BuildCanvas(logic, tuning);
-    if (GameObject* canvas = GameObject::Find("Canvas")) BuildGoalReplay(*canvas);
+    if (GameObject* canvas = GameObject::Find("Canvas")) BuildGoalReplay(*canvas, tuning);
 }
 
 }  // namespace scenes

@@ -134,6 +134,12 @@ void GoalReplay::Start(BallController& ball) {
         mainCamera_ = main;
     }
     if (GameObject* shown = overlay.Get()) shown->SetActive(true);
+    hidden_.clear();
+    for (const Handle<GameObject>& h : hideWhilePlaying)
+        if (GameObject* o = h.Get(); o && o->ActiveSelf()) {
+            o->SetActive(false);
+            hidden_.push_back(h);
+        }
 
     // From here on the match waits: no physics step, timer or match second runs.
     timeScale_ = Time::TimeScale();
@@ -179,6 +185,9 @@ void GoalReplay::Stop() {
     ghost_ = nullptr;
     camera_ = nullptr;
     if (GameObject* shown = overlay.Get()) shown->SetActive(false);
+    for (const Handle<GameObject>& h : hidden_)
+        if (GameObject* o = h.Get()) o->SetActive(true);
+    hidden_.clear();
 }
 
 }  // namespace game

@@ -28,6 +28,8 @@ public:
     float after = 0.3f;    // and after it, into the net
     float speed = 0.5f;    // of the flight's own pace
     engine::Handle<engine::GameObject> overlay;  // "REPLAY", the hint and the skip button
+    // What would stand in the replay's way (the shot's banner), hidden while it plays.
+    std::vector<engine::Handle<engine::GameObject>> hideWhilePlaying;
 
     void OnCreate() override;
     void OnLateUpdate() override;
@@ -69,6 +71,7 @@ private:
     engine::Handle<engine::Camera> mainCamera_;
     engine::Handle<engine::MeshRenderer> hiddenBall_;  // the real ball's renderer, off meanwhile
     engine::Vector3 side_{};
+    std::vector<engine::Handle<engine::GameObject>> hidden_;
 };
 
 }  // namespace game
