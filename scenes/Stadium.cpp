@@ -28,6 +28,7 @@
 #include "game/rewards/AttentionPulse.h"
 #include "game/rewards/GameOverController.h"
 #include "game/ui/CloseOnBack.h"
+#include "game/ui/CrowdSwell.h"
 #include "game/ui/GuiTextStatic.h"
 #include "game/ui/NativeScreenshotSharing.h"
 #include "game/ui/GameplayMenuController.h"
@@ -832,6 +833,8 @@ void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
     }
     BuildCanvas(logic, tuning);
     if (GameObject* canvas = GameObject::Find("Canvas")) BuildGoalReplay(*canvas, tuning);
+    // The murmur that rises with the ball in flight.
+    GameObject::Create("CrowdSwell").AddComponent<CrowdSwell>();
 }
 
 }  // namespace scenes

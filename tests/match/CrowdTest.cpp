@@ -1,6 +1,9 @@
 // The stands answer the play: a goal stands them up waving, a shot just wide puts their hands
 // on their heads, one behind the goal (which the achievements never count) leaves them be.
+#include "engine/audio/AudioSource.h"
+#include "game/profile/InventoryController.h"
 #include "game/ui/CrowdReaction.h"
+#include "game/ui/CrowdSwell.h"
 #include "tests/match/MatchFixture.h"
 
 namespace matchtest {
@@ -72,6 +75,32 @@ TEST_F(CrowdTest, AGroanNeverCutsACelebrationShort) {
     crowd->Cheer();
     crowd->Groan();
     EXPECT_EQ(crowd->CurrentMood(), Mood::Cheer);
+}
+
+// The murmur swells as the ball flies at the goal and settles between shots; with the sound
+// off it stays silent.
+TEST_F(CrowdTest, TheMurmurRisesWithTheFlightAndSettlesBetweenShots) {
+    for (bool soundOn : {true, false}) {
+        SCOPED_TRACE(soundOn ? "sound on" : "sound off");
+        game::InventoryController::m_SoundOption = soundOn;
+        StartMatch(GameType::Practice);
+        WaitForPlay();
+        AudioSource& murmur = *Slot(&game::SoundController::m_InGame)->m_AudioSource;
+        const float rest = soundOn ? Slot(&game::SoundController::m_InGame)->m_Volume.y : 0.0f;
+        EXPECT_NEAR(murmur.Volume(), rest, 1e-4f);
+        Swipe(360.0f, 0.0f, 9);
+        float loudest = 0.0f;
+        for (int i = 0; i < 120; ++i, Frames(1)) loudest = std::max(loudest, murmur.Volume());
+        if (soundOn)
+            EXPECT_GT(loudest, rest * 1.8f);
+        else
+            EXPECT_EQ(loudest, 0.0f);
+        // The next shot's murmur.
+        ASSERT_TRUE(RunUntil([&] { return !Logic()->m_LatestShotBC && Logic()->bCanPlay; }, 900));
+        Frames(static_cast<int>(6.0f / kFrame));
+        EXPECT_NEAR(murmur.Volume(), rest, rest * 0.05f + 1e-4f);
+    }
+    game::InventoryController::m_SoundOption = true;
 }
 
 }  // namespace

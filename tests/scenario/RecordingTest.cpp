@@ -312,13 +312,13 @@ TEST_F(RecordingRunTest, AReplayOfAHeadlessScriptedRunGivesTheSameReport) {
     const std::string data = Path("data"), recording = Path("run.rec");
     const Ran recorded =
         Run({"--headless", "--scene", "1", "--game-type", "Practice", "--equip", "ball=39", "--seed", "1", "--input",
-             script, "--frames", "380", "--record", recording, "--report", Path("a.json"), "--data-dir", data});
+             script, "--frames", "460", "--record", recording, "--report", Path("a.json"), "--data-dir", data});
     ASSERT_EQ(recorded.status, 0) << recorded.output;
     std::string error;
     const auto parsed = Recording::Parse(Read(recording), error);
     ASSERT_TRUE(parsed) << error;
     EXPECT_EQ(parsed->seed, 1);
-    EXPECT_EQ(parsed->frames.size(), 380u);
+    EXPECT_EQ(parsed->frames.size(), 460u);
 
     // The replay starts from a fresh profile too, in the same place (the report names the
     // folder where a new profile's key is made).
