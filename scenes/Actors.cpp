@@ -319,8 +319,11 @@ void AddBallLooks(GameObject& ballRoot, GameObject& model, float radius) {
     variator.m_VariatorType = VariatorType::Game;
     variator.m_BallMeshes = Balls().meshes;
     variator.m_Materials = Balls().materials;
-    variator.m_MeshFilter = model.GetComponent<MeshFilter>();
-    variator.m_MeshRenderer = model.GetComponent<MeshRenderer>();
+    // The ball's picture: the model's child that carries the mesh (its scale is the ball's size).
+    GameObject* picture = model.FindChild("Look");
+    GameObject& drawn = picture ? *picture : model;
+    variator.m_MeshFilter = drawn.GetComponent<MeshFilter>();
+    variator.m_MeshRenderer = drawn.GetComponent<MeshRenderer>();
 }
 
 WallPlan PlanWall(const LevelSpot& spot, float ballRadius, LevelKind kind, int index) {

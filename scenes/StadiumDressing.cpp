@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/StockImages.h"
 #include "engine/render/UiModel.h"
+#include "game/actors/BallSpinLook.h"
 #include "game/match/PickupBob.h"
 #include "game/ui/CrowdReaction.h"
 #include "game/ui/ScrollingUV.h"
@@ -307,9 +308,13 @@ void DressBall(GameObject& model, GameObject& readyMarker, float radius, const S
         m->SetFloat("_Glossiness", 0.5f);
         return m;
     }();
-    model.AddComponent<MeshFilter>(sphere);
-    model.AddComponent<MeshRenderer>(panels);
-    model.GetTransform().SetLocalScale({radius, radius, radius});
+    // The picture is a child of the spinning model that turns at a pace the eye can follow,
+    // whatever the model's own turn per step (see BallSpinLook).
+    GameObject& picture = GameObject::Create("Look", &model.GetTransform());
+    picture.AddComponent<MeshFilter>(sphere);
+    picture.AddComponent<MeshRenderer>(panels);
+    picture.GetTransform().SetLocalScale({radius, radius, radius});
+    picture.AddComponent<game::BallSpinLook>();
     // A flat disc under a ball waiting to be kicked, edged with a dark rim beside it (never
     // under it, so the two transparent layers cannot fight over their order).
     static const MeshRef disc = Mesh::Cylinder(1.0f, 0.01f);
