@@ -647,15 +647,19 @@ void BuildGoalReplay(GameObject& canvasObject, const MatchTuning& tuning) {
     layer.AddComponent<CloseOnBack>().onBack = [handle] {
         if (GoalReplay* r = handle.Get()) r->Skip();
     };
-    GameObject& tag = UiElement("Caption", layer, {0.5f, 1}, {0.5f, 1}, {300, 80}, {0, -200});
+    // Along the foot, clear of the HUD and of the flight: the tag in one corner, SKIP in the
+    // other, the hint between; the canvas can be as low as 540 units (a wide window).
+    GameObject& tag = UiElement("Caption", layer, {0, 0}, {0, 0}, {180, 58}, {110, 100});
     Image(tag, Color::Hex(0xC62828, 0.92f), false).sprite = kit::Panel();
-    Label(tag, "Text", "REPLAY", 48).display = true;
-    GameObject& skip = ButtonAt("Btn_SkipReplay", layer, {0.5f, 0}, {300, 84}, {0, 140}, "SKIP");
+    Label(tag, "Text", "REPLAY", 34).display = true;
+    GameObject& skip = ButtonAt("Btn_SkipReplay", layer, {1, 0}, {180, 64}, {-110, 100}, "SKIP");
     skip.GetComponent<Button>()->AddOnClick(replay, &GoalReplay::Skip);
-    Label(UiElement("Hint", layer, {0.5f, 0}, {0.5f, 0}, {460, 40}, {0, 70}), "Text", "Tap or press any key to skip", 24)
+    Label(UiElement("Hint", layer, {0.5f, 0}, {0.5f, 0}, {460, 36}, {0, 40}), "Text", "Tap or press any key to skip", 22)
         .color = Color(1, 1, 1, 0.85f);
     replay.overlay = &layer;
-    if (Transform* feedback = canvasObject.GetTransform().Find("ShotFeedback")) replay.hideWhilePlaying.emplace_back(&feedback->GetGameObject());
+    // A replay is shown clean, as on television: no HUD, no shot banner.
+    for (const char* name : {"GameplayMenu", "ShotFeedback"})
+        if (Transform* t = canvasObject.GetTransform().Find(name)) replay.hideWhilePlaying.emplace_back(&t->GetGameObject());
     layer.SetActive(false);
 }
 

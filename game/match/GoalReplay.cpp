@@ -167,9 +167,14 @@ void GoalReplay::Play() {
     if (GameObject* cam = camera_.Get()) {
         // The camera keeps its distance beside the ball, a little behind it and above, and
         // follows it toward the goal.
-        const Vector3 eye = s.position + side_ * 9.0f + Vector3{0, 1.6f, 0} - Vector3{0, 0, 2.5f};
+        const Vector3 eye = s.position + side_ * 7.0f + Vector3{0, 1.4f, 0} - Vector3{0, 0, 2.0f};
         cam->GetTransform().SetPosition(eye);
-        cam->GetTransform().LookAt(s.position + Vector3{0, 0.3f, 1.5f});
+        cam->GetTransform().LookAt(s.position + Vector3{0, 0.2f, 0.5f});
+        // At least 40 degrees across, so a tall window keeps the ball and where it goes.
+        if (Camera* lens = cam->GetComponent<Camera>()) {
+            const float across = std::tan(20.0f * Mathf::Deg2Rad) / std::max(0.1f, lens->Aspect());
+            lens->fieldOfView = std::max(40.0f, 2.0f * std::atan(across) * Mathf::Rad2Deg);
+        }
     }
 }
 
