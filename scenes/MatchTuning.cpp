@@ -272,6 +272,12 @@ MatchTuning MatchTuning::Load(const std::filesystem::path& file) {
         Read(*it, "secondsAfter", t.replayAfter, "replay.", 0.0f, 1.0f);
         Read(*it, "speed", t.replaySpeed, "replay.", 0.1f, 1.0f);
     }
+    if (auto it = root.find("crowd"); it != root.end() && it->is_object()) {
+        NoteMissing(*it, {"cheerSeconds", "groanSeconds", "murmurSwell"}, "crowd.");
+        Read(*it, "cheerSeconds", t.crowdCheerSeconds, "crowd.", 0.5f, 10.0f);
+        Read(*it, "groanSeconds", t.crowdGroanSeconds, "crowd.", 0.5f, 10.0f);
+        Read(*it, "murmurSwell", t.murmurSwell, "crowd.", 0.0f, 3.0f);
+    }
     ReadLevels(root, "levels", t, t.levels);
     ReadLevels(root, "practiceLevels", t, t.practiceLevels);
     ReadLevels(root, "tutorialLevels", t, t.tutorialLevels);

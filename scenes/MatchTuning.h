@@ -70,6 +70,12 @@ struct MatchTuning {
     float replayAfter = 0.3f;
     float replaySpeed = 0.5f;
 
+    // The stands: seconds they stand and wave after a goal, and hold their heads after a shot
+    // just wide; how much louder again the murmur grows as a ball flies at the goal.
+    float crowdCheerSeconds = 3.5f;
+    float crowdGroanSeconds = 2.0f;
+    float murmurSwell = 1.5f;
+
     // The goalkeeper of every level that does not set its own.
     float keeperSpeed = 1.8f;
     float keeperRange = 2.0f;

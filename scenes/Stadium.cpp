@@ -28,6 +28,7 @@
 #include "game/rewards/AttentionPulse.h"
 #include "game/rewards/GameOverController.h"
 #include "game/ui/CloseOnBack.h"
+#include "game/ui/CrowdReaction.h"
 #include "game/ui/CrowdSwell.h"
 #include "game/ui/GuiTextStatic.h"
 #include "game/ui/NativeScreenshotSharing.h"
@@ -837,8 +838,13 @@ void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
     }
     BuildCanvas(logic, tuning);
     if (GameObject* canvas = GameObject::Find("Canvas")) BuildGoalReplay(*canvas, tuning);
-    // The murmur that rises with the ball in flight.
-    GameObject::Create("CrowdSwell").AddComponent<CrowdSwell>();
+    // The murmur that rises with the ball in flight, and how long the stands react.
+    GameObject::Create("CrowdSwell").AddComponent<CrowdSwell>().swell = tuning.murmurSwell;
+    if (GameObject* mood = GameObject::Find("CrowdMood"))
+        if (CrowdReaction* crowd = mood->GetComponent<CrowdReaction>()) {
+            crowd->cheerSeconds = tuning.crowdCheerSeconds;
+            crowd->groanSeconds = tuning.crowdGroanSeconds;
+        }
 }
 
 }  // namespace scenes
