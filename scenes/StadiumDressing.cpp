@@ -94,16 +94,18 @@ MeshRef Ring(float inner, float outer, int segments = 48) {
 
 // A stand's face of people, `width` x `height` metres, facing -z like a quad: the crowd picture
 // repeats every 15 m along it and is stacked in whole frames up it (a frame is 9 m of terraces,
-// squeezed or stretched to fit), each stack a frame of the picture from v = 0 to 1, so a
-// material's offset alone picks the pose.
+// squeezed or stretched a little to fit), each stack a frame of the picture from v = 0 to 1,
+// so a material's offset alone picks the pose. A stand lower than a frame shows its front rows.
 MeshRef CrowdFace(float width, float height) {
-    const int stacks = std::max(1, static_cast<int>(std::lround(height / 9.0f)));
+    constexpr float kFrameMetres = 9.0f;
+    const int stacks = std::max(1, static_cast<int>(std::lround(height / kFrameMetres)));
     const float step = height / static_cast<float>(stacks);
+    const float rows = std::min(1.0f, height / kFrameMetres);
     const MeshRef quad = Mesh::Quad(width, step);
     auto mesh = std::make_shared<Mesh>("CrowdFace");
     for (int k = 0; k < stacks; ++k)
         mesh->Append(*quad, Matrix4x4::TRS({0, (static_cast<float>(k) + 0.5f) * step - height * 0.5f, 0}, Quaternion{}, Vector3::One()));
-    for (Vector2& uv : mesh->uv) uv.x *= width / 15.0f;
+    for (Vector2& uv : mesh->uv) uv = {uv.x * width / 15.0f, uv.y * rows};
     return mesh;
 }
 
