@@ -99,9 +99,10 @@ TEST_F(GoalReplayTest, ATapAKeyEscapeOrTheButtonSkipsIt) {
         EXPECT_FALSE(Replay()->Playing());
         EXPECT_EQ(Time::TimeScale(), 1.0f);
         EXPECT_EQ(before.score, Now().score);
-        // Escape skips the replay alone: the match is still on.
+        // Escape skips the replay alone: the match is still on, and not paused.
         EXPECT_NE(GameLogic::instance.Get(), nullptr);
         EXPECT_EQ(engine.ActiveSceneIndex(), 1);
+        EXPECT_FALSE(Pause()->m_PauseMenu->ActiveInHierarchy());
     }
 }
 
