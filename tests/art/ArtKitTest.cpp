@@ -158,6 +158,36 @@ TEST(ArtKit, TilingTexturesRepeat) {
         EXPECT_TRUE(img->repeat) << img->name;
 }
 
+// The kit picture's face and shirt front (u = 0.75 of their bands) must land on the side of
+// the figure that faces the kicker (-z), the number on the chest and the face on the head.
+TEST(ArtKit, TheFigureWearsItsFaceAndShirtFrontTowardTheKicker) {
+    MeshRef f = art::Figure();
+    struct Case {
+        const char* part;
+        float yLow, yHigh;    // where on the body to look
+        float vLow, vHigh;    // the band of the kit picture it must sample
+    };
+    const Case cases[] = {{"face", 1.62f, 1.72f, 0.5f, 1.0f}, {"chest", 1.0f, 1.4f, 0.125f, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        std::size_t front = f->vertices.size();
+        for (std::size_t i = 0; i < f->vertices.size(); ++i) {
+            const Vector3& p = f->vertices[i];
+            if (p.y < c.yLow || p.y > c.yHigh || std::fabs(p.x) > 0.03f) continue;
+            if (front == f->vertices.size() || p.z < f->vertices[front].z) front = i;
+        }
+        ASSERT_LT(front, f->vertices.size());
+        EXPECT_NEAR(f->uv[front].x, 0.75f, 0.05f);
+        EXPECT_GE(f->uv[front].y, c.vLow);
+        EXPECT_LE(f->uv[front].y, c.vHigh);
+    }
+    // Raised arms take the hands above the head; the body stays where it stood.
+    Vector3 lo, hi;
+    art::Figure(art::FigurePose::ArmsUp)->Bounds(lo, hi);
+    EXPECT_GT(hi.y, 2.0f);
+    EXPECT_NEAR(lo.y, 0.0f, 0.01f);
+}
+
 TEST(ArtKit, TheFigureStandsOnItsFeetInOneDraw) {
     MeshRef f = art::Figure();
     ASSERT_TRUE(f->IsValid());
