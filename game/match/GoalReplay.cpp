@@ -74,7 +74,8 @@ void GoalReplay::Record(BallController& ball) {
     const MeshFilter* model = variator ? variator->m_MeshFilter.Get() : nullptr;
     const Transform& t = model ? model->GetTransform() : ball.GetTransform();
     if (!samples_.empty() && samples_.back().t >= sinceKick_) samples_.pop_back();
-    samples_.push_back({sinceKick_, t.Position(), t.Rotation()});
+    const GameObject* keeper = GameObject::FindWithTag("Goalkeeper");
+    samples_.push_back({sinceKick_, t.Position(), t.Rotation(), keeper ? keeper->GetTransform().Position() : Vector3{}});
 }
 
 GoalReplay::Sample GoalReplay::At(float t) const {
@@ -85,7 +86,8 @@ GoalReplay::Sample GoalReplay::At(float t) const {
         const Sample& b = samples_[i];
         if (t <= b.t) {
             const float k = b.t > a.t ? (t - a.t) / (b.t - a.t) : 1.0f;
-            return {t, Vector3::Lerp(a.position, b.position, k), Quaternion::Slerp(a.rotation, b.rotation, k)};
+            return {t, Vector3::Lerp(a.position, b.position, k), Quaternion::Slerp(a.rotation, b.rotation, k),
+                    Vector3::Lerp(a.keeper, b.keeper, k)};
         }
     }
     return samples_.back();
@@ -133,6 +135,15 @@ void GoalReplay::Start(BallController& ball) {
         main->SetEnabled(false);
         mainCamera_ = main;
     }
+    // The keeper's figure: the one model of his that is shown.
+    keeper_ = GameObject::FindWithTag("Goalkeeper");
+    keeperFigure_ = nullptr;
+    if (GameObject* keeper = keeper_.Get())
+        for (int i = 0; i < keeper->GetTransform().ChildCount(); ++i)
+            if (GameObject& model = keeper->GetTransform().GetChild(i)->GetGameObject(); model.ActiveSelf()) {
+                keeperFigure_ = &model;
+                break;
+            }
     if (GameObject* shown = overlay.Get()) shown->SetActive(true);
     hidden_.clear();
     for (const Handle<GameObject>& h : hideWhilePlaying)
@@ -164,6 +175,11 @@ void GoalReplay::Play() {
     }
     const Sample s = At(playT_);
     if (GameObject* ghost = ghost_.Get()) ghost->GetTransform().SetPositionAndRotation(s.position, s.rotation);
+    if (GameObject* figure = keeperFigure_.Get())
+        if (GameObject* keeper = keeper_.Get()) {
+            const Transform& k = keeper->GetTransform();
+            figure->GetTransform().SetLocalPosition(k.Rotation().Inverse() * (s.keeper - k.Position()));
+        }
     if (GameObject* cam = camera_.Get()) {
         // The camera keeps its distance beside the ball, a little behind it and above, and
         // follows it toward the goal.
@@ -185,6 +201,9 @@ void GoalReplay::Stop() {
     hiddenBall_ = nullptr;
     if (Camera* main = mainCamera_.Get()) main->SetEnabled(true);
     mainCamera_ = nullptr;
+    if (GameObject* figure = keeperFigure_.Get()) figure->GetTransform().SetLocalPosition(Vector3::Zero());
+    keeperFigure_ = nullptr;
+    keeper_ = nullptr;
     if (GameObject* ghost = ghost_.Get()) GameObject::Destroy(ghost);
     if (GameObject* cam = camera_.Get()) GameObject::Destroy(cam);
     ghost_ = nullptr;

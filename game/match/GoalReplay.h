@@ -5,8 +5,9 @@
 //
 // It changes nothing of the match: while it plays the game's clock stands still (time scale 0:
 // no physics step, no timer, no match second passes), the ball shown is a copy following the
-// poses recorded while the real one flew, and the real ball, the camera and the time scale are
-// put back exactly as they were. It watches the match controller's flags, so the match has no
+// poses recorded while the real one flew, the keeper's figure is drawn where he stood then (his
+// body and collider stay put), and the real ball, the keeper's figure, the camera and the time
+// scale are put back exactly as they were. It watches the match controller's flags, so the match has no
 // hook for it beyond the one component in its scene.
 #include <vector>
 
@@ -45,6 +46,7 @@ private:
         float t;  // game seconds since the kick
         engine::Vector3 position;
         engine::Quaternion rotation;
+        engine::Vector3 keeper;  // the keeper's place
     };
     void Record(BallController& ball);
     void Start(BallController& ball);
@@ -72,6 +74,8 @@ private:
     engine::Handle<engine::MeshRenderer> hiddenBall_;  // the real ball's renderer, off meanwhile
     engine::Vector3 side_{};
     std::vector<engine::Handle<engine::GameObject>> hidden_;
+    // The keeper's shown figure, moved meanwhile, and the keeper it belongs to.
+    engine::Handle<engine::GameObject> keeper_, keeperFigure_;
 };
 
 }  // namespace game

@@ -73,11 +73,41 @@ TEST_F(GoalReplayTest, TheReplayPlaysWhileTheMatchStandsStillAndLeavesItAsItWas)
     EXPECT_EQ(Camera::Main()->GetGameObject().name, "Main Camera");
     EXPECT_FALSE(Replay()->overlay->ActiveSelf());
     EXPECT_EQ(GameObject::Find("ReplayBall"), nullptr);
+    // The keeper's figure, drawn where he stood during the flight, is back on his spot.
+    if (const GameObject* keeper = GameObject::FindWithTag("Goalkeeper")) {
+        for (int i = 0; i < keeper->GetTransform().ChildCount(); ++i)
+            EXPECT_EQ(keeper->GetTransform().GetChild(i)->LocalPosition(), Vector3::Zero());
+    }
     EXPECT_EQ(Replay()->Played(), 1);
     // And the match goes on: the next ball comes, with one replay for one goal.
     const Handle<BallController> kicked(ball);
     ASSERT_TRUE(RunUntil([&] { return !kicked && Logic()->m_LatestBC && Logic()->bCanPlay; }, 600));
     EXPECT_EQ(Replay()->Played(), 1);
+}
+
+TEST_F(GoalReplayTest, TheKeepersFigureStandsWhereHeWasAndGoesBackAfter) {
+    scenes::SetOpenPitch(false);
+    StartMatch(GameType::Practice);
+    WaitForPlay();
+    GameObject* keeper = GameObject::FindWithTag("Goalkeeper");
+    ASSERT_NE(keeper, nullptr);
+    // A goal however the shot went: the keeper and the wall stay where they are for this.
+    Swipe(360.0f, 0.0f, 9);
+    ASSERT_TRUE(RunUntil([&] { return Ball() && Ball()->bKicked; }, 30));
+    Frames(20);
+    Ball()->OnTriggerEnter(*GameObject::Find("GoalTrigger")->GetComponent<Collider>());
+    ASSERT_TRUE(RunUntilReplay());
+    const Vector3 spot = keeper->GetTransform().Position();
+    bool moved = false;
+    while (Replay()->Playing()) {
+        Frames(1);
+        for (int i = 0; i < keeper->GetTransform().ChildCount(); ++i)
+                moved = moved || !(keeper->GetTransform().GetChild(i)->LocalPosition() == Vector3::Zero());
+    }
+    EXPECT_TRUE(moved) << "the keeper slid during the flight; the replay shows him where he was";
+    EXPECT_EQ(keeper->GetTransform().Position(), spot) << "his body never moved";
+    for (int i = 0; i < keeper->GetTransform().ChildCount(); ++i)
+        EXPECT_EQ(keeper->GetTransform().GetChild(i)->LocalPosition(), Vector3::Zero());
 }
 
 TEST_F(GoalReplayTest, ATapAKeyEscapeOrTheButtonSkipsIt) {
