@@ -13,6 +13,7 @@
 #include "game/ui/AspectLayout.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/MenuController.h"
+#include "game/ui/RepeatToAspect.h"
 #include "game/ui/Shiner.h"
 #include "game/util/Global.h"
 #include "scenes/AdsSetup.h"
@@ -148,6 +149,7 @@ void BuildMainMenu(Scene&) {
     static const SpriteRef lawn = ImagePaint::MakeSprite(art::Lawn());
     static const SpriteRef boards = ImagePaint::MakeSprite(art::Boards(1024, 64));
     Paint(sky, crowd, Color(0.55f, 0.6f, 0.7f, 1.0f), false);
+    sky.AddComponent<game::RepeatToAspect>();  // people, not stretched, in a window of any shape
     // The lower half is pitch, opaque, its far edge behind the first button with the boards
     // along it: nothing of the crowd shows under the buttons.
     GameObject& pitch = GameObject::Create("Pitch", &canvas.GetTransform());
