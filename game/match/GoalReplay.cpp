@@ -45,6 +45,7 @@ void GoalReplay::OnLateUpdate() {
     if (ball != ball_.Get()) {
         // A new kick: a new flight to keep.
         ball_ = ball;
+        keeper_ = GameObject::FindWithTag("Goalkeeper");  // once a shot, not every frame
         samples_.clear();
         sinceKick_ = 0.0f;
         goalAt_ = -1.0f;
@@ -74,7 +75,7 @@ void GoalReplay::Record(BallController& ball) {
     const MeshFilter* model = variator ? variator->m_MeshFilter.Get() : nullptr;
     const Transform& t = model ? model->GetTransform() : ball.GetTransform();
     if (!samples_.empty() && samples_.back().t >= sinceKick_) samples_.pop_back();
-    const GameObject* keeper = GameObject::FindWithTag("Goalkeeper");
+    const GameObject* keeper = keeper_.Get();
     samples_.push_back({sinceKick_, t.Position(), t.Rotation(), keeper ? keeper->GetTransform().Position() : Vector3{}});
 }
 
@@ -136,7 +137,6 @@ void GoalReplay::Start(BallController& ball) {
         mainCamera_ = main;
     }
     // The keeper's figure: the one model of his that is shown.
-    keeper_ = GameObject::FindWithTag("Goalkeeper");
     keeperFigure_ = nullptr;
     if (GameObject* keeper = keeper_.Get())
         for (int i = 0; i < keeper->GetTransform().ChildCount(); ++i)
@@ -203,7 +203,6 @@ void GoalReplay::Stop() {
     mainCamera_ = nullptr;
     if (GameObject* figure = keeperFigure_.Get()) figure->GetTransform().SetLocalPosition(Vector3::Zero());
     keeperFigure_ = nullptr;
-    keeper_ = nullptr;
     if (GameObject* ghost = ghost_.Get()) GameObject::Destroy(ghost);
     if (GameObject* cam = camera_.Get()) GameObject::Destroy(cam);
     ghost_ = nullptr;

@@ -74,7 +74,7 @@ private:
     engine::Handle<engine::MeshRenderer> hiddenBall_;  // the real ball's renderer, off meanwhile
     engine::Vector3 side_{};
     std::vector<engine::Handle<engine::GameObject>> hidden_;
-    // The keeper's shown figure, moved meanwhile, and the keeper it belongs to.
+    // The shot's keeper, and his shown figure, moved while the replay plays.
     engine::Handle<engine::GameObject> keeper_, keeperFigure_;
 };
 
