@@ -226,8 +226,10 @@ ImageRef BallImage(int n, const Image& base) {
             const Color c = base.Get(x, y);
             const float l = (c.r + c.g + c.b) / 3.0f;
             Color out = Mix(dark, light, l);
-            if (n % 4 == 1 && std::fabs(v - 0.5f) < 0.09f) out = Mix(out, accent, 0.85f);  // a band
-            if (n % 4 == 2 && v > 0.5f && l > 0.5f) out = Mix(out, accent, 0.6f);         // two halves
+            // Height on the ball, from the south pole (-1) to the north (1).
+            const float up = art::BallPictureDirection((static_cast<float>(x) + 0.5f) / static_cast<float>(base.width), v).y;
+            if (n % 4 == 1 && std::fabs(up) < 0.28f) out = Mix(out, accent, 0.85f);  // a band round the middle
+            if (n % 4 == 2 && up > 0.0f && l > 0.5f) out = Mix(out, accent, 0.6f);   // two halves
             img->Set(x, y, out);
         }
     }
@@ -242,14 +244,14 @@ struct BallLooks {
 const BallLooks& Balls() {
     static const BallLooks looks = [] {
         BallLooks out;
-        const MeshRef sphere = Mesh::Sphere(1.0f);
+        const MeshRef sphere = art::BallSphere(1.0f);
         // The oblong ball: the sphere drawn out along z, the capsule collider's axis.
-        auto oblong = std::make_shared<Mesh>(*Mesh::Sphere(1.0f));
+        auto oblong = std::make_shared<Mesh>(*sphere);
         std::vector<Vector3> v = oblong->vertices;
         for (Vector3& p : v) p = {p.x, p.y, p.z * 1.4f};
         oblong->SetVertices(std::move(v));
         oblong->RecalculateNormals();
-        const ImageRef base = art::BallPanels(Color::White(), Color::Hex(0x1A1A1A), 512, 256);
+        const ImageRef base = art::BallPanels(Color::White(), Color::Hex(0x1A1A1A), 480, 320);
         for (int n = 0; n < kBallCount; ++n) {
             out.meshes.push_back(n == 33 ? MeshRef(oblong) : sphere);
             auto m = std::make_shared<Material>("Ball" + std::to_string(n), Color::White());

@@ -304,7 +304,7 @@ void DressStadium(int stadium) {
 
 void DressBall(GameObject& model, GameObject& readyMarker, float radius, const StadiumLook& look) {
     const Art& art = TheArt();
-    static const MeshRef sphere = Mesh::Sphere(1.0f);
+    static const MeshRef sphere = art::BallSphere(1.0f);
     static const MaterialRef panels = [&] {
         auto m = Lit("Ball", Color::White(), art.ball);
         m->SetFloat("_Glossiness", 0.5f);
@@ -398,7 +398,7 @@ void DressPickup(GameObject& pickup, bool extraBall) {
         .SetLocalPosition({0, 0, 0.4f});
     if (extraBall) {
         // A ball like the one in play, lit and glossy.
-        static const MeshRef sphere = Mesh::Sphere(0.4f);
+        static const MeshRef sphere = art::BallSphere(0.4f, 6);
         auto panels = Lit("BonusBall", Color::White(), art.ball);
         panels->SetFloat("_Glossiness", 0.5f);
         GameObject& ball = Visual("Ball", &model, sphere, panels);

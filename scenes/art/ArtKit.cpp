@@ -261,13 +261,13 @@ ImageRef BallPanels(Color hexagons, Color pentagons, int width, int height) {
         }
     const float pentRadius = 0.2877f, hexRadius = 0.3710f;  // radians, centre to edge middle
     const Color seam = Color::Hex(0x2B2B2B);
+    // A face of the cube (a third of the width) spans a quarter turn of the ball.
+    const float pxAngle = 0.5f * Mathf::PI / (static_cast<float>(width) / 3.0f);
     for (int y = 0; y < height; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / height;
-        const float theta = Mathf::PI * (1.0f - v);
         for (int x = 0; x < width; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / width;
-            const float ph = 2.0f * Mathf::PI * u;
-            const Vector3 dir{std::sin(theta) * std::cos(ph), std::cos(theta), std::sin(theta) * std::sin(ph)};
+            const Vector3 dir = BallPictureDirection(u, v);
             float best = 1e9f, second = 1e9f;
             bool bestPent = false;
             auto consider = [&](const Vector3& c, float radius, bool isPent) {
@@ -287,7 +287,6 @@ ImageRef BallPanels(Color hexagons, Color pentagons, int width, int height) {
             // Panels bulge slightly: a little darker towards their seams.
             c = Mul(c, 0.88f + 0.12f * Mathf::Clamp01(gap / 0.12f));
             const float seamWidth = 0.012f;
-            const float pxAngle = Mathf::PI / height;
             const float cov = Mathf::Clamp01((seamWidth - gap) / pxAngle + 0.5f);
             c = Mix(c, seam, cov);
             c.a = 1;

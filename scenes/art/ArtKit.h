@@ -29,9 +29,17 @@ engine::ImageRef Grass(int size = 256);
 // bottom (nearer), opaque.
 engine::ImageRef Lawn(int width = 256, int height = 512);
 
-// A ball of black pentagons and white hexagons, for the sphere mesh's uv layout.
+// A ball of black pentagons and white hexagons, laid out for BallSphere(): the six faces of a
+// cube around the ball, three along the bottom half of the picture and three along the top,
+// so every panel is painted at nearly the same size and keeps its shape (a latitude and
+// longitude picture crowds the poles and smears them).
 engine::ImageRef BallPanels(engine::Color hexagons = engine::Color::White(), engine::Color pentagons = engine::Color::Hex(0x1A1A1A),
-                            int width = 512, int height = 256);
+                            int width = 384, int height = 256);
+// The ball's sphere for that picture: each face of a cube cut into `cells` x `cells` squares
+// and pushed out onto the sphere, with its own part of the picture.
+engine::MeshRef BallSphere(float radius = 1.0f, int cells = 8);
+// The direction from the ball's centre that point (u, v) of the ball's picture shows.
+engine::Vector3 BallPictureDirection(float u, float v);
 // A stand full of spectators on terraces, mostly in the home side's two colours, with scarves
 // and flags; tiles horizontally. The same people in each pose, one frame of `frameHeight` rows
 // per pose stacked upward in the order of CrowdPose: a stand shows one frame at a time. With

@@ -114,11 +114,23 @@ TEST(ArtKit, TheBallHasDarkPentagonsAndWhiteHexagons) {
         light += v > 200;
     }
     const float n = static_cast<float>(ball->width * ball->height);
-    // Twelve pentagons cover a little under a fifth of a ball's surface; the uv sphere
-    // stretches the poles, so allow a wide band.
+    // Twelve pentagons cover a little under a fifth of a ball's surface; the cube's texels
+    // are not all of one size, so allow a band.
     EXPECT_GT(dark / n, 0.08f);
     EXPECT_LT(dark / n, 0.35f);
     EXPECT_GT(light / n, 0.45f);
+}
+
+// Where the ball's sphere samples its picture is where the picture was painted for: every
+// vertex's uv names its own direction, so the panels sit on the ball as painted.
+TEST(ArtKit, TheBallsSphereWearsItsPictureWhereItWasPainted) {
+    const MeshRef sphere = art::BallSphere(1.0f, 4);
+    ASSERT_TRUE(sphere->IsValid());
+    for (std::size_t i = 0; i < sphere->vertices.size(); ++i) {
+        const Vector3 painted = art::BallPictureDirection(sphere->uv[i].x, sphere->uv[i].y);
+        EXPECT_GT(Vector3::Dot(painted, sphere->normals[i]), 0.999f) << "vertex " << i;
+        EXPECT_NEAR(sphere->vertices[i].Magnitude(), 1.0f, 1e-4f);
+    }
 }
 
 TEST(ArtKit, IconsArePicturesOnAClearBackground) {

@@ -290,7 +290,7 @@ TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
 
     auto ballMat = lit("Ball", Color::White(), art::BallPanels());
     ballMat->SetFloat("_Glossiness", 0.5f);
-    Object("Ball", Mesh::Sphere(0.11f), ballMat).GetTransform().SetPosition({0, 0.11f, 0});
+    Object("Ball", art::BallSphere(0.11f), ballMat).GetTransform().SetPosition({0, 0.11f, 0});
 
     auto white = lit("Posts", Color::Hex(0xF4F4F4));
     white->SetFloat("_Glossiness", 0.4f);
