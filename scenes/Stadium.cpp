@@ -22,6 +22,7 @@
 #include "game/match/BonusMover.h"
 #include "game/match/GameLogic.h"
 #include "game/match/GoalReplay.h"
+#include "game/match/PadShot.h"
 #include "game/match/RandomRotator.h"
 #include "game/profile/InventoryController.h"
 #include "game/profile/ProductPrices.h"
@@ -832,6 +833,12 @@ void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
     logic.timeForTimeAttackMode = tuning.timeForTimeAttackMode;
     logic.tournamentBallCount = tuning.tournamentBallCount;
     logic.m_ObstaclesParent = &obstacles;
+    PadShot& pad = controller.AddComponent<PadShot>();
+    pad.stickSpeed = tuning.padStickSpeed;
+    pad.deadZone = tuning.padDeadZone;
+    pad.kickShake = tuning.padKick;
+    pad.postShake = tuning.padPost;
+    pad.goalShake = tuning.padGoal;
     BuildObstaclePools(logic, obstacles);
     BuildAimGuide();
     if (GameObject* gate = GameObject::Find("football_gate"))

@@ -166,8 +166,10 @@ void GoalReplay::Skip() {
 }
 
 void GoalReplay::Play() {
-    // Started on this frame's input already read: the skip is a tap, a key or a button after it.
+    // Started on this frame's input already read: the skip is a tap, a key, a pad's button or SKIP
+    // after it.
     if (Input::GetMouseButtonDown(0) || Input::AnyKeyDown()) skip_ = true;
+    for (int b = 0; b < kPadButtons && !skip_; ++b) skip_ = Input::GetPadButtonDown(static_cast<PadButton>(b));
     playT_ += Time::UnscaledDeltaTime() * speed;
     if (skip_ || playT_ >= endT_) {
         Stop();

@@ -1,7 +1,8 @@
 #pragma once
 // The goal replay: a moment after a goal, the last stretch of the flight plays again at half
-// speed from a camera beside it, then the match carries on where it stood. A tap, a key, the
-// skip button or Escape ends it early. It is off in the tutorial and in platform matches.
+// speed from a camera beside it, then the match carries on where it stood. A tap, a key, a
+// gamepad's button, the skip button or Escape ends it early. It is off in the tutorial and in
+// platform matches.
 //
 // It changes nothing of the match: while it plays the game's clock stands still (time scale 0:
 // no physics step, no timer, no match second passes), the ball shown is a copy following the

@@ -1,5 +1,5 @@
 // The goal replay: after a goal the flight plays again while the match stands still, and the
-// match goes on exactly as it was; any tap, key, the skip button or Escape ends it; the
+// match goes on exactly as it was; any tap, key, pad button, the skip button or Escape ends it; the
 // tutorial and platform matches have none.
 #include "engine/core/Camera.h"
 #include "engine/input/InputEvent.h"
@@ -110,9 +110,10 @@ TEST_F(GoalReplayTest, TheKeepersFigureStandsWhereHeWasAndGoesBackAfter) {
         EXPECT_EQ(keeper->GetTransform().GetChild(i)->LocalPosition(), Vector3::Zero());
 }
 
-TEST_F(GoalReplayTest, ATapAKeyEscapeOrTheButtonSkipsIt) {
-    enum How { Tap, AKey, Back, TheButton };
-    const std::pair<How, const char*> cases[] = {{Tap, "a tap"}, {AKey, "a key"}, {Back, "Escape"}, {TheButton, "the button"}};
+TEST_F(GoalReplayTest, ATapAKeyAPadButtonEscapeOrSkipEndsIt) {
+    enum How { Tap, AKey, Back, PadButton, TheButton };
+    const std::pair<How, const char*> cases[] = {
+        {Tap, "a tap"}, {AKey, "a key"}, {Back, "Escape"}, {PadButton, "a pad's button"}, {TheButton, "the button"}};
     for (const auto& [how, what] : cases) {
         SCOPED_TRACE(what);
         StartMatch(GameType::Tournament);
@@ -123,6 +124,12 @@ TEST_F(GoalReplayTest, ATapAKeyEscapeOrTheButtonSkipsIt) {
             case Tap: Script().PressOnFrame(0, {100, 700}).ReleaseOnFrame(1, {100, 700}); break;
             case AKey: Script().KeyOnFrame(0, Key::Space); break;
             case Back: Script().KeyOnFrame(0, Key::Escape); break;
+            case PadButton:
+                Script()
+                    .AddOnFrame(0, InputEvent::PadConnect(0))
+                    .AddOnFrame(1, InputEvent::PadPress(0, engine::PadButton::X))
+                    .AddOnFrame(2, InputEvent::PadRelease(0, engine::PadButton::X));
+                break;
             case TheButton: EXPECT_TRUE(ui.ClickPath("Canvas/Replay/Btn_SkipReplay")); break;
         }
         Frames(3);
