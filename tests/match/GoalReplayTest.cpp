@@ -1,6 +1,6 @@
 // The goal replay: after a goal the flight plays again while the match stands still, and the
-// match goes on exactly as it was; any tap, key, pad button, the skip button or Escape ends it; the
-// tutorial and platform matches have none.
+// match goes on exactly as it was; any tap, key, pad button, the skip button or Escape ends
+// it; the tutorial and platform matches have none.
 #include "engine/core/Camera.h"
 #include "engine/input/InputEvent.h"
 #include "engine/render/Renderer.h"
