@@ -245,6 +245,8 @@ const BallLooks& Balls() {
     static const BallLooks looks = [] {
         BallLooks out;
         const MeshRef sphere = art::BallSphere(1.0f);
+        // Its shadow is a few texels of the shadow map: a coarse ball casts the same one.
+        sphere->shadowCaster = art::BallSphere(1.0f, 3);
         // The oblong ball: the sphere drawn out along z, the capsule collider's axis.
         auto oblong = std::make_shared<Mesh>(*sphere);
         std::vector<Vector3> v = oblong->vertices;

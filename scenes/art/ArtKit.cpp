@@ -15,7 +15,11 @@ namespace scenes::art {
 using namespace engine;
 using namespace engine::ImagePaint;
 
-MeshRef Figure(FigurePose pose) {
+namespace {
+
+// The footballer at a level of detail (the segments around a limb and around the head) in a
+// pose.
+MeshRef FigureAt(int limbSegments, int limbRings, int headSegments, int headRings, bool hair, FigurePose pose) {
     struct Part {
         FigurePart colour;
         MeshRef mesh;
@@ -24,10 +28,11 @@ MeshRef Figure(FigurePose pose) {
         Vector3 scale;
         int arm = 0;  // -1, 1: turns with that arm about its shoulder
     };
-    const MeshRef limb = Mesh::Capsule(0.5f, 2.0f, 12, 4);  // scaled per part
-    const MeshRef ball = Mesh::Sphere(0.5f, 16, 10);
+    const MeshRef limb = Mesh::Capsule(0.5f, 2.0f, limbSegments, limbRings);  // scaled per part
+    const MeshRef ball = Mesh::Sphere(0.5f, headSegments, headRings);
     const MeshRef block = Mesh::Box();
-    const MeshRef fist = Mesh::Sphere(0.5f, 8, 5);  // a hand is a few pixels: few triangles
+    // A hand is a few pixels: half the head's detail.
+    const MeshRef fist = Mesh::Sphere(0.5f, std::max(4, headSegments / 2), std::max(3, headRings / 2));
     auto capsule = [&](float r, float h) { return Vector3{r * 2, h * 0.5f, r * 2}; };
     std::vector<Part> parts;
     for (float side : {-1.0f, 1.0f}) {
@@ -46,7 +51,7 @@ MeshRef Figure(FigurePose pose) {
     parts.push_back({FigureSkin, limb, {0, 1.53f, 0}, {}, capsule(0.05f, 0.14f)});
     const std::size_t head = parts.size();
     parts.push_back({FigureSkin, ball, {0, 1.67f, 0}, {}, {0.21f, 0.24f, 0.22f}});
-    parts.push_back({FigureHair, ball, {0, 1.71f, 0.012f}, {}, {0.22f, 0.2f, 0.225f}});
+    if (hair) parts.push_back({FigureHair, ball, {0, 1.71f, 0.012f}, {}, {0.22f, 0.2f, 0.225f}});
     // The arms turn outward about the shoulders, up to overhead.
     const float raise = pose == FigurePose::ArmsUp ? 160.0f : pose == FigurePose::ArmsOut ? 60.0f : 0.0f;
     auto mesh = std::make_shared<Mesh>("Figure");
@@ -76,6 +81,20 @@ MeshRef Figure(FigurePose pose) {
                 uv = {(static_cast<float>(p.colour) + 0.5f) / 8.0f, 0.0625f};
         }
     }
+    return mesh;
+}
+
+}  // namespace
+
+MeshRef Figure(FigurePose pose) {
+    MeshRef mesh = FigureAt(12, 4, 16, 10, true, pose);
+    // From the kicker's spot the wall and the keeper stand 9 m and more away, where a limb is a
+    // few pixels wide: six sides read the same there. The shadow needs less still.
+    mesh->lowDetail = FigureAt(6, 1, 8, 4, true, pose);
+    mesh->lowDetail->name = "Figure (far)";
+    mesh->lowDetailDistance = 6.0f;
+    mesh->shadowCaster = FigureAt(4, 1, 6, 3, false, pose);
+    mesh->shadowCaster->name = "Figure (shadow)";
     return mesh;
 }
 
