@@ -1,6 +1,9 @@
 #include "engine/render/RenderSystem.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <unordered_map>
@@ -853,9 +856,13 @@ void RenderSystem::EffectsPass(FrameView& v) {
         const bool additive = mat && mat->blend == BlendMode::Additive;
         glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         const Color tint = mat ? mat->color : Color::White();
+        // The newest point follows the object as it is drawn (a ball between two physics
+        // steps), not where the last update found it, so the trail ends at the ball.
+        const Vector3 head = tr->GetTransform().Position();
+        const auto at = [&](std::size_t i) { return tr->emitting && i + 1 == pts.size() ? head : pts[i].position; };
         auto edge = [&](std::size_t i, Vector3& a, Vector3& b, Color& c, float& u) {
-            const Vector3 p = pts[i].position;
-            const Vector3 along = (i + 1 < pts.size() ? pts[i + 1].position - p : p - pts[i - 1].position).Normalized();
+            const Vector3 p = at(i);
+            const Vector3 along = (i + 1 < pts.size() ? at(i + 1) - p : p - at(i - 1)).Normalized();
             Vector3 side = Vector3::Cross(along, (camPos - p).Normalized()).Normalized();
             const float age = tr->time > 0 ? Mathf::Clamp01(static_cast<float>(now - pts[i].birth) / tr->time) : 1.0f;
             const float w = Mathf::LerpUnclamped(tr->startWidth, tr->endWidth, age) * 0.5f;
@@ -884,21 +891,41 @@ void RenderSystem::EffectsPass(FrameView& v) {
 
 void RenderSystem::EndRender() { impl_->painter->Flush(); }
 
+void RenderSystem::ShowPlainScreen(const Color& background, std::string_view line, float referenceSize) {
+    Impl& r = *impl_;
+    const int w = window_.Width(), h = window_.Height();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const float scale = std::min(static_cast<float>(w) / 640.0f, static_cast<float>(h) / 960.0f);
+    r.painter->borderScale = scale;
+    r.painter->Begin(w, h);
+    r.painter->DrawText(Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}, line, referenceSize * scale,
+                        Color::White(), TextAnchor::MiddleCenter, true);
+    r.painter->Flush();
+    window_.Swap();
+}
+
 RgbImage RenderSystem::ReadFrame() {
     impl_->painter->Flush();
     RgbImage img;
     img.width = window_.Width();
     img.height = window_.Height();
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(img.width) * img.height * 3);
+    // RGBA is the one form every GL reads back, WebGL2 included; the alpha is dropped below.
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(img.width) * img.height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, img.width, img.height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     // GL reads from the bottom row up; PNG rows go top first.
-    img.pixels.resize(raw.size());
-    const std::size_t row = static_cast<std::size_t>(img.width) * 3;
-    for (int y = 0; y < img.height; ++y)
-        std::copy_n(&raw[static_cast<std::size_t>(img.height - 1 - y) * row], row, &img.pixels[static_cast<std::size_t>(y) * row]);
+    img.pixels.resize(static_cast<std::size_t>(img.width) * img.height * 3);
+    for (int y = 0; y < img.height; ++y) {
+        const std::uint8_t* from = &raw[static_cast<std::size_t>(img.height - 1 - y) * img.width * 4];
+        std::uint8_t* to = &img.pixels[static_cast<std::size_t>(y) * img.width * 3];
+        for (int x = 0; x < img.width; ++x, from += 4, to += 3) std::copy_n(from, 3, to);
+    }
     return img;
 }
 
@@ -971,9 +998,43 @@ private:
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+namespace {
+
+// A page must give the browser its thread back after each frame: the browser calls this once
+// per display refresh, which paces the frames as vertical sync does on the desktop.
+struct BrowserLoop {
+    Engine* engine;
+    std::unique_ptr<WindowPacer> pacer;
+    std::string screenshot;
+    int maxFrames;
+    long long index = 0;
+};
+
+void BrowserFrame(void* arg) {
+    auto& loop = *static_cast<BrowserLoop*>(arg);
+    if (loop.engine->QuitRequested() || (loop.maxFrames >= 0 && loop.index >= loop.maxFrames)) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    loop.engine->Frame(loop.pacer->BeginFrame(loop.index));
+    ++loop.index;
+}
+
+}  // namespace
+
+int RenderSystem::Run(Engine& engine, int maxFrames, const std::string& screenshotPath) {
+    // Lives as long as the page: the loop outlasts this call, which never returns.
+    auto* loop = new BrowserLoop{&engine, nullptr, screenshotPath, maxFrames};
+    loop->pacer = std::make_unique<WindowPacer>(*this, window_, engine, maxFrames, loop->screenshot);
+    emscripten_set_main_loop_arg(&BrowserFrame, loop, 0, 1);
+    return 0;
+}
+#else
 int RenderSystem::Run(Engine& engine, int maxFrames, const std::string& screenshotPath) {
     WindowPacer pacer(*this, window_, engine, maxFrames, screenshotPath);
     return static_cast<int>(engine.Run(pacer, maxFrames));
 }
+#endif
 
 }  // namespace engine

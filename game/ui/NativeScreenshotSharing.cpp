@@ -29,8 +29,14 @@ bool IsScreenshotName(const std::string& name) {
 
 }  // namespace
 
-std::string NativeScreenshotSharing::ScreenshotMessage(const std::string& storeLink) {
-    return "Curled one past the wall!\nFree Download Now!\n" + storeLink;
+std::string NativeScreenshotSharing::ScreenshotMessage(const std::string& storeLink, const std::string& line) {
+    return line + "\nFree Download Now!\n" + storeLink;
+}
+
+std::string NativeScreenshotSharing::ResultLine(std::int32_t score) {
+    if (score <= 0) return "The wall stood firm this time. Can you curl one past it?";
+    if (score == 1) return "Curled one past the wall!";
+    return "Curled it past the wall for " + std::to_string(score) + " points!";
 }
 
 std::string NativeScreenshotSharing::GameMessage(const std::string& emojiInfo, const std::string& storeLink) {
@@ -44,7 +50,7 @@ void NativeScreenshotSharing::OnShareButtonClick(float _Time) {
 void NativeScreenshotSharing::ShareScreenshot() {
     screenshotName = "screen_" + std::to_string(std::uniform_real_distribution<double>(1.0, 100.0)(Names())) + ".png";
     shareSubject = "Curlshot";
-    shareMessage = ScreenshotMessage(Global::m_StoreLink);
+    shareMessage = ScreenshotMessage(Global::m_StoreLink, screenshotLine);
     if (!isProcessing) StartRoutine(IE_ShareGame(true));
 }
 
