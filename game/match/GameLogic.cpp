@@ -129,6 +129,16 @@ void GameLogic::ApplyGameType() {
     }
 }
 
+void GameLogic::EndDUVTournament() {
+    Log::Info("DUV Tournament Ended");
+    Global::m_IsDUVTournament = false;
+    // Everything from the stadium's load up to the submission counts, rounded to hundredths
+    // with halves to even (62.125 s is 62.12, 62.375 s is 62.38).
+    MatchTime = Time::TimeSinceLevelLoad();
+    MatchTime = Round(MatchTime, 2);
+    SceneManager::LoadScene(0);
+}
+
 void GameLogic::OnDestroy() {
     if (!Global::m_IsDUVTournament) return;
     Global::m_IsDUVTournament = false;

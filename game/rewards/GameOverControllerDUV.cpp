@@ -7,6 +7,7 @@
 #include "game/rewards/AttentionPulse.h"
 #include "game/rewards/MatchEndParts.h"
 #include "game/services/AdsManager.h"
+#include "game/services/DUV_DeepLinkManager.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
@@ -119,9 +120,11 @@ void GameOverControllerDUV::SubmitScore() {
     if (logic) logic->m_IsDouble = false;
     if (SoundController* sound = SoundController::instance.Get())
         if (SoundProperties* buy = sound->m_BuySound.Get()) buy->PlayThis();
-    if (logic)
-        logic->EndDUVTournament(score);
-    else
+    if (logic) {
+        logic->EndDUVTournament();
+        if (DUV::DUV_DeepLinkManager* manager = DUV::DUV_DeepLinkManager::Instance())
+            manager->SendRoundStatsToDUV(static_cast<float>(score), logic->MatchTime);
+    } else
         Log::Error("GameOverControllerDUV: no match controller in this scene; the result cannot be reported");
 }
 

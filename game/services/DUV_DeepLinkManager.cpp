@@ -191,7 +191,16 @@ Routine DUV_DeepLinkManager::LoadMatch() {
     // crowd sound) differ with their shots.
     Random::InitState(*seed);
     Global::m_TournamentSeed = *seed;
-    Global::PlayDUVAMatch();
+    PlayDUVAMatch();
+}
+
+void DUV_DeepLinkManager::PlayDUVAMatch() {
+    MenuController* menu = MenuController::instance.Get();
+    FAIL_IF(!menu || SceneManager::ActiveSceneIndex() != 0, Warning,
+            "SetDUVTournament - the main menu is not open; the tournament match is dropped");
+    Global::m_IsDUVTournament = true;
+    Log::Info("SetDUVTournament - True");
+    menu->TimeAttack();
 }
 
 std::string DUV_DeepLinkManager::ValidationAddress(const std::string& participationId) const {
