@@ -20,6 +20,7 @@
 #include "engine/core/Camera.h"
 #include "engine/core/Core.h"
 #include "engine/core/GameData.h"
+#include "engine/core/Version.h"
 #include "engine/core/TextFile.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Input.h"
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
     const std::optional<std::string> deepLink = TakeDeepLink(argc, argv);
     Options opt;
     CLI::App app{"Curlshot: swipe, curl the ball past the wall, score."};
+    app.set_version_flag("--version", "curlshot " + std::string(engine::AppVersion()), "Print the version and exit");
     app.add_flag("--headless", opt.headless, "Run without a window or sound, at a fixed frame duration");
     app.add_option("--frames", opt.frames, "Run this many frames, then quit (default: until the window closes)")
         ->check(CLI::NonNegativeNumber);

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/core/Version.h"
 
 namespace engine {
 
@@ -95,6 +96,8 @@ std::shared_ptr<HttpOperation> CurlHttpClient::Send(HttpRequest request) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!trustedCaFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, trustedCaFile.c_str());
+    // A server's logs tell which game and version asked.
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, UserAgent().c_str());  // libcurl copies it
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, r.connectTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, r.totalTimeoutMs);
