@@ -41,6 +41,7 @@
 #include "game/actors/EquipForRun.h"
 #include "game/rewards/ELocalNotification.h"
 #include "game/ui/FPS.h"
+#include "game/ui/GameSettings.h"
 #include "game/util/BuildSettings.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
@@ -434,6 +435,7 @@ int main(int argc, char** argv) {
         engine::WindowSettings ws;
         ws.width = width;
         ws.height = height;
+        ws.msaaSamples = game::GameSettings::Current().multisampling;
         std::unique_ptr<engine::Window> window = engine::Window::Open(ws);
         if (!window) {
             std::fprintf(stderr, "curlshot: no window could be opened; run with --headless where there is no display\n");
@@ -443,6 +445,7 @@ int main(int argc, char** argv) {
         renderer = &engine.Make<engine::RenderSystem>(std::move(window));
         engine.AddSystem(renderer);
     }
+    game::GameSettings::Current().Apply(engine);
     engine::InputSystem& input = engine.Make<engine::InputSystem>(engine);
     engine::UiSystem& ui = engine.Make<engine::UiSystem>(engine);
     if (renderer) engine::Canvas::SetPainter(&renderer->Painter());

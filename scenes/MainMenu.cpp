@@ -16,6 +16,7 @@
 #include "scenes/AdsSetup.h"
 #include "scenes/DailyGiftPanel.h"
 #include "scenes/GameServicesScreens.h"
+#include "scenes/SettingsPanel.h"
 #include "scenes/ShopPanel.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/UiKit.h"
@@ -215,6 +216,7 @@ void BuildMainMenu(Scene&) {
     menu.m_SoundOn = &on;
     menu.m_SoundOff = &off;
     menu.m_SoundMore = {&sound};
+    SettingsButton(canvas, {1, 1}, {-160, -60}, {90, 90}, SettingsFrom::Menu);
 
     BuildCoinsPanel(canvas, menu);
     BuildDailyGiftPanel(canvas, menu, *menu.m_ButtonDailyGift.Get());

@@ -35,6 +35,7 @@
 #include "game/ui/TutorialFinger.h"
 #include "scenes/Actors.h"
 #include "scenes/SoundSetup.h"
+#include "scenes/SettingsPanel.h"
 #include "scenes/StadiumDressing.h"
 #include "scenes/TournamentPanel.h"
 #include "scenes/UiKit.h"
@@ -697,6 +698,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     Image(card, Color::Hex(0x14233C, 0.97f), false).sprite = kit::Panel();
     GameObject& title = UiElement("Title", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {0, 260});
     Label(title, "Text", "PAUSED", 56);
+    SettingsButton(panel, {0.5f, 0.5f}, {170, 290}, {72, 72}, SettingsFrom::Match);
     ButtonAt("Btn_Resume", panel, {0.5f, 0.5f}, {360, 90}, {0, 120}, "RESUME")
         .GetComponent<Button>()
         ->AddOnClick(pause, &PauseMenuController::HidePause);

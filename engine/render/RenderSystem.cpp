@@ -466,7 +466,7 @@ void RenderSystem::ShadowPass(FrameView& v) {
         lightColor = sun->color * sun->intensity;
     }
     r.EnsureShadowMap(std::clamp(shadowMapSize, 256, 8192));
-    if (sun && sun->shadows && r.shadowProgram) {
+    if (sun && sun->shadows && shadowsEnabled && r.shadowProgram) {
         shadows = true;
         const float radius = std::max(1.0f, sun->shadowDistance * 0.5f);
         Vector3 centre = camPos + camT.Forward() * radius;

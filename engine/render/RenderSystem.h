@@ -63,6 +63,8 @@ public:
 
     const Stats& LastFrameStats() const { return stats_; }
     int shadowMapSize = 2048;
+    // The player's quality setting: false draws no shadow map and no shadows.
+    bool shadowsEnabled = true;
 
     // The window's main loop: frames timed by the clock, paced to Engine::targetFrameRate
     // (vsync where the display gives it), until the engine quits (closing the window) or

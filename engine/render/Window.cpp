@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -119,6 +120,21 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (w->vsync_ ? ", vsync" : "") +
               (w->msaaSamples_ > 0 ? ", " + std::to_string(w->msaaSamples_) + "x multisampling" : ""));
     return w;
+}
+
+bool Window::SetVsync(bool on) {
+    if (!on) {
+        SDL_GL_SetSwapInterval(0);
+        vsync_ = false;
+        return true;
+    }
+    vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    // Said once: the settings are applied again on every return to the menu.
+    static bool told = false;
+    if (!vsync_ && !std::exchange(told, true))
+        Log::Warning(std::string("Window: vertical sync cannot be turned on (") + SDL_GetError() +
+                     "); frames are paced by the clock");
+    return vsync_;
 }
 
 Window::~Window() {

@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/UiModel.h"
 #include "engine/ui/Ui.h"
+#include "game/ui/GameSettings.h"
 #include "scenes/art/ArtKit.h"
 
 using namespace engine;
@@ -192,6 +193,26 @@ TEST_F(Windowed, EffectsAndUiPartsDrawWithoutErrors) {
     EXPECT_TRUE(renderer->LastFrameStats().shadows);
     EXPECT_FALSE(log.Contains(LogLevel::Error, "Shader"));
     EXPECT_EQ(img.width, 540);
+}
+
+// The player's quality and pacing settings reach the renderer and the window at once.
+TEST_F(Windowed, TheShadowsSettingTurnsTheShadowMapOffAndOnAndTheFrameCapTurnsVsyncOff) {
+    BuildTestScene();
+    game::GameSettings s;
+    s.shadows = false;
+    s.frameCap = 60;
+    s.Apply(engine);
+    Frames(1);
+    EXPECT_FALSE(renderer->LastFrameStats().shadows);
+    EXPECT_FALSE(window->VsyncActive());
+    EXPECT_EQ(engine.targetFrameRate, 60);
+    s.shadows = true;
+    s.frameCap = game::GameSettings::kVsync;
+    s.Apply(engine);
+    Frames(1);
+    EXPECT_TRUE(renderer->LastFrameStats().shadows);
+    // Where the driver gives vsync the display paces the frames, else the clock at 60.
+    EXPECT_EQ(engine.targetFrameRate, window->VsyncActive() ? 0 : 60);
 }
 
 // A red ball as a UI model, half of it past the edge of a mask, a green square over its
