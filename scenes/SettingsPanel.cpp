@@ -112,14 +112,14 @@ GameObject& Row(GameObject& box, const std::string& name, const std::string& lab
 void ChoiceRow(GameObject& box, const std::string& name, const std::string& label, float y,
                std::function<std::string()> text, std::function<void()> next) {
     GameObject& row = Row(box, name, label, y);
-    GameObject& button = kit::Button("Btn_Value", row, {1, 0.5f}, {270, 56}, {-135, 0}, kControlColor, "", 26, {});
-    Handle<Text> caption = button.GetComponentInChildren<Text>();
-    if (Text* t = caption.Get()) t->text = text();
-    button.GetComponent<engine::Button>()->AddOnClick([caption, text, next] {
-        Click();
-        next();
-        if (Text* t = caption.Get()) t->text = text();
-    });
+    auto caption = std::make_shared<Handle<Text>>();
+    GameObject& button = kit::Button("Btn_Value", row, {1, 0.5f}, {270, 56}, {-135, 0}, kControlColor, text(), 26,
+                                     [caption, text, next] {
+                                         Click();
+                                         next();
+                                         if (Text* t = caption->Get()) t->text = text();
+                                     });
+    *caption = button.GetComponentInChildren<Text>();
 }
 
 // A volume from 0 to 100% in tenths: a bar of ten steps, each a button setting the volume to
@@ -172,7 +172,7 @@ void CloseLayerOf(const Handle<GameObject>& handle) {
 
 GameObject& ShowCredits() {
     GameObject& layer = Overlay::OpenLayer(kCreditsLayer, true);
-    GameObject& box = kit::Box(layer, {600, 900}, "CREDITS");
+    GameObject& box = kit::Box(layer, {600, 900}, "CREDITS & LICENCES");
     kit::Label(kit::Element("Version", box, {0.5f, 1}, {540, 34}, {0, -100}),
                "Curlshot " + std::string(AppVersion()), 24, kHintColor, TextAnchor::MiddleCenter, false);
     const auto& lines = Credits();
@@ -217,7 +217,7 @@ GameObject& Confirm(const std::string& title, const std::string& message, const 
 
 void AskReset(GameObject& settings) {
     Handle<GameObject> handle(&settings);
-    Confirm("RESET", "Reset all progress?", "RESET", [handle] {
+    Confirm("RESET PROGRESS", "Reset all progress?", "RESET", [handle] {
         if (!handle.Get()) return;
         Confirm("ARE YOU SURE?",
                 "Coins, items, high scores, daily rewards and achievements are lost for good.", "YES, RESET",
