@@ -285,10 +285,13 @@ GameObject& ShowSettingsPanel(SettingsFrom from) {
     kit::Label(kit::Element("MultisamplingHint", box, {0.5f, 1}, {540, 24}, {0, -445}), "Smooth edges change at the next start",
                17, kHintColor, TextAnchor::MiddleCenter, false);
     ChoiceRow(
-        box, "FrameRate", "FRAME RATE", -490, [] { return FrameCapText(GameSettings::Current().frameCap); },
+        box, "RenderScale", "RESOLUTION", -490, [] { return Percent(GameSettings::Current().renderScale); },
+        [] { Change([](GameSettings& s) { s.renderScale = Next(GameSettings::RenderScaleChoices(), s.renderScale); }); });
+    ChoiceRow(
+        box, "FrameRate", "FRAME RATE", -560, [] { return FrameCapText(GameSettings::Current().frameCap); },
         [] { Change([](GameSettings& s) { s.frameCap = Next(GameSettings::FrameCapChoices(), s.frameCap); }); });
     ChoiceRow(
-        box, "Language", "LANGUAGE", -560, [] { return LanguageText(GameSettings::Current().language); },
+        box, "Language", "LANGUAGE", -630, [] { return LanguageText(GameSettings::Current().language); },
         [] {
             std::vector<std::string> tags;
             for (const LanguageChoice& l : kLanguages) tags.emplace_back(l.tag);
@@ -296,17 +299,17 @@ GameObject& ShowSettingsPanel(SettingsFrom from) {
         });
 
     Handle<GameObject> settings(&layer);
-    kit::Button("Btn_Credits", box, {0.5f, 1}, {250, 70}, {-135, -660}, kControlColor, "CREDITS", 26, [settings] {
+    kit::Button("Btn_Credits", box, {0.5f, 1}, {250, 70}, {-135, -725}, kControlColor, "CREDITS", 26, [settings] {
         Click();
         if (settings.Get()) ShowCredits();
     });
     if (from == SettingsFrom::Menu) {
-        kit::Button("Btn_Reset", box, {0.5f, 1}, {250, 70}, {135, -660}, kResetColor, "RESET PROGRESS", 24, [settings] {
+        kit::Button("Btn_Reset", box, {0.5f, 1}, {250, 70}, {135, -725}, kResetColor, "RESET PROGRESS", 24, [settings] {
             Click();
             if (GameObject* s = settings.Get()) AskReset(*s);
         });
     } else {
-        kit::Label(kit::Element("ResetHint", box, {0.5f, 1}, {250, 70}, {135, -660}),
+        kit::Label(kit::Element("ResetHint", box, {0.5f, 1}, {250, 70}, {135, -725}),
                    "Progress is reset from the main menu", 18, kHintColor, TextAnchor::MiddleCenter, false);
     }
     kit::Button("Btn_Close", box, {0.5f, 0}, {240, 80}, {0, 65}, kit::kCloseColor, "CLOSE", 30, [settings] {

@@ -85,7 +85,7 @@ bool IsLanguageTag(std::string_view tag) {
 
 const std::vector<std::string_view>& GameSettings::Keys() {
     static const std::vector<std::string_view> keys = {kMusicVolume, kEffectsVolume, kFullscreen, kShadows,
-                                                       kMultisampling, kFrameCap, kLanguage};
+                                                       kMultisampling, kRenderScale, kFrameCap, kLanguage};
     return keys;
 }
 
@@ -96,6 +96,11 @@ const std::vector<std::int32_t>& GameSettings::FrameCapChoices() {
 
 const std::vector<std::int32_t>& GameSettings::MultisamplingChoices() {
     static const std::vector<std::int32_t> choices = {0, 2, 4, 8};
+    return choices;
+}
+
+const std::vector<float>& GameSettings::RenderScaleChoices() {
+    static const std::vector<float> choices = {1.0f, 0.85f, 0.7f, 0.5f};
     return choices;
 }
 
@@ -111,6 +116,12 @@ GameSettings GameSettings::Load() {
             s.multisampling = *v;
         else
             OutOfRange(kMultisampling, std::to_string(*v), "0, 2, 4 or 8", std::to_string(s.multisampling));
+    }
+    if (auto v = StoredFloat(kRenderScale)) {
+        if (std::isfinite(*v) && *v >= 0.5f && *v <= 1.0f)
+            s.renderScale = *v;
+        else
+            OutOfRange(kRenderScale, std::to_string(*v), "0.5 to 1", std::to_string(s.renderScale));
     }
     if (auto v = StoredInt(kFrameCap)) {
         if (*v == kVsync || *v == kUncapped || (*v >= kMinCap && *v <= kMaxCap))
@@ -136,6 +147,7 @@ bool GameSettings::Save() const {
     PlayerPrefs::SetInt(kFullscreen, fullscreen ? 1 : 0);
     PlayerPrefs::SetInt(kShadows, shadows ? 1 : 0);
     PlayerPrefs::SetInt(kMultisampling, multisampling);
+    PlayerPrefs::SetFloat(kRenderScale, std::clamp(renderScale, 0.5f, 1.0f));
     PlayerPrefs::SetInt(kFrameCap, frameCap);
     PlayerPrefs::SetString(kLanguage, language);
     return PlayerPrefs::Save();
@@ -149,6 +161,7 @@ void GameSettings::Apply(engine::Engine& engine) const {
     int target = frameCap > 0 ? frameCap : 0;
     if (engine::RenderSystem* renderer = engine.Get<engine::RenderSystem>()) {
         renderer->shadowsEnabled = shadows;
+        renderer->renderScale = renderScale;
         const bool vsync = renderer->GetWindow().SetVsync(frameCap == kVsync);
         if (frameCap == kVsync && !vsync) target = 60;
     } else if (frameCap == kVsync) {

@@ -26,6 +26,7 @@ struct GameSettings {
     bool fullscreen = false;
     bool shadows = true;
     std::int32_t multisampling = 4;  // samples: 0, 2, 4 or 8; taken when the window opens
+    float renderScale = 1.0f;        // the scene's share of the window's pixels: 0.5 to 1
     std::int32_t frameCap = kVsync;  // kVsync, kUncapped, or kMinCap to kMaxCap
     // A language tag of data/lang/ ("de"), or empty: the system's language.
     std::string language;
@@ -36,6 +37,7 @@ struct GameSettings {
     static constexpr const char* kFullscreen = "Settings.Fullscreen";
     static constexpr const char* kShadows = "Settings.Shadows";
     static constexpr const char* kMultisampling = "Settings.Multisampling";
+    static constexpr const char* kRenderScale = "Settings.RenderScale";
     static constexpr const char* kFrameCap = "Settings.FrameCap";
     static constexpr const char* kLanguage = "Settings.Language";
     static const std::vector<std::string_view>& Keys();
@@ -60,6 +62,7 @@ struct GameSettings {
     // The frame caps offered, in order, and the text of one.
     static const std::vector<std::int32_t>& FrameCapChoices();
     static const std::vector<std::int32_t>& MultisamplingChoices();
+    static const std::vector<float>& RenderScaleChoices();
 
     bool operator==(const GameSettings&) const = default;
 };

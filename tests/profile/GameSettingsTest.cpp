@@ -44,7 +44,8 @@ TEST_F(GameSettingsTest, AStoredValueOutsideItsRangeKeepsTheDefaultWithALogLine)
         {GameSettings::kFullscreen, 1, true},            {GameSettings::kFullscreen, 2, false},
         {GameSettings::kShadows, 0, true},               {GameSettings::kShadows, -1, false},
         {GameSettings::kMultisampling, 8, true},         {GameSettings::kMultisampling, 3, false},
-        {GameSettings::kMultisampling, 16, false},       {GameSettings::kFrameCap, GameSettings::kUncapped, true},
+        {GameSettings::kMultisampling, 16, false},       {GameSettings::kRenderScale, 0.5f, true},
+        {GameSettings::kRenderScale, 0.4f, false},       {GameSettings::kRenderScale, 1.01f, false},       {GameSettings::kFrameCap, GameSettings::kUncapped, true},
         {GameSettings::kFrameCap, 30, true},             {GameSettings::kFrameCap, 240, true},
         {GameSettings::kFrameCap, 29, false},            {GameSettings::kFrameCap, 241, false},
         {GameSettings::kFrameCap, -2, false},            {GameSettings::kLanguage, std::string("pt-BR"), true},
@@ -84,6 +85,7 @@ TEST_F(GameSettingsTest, ChangedSettingsAreSavedAndReadBackAtTheNextStart) {
     s.fullscreen = true;
     s.shadows = false;
     s.multisampling = 0;
+    s.renderScale = 0.7f;
     s.frameCap = 120;
     s.language = "de";
     EXPECT_TRUE(GameSettings::Set(s));

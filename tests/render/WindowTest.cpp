@@ -215,6 +215,36 @@ TEST_F(Windowed, TheShadowsSettingTurnsTheShadowMapOffAndOnAndTheFrameCapTurnsVs
     EXPECT_EQ(engine.targetFrameRate, window->VsyncActive() ? 0 : 60);
 }
 
+// At half the pixels the scene still fills the window, stretched back over it: the ball is red
+// where it was, the grass green, and the UI over it as sharp as ever.
+TEST_F(Windowed, AtARenderScaleOfAHalfTheSceneIsStretchedOverTheWholeWindow) {
+    BuildTestScene();
+    game::GameSettings s;
+    s.renderScale = 0.5f;
+    s.Apply(engine);
+    Frames(1);
+    const RgbImage img = Capture();
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+    ScreenCapture::WritePng(img, (std::filesystem::temp_directory_path() / "curlshot_render_scale_test.png").string());
+    const Color ball = At(img, {0, 0.5f, 0});
+    EXPECT_GT(ball.r, ball.g + 0.25f) << "the ball is red";
+    const Color grass = img.Pixel(100, 200);
+    EXPECT_GT(grass.g, grass.r + 0.2f);
+    const Color sky = img.Pixel(270, 955);
+    EXPECT_GT(sky.b, sky.r);
+    int white = 0;
+    for (int y = 960 - 200; y < 960 - 40; ++y)
+        for (int x = 100; x < 440; ++x) {
+            const Color c = img.Pixel(x, y);
+            white += c.r > 0.95f && c.g > 0.95f && c.b > 0.95f;
+        }
+    EXPECT_GT(white, 800);
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "Shader"));
+    s.renderScale = 1.0f;
+    s.Apply(engine);
+}
+
 // A red ball as a UI model, half of it past the edge of a mask, a green square over its
 // lower half drawn after it: the model is lit, clipped, and leaves the UI's state as it was.
 TEST_F(Windowed, AUiModelDrawsItsMeshesLitInsideItsRectangleAndTheMaskOnly) {
