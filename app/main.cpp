@@ -43,12 +43,14 @@
 #include "game/ui/FPS.h"
 #include "game/ui/GameSettings.h"
 #include "game/util/BuildSettings.h"
+#include "game/util/Strings.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
 
 namespace {
 
 struct Options {
+    std::string language;
     bool headless = false;
     int frames = -1;
     float frameTime = 1.0f / 60.0f;
@@ -228,6 +230,8 @@ int main(int argc, char** argv) {
     app.add_option("--opened-from-notification", opt.openedFromNotification,
                    "The game was opened from notification N (the desktop passes this on a click)");
     app.add_flag("--fps", opt.fps, "Show the frame time and frame rate in the top-left corner");
+    app.add_option("--language", opt.language,
+                   "Texts in this language for this run, without changing the setting: en, de, es, pt-BR or fr");
     CLI11_PARSE(app, argc, argv);
     // The range check lets NaN through (every comparison with it is false).
     if (!std::isfinite(opt.frameTime) || opt.frameTime <= 0.0f) {
@@ -246,6 +250,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Log::SetConsoleLevel(level);
+    if (!opt.language.empty() && game::Strings::BestMatch(opt.language) != opt.language) {
+        std::string offered;
+        for (const auto& l : game::Strings::Languages()) offered += std::string(offered.empty() ? "" : ", ") + l.tag;
+        std::fprintf(stderr, "curlshot: --language wants one of %s, not '%s'\n", offered.c_str(), opt.language.c_str());
+        return 2;
+    }
 
     // A replay starts where its recording did and is fed only what was recorded.
     std::optional<scenario::Recording> replay;
@@ -446,6 +456,7 @@ int main(int argc, char** argv) {
         engine.AddSystem(renderer);
     }
     game::GameSettings::Current().Apply(engine);
+    game::Strings::Use(opt.language.empty() ? game::GameSettings::Current().language : opt.language);
     engine::InputSystem& input = engine.Make<engine::InputSystem>(engine);
     engine::UiSystem& ui = engine.Make<engine::UiSystem>(engine);
     if (renderer) engine::Canvas::SetPainter(&renderer->Painter());

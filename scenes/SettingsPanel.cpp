@@ -14,12 +14,15 @@
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/PauseMenuController.h"
+#include "game/util/Strings.h"
 #include "scenes/UiKit.h"
 
 namespace scenes {
 
 using namespace engine;
 using game::GameSettings;
+using game::Strings;
+using game::T;
 
 namespace {
 
@@ -27,15 +30,6 @@ constexpr unsigned kControlColor = 0x2C4A73;
 constexpr unsigned kOnColor = 0x2E8B57;
 constexpr unsigned kResetColor = 0xC0392B;
 const Color kHintColor(0.75f, 0.8f, 0.88f, 1.0f);
-
-// The languages offered; empty: the system's. Their names in their own language.
-struct LanguageChoice {
-    const char* tag;
-    const char* name;
-};
-constexpr LanguageChoice kLanguages[] = {
-    {"", "SYSTEM"}, {"en", "English"}, {"de", "Deutsch"}, {"es", "Español"}, {"pt-BR", "Português (Brasil)"}, {"fr", "Français"},
-};
 
 // A gear: a ring with eight square teeth around a hole, white on clear, smoothed over a pixel.
 SpriteRef GearIcon(int size) {
@@ -78,23 +72,21 @@ std::string Percent(float v) {
 }
 
 std::string FrameCapText(std::int32_t cap) {
-    if (cap == GameSettings::kVsync) return "VSYNC";
-    if (cap == GameSettings::kUncapped) return "NO CAP";
-    return std::to_string(cap) + " FPS";
+    if (cap == GameSettings::kVsync) return T("settings.vsync");
+    if (cap == GameSettings::kUncapped) return T("settings.noCap");
+    return Strings::Format("settings.fps", {std::to_string(cap)});
 }
 
 std::string MultisamplingText(std::int32_t samples) {
-    return samples == 0 ? "OFF" : std::to_string(samples) + "x";
+    return samples == 0 ? T("settings.off") : std::to_string(samples) + "x";
 }
 
-std::string LanguageText(const std::string& tag) {
-    for (const LanguageChoice& l : kLanguages)
-        if (tag == l.tag) return l.name;
-    return tag;
+std::string OnOff(bool on) {
+    return on ? T("settings.on") : T("settings.off");
 }
 
-template <class T>
-T Next(const std::vector<T>& choices, const T& now) {
+template <class V>
+V Next(const std::vector<V>& choices, const V& now) {
     auto it = std::find(choices.begin(), choices.end(), now);
     if (it == choices.end() || ++it == choices.end()) return choices.front();
     return *it;
@@ -166,15 +158,35 @@ void VolumeRow(GameObject& box, const std::string& name, const std::string& labe
     refresh();
 }
 
+// The language: the texts change at once, the panel and the menu behind it are built again in
+// it; in a match, what is on screen keeps its texts until the next screen is built.
+void LanguageRow(GameObject& box, SettingsFrom from) {
+    ChoiceRow(
+        box, "Language", T("settings.language"), -630, [] { return Strings::NameOf(GameSettings::Current().language); },
+        [from] {
+            std::vector<std::string> tags;
+            for (const Strings::Language& l : Strings::Languages()) tags.emplace_back(l.tag);
+            Change([&](GameSettings& s) { s.language = Next(tags, s.language); });
+            Strings::Use(GameSettings::Current().language);
+            if (from != SettingsFrom::Menu) return;
+            if (GameObject* open = Overlay::Root().FindChild(kSettingsLayer)) Overlay::CloseLayer(*open);
+            ShowSettingsPanel(from);
+            SceneManager::LoadScene(0);
+        });
+    if (from == SettingsFrom::Match)
+        kit::Label(kit::Element("LanguageHint", box, {0.5f, 1}, {540, 24}, {0, -675}), T("settings.languageHint"), 17,
+                   kHintColor, TextAnchor::MiddleCenter, false);
+}
+
 void CloseLayerOf(const Handle<GameObject>& handle) {
     if (GameObject* l = handle.Get(); l && !l->IsDestroyPending()) Overlay::CloseLayer(*l);
 }
 
 GameObject& ShowCredits() {
     GameObject& layer = Overlay::OpenLayer(kCreditsLayer, true);
-    GameObject& box = kit::Box(layer, {600, 900}, "CREDITS & LICENCES");
+    GameObject& box = kit::Box(layer, {600, 900}, T("credits.title"));
     kit::Label(kit::Element("Version", box, {0.5f, 1}, {540, 34}, {0, -100}),
-               "Curlshot " + std::string(AppVersion()), 24, kHintColor, TextAnchor::MiddleCenter, false);
+               Strings::Format("credits.version", {AppVersion()}), 24, kHintColor, TextAnchor::MiddleCenter, false);
     const auto& lines = Credits();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const float y = -150.0f - 50.0f * static_cast<float>(i);
@@ -182,13 +194,13 @@ GameObject& ShowCredits() {
         kit::Paint(r, kit::Panel(), Color::Hex(kit::kRowColor));
         kit::Label(kit::Element("Name", r, {0, 0.5f}, {190, 40}, {105, 0}), lines[i].name, 20, Color::White(),
                    TextAnchor::MiddleLeft);
-        kit::Label(kit::Element("Use", r, {0, 0.5f}, {180, 40}, {295, 0}), lines[i].use, 16, kHintColor,
+        kit::Label(kit::Element("Use", r, {0, 0.5f}, {180, 40}, {295, 0}), T(lines[i].use), 16, kHintColor,
                    TextAnchor::MiddleLeft, false);
-        kit::Label(kit::Element("Licence", r, {1, 0.5f}, {150, 40}, {-85, 0}), lines[i].licence, 16,
+        kit::Label(kit::Element("Licence", r, {1, 0.5f}, {150, 40}, {-85, 0}), T(lines[i].licence), 16,
                    Color::Hex(kit::kGold), TextAnchor::MiddleRight, false);
     }
     Handle<GameObject> handle(&layer);
-    kit::Button("Btn_Close", box, {0.5f, 0}, {240, 80}, {0, 65}, kit::kCloseColor, "CLOSE", 30, [handle] {
+    kit::Button("Btn_Close", box, {0.5f, 0}, {240, 80}, {0, 65}, kit::kCloseColor, T("common.close"), 30, [handle] {
         Click();
         CloseLayerOf(handle);
     });
@@ -208,7 +220,7 @@ GameObject& Confirm(const std::string& title, const std::string& message, const 
         CloseLayerOf(handle);
         onYes();
     });
-    kit::Button("Btn_Cancel", box, {0.5f, 0}, {220, 80}, {120, 65}, kit::kCloseColor, "CANCEL", 26, [handle] {
+    kit::Button("Btn_Cancel", box, {0.5f, 0}, {220, 80}, {120, 65}, kit::kCloseColor, T("common.cancel"), 26, [handle] {
         Click();
         CloseLayerOf(handle);
     });
@@ -217,10 +229,9 @@ GameObject& Confirm(const std::string& title, const std::string& message, const 
 
 void AskReset(GameObject& settings) {
     Handle<GameObject> handle(&settings);
-    Confirm("RESET PROGRESS", "Reset all progress?", "RESET", [handle] {
+    Confirm(T("settings.reset.title"), T("settings.reset.question"), T("settings.reset.yes"), [handle] {
         if (!handle.Get()) return;
-        Confirm("ARE YOU SURE?",
-                "Coins, items, high scores, daily rewards and achievements are lost for good.", "YES, RESET",
+        Confirm(T("settings.reset.sureTitle"), T("settings.reset.sureMessage"), T("settings.reset.sureYes"),
                 [handle] {
                     game::ResetProgress();
                     CloseLayerOf(handle);
@@ -234,19 +245,19 @@ void AskReset(GameObject& settings) {
 
 const std::vector<CreditLine>& Credits() {
     static const std::vector<CreditLine> lines = {
-        {"SDL2", "window, input", "zlib"},
-        {"libepoxy", "OpenGL", "MIT"},
-        {"Bullet", "physics", "zlib"},
-        {"OpenAL Soft", "sound", "LGPL-2.1+"},
-        {"SQLite", "saves", "public domain"},
-        {"libsodium", "sealed saves", "ISC"},
-        {"ICU", "dates, numbers", "Unicode"},
-        {"libcurl", "HTTPS", "curl"},
-        {"D-Bus", "notifications", "AFL-2.1 / GPL-2+"},
-        {"nlohmann-json", "JSON", "MIT"},
-        {"CLI11", "command line", "BSD-3-Clause"},
-        {"stb", "fonts, PNG", "MIT / public domain"},
-        {"DejaVu Sans", "font", "Bitstream Vera"},
+        {"SDL2", "credits.use.window", "credits.licence.zlib"},
+        {"libepoxy", "credits.use.opengl", "credits.licence.mit"},
+        {"Bullet", "credits.use.physics", "credits.licence.zlib"},
+        {"OpenAL Soft", "credits.use.sound", "credits.licence.lgpl"},
+        {"SQLite", "credits.use.saves", "credits.licence.publicDomain"},
+        {"libsodium", "credits.use.sealedSaves", "credits.licence.isc"},
+        {"ICU", "credits.use.cultures", "credits.licence.unicode"},
+        {"libcurl", "credits.use.https", "credits.licence.curl"},
+        {"D-Bus", "credits.use.notifications", "credits.licence.dbus"},
+        {"nlohmann-json", "credits.use.json", "credits.licence.mit"},
+        {"CLI11", "credits.use.commandLine", "credits.licence.bsd3"},
+        {"stb", "credits.use.fontsPng", "credits.licence.mitOrPublicDomain"},
+        {"DejaVu Sans", "credits.use.font", "credits.licence.bitstreamVera"},
     };
     return lines;
 }
@@ -266,53 +277,47 @@ GameObject& ShowSettingsPanel(SettingsFrom from) {
             }
         Overlay::CloseLayer(*l);
     };
-    GameObject& box = kit::Box(layer, {600, 900}, "SETTINGS");
+    GameObject& box = kit::Box(layer, {600, 900}, T("settings.title"));
 
-    VolumeRow(box, "Music", "MUSIC", -120, &GameSettings::musicVolume);
-    VolumeRow(box, "Effects", "EFFECTS", -190, &GameSettings::effectsVolume);
+    VolumeRow(box, "Music", T("settings.music"), -120, &GameSettings::musicVolume);
+    VolumeRow(box, "Effects", T("settings.effects"), -190, &GameSettings::effectsVolume);
     ChoiceRow(
-        box, "Fullscreen", "FULLSCREEN", -260, [] { return GameSettings::Current().fullscreen ? "ON" : "OFF"; },
+        box, "Fullscreen", T("settings.fullscreen"), -260, [] { return OnOff(GameSettings::Current().fullscreen); },
         [] { Change([](GameSettings& s) { s.fullscreen = !s.fullscreen; }); });
     ChoiceRow(
-        box, "Shadows", "SHADOWS", -330, [] { return GameSettings::Current().shadows ? "ON" : "OFF"; },
+        box, "Shadows", T("settings.shadows"), -330, [] { return OnOff(GameSettings::Current().shadows); },
         [] { Change([](GameSettings& s) { s.shadows = !s.shadows; }); });
     ChoiceRow(
-        box, "Multisampling", "SMOOTH EDGES", -400,
+        box, "Multisampling", T("settings.smoothEdges"), -400,
         [] { return MultisamplingText(GameSettings::Current().multisampling); },
         [] {
             Change([](GameSettings& s) { s.multisampling = Next(GameSettings::MultisamplingChoices(), s.multisampling); });
         });
-    kit::Label(kit::Element("MultisamplingHint", box, {0.5f, 1}, {540, 24}, {0, -445}), "Smooth edges change at the next start",
+    kit::Label(kit::Element("MultisamplingHint", box, {0.5f, 1}, {540, 24}, {0, -445}), T("settings.smoothEdgesHint"),
                17, kHintColor, TextAnchor::MiddleCenter, false);
     ChoiceRow(
-        box, "RenderScale", "RESOLUTION", -490, [] { return Percent(GameSettings::Current().renderScale); },
+        box, "RenderScale", T("settings.resolution"), -490, [] { return Percent(GameSettings::Current().renderScale); },
         [] { Change([](GameSettings& s) { s.renderScale = Next(GameSettings::RenderScaleChoices(), s.renderScale); }); });
     ChoiceRow(
-        box, "FrameRate", "FRAME RATE", -560, [] { return FrameCapText(GameSettings::Current().frameCap); },
+        box, "FrameRate", T("settings.frameRate"), -560, [] { return FrameCapText(GameSettings::Current().frameCap); },
         [] { Change([](GameSettings& s) { s.frameCap = Next(GameSettings::FrameCapChoices(), s.frameCap); }); });
-    ChoiceRow(
-        box, "Language", "LANGUAGE", -630, [] { return LanguageText(GameSettings::Current().language); },
-        [] {
-            std::vector<std::string> tags;
-            for (const LanguageChoice& l : kLanguages) tags.emplace_back(l.tag);
-            Change([&](GameSettings& s) { s.language = Next(tags, s.language); });
-        });
+    LanguageRow(box, from);
 
     Handle<GameObject> settings(&layer);
-    kit::Button("Btn_Credits", box, {0.5f, 1}, {250, 70}, {-135, -725}, kControlColor, "CREDITS", 26, [settings] {
+    kit::Button("Btn_Credits", box, {0.5f, 1}, {250, 70}, {-135, -725}, kControlColor, T("settings.credits"), 26, [settings] {
         Click();
         if (settings.Get()) ShowCredits();
     });
     if (from == SettingsFrom::Menu) {
-        kit::Button("Btn_Reset", box, {0.5f, 1}, {250, 70}, {135, -725}, kResetColor, "RESET PROGRESS", 24, [settings] {
+        kit::Button("Btn_Reset", box, {0.5f, 1}, {250, 70}, {135, -725}, kResetColor, T("settings.resetProgress"), 24, [settings] {
             Click();
             if (GameObject* s = settings.Get()) AskReset(*s);
         });
     } else {
         kit::Label(kit::Element("ResetHint", box, {0.5f, 1}, {250, 70}, {135, -725}),
-                   "Progress is reset from the main menu", 18, kHintColor, TextAnchor::MiddleCenter, false);
+                   T("settings.resetFromMenu"), 18, kHintColor, TextAnchor::MiddleCenter, false);
     }
-    kit::Button("Btn_Close", box, {0.5f, 0}, {240, 80}, {0, 65}, kit::kCloseColor, "CLOSE", 30, [settings] {
+    kit::Button("Btn_Close", box, {0.5f, 0}, {240, 80}, {0, 65}, kit::kCloseColor, T("common.close"), 30, [settings] {
         Click();
         CloseLayerOf(settings);
     });

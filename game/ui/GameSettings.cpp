@@ -9,11 +9,13 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/services/GameServices.h"
+#include "engine/services/Language.h"
 #include "engine/services/LocalNotifications.h"
 #include "engine/storage/Prefs.h"
 #include "game/profile/InventoryController.h"
 #include "game/util/Global.h"
 #include "game/util/PrefKeys.h"
+#include "game/util/Strings.h"
 
 namespace game {
 
@@ -172,7 +174,17 @@ void GameSettings::Apply(engine::Engine& engine) const {
 
 const GameSettings& GameSettings::Current() {
     auto& loaded = Loaded();
-    if (!loaded) loaded = Load();
+    if (!loaded) {
+        loaded = Load();
+        // At the first start the game speaks the system's language (the nearest it offers);
+        // from then on the setting's, whatever the system says.
+        if (loaded->language.empty()) {
+            const std::string system = engine::MessageLanguageFromEnvironment();
+            loaded->language = Strings::BestMatch(system);
+            Log::Info("Settings: the language follows the system's (" + system + "): " + Strings::NameOf(loaded->language));
+            PlayerPrefs::SetString(kLanguage, loaded->language);
+        }
+    }
     return *loaded;
 }
 

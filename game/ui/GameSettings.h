@@ -28,7 +28,7 @@ struct GameSettings {
     std::int32_t multisampling = 4;  // samples: 0, 2, 4 or 8; taken when the window opens
     float renderScale = 1.0f;        // the scene's share of the window's pixels: 0.5 to 1
     std::int32_t frameCap = kVsync;  // kVsync, kUncapped, or kMinCap to kMaxCap
-    // A language tag of data/lang/ ("de"), or empty: the system's language.
+    // A language of data/lang/ ("de"); empty until the first start sets the system's.
     std::string language;
 
     // The store's keys.
@@ -52,8 +52,8 @@ struct GameSettings {
     // the next window, fullscreen is the window's own.
     void Apply(engine::Engine& engine) const;
 
-    // The settings of this process: loaded on first use, replaced by Set (which also saves and
-    // applies to the current engine).
+    // The settings of this process: loaded on first use (the first start of all also takes the
+    // system's language), replaced by Set (which also saves and applies to the current engine).
     static const GameSettings& Current();
     static bool Set(const GameSettings& settings);
     // Forgets the loaded settings (a test's fresh store).
