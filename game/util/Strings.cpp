@@ -160,7 +160,7 @@ std::string Strings::Format(std::string_view key, std::initializer_list<std::str
     return text;
 }
 
-std::string Strings::Count(std::string_view key, std::int64_t count) {
+std::string Strings::Count(std::string_view key, std::int64_t count, std::initializer_list<std::string_view> more) {
     const Entry* entry = Find(key);
     if (!entry) return std::string(key);
     std::string form = entry->text;
@@ -168,7 +168,10 @@ std::string Strings::Count(std::string_view key, std::int64_t count) {
         auto it = entry->forms.find(engine::PluralCategory(Current().language, count));
         form = it != entry->forms.end() ? it->second : entry->forms.at("other");
     }
-    return Replace(std::move(form), "{0}", std::to_string(count));
+    form = Replace(std::move(form), "{0}", std::to_string(count));
+    int n = 1;
+    for (std::string_view v : more) form = Replace(std::move(form), "{" + std::to_string(n++) + "}", v);
+    return form;
 }
 
 }  // namespace game

@@ -40,8 +40,8 @@ public:
     // The text with {0}, {1}... replaced by the values in order.
     static std::string Format(std::string_view key, std::initializer_list<std::string_view> values);
     // The form for `count` by the plural rules of the language in use, {0} replaced by the
-    // count. A form the table lacks falls back to "other".
-    static std::string Count(std::string_view key, std::int64_t count);
+    // count and {1}, {2}... by the further values. A form the table lacks falls back to "other".
+    static std::string Count(std::string_view key, std::int64_t count, std::initializer_list<std::string_view> more = {});
 
     // One entry of a table: a text, or plural forms by category.
     struct Entry {

@@ -118,7 +118,8 @@ protected:
         folder = fs::temp_directory_path() / ("curlshot-strings-" + std::to_string(::getpid()));
         fs::create_directories(folder / "lang");
         Write("en", R"({"hello": "Hello", "only.english": "English only", "score": "Score {0} of {1}",
-                        "balls": {"one": "{0} ball", "other": "{0} balls"}})");
+                        "balls": {"one": "{0} ball", "other": "{0} balls"},
+                        "left": {"one": "{0} of {1} left", "other": "{0} of {1} left"}})");
         Write("fr", R"({"hello": "Bonjour", "balls": {"one": "{0} ballon", "many": "{0} de ballons", "other": "{0} ballons"}})");
         Write("de", R"({"hello": 5})");
         setenv(engine::GameData::kOverrideVariable, folder.c_str(), 1);
@@ -161,6 +162,7 @@ TEST_F(StringsLookup, CountsTakeThePluralFormOfTheLanguageInUse) {
     EXPECT_EQ(Strings::Count("balls", 1), "1 ballon");
     EXPECT_EQ(Strings::Count("balls", 5), "5 ballons");
     EXPECT_EQ(Strings::Count("balls", 1000000), "1000000 de ballons");
+    EXPECT_EQ(Strings::Count("left", 2, {"5"}), "2 of 5 left");
 }
 
 TEST_F(StringsLookup, ABrokenOrUnknownTableKeepsEnglish) {
