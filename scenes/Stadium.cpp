@@ -35,6 +35,7 @@
 #include "game/ui/TutorialFinger.h"
 #include "scenes/Actors.h"
 #include "scenes/SoundSetup.h"
+#include "game/util/Strings.h"
 #include "scenes/SettingsPanel.h"
 #include "scenes/StadiumDressing.h"
 #include "scenes/TournamentPanel.h"
@@ -604,7 +605,7 @@ void BuildShotFeedback(GameObject& canvasObject) {
     Image(pill, Color(0, 0, 0, 0.42f), false).sprite = kit::Panel();
     hint.m_Hint = &pill;
     hint.m_Group = &pill.AddComponent<CanvasGroup>();
-    hint.m_Message = &LineOfText(UiElement("Message", pill, {0, 0.42f}, {1, 1}, {0, 0}), "Text", SwipeHint::kMessage, 32,
+    hint.m_Message = &LineOfText(UiElement("Message", pill, {0, 0.42f}, {1, 1}, {0, 0}), "Text", game::T(SwipeHint::kMessage), 32,
                                  true, Color(1, 1, 1, 0.92f));
     hint.m_Reason = &LineOfText(UiElement("Reason", pill, {0, 0.06f}, {1, 0.46f}, {0, 0}), "Text", "", 23, false,
                                 Color::Hex(0xFFE082, 0.9f));
