@@ -11,6 +11,7 @@
 #include "scenes/AdsSetup.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
+#include "game/ui/LocalizedText.h"
 #include "game/util/Strings.h"
 
 namespace scenes {
@@ -125,7 +126,7 @@ public:
         GameObject& card = Span("Card", layer, {0.5f, 0.5f}, {0.5f, 0.5f}, {520, 720}, {0, 20});
         Paint(card, kit::Panel(), Color::Hex(0x14233C), true);
         // Wide enough for the word in every language ("ANÚNCIO").
-        GameObject& tag = Span("Tag", card, {0, 1}, {0, 1}, {124, 36}, {86, -40});
+        GameObject& tag = Span("Tag", card, {0, 1}, {0, 1}, {136, 36}, {92, -40});
         Paint(tag, kit::Panel(12), Color::Hex(0xFFD23F));
         Caption(tag, game::T("ad.tag"), 22, Color::Hex(0x14233C));
         Caption(Span("Title", card, {0, 1}, {1, 1}, {-150, 60}, {0, -95}), Title(request.format), 34,
@@ -141,7 +142,7 @@ public:
             RectTransform::Of(fill).SetPivot({0, 0.5f});
             Paint(fill, kit::Panel(9), Color::Hex(0xFFD23F));
             view.progress = &fill;
-            GameObject& count = Span("Countdown", card, {0.5f, 0}, {0.5f, 0}, {420, 50}, {0, 50});
+            GameObject& count = Span("Countdown", card, {0.5f, 0}, {0.5f, 0}, {480, 50}, {0, 50});
             view.countdown =
                 &Caption(count, game::Strings::Count("ad.rewardIn", static_cast<int>(std::ceil(request.seconds))), 30);
         }
@@ -178,11 +179,12 @@ private:
         Paint(Span("Accent", strip, {0, 0}, {0, 1}, {10, 0}, {5, 0}), nullptr, Color::Hex(0xE67E22));
         GameObject& icon = Span("Ball", strip, {0, 0.5f}, {0, 0.5f}, {30, 30}, {36, 0});
         Paint(icon, art::BallIcon(64), Color::White());
-        GameObject& text = Span("Message", strip, {0, 0}, {1, 1}, {-200, 0}, {0, 0});
-        Caption(text, game::T("ad.banner"), 20, Color::Hex(0x14233C));
-        GameObject& tag = Span("Tag", strip, {1, 0.5f}, {1, 0.5f}, {84, 26}, {-52, 0});
+        // Between the ball and the tag.
+        GameObject& text = Span("Message", strip, {0, 0}, {1, 1}, {-180, 0}, {-30, 0});
+        game::LocalizedText::Keep(Caption(text, "", 20, Color::Hex(0x14233C)), "ad.banner");
+        GameObject& tag = Span("Tag", strip, {1, 0.5f}, {1, 0.5f}, {100, 26}, {-60, 0});
         Paint(tag, kit::Panel(8), Color::Hex(0xFFD23F));
-        Caption(tag, game::T("ad.tag"), 16, Color::Hex(0x14233C));
+        game::LocalizedText::Keep(Caption(tag, "", 16, Color::Hex(0x14233C)), "ad.tag");
         return layer;
     }
 };

@@ -95,7 +95,7 @@ V Next(const std::vector<V>& choices, const V& now) {
 // One row: its name on the left, its control on the right.
 GameObject& Row(GameObject& box, const std::string& name, const std::string& label, float y) {
     GameObject& row = kit::Element(name, box, {0.5f, 1}, {540, 62}, {0, y});
-    kit::Label(kit::Element("Label", row, {0, 0.5f}, {250, 56}, {125, 0}), label, 26, Color::White(),
+    kit::Label(kit::Element("Label", row, {0, 0.5f}, {262, 56}, {131, 0}), label, 24, Color::White(),
                TextAnchor::MiddleLeft);
     return row;
 }
@@ -215,12 +215,12 @@ GameObject& Confirm(const std::string& title, const std::string& message, const 
     kit::Label(kit::Element("Message", box, {0.5f, 1}, {460, 120}, {0, -150}), message, 24, kHintColor,
                TextAnchor::MiddleCenter, false);
     Handle<GameObject> handle(&layer);
-    kit::Button("Btn_Yes", box, {0.5f, 0}, {220, 80}, {-120, 65}, kResetColor, yes, 26, [handle, onYes] {
+    kit::Button("Btn_Yes", box, {0.5f, 0}, {230, 80}, {-120, 65}, kResetColor, yes, 24, [handle, onYes] {
         Click();
         CloseLayerOf(handle);
         onYes();
     });
-    kit::Button("Btn_Cancel", box, {0.5f, 0}, {220, 80}, {120, 65}, kit::kCloseColor, T("common.cancel"), 26, [handle] {
+    kit::Button("Btn_Cancel", box, {0.5f, 0}, {230, 80}, {120, 65}, kit::kCloseColor, T("common.cancel"), 24, [handle] {
         Click();
         CloseLayerOf(handle);
     });

@@ -16,6 +16,7 @@ namespace {
 
 struct State {
     bool loaded = false;
+    int generation = 0;
     std::string language = "en";
     Strings::Table table;
     std::set<std::string, std::less<>> missing;  // keys already logged
@@ -111,6 +112,7 @@ std::optional<Strings::Table> Strings::ReadTable(const std::filesystem::path& fi
 void Strings::Use(std::string_view tag) {
     State& s = Current();
     s.loaded = true;
+    ++s.generation;
     s.missing.clear();
     std::string error;
     if (auto english = ReadTable(TableFile("en"), error)) {
@@ -135,6 +137,11 @@ void Strings::Use(std::string_view tag) {
     for (auto& [key, entry] : *table) s.table[key] = std::move(entry);
     s.language = std::string(tag);
     Log::Info("Texts: " + NameOf(tag));
+}
+
+int Strings::Generation() {
+    EnsureLoaded();
+    return Current().generation;
 }
 
 const std::string& Strings::InUse() {

@@ -35,6 +35,9 @@ public:
     // that cannot be read keeps English (logged).
     static void Use(std::string_view tag);
     static const std::string& InUse();
+    // Counts the tables read: a text that outlives its scene (the overlay's) reads its key
+    // again when this changes.
+    static int Generation();
 
     static const std::string& Get(std::string_view key);
     // The text with {0}, {1}... replaced by the values in order.
