@@ -7,6 +7,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/services/ShareSheet.h"
 #include "game/util/Global.h"
+#include "game/util/Strings.h"
 
 namespace game {
 
@@ -43,11 +44,11 @@ void RemoveEarlierScreenshots(const fs::path& folder) {
 }  // namespace
 
 std::string NativeScreenshotSharing::ScreenshotMessage(const std::string& storeLink) {
-    return "Curled one past the wall!\nFree Download Now!\n" + storeLink;
+    return Strings::Format("share.goalText", {storeLink});
 }
 
 std::string NativeScreenshotSharing::GameMessage(const std::string& emojiInfo, const std::string& storeLink) {
-    return "CURLSHOT | Free-Kick Game! - Swipe up/Curl it in\n" + emojiInfo + "\nFree Download Now!\n" + storeLink;
+    return Strings::Format("share.gameText", {emojiInfo, storeLink});
 }
 
 void NativeScreenshotSharing::OnShareButtonClick(float _Time) {
