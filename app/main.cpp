@@ -19,6 +19,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Camera.h"
 #include "engine/core/Core.h"
+#include "engine/core/FileWriter.h"
 #include "engine/core/GameData.h"
 #include "engine/core/Version.h"
 #include "engine/core/TextFile.h"
@@ -142,6 +143,25 @@ std::optional<std::string> TakeDeepLink(int& argc, char** argv) {
     }
     argc = out;
     return link;
+}
+
+// A launch that only opens the game, as the menu entry does: nothing asks it for a run of its
+// own (frames, a screenshot, a script, the bot, a recording), so the game already open serves.
+bool PlainLaunch(const CLI::App& app) {
+    for (const char* flag : {"--frames", "--screenshot", "--input", "--report", "--autoplay", "--shots", "--record",
+                             "--replay", "--scene", "--game-type"})
+        if (app.count(flag) > 0) return false;
+    return true;
+}
+
+// A game holds the hand-off socket but did not take what this launch brought: said, and the
+// launch ends rather than staying open beside it.
+int HandOffFailed(const std::filesystem::path& socket, const char* what) {
+    std::fprintf(stderr,
+                 "curlshot: a running Curlshot listens at %s but did not take %s within %lld seconds; "
+                 "nothing was handed over. Try again, or close that game first.\n",
+                 socket.c_str(), what, static_cast<long long>(engine::DeepLinkHandoff::kSendDeadline.count() / 1000));
+    return 4;
 }
 
 // A notification slot given on the command line; none (and a log line) for anything else.
@@ -300,16 +320,42 @@ int main(int argc, char** argv) {
     // it would find the data folder in use by that game.
     const std::filesystem::path handoffSocket =
         opt.headless || replay ? std::filesystem::path{} : engine::DeepLinkHandoff::DefaultSocketPath();
-    if (deepLink && !handoffSocket.empty() && engine::DeepLinkHandoff::SendToRunningGame(handoffSocket, *deepLink)) {
-        engine::Log::Info("The deep link was handed to the game already running");
-        return 0;
+    if (deepLink && !handoffSocket.empty()) {
+        switch (engine::DeepLinkHandoff::SendToRunningGame(handoffSocket, *deepLink)) {
+            case engine::HandOff::Taken:
+                engine::Log::Info("The deep link was handed to the game already running");
+                return 0;
+            case engine::HandOff::NoAnswer:
+            case engine::HandOff::Refused:
+                return HandOffFailed(handoffSocket, "the deep link");
+            case engine::HandOff::NoGame:
+            case engine::HandOff::OtherGame:
+                break;  // this launch plays it
+        }
     }
     // Two copies on one folder would overwrite each other's profile: the second one stops here.
     if (std::string holder; engine::DataFolder::Claim(&holder) == engine::FolderClaim::InUse) {
+        // One game at a time: launched again from the menu, the game already open on this
+        // folder comes to the front instead.
+        if (!handoffSocket.empty() && PlainLaunch(app)) {
+            switch (engine::DeepLinkHandoff::AskToComeForward(handoffSocket, engine::DataFolder::Path())) {
+                case engine::HandOff::Taken:
+                    engine::Log::Info("The game already running on this data folder came forward");
+                    return 0;
+                case engine::HandOff::NoAnswer:
+                case engine::HandOff::Refused:
+                    return HandOffFailed(handoffSocket, "the request to come forward");
+                case engine::HandOff::NoGame:
+                case engine::HandOff::OtherGame:
+                    break;  // the copy holding the folder has no window that listens
+            }
+        }
         const std::string who = "Another copy of Curlshot" + (holder.empty() ? "" : " (process " + holder + ")");
         const std::string where = "the data folder " + engine::DataFolder::Path().string() + ".";
         const std::string what = "Close it first, or give this one a folder of its own with --data-dir.";
         std::fprintf(stderr, "curlshot: %s is using %s %s\n", who.c_str(), where.c_str(), what.c_str());
+        if (deepLink)
+            std::fprintf(stderr, "curlshot: the link was not handed over: no game window takes links here\n");
         // The message box does not wrap its lines.
         if (!opt.headless)
             engine::Window::ShowMessage("Curlshot is already running", who + " is using\n" + where + "\n\n" +
@@ -391,8 +437,14 @@ int main(int argc, char** argv) {
     if (!opt.caFile.empty()) engine.Make<engine::CurlHttpClient>(engine).trustedCaFile = opt.caFile;
     // Made after the engine, so it stops listening before the engine goes.
     engine::DeepLinkHandoff handoff;
-    if (!handoffSocket.empty())
-        handoff.Listen(engine, handoffSocket, [](const std::string& url) { engine::DesktopAttributionService::Deliver(url); });
+    if (!handoffSocket.empty()) {
+        // The window comes to the front for a link too: the player clicked it to play. Asked
+        // through the window's queue, so a minimised game, asleep in it, wakes up for it.
+        handoff.SetWake(&engine::Window::RequestRaise);
+        handoff.Listen(
+            engine, handoffSocket, [](const std::string& url) { engine::DesktopAttributionService::Deliver(url); },
+            [] { engine::Log::Info("A later launch asked the game to come forward"); }, engine::DataFolder::Path());
+    }
     if (deepLink) engine::DesktopAttributionService::Deliver(*deepLink);
     std::int32_t seed = 0;
     if (replay)
@@ -452,6 +504,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         window->AddEventListener(&engine::Input::HandleSdlEvent);
+        window->AddEventListener([w = window.get()](const SDL_Event& e) {
+            if (engine::Window::IsRaiseRequest(e)) w->Raise();
+        });
         renderer = &engine.Make<engine::RenderSystem>(std::move(window));
         engine.AddSystem(renderer);
     }
@@ -524,10 +579,12 @@ int main(int argc, char** argv) {
     engine::Log::Info("Ran " + std::to_string(engine.GetClock().frameCount) + " frames in scene '" +
                       engine.ActiveScene()->Name() + "'");
     if (runner && !opt.report.empty()) {
-        std::ofstream out(opt.report, std::ios::binary | std::ios::trunc);
-        out << runner->Report().dump(2) << '\n';
-        if (!out) {
-            std::fprintf(stderr, "curlshot: cannot write the report '%s'\n", opt.report.c_str());
+        // Log lines and names may hold bytes that are not UTF-8 (a link, a folder's name): they
+        // are written replaced rather than ending the run.
+        const std::string text =
+            runner->Report().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+        if (std::string error; !engine::WriteWholeFile(opt.report, text, error)) {
+            std::fprintf(stderr, "curlshot: the report is not written: %s\n", error.c_str());
             status = 1;
         }
     }

@@ -36,9 +36,13 @@ namespace {
 // The shared picture as an image (bottom row first), or null when it cannot be read. Only our
 // own pictures are read: the sheet is handed a path, and a path is outside input.
 ImageRef LoadPicture(const std::string& path) {
-    if (path.empty() || !CacheFolder::Holds(path)) return nullptr;
+    // Read through the folder, so a name swapped for a link is not followed.
+    constexpr std::size_t kMaxPictureBytes = 64 * 1024 * 1024;
+    std::string bytes;
+    if (path.empty() || !CacheFolder::ReadFile(path, bytes, kMaxPictureBytes)) return nullptr;
     int w = 0, h = 0, n = 0;
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &w, &h, &n, 4);
     if (!data) {
         Log::Warning("Share: the picture " + Log::Quote(path) + " cannot be read for its preview");
         return nullptr;

@@ -85,6 +85,70 @@ ordered_json EventJson(const InputEvent& e) {
     return j;
 }
 
+// Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool IsUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t n = 0;
+        std::uint32_t code = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - i <= n) return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            const auto d = static_cast<unsigned char>(text[i + k]);
+            if ((d & 0xC0) != 0x80) return false;
+            code = code << 6 | (d & 0x3F);
+        }
+        if ((n == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (n == 3 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+std::string Hex(std::string_view bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 15]);
+    }
+    return out;
+}
+
+std::optional<std::string> FromHex(std::string_view hex) {
+    if (hex.size() % 2 != 0) return std::nullopt;
+    auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out.push_back(static_cast<char>(hi << 4 | lo));
+    }
+    return out;
+}
+
 ordered_json StepJson(const RecordedStep& s) {
     switch (s.kind) {
         case RecordedStep::Kind::Pause:
@@ -94,6 +158,9 @@ ordered_json StepJson(const RecordedStep& s) {
         case RecordedStep::Kind::Note:
             break;
     }
+    // A note is a log line of the run, which may hold any bytes (a link, a folder's name): a text
+    // that is not UTF-8 goes as its bytes in hex, so the replay notes exactly the same.
+    if (!IsUtf8(s.name)) return {{"do", "note"}, {"kind", s.noteKind}, {"nameHex", Hex(s.name)}};
     return {{"do", "note"}, {"kind", s.noteKind}, {"name", s.name}};
 }
 
@@ -260,7 +327,14 @@ bool ParseStep(const json& j, const std::string& where, RecordedStep& s, std::st
     }
     if (kind == "note") {
         s.kind = RecordedStep::Kind::Note;
-        return f.Text("kind", s.noteKind, false) && f.Text("name", s.name);
+        if (!f.Text("kind", s.noteKind, false)) return false;
+        if (!f.Has("nameHex")) return f.Text("name", s.name);
+        std::string hex;
+        if (!f.Text("nameHex", hex)) return false;
+        const std::optional<std::string> bytes = FromHex(hex);
+        if (!bytes) return f.Fail("'nameHex' must be pairs of hex digits (0-9, a-f)");
+        s.name = *bytes;
+        return true;
     }
     return f.Fail("'do' must be pause, click or note, not " + engine::Log::Quote(kind));
 }

@@ -16,7 +16,8 @@
 // "cancelled"; "steps" what else happened at the input stage, in order: {"do": "pause",
 // "paused": true} (the window went to the background), {"do": "click", "path": ...} (a
 // script's click by path) and {"do": "note", "kind": ..., "name": ...} (a script's own line
-// of the report); "screen" / "camera" [w, h] when the screen's or the camera's size changed.
+// of the report; "nameHex", its bytes in hex, instead of "name" for one that is not UTF-8,
+// so no byte is lost); "screen" / "camera" [w, h] when the screen's or the camera's size changed.
 // The last line closes it: {"end": {"frames": 900, "random": "..."}}, the random generator's
 // state after the last frame, so a replay can tell when it went another way.
 #include <array>

@@ -5,6 +5,7 @@
 
 #include <stb/stb_image_write.h>
 
+#include "engine/core/FileWriter.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 
@@ -48,25 +49,11 @@ bool WritePng(const RgbImage& image, const std::string& path) {
         Log::Error("ScreenCapture: nothing to write to '" + path + "' (empty image)");
         return false;
     }
-    // Write beside the target, then rename: a reader never sees half a file.
-    const std::string temp = path + ".part";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        Log::Error("ScreenCapture: cannot write '" + path + "'");
-        return false;
-    }
-    const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
-    const bool closed = std::fclose(f) == 0;
-    std::error_code ec;
-    if (!ok || !closed) {
-        std::filesystem::remove(temp, ec);
-        Log::Error("ScreenCapture: writing '" + path + "' failed");
-        return false;
-    }
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        Log::Error("ScreenCapture: cannot replace '" + path + "'");
+    // Beside the target, then renamed: a reader never sees half a file, a full disk never
+    // leaves one.
+    std::string error;
+    if (!WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), error)) {
+        Log::Error("ScreenCapture: " + error);
         return false;
     }
     return true;

@@ -215,4 +215,29 @@ void Window::SetKeepScreenOn(bool on) {
     else SDL_EnableScreenSaver();
 }
 
+void Window::Raise() {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+    Log::Debug("Window: brought to the front");
+}
+
+namespace {
+// An event type of the game's own, registered once (SDL hands out user event numbers).
+Uint32 RaiseEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+}  // namespace
+
+void Window::RequestRaise() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS) || RaiseEventType() == static_cast<Uint32>(-1)) return;
+    SDL_Event e{};
+    e.type = RaiseEventType();
+    SDL_PushEvent(&e);
+}
+
+bool Window::IsRaiseRequest(const SDL_Event& event) {
+    return RaiseEventType() != static_cast<Uint32>(-1) && event.type == RaiseEventType();
+}
+
 }  // namespace engine

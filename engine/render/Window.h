@@ -71,6 +71,13 @@ public:
     // held off); off gives the desktop its own setting back. Closing the window gives it back too.
     void SetKeepScreenOn(bool on);
     bool KeepScreenOn() const { return keepScreenOn_; }
+    // Brings the window to the front (restored first when minimised), as a second launch asks.
+    void Raise();
+    // Asks for Raise from any thread (a later launch's request arrives on the hand-off's own):
+    // an event joins the window's queue, so a game asleep in it while minimised wakes too. A
+    // listener that sees IsRaiseRequest raises the window. Nothing without SDL's events.
+    static void RequestRaise();
+    static bool IsRaiseRequest(const SDL_Event& event);
 
 private:
     Window() = default;

@@ -1,5 +1,7 @@
 #include "engine/services/AppLinkOpener.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/services/Spawn.h"
 
@@ -45,13 +47,25 @@ bool AppLinkOpener::IsAllowed(std::string_view url, std::string_view scheme) {
 
 bool XdgAppLinkOpener::Open(const std::string& url) {
     if (Refused(url, scheme_)) return false;
+    // Without an app for the scheme, xdg-open would try web browsers with the address (and its
+    // keys) on their command lines and print it: only an installed handler is ever handed it.
+    std::string handler, error;
+    const bool asked = RunForOutput({"xdg-mime", "query", "default", "x-scheme-handler/" + scheme_}, handler, error);
+    handler.erase(std::remove_if(handler.begin(), handler.end(), [](char c) { return c == '\n' || c == '\r'; }),
+                  handler.end());
+    if (!asked || handler.empty()) {
+        Log::Warning("AppLinkOpener: no tournament app is installed (no handler for " + scheme_ + "://" +
+                     (asked ? std::string() : "; xdg-mime: " + error) + "); the result is not handed back");
+        return false;
+    }
     // An argument list: the address is one argument, whatever it holds; it begins with the
-    // scheme, so it cannot pass for an option either.
-    if (std::string error; !SpawnDetached({"xdg-open", url}, error)) {
+    // scheme, so it cannot pass for an option either. What the opener prints may repeat the
+    // address, so it goes nowhere.
+    if (!SpawnDetached({"xdg-open", url}, error, false, true)) {
         Log::Warning("AppLinkOpener: could not start xdg-open for the " + scheme_ + ":// address: " + error);
         return false;
     }
-    Log::Info("AppLinkOpener: handed a " + scheme_ + ":// address to xdg-open");
+    Log::Info("AppLinkOpener: handed a " + scheme_ + ":// address to " + Log::Quote(handler));
     return true;
 }
 

@@ -7,9 +7,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -28,12 +30,6 @@ bool MakeAddress(const std::filesystem::path& path, sockaddr_un& address) {
     return true;
 }
 
-void SetTimeout(int fd, int seconds) {
-    timeval tv{seconds, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-}
-
 // The folder exists (made 0700 if it did not), is a real folder, not a link, owned by this user
 // and closed to everyone else.
 bool PrivateFolder(const std::filesystem::path& folder) {
@@ -50,6 +46,7 @@ bool PrivateFolder(const std::filesystem::path& folder) {
     return true;
 }
 
+// A blocking connection, for the listener's check whether another game listens.
 int Connect(const std::filesystem::path& socket) {
     sockaddr_un address;
     if (!MakeAddress(socket, address)) return -1;
@@ -62,15 +59,71 @@ int Connect(const std::filesystem::path& socket) {
     return fd;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+using SteadyClock = std::chrono::steady_clock;
+
+int MillisecondsLeft(SteadyClock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Waits until `fd` is ready for `events` or the deadline passes.
+bool WaitFor(int fd, short events, SteadyClock::time_point deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = poll(&p, 1, MillisecondsLeft(deadline));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
+        return n > 0;
     }
-    return true;
+}
+
+// The longest message: its kind and a link at the cap, or a folder's path.
+constexpr std::size_t kMaxMessageBytes = kMaxDeepLinkBytes + 16;
+
+HandOff Send(const std::filesystem::path& socket, const std::string& message) {
+    sockaddr_un address;
+    if (socket.empty() || !MakeAddress(socket, address)) return HandOff::NoGame;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) return HandOff::NoGame;
+    const SteadyClock::time_point deadline = SteadyClock::now() + DeepLinkHandoff::kSendDeadline;
+    auto done = [fd](HandOff result) {
+        close(fd);
+        return result;
+    };
+    // A full queue of peers answers EAGAIN: the game serves them within their deadlines.
+    while (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) return done(HandOff::NoGame);
+        if (SteadyClock::now() >= deadline) return done(HandOff::NoAnswer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::size_t sent = 0;
+    while (sent < message.size()) {
+        const ssize_t n = send(fd, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+        } else if (n < 0 && errno == EAGAIN) {
+            if (!WaitFor(fd, POLLOUT, deadline)) return done(HandOff::NoAnswer);
+        } else {
+            return done(HandOff::NoAnswer);
+        }
+    }
+    shutdown(fd, SHUT_WR);
+    for (;;) {
+        char answer = 0;
+        const ssize_t n = recv(fd, &answer, 1, 0);
+        if (n == 1)
+            return done(answer == 'k' ? HandOff::Taken : answer == 'n' ? HandOff::OtherGame : HandOff::NoAnswer);
+        if (n == 0) return done(HandOff::Refused);  // closed without a word: it dropped the message
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN || !WaitFor(fd, POLLIN, deadline)) return done(HandOff::NoAnswer);
+    }
+}
+
+std::filesystem::path SameFolderForm(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::path form = std::filesystem::weakly_canonical(folder, ec);
+    return ec ? folder.lexically_normal() : form;
 }
 
 }  // namespace
@@ -84,20 +137,27 @@ std::filesystem::path DeepLinkHandoff::DefaultSocketPath() {
     return std::filesystem::path(runtime) / "curlshot" / "deep-link.sock";
 }
 
-bool DeepLinkHandoff::SendToRunningGame(const std::filesystem::path& socket, const std::string& url) {
-    if (socket.empty() || url.size() > kMaxDeepLinkBytes) return false;
-    const int fd = Connect(socket);
-    if (fd < 0) return false;
-    SetTimeout(fd, 2);
-    bool taken = WriteAll(fd, url.data(), url.size()) && shutdown(fd, SHUT_WR) == 0;
-    char answer = 0;
-    taken = taken && recv(fd, &answer, 1, 0) == 1 && answer == 'k';
-    close(fd);
-    return taken;
+HandOff DeepLinkHandoff::SendToRunningGame(const std::filesystem::path& socket, const std::string& url) {
+    // The game would drop it unread; the launch says so instead of waiting for it.
+    if (url.size() > kMaxDeepLinkBytes) {
+        const int probe = socket.empty() ? -1 : Connect(socket);
+        if (probe < 0) return HandOff::NoGame;
+        close(probe);
+        return HandOff::Refused;
+    }
+    return Send(socket, "link\n" + url);
+}
+
+HandOff DeepLinkHandoff::AskToComeForward(const std::filesystem::path& socket,
+                                          const std::filesystem::path& dataFolder) {
+    const std::string folder = dataFolder.string();
+    if (folder.size() > kMaxDeepLinkBytes) return HandOff::Refused;
+    return Send(socket, "raise\n" + folder);
 }
 
 bool DeepLinkHandoff::Listen(Engine& engine, const std::filesystem::path& socket,
-                             std::function<void(const std::string&)> onLink) {
+                             std::function<void(const std::string&)> onLink, std::function<void()> onComeForward,
+                             const std::filesystem::path& dataFolder) {
     if (Listening() || socket.empty()) return false;
     if (!PrivateFolder(socket.parent_path())) return false;
     sockaddr_un address;
@@ -120,8 +180,8 @@ bool DeepLinkHandoff::Listen(Engine& engine, const std::filesystem::path& socket
         }
         unlink(socket.c_str());
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0 ||
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, kMaxPeers) != 0 ||
         pipe2(wake_, O_CLOEXEC) != 0) {
         Log::Warning("Deep links: cannot listen at " + Log::Quote(socket.string()) + ": " + std::strerror(errno));
         if (fd >= 0) close(fd);
@@ -130,7 +190,9 @@ bool DeepLinkHandoff::Listen(Engine& engine, const std::filesystem::path& socket
     chmod(socket.c_str(), 0600);
     engine_ = &engine;
     path_ = socket;
+    dataFolder_ = dataFolder.empty() ? std::filesystem::path() : SameFolderForm(dataFolder);
     onLink_ = std::move(onLink);
+    onComeForward_ = std::move(onComeForward);
     listenFd_ = fd;
     thread_ = std::thread([this] { Serve(); });
     return true;
@@ -147,55 +209,114 @@ DeepLinkHandoff::~DeepLinkHandoff() {
     unlink(path_.c_str());
 }
 
+struct DeepLinkHandoff::Peer {
+    int fd = -1;
+    std::string bytes;
+    SteadyClock::time_point deadline;
+};
+
+// Nothing here waits on a peer: every socket is non-blocking, and a peer that has not sent its
+// whole message by its deadline is dropped, so one that trickles a byte a second holds nobody up.
 void DeepLinkHandoff::Serve() {
+    Engine& engine = *engine_;
+    std::vector<Peer> peers;
+    std::vector<pollfd> fds;
     for (;;) {
-        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            return;
+        fds.clear();
+        fds.push_back({wake_[0], POLLIN, 0});
+        const bool room = static_cast<int>(peers.size()) < kMaxPeers;
+        fds.push_back({room ? listenFd_ : -1, POLLIN, 0});
+        int timeout = -1;
+        for (const Peer& p : peers) {
+            fds.push_back({p.fd, POLLIN, 0});
+            const int left = MillisecondsLeft(p.deadline);
+            timeout = timeout < 0 ? left : std::min(timeout, left);
         }
-        if (fds[1].revents) return;
-        if (!(fds[0].revents & POLLIN)) continue;
-        const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        TakeOne(fd);
-        close(fd);
+        if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) break;
+        if (fds[0].revents) break;
+        // What the peers sent, before the new ones join the list.
+        for (std::size_t i = 0; i < peers.size(); ++i) {
+            Peer& p = peers[i];
+            if (!fds[i + 2].revents) continue;
+            char buffer[1024];
+            for (;;) {
+                const ssize_t n = recv(p.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n > 0) {
+                    p.bytes.append(buffer, static_cast<std::size_t>(n));
+                    if (p.bytes.size() <= kMaxMessageBytes) continue;
+                    engine.Post([] {
+                        Log::Warning("Deep links: a link of more than " + std::to_string(kMaxDeepLinkBytes) +
+                                     " bytes from a later launch was dropped");
+                    });
+                } else if (n == 0) {
+                    if (const char answer = Take(p.bytes)) (void)!send(p.fd, &answer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+                } else if (errno == EINTR) {
+                    continue;
+                } else if (errno == EAGAIN) {
+                    break;
+                }
+                close(p.fd);
+                p.fd = -1;
+                break;
+            }
+        }
+        const SteadyClock::time_point now = SteadyClock::now();
+        for (Peer& p : peers) {
+            if (p.fd < 0 || now < p.deadline) continue;
+            engine.Post([] {
+                Log::Warning("Deep links: a later launch did not finish sending its message within a second; dropped");
+            });
+            close(p.fd);
+            p.fd = -1;
+        }
+        std::erase_if(peers, [](const Peer& p) { return p.fd < 0; });
+        if (!room || !(fds[1].revents & POLLIN)) continue;
+        while (static_cast<int>(peers.size()) < kMaxPeers) {
+            const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) break;
+            ucred peer{};
+            socklen_t length = sizeof peer;
+            if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
+                engine.Post([] { Log::Warning("Deep links: a message from another user was refused"); });
+                close(fd);
+                continue;
+            }
+            peers.push_back({fd, {}, SteadyClock::now() + kPeerDeadline});
+        }
     }
+    for (const Peer& p : peers) close(p.fd);
 }
 
-void DeepLinkHandoff::TakeOne(int fd) {
+char DeepLinkHandoff::Take(const std::string& message) {
+    // Another game's check whether this one listens: it sends nothing.
+    if (message.empty()) return 0;
     Engine& engine = *engine_;
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) {
-        engine.Post([] { Log::Warning("Deep links: a link from another user was refused"); });
-        return;
-    }
-    SetTimeout(fd, 1);
-    std::string url;
-    char buffer[1024];
-    for (;;) {
-        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            engine.Post([] { Log::Warning("Deep links: a later launch did not finish sending its link; dropped"); });
-            return;
-        }
-        if (n == 0) break;
-        url.append(buffer, static_cast<std::size_t>(n));
-        if (url.size() > kMaxDeepLinkBytes) {
+    const std::size_t end = message.find('\n');
+    const std::string kind = message.substr(0, end);
+    std::string text = end == std::string::npos ? std::string() : message.substr(end + 1);
+    if (kind == "link" && end != std::string::npos) {
+        if (text.size() > kMaxDeepLinkBytes) {
             engine.Post([] {
                 Log::Warning("Deep links: a link of more than " + std::to_string(kMaxDeepLinkBytes) +
                              " bytes from a later launch was dropped");
             });
-            return;
+            return 0;
         }
+        engine.Post([handler = onLink_, url = std::move(text)] {
+            if (handler) handler(url);
+        });
+        if (wakeOnTake_) wakeOnTake_();
+        return 'k';
     }
-    // Another game's check whether this one listens: it sends nothing.
-    if (url.empty()) return;
-    const char taken = 'k';
-    (void)!send(fd, &taken, 1, MSG_NOSIGNAL);
-    engine.Post([handler = onLink_, url = std::move(url)] { handler(url); });
+    if (kind == "raise" && end != std::string::npos) {
+        // Only the game on the same data folder: a launch on another folder is a game of its own.
+        if (!onComeForward_ || dataFolder_.empty() || SameFolderForm(text) != dataFolder_) return 'n';
+        engine.Post([handler = onComeForward_] { handler(); });
+        if (wakeOnTake_) wakeOnTake_();
+        return 'k';
+    }
+    engine.Post([] { Log::Warning("Deep links: a message of an unknown kind from a later launch was dropped"); });
+    return 0;
 }
 
 }  // namespace engine

@@ -186,6 +186,10 @@ DesktopAdSettings DesktopAdSettings::Load(const std::filesystem::path& file, con
         Log::Warning("Ads settings: cannot read " + Log::Quote(file.string()) + " (" + error +
                      "); using the built-in values and the environment");
         text.clear();
+    } else if (text.empty()) {
+        // An empty file is most likely one cut short: said, as for the other tuning files.
+        Log::Warning("Ads settings: " + Log::Quote(file.string()) +
+                     " is empty; using the built-in values and the environment");
     }
     return FromText(text, env, file.string());
 }

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FileWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFile.h"
 #include "engine/storage/DataFolder.h"
@@ -606,18 +607,11 @@ void DesktopNotificationService::Save() const {
                            {"data", n.data},
                            {"handedOff", handedOff_.count(n.id) > 0}});
     const json root = {{"entries", entries}};
-    const std::filesystem::path temp = options_.scheduleFile.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << root.dump(2, ' ', false, json::error_handler_t::replace) << '\n';
-        if (!out) {
-            Log::Warning("Notifications: cannot write the schedule " + Log::Quote(temp.string()));
-            return;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, options_.scheduleFile, ec);
-    if (ec) Log::Warning("Notifications: cannot write the schedule " + Log::Quote(options_.scheduleFile.string()));
+    // A full disk must not swap the reminders for an empty file: the old one stays until the new
+    // one is wholly on the disk.
+    std::string error;
+    if (!WriteWholeFile(options_.scheduleFile, root.dump(2, ' ', false, json::error_handler_t::replace) + "\n", error))
+        Log::Warning("Notifications: the schedule is not saved: " + error);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FileWriter.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextFile.h"
 #include "engine/services/DateTime.h"
@@ -152,23 +153,11 @@ bool LocalGameServices::Save() const {
         for (const LeaderboardScore& s : scores) list.push_back({{"score", s.score}, {"date", s.date}});
         root["leaderboards"][board] = std::move(list);
     }
-    // Written beside the file and renamed over it: a crash never leaves half a file.
-    const fs::path temp = file_.string() + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << root.dump(2) << '\n';
-        if (!out.flush()) {
-            Log::Error("Game services: cannot write " + Log::Quote(temp.string()));
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, file_, ec);
-    if (ec) {
-        Log::Error("Game services: cannot replace " + Log::Quote(file_.string()) + ": " + ec.message());
-        fs::remove(temp, ec);
+    // Beside the file and renamed over it: a crash or a full disk never leaves half a file.
+    std::string error;
+    if (!WriteWholeFile(file_, root.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n",
+                        error)) {
+        Log::Error("Game services: " + error);
         return false;
     }
     return true;

@@ -1,12 +1,18 @@
 #include "engine/services/ShareSheet.h"
 
 #include <SDL.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
+#include "engine/core/FileWriter.h"
 #include "engine/core/Log.h"
 #include "engine/services/Spawn.h"
 
@@ -35,16 +41,6 @@ fs::path HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return fs::temp_directory_path();
-}
-
-// Whether `inner` lies under `outer` (both absolute and canonical), component by component.
-bool Under(const fs::path& inner, const fs::path& outer) {
-    auto i = inner.begin();
-    for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
-        if (o->empty() && std::next(o) == outer.end()) break;  // a trailing separator
-        if (i == inner.end() || *i != *o) return false;
-    }
-    return i != inner.end();
 }
 
 }  // namespace
@@ -90,13 +86,112 @@ fs::path CacheFolder::Path() {
     return folder;
 }
 
+int CacheFolder::Open() {
+    const fs::path folder = Path();
+    // O_NOFOLLOW: a link in the folder's place could point anywhere, and each share deletes
+    // pictures of earlier ones in it.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        Log::Warning("Share: the cache folder " + Log::Quote(folder.string()) +
+                     (error == ELOOP || error == ENOTDIR ? " is a link or not a folder"
+                                                         : std::string(" cannot be opened: ") + std::strerror(error)) +
+                     "; nothing is written there");
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        Log::Warning("Share: the cache folder " + Log::Quote(folder.string()) +
+                     " belongs to another user; nothing is written there");
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+namespace {
+
+// The name of `file` when it lies right inside the cache folder, else empty.
+std::string NameInFolder(const fs::path& file) {
+    if (file.empty()) return {};
+    const fs::path normal = file.lexically_normal();
+    if (normal.parent_path() != CacheFolder::Path().lexically_normal()) return {};
+    const std::string name = normal.filename().string();
+    return name == "." || name == ".." ? std::string() : name;
+}
+
+bool RegularIn(int folderFd, const std::string& name) {
+    struct stat st {};
+    return ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
 bool CacheFolder::Holds(const fs::path& file) {
-    std::error_code ec;
-    const fs::path folder = fs::canonical(Path(), ec);
-    if (ec) return false;
-    const fs::path target = fs::canonical(file, ec);
-    if (ec) return false;
-    return Under(target, folder) && fs::is_regular_file(target, ec);
+    const std::string name = NameInFolder(file);
+    if (name.empty()) return false;
+    const int fd = Open();
+    if (fd < 0) return false;
+    const bool regular = RegularIn(fd, name);
+    ::close(fd);
+    return regular;
+}
+
+fs::path CacheFolder::WriteFile(const std::string& name, std::string_view bytes,
+                                const std::function<bool(const std::string&)>& earlier) {
+    const int fd = Open();
+    if (fd < 0) return {};
+    // Through the open folder: a file name swapped for a link meanwhile is neither followed
+    // for deleting nor for writing.
+    if (const int listing = ::dup(fd); listing >= 0) {
+        if (DIR* dir = ::fdopendir(listing)) {
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string other = entry->d_name;
+                if (other == name || !earlier || !earlier(other) || !RegularIn(fd, other)) continue;
+                if (::unlinkat(fd, other.c_str(), 0) != 0)
+                    Log::Warning("Share: cannot remove " + Log::Quote((Path() / other).string()) + ": " +
+                                 std::strerror(errno));
+            }
+            ::closedir(dir);
+        } else {
+            ::close(listing);
+        }
+    }
+    const fs::path path = Path() / name;
+    std::string error;
+    const bool written = WriteWholeFileAt(fd, name, bytes, error, 0600, path.string());
+    ::close(fd);
+    if (!written) {
+        Log::Warning("Share: " + error);
+        return {};
+    }
+    return path;
+}
+
+bool CacheFolder::ReadFile(const fs::path& file, std::string& bytes, std::size_t maxBytes) {
+    bytes.clear();
+    const std::string name = NameInFolder(file);
+    if (name.empty()) return false;
+    const int folderFd = Open();
+    if (folderFd < 0) return false;
+    const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    ::close(folderFd);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= maxBytes;
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t at = 0;
+        while (ok && at < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + at, bytes.size() - at);
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            if (ok) at += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    if (!ok) bytes.clear();
+    return ok;
 }
 
 bool SetClipboardText(const std::string& text) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -51,8 +52,19 @@ public:
 namespace CacheFolder {
 // The folder from the environment, created owner-only if missing.
 std::filesystem::path Path();
-// Whether `file` is a regular file inside the cache folder once links and ".." are resolved.
+// Opens the folder as a real folder of this user: made 0700 when missing; a link, or a folder
+// of another owner, is refused (-1, logged once per cause), so the game never deletes or writes
+// files somewhere a link points. The caller closes the descriptor.
+int Open();
+// Whether `file` is a regular file, not a link, right inside that folder (which must pass Open).
 bool Holds(const std::filesystem::path& file);
+// Writes `bytes` as `name` inside the folder (through the open folder, never following a link),
+// first deleting the regular files of the folder that `earlier` picks. The path written, or
+// empty (logged) when the folder or the file could not be had.
+std::filesystem::path WriteFile(const std::string& name, std::string_view bytes,
+                                const std::function<bool(const std::string&)>& earlier);
+// Reads a file that Holds, through the folder; false when it cannot.
+bool ReadFile(const std::filesystem::path& file, std::string& bytes, std::size_t maxBytes);
 }  // namespace CacheFolder
 
 // The system clipboard (SDL's). False, with a log line, where there is none.

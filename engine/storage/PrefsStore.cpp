@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <system_error>
@@ -18,6 +19,13 @@ namespace {
 
 // Value kinds in the plain table's t column and in a sealed entry's first byte.
 enum Kind : int { kInt = 0, kFloat = 1, kText = 2, kSealed = 16 };
+
+// A save writes two to four pages; the log is copied into the database once it holds 16 (64 KiB)
+// and is cut back to 64 KiB when it starts over.
+constexpr const char* kJournalLimits = "PRAGMA wal_autocheckpoint=16; PRAGMA journal_size_limit=65536";
+
+// Smaller than SQLite's smallest page: no database.
+constexpr long kMinDatabaseBytes = 512;
 
 constexpr const char* kPlainSchema =
     "CREATE TABLE IF NOT EXISTS entries(k TEXT PRIMARY KEY NOT NULL, t INTEGER NOT NULL, v)";
@@ -132,6 +140,19 @@ const char* PrefsStore::StoreName() const {
 
 PrefsStore::OpenResult PrefsStore::TryOpen() {
     values_.clear();
+    // SQLite takes a file of 0 or a few bytes for an empty database and would start afresh on
+    // it in silence; no save ever leaves one (unless its log still holds everything), so it is
+    // a file cut short.
+    if (struct stat st{}; ::stat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size < kMinDatabaseBytes) {
+        struct stat log {};
+        const std::string wal = file_.string() + "-wal";
+        if (::stat(wal.c_str(), &log) != 0 || log.st_size == 0) {
+            Log::Error(std::string(StoreName()) + ": reading " + file_.string() + " failed: it holds " +
+                       std::to_string(st.st_size) + (st.st_size == 1 ? " byte" : " bytes") +
+                       ", too few for a database (cut short)");
+            return OpenResult::Damaged;
+        }
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](const char* step, const char* reason = nullptr, bool damaged = false) {
@@ -171,6 +192,10 @@ PrefsStore::OpenResult PrefsStore::TryOpen() {
         if (!text || std::strcmp(text, "wal") != 0) return fail("switching to write-ahead log in", text);
     }
     if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("setting up");
+    // The log is copied into the file every few saves and cut back after, so it stays a few
+    // pages long: left to itself it grows to 4 MB beside a database of 12 KB and fills a
+    // nearly full disk by itself.
+    if (sqlite3_exec(db, kJournalLimits, nullptr, nullptr, nullptr) != SQLITE_OK) return fail("setting up");
     {
         Statement check(db, "PRAGMA quick_check");
         if (!check.s || sqlite3_step(check.s) != SQLITE_ROW) return fail("checking");
@@ -179,6 +204,18 @@ PrefsStore::OpenResult PrefsStore::TryOpen() {
     }
     if (sqlite3_exec(db, sealer_ ? kSealedSchema : kPlainSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("setting up");
+    // A table of another shape (another program's, or edited by hand) would fail every read and
+    // keep the store in memory at every start: it is damage, not a passing condition.
+    {
+        Statement columns(db, "SELECT name FROM pragma_table_info('entries')");
+        std::string names;
+        while (columns.s && sqlite3_step(columns.s) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(columns.s, 0));
+            names += std::string(name ? name : "") + ",";
+        }
+        if (!columns.s) return fail("checking");
+        if (names != "k,t,v,") return fail("checking", "its table has other columns than the game's", true);
+    }
     if (!Load()) return fail("reading");
     return OpenResult::Ok;
 }
@@ -353,18 +390,33 @@ bool PrefsStore::Save() {
     // Until the commit below succeeds; in memory the changes end with the process.
     lastSaveFailed_ = true;
     if (!db_) return false;
-    auto fail = [&](const char* step) {
+    const char* step = Write();
+    if (step && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_FULL) {
+        // The log may hold what the database file already could: copied in and cut back, it
+        // leaves room for this save on a nearly full disk.
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        step = Write();
+    }
+    if (step) {
         Log::Error(std::string(StoreName()) + ": saving to " + file_.string() + " failed (" + step +
                    "): " + sqlite3_errmsg(db_) + "; the changes are kept for the next save");
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
-    };
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("begin");
-    if (clearAll_ && sqlite3_exec(db_, "DELETE FROM entries", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return fail("clear");
+    }
+    while (!dirty_.empty()) spareKeys_.push_back(dirty_.extract(dirty_.begin()));
+    deleted_.clear();
+    clearAll_ = false;
+    lastSaveFailed_ = false;
+    return true;
+}
+
+const char* PrefsStore::Write() {
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return "begin";
+    if (clearAll_ && sqlite3_exec(db_, "DELETE FROM entries", nullptr, nullptr, nullptr) != SQLITE_OK) return "clear";
     {
         Statement del(db_, "DELETE FROM entries WHERE k = ?1");
-        if (!del.s) return fail("prepare");
+        if (!del.s) return "prepare";
         for (const std::string& key : deleted_) {
             if (sealer_) {
                 const Bytes lookup = sealer_->Lookup(key);
@@ -372,13 +424,13 @@ bool PrefsStore::Save() {
             } else {
                 sqlite3_bind_text(del.s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
             }
-            if (sqlite3_step(del.s) != SQLITE_DONE) return fail("delete");
+            if (sqlite3_step(del.s) != SQLITE_DONE) return "delete";
             sqlite3_reset(del.s);
         }
     }
     {
         Statement put(db_, "INSERT OR REPLACE INTO entries(k, t, v) VALUES(?1, ?2, ?3)");
-        if (!put.s) return fail("prepare");
+        if (!put.s) return "prepare";
         for (const std::string& key : dirty_) {
             const PrefValue& value = values_.find(key)->second;
             if (sealer_) {
@@ -401,17 +453,13 @@ bool PrefsStore::Save() {
                     sqlite3_bind_text(put.s, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
                 }
             }
-            if (sqlite3_step(put.s) != SQLITE_DONE) return fail("write");
+            if (sqlite3_step(put.s) != SQLITE_DONE) return "write";
             sqlite3_reset(put.s);
             sqlite3_clear_bindings(put.s);
         }
     }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("commit");
-    while (!dirty_.empty()) spareKeys_.push_back(dirty_.extract(dirty_.begin()));
-    deleted_.clear();
-    clearAll_ = false;
-    lastSaveFailed_ = false;
-    return true;
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return "commit";
+    return nullptr;
 }
 
 }  // namespace engine

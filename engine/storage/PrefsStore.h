@@ -63,6 +63,8 @@ private:
     bool Load();
     // True when the database file was moved (so opening again can succeed).
     bool MoveAside();
+    // One save's transaction; the step that failed (the transaction still open), else null.
+    const char* Write();
     void Put(std::string_view key, PrefValue value);
     void MarkDirty(std::string_view key);
     const char* StoreName() const;

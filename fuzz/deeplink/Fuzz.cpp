@@ -45,6 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         CheckPiece(ids->tournamentId);
         CheckPiece(ids->participationId);
+        // An id read as a number is one written as its digits: the number prints back to it
+        // but for leading zeros.
+        std::string why;
+        if (const auto id = game::DUV::ParseTournamentId(ids->tournamentId, why)) {
+            std::string again;
+            if (!game::DUV::ParseTournamentId(std::to_string(*id), again) || !again.empty()) __builtin_trap();
+            if (ids->tournamentId.find_first_not_of("-0123456789") != std::string::npos) __builtin_trap();
+        } else if (why.empty()) {
+            __builtin_trap();
+        }
     }
     (void)engine::PercentDecode(url);
     return 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/FileWriter.h"
 #include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
@@ -25,7 +26,7 @@ void InventoryController::Load() {
             if (!parsed.problems.empty()) {
                 std::string names;
                 for (const auto& p : parsed.problems) names += (names.empty() ? "" : ", ") + p;
-                KeepUnreadable(text, "has members of the wrong type (" + names + "), read as zero");
+                KeepUnreadable(text, "has damaged members (" + names + "), read as zero");
             }
             const PlayerData& record = *parsed.record;
             m_ObsCoins = record.m_Coins;
@@ -39,7 +40,9 @@ void InventoryController::Load() {
             return;
         }
         // Before the fresh record replaces it, keep text that is not JSON where it can be found.
-        if (parsed.unreadable) KeepUnreadable(text, "is not valid JSON");
+        if (parsed.unreadable)
+            KeepUnreadable(text, parsed.shape.empty() ? "is not valid JSON"
+                                                      : "is JSON but not an object (it holds " + parsed.shape + ")");
         ProtectedPrefs::DeleteKey(keys::PlayerData);
     }
 
@@ -81,15 +84,10 @@ bool InventoryController::CompleteLists(PlayerData& data) {
 void InventoryController::KeepUnreadable(std::string_view text, std::string_view why) {
     const fs::path folder = DataFolder::Path();
     const fs::path file = DataFolder::AsideName((folder / "PlayerData.unreadable-").string(), ".txt");
-    std::error_code ec;
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out) {
-        Log::Error("The stored profile " + std::string(why) + ", and it could not be kept in " + file.string());
+    if (std::string error; !WriteWholeFile(file, text, error, 0600)) {
+        Log::Error("The stored profile " + std::string(why) + ", and it could not be kept: " + error);
         return;
     }
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
     Log::Error("The stored profile " + std::string(why) + "; its text is kept in " + file.string());
 }
 

@@ -43,18 +43,25 @@ void AppendItems(std::string& out, const char* name, const std::vector<Item>& it
     out += ']';
 }
 
+// A count (coins, a best score) of less than 0 is damaged too: read as zero, never as coins.
+enum class Range { Any, Count };
+
 void ReadInt(const Json& o, const char* name, std::int32_t& out, std::vector<std::string>& problems,
-             const std::string& at) {
+             const std::string& at, Range range = Range::Any) {
     auto it = o.find(name);
     if (it == o.end()) return;
     if (it->is_number_integer()) {
         const auto v = it->get<std::int64_t>();
+        if (range == Range::Count && v < 0) {
+            problems.push_back(at + name + ": expected 0 or more");
+            return;
+        }
         if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
             out = static_cast<std::int32_t>(v);
             return;
         }
     }
-    if (!it->is_null()) problems.push_back(at + name);
+    if (!it->is_null()) problems.push_back(at + name + ": expected a whole number");
 }
 
 void ReadBool(const Json& o, const char* name, bool& out, std::vector<std::string>& problems, const std::string& at) {
@@ -64,14 +71,14 @@ void ReadBool(const Json& o, const char* name, bool& out, std::vector<std::strin
         out = it->get<bool>();
         return;
     }
-    if (!it->is_null()) problems.push_back(at + name);
+    if (!it->is_null()) problems.push_back(at + name + ": expected true or false");
 }
 
 void ReadItems(const Json& o, const char* name, std::vector<Item>& out, std::vector<std::string>& problems) {
     auto it = o.find(name);
     if (it == o.end() || it->is_null()) return;
     if (!it->is_array()) {
-        problems.push_back(name);
+        problems.push_back(std::string(name) + ": expected a list");
         return;
     }
     for (std::size_t i = 0; i < it->size(); ++i) {
@@ -83,7 +90,7 @@ void ReadItems(const Json& o, const char* name, std::vector<Item>& out, std::vec
             ReadBool(entry, "m_IsPurchased", item.m_IsPurchased, problems, at);
             ReadBool(entry, "m_IsEquiped", item.m_IsEquiped, problems, at);
         } else if (!entry.is_null()) {
-            problems.push_back(at.substr(0, at.size() - 1));
+            problems.push_back(at.substr(0, at.size() - 1) + ": expected an object");
         }
         out.push_back(item);
     }
@@ -131,15 +138,19 @@ PlayerData::Parsed PlayerData::FromJson(std::string_view text) {
     if (root.is_null()) return out;
     if (!root.is_object()) {
         out.unreadable = true;
+        out.shape = root.is_array()     ? "a list"
+                    : root.is_string()  ? "a text"
+                    : root.is_boolean() ? "true or false"
+                                        : "a number";
         return out;
     }
     PlayerData data;
     ReadItems(root, "m_Balls", data.m_Balls, out.problems);
     ReadItems(root, "m_Stadiums", data.m_Stadiums, out.problems);
     ReadItems(root, "m_Obstacles", data.m_Obstacles, out.problems);
-    ReadInt(root, "m_Coins", data.m_Coins, out.problems, "");
-    ReadInt(root, "m_TourHighScore", data.m_TourHighScore, out.problems, "");
-    ReadInt(root, "m_TimeAttackHighScore", data.m_TimeAttackHighScore, out.problems, "");
+    ReadInt(root, "m_Coins", data.m_Coins, out.problems, "", Range::Count);
+    ReadInt(root, "m_TourHighScore", data.m_TourHighScore, out.problems, "", Range::Count);
+    ReadInt(root, "m_TimeAttackHighScore", data.m_TimeAttackHighScore, out.problems, "", Range::Count);
     ReadBool(root, "m_SoundOption", data.m_SoundOption, out.problems, "");
     out.record = std::move(data);
     return out;

@@ -42,7 +42,10 @@ struct PlayerData::Parsed {
     std::optional<PlayerData> record;
     // Not JSON, or JSON that is not an object.
     bool unreadable = false;
-    // Members that were there but of the wrong type (read as zero), for the log.
+    // For JSON that is not an object, what it holds instead ("a list", "a number", ...).
+    std::string shape;
+    // Members that were there but of the wrong type or out of range (read as zero), each with
+    // what was expected ("m_Coins: expected 0 or more"), for the log.
     std::vector<std::string> problems;
 };
 

@@ -180,14 +180,15 @@ Routine DUV_DeepLinkManager::LoadMatch() {
     co_await WaitForSecondsRealtime{0.5f};
     Log::Info("InitState");
     if (!m_ValidationData) co_return;
-    std::int32_t seed = 0;
-    if (!Global::TryConvert(m_ValidationData->tournamentId, seed)) {
-        Log::Warning("DUV: the tournament id " + Log::Quote(m_ValidationData->tournamentId) +
-                     " is not a whole number; no tournament match starts");
+    std::string why;
+    const std::optional<std::int32_t> seed = DUV::ParseTournamentId(m_ValidationData->tournamentId, why);
+    if (!seed) {
+        Log::Warning("DUV: the tournament id " + Log::Quote(m_ValidationData->tournamentId) + " " + why +
+                     "; no tournament match starts");
         co_return;
     }
     // The tournament's matches draw the same levels: its id seeds the shared generator.
-    Random::InitState(seed);
+    Random::InitState(*seed);
     Global::PlayDUVAMatch();
 }
 

@@ -2,7 +2,8 @@
 
 #include <filesystem>
 #include <random>
-#include <system_error>
+#include <string_view>
+#include <vector>
 
 #include "engine/render/ScreenCapture.h"
 #include "engine/services/ShareSheet.h"
@@ -25,20 +26,6 @@ std::mt19937& Names() {
 
 bool IsScreenshotName(const std::string& name) {
     return name.size() > 11 && name.rfind("screen_", 0) == 0 && name.ends_with(".png");
-}
-
-// The pictures of earlier shares: the sheet has long handed them on.
-void RemoveEarlierScreenshots(const fs::path& folder) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::directory_entry& entry = *it;
-        std::error_code kind;
-        if (!entry.is_regular_file(kind) || entry.is_symlink(kind)) continue;
-        if (!IsScreenshotName(entry.path().filename().string())) continue;
-        std::error_code removed;
-        fs::remove(entry.path(), removed);
-        if (removed) Log::Warning("Share: cannot remove " + Log::Quote(entry.path().string()) + ": " + removed.message());
-    }
 }
 
 }  // namespace
@@ -91,10 +78,14 @@ std::string NativeScreenshotSharing::WriteScreenshot() {
         Log::Warning("Share: " + Log::Quote(screenshotName) + " is no name for a screenshot; sharing the text alone");
         return {};
     }
-    const fs::path folder = CacheFolder::Path();
-    RemoveEarlierScreenshots(folder);
-    const fs::path path = folder / screenshotName;
-    if (!ScreenCapture::WritePng(*image, path.string())) {
+    const std::vector<std::uint8_t> png = ScreenCapture::EncodePng(*image);
+    // The pictures of earlier shares go: the sheet has long handed them on.
+    const fs::path path =
+        png.empty() ? fs::path()
+                    : CacheFolder::WriteFile(screenshotName,
+                                             std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                                             IsScreenshotName);
+    if (path.empty()) {
         Log::Warning("Share: the screenshot could not be written; sharing the text alone");
         return {};
     }

@@ -1,5 +1,9 @@
 // The desktop's ad service: its settings, loads with their delay, fill and failures, and the
 // events of a house ad on a card, all delivered on the main loop.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +73,17 @@ TEST(DesktopAdSettingsTest, TheShippedFileHoldsTheBuiltInValues) {
     EXPECT_FLOAT_EQ(s.loadDelaySeconds, 0.5f);
     EXPECT_FLOAT_EQ(s.videoSeconds, 5.0f);
     EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST(DesktopAdSettingsTest, AnEmptyFileWarnsAndKeepsTheBuiltInValues) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("curlshot-ads-" + std::to_string(getpid()) + ".json");
+    std::ofstream{file};
+    LogCapture log;
+    const DesktopAdSettings s = DesktopAdSettings::Load(file, Env({}));
+    std::filesystem::remove(file);
+    EXPECT_FLOAT_EQ(s.fillRate, 1.0f);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "is empty; using the built-in values"));
 }
 
 // A presenter that shows nothing and lets the test close the card.

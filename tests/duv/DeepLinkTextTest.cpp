@@ -2,6 +2,8 @@
 // percent-encoded into the addresses the game makes, and the validation's JSON.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/services/DeepLinkUrl.h"
@@ -74,6 +76,39 @@ TEST(DeepLinkValue, SplitsAtEveryUnderscoreKeepingEmptyPiecesAndIgnoresPiecesPas
         if (!ids) continue;
         EXPECT_EQ(ids->tournamentId, c.tournament);
         EXPECT_EQ(ids->participationId, c.participation);
+    }
+}
+
+TEST(TournamentId, IsAnOptionalMinusAndDigitsWithinThirtyTwoBits) {
+    struct Case {
+        const char* id;
+        std::optional<std::int32_t> number;
+        const char* why;
+    } cases[] = {
+        {"1234", 1234, ""},
+        {"0", 0, ""},
+        {"-17", -17, ""},
+        {"007", 7, ""},
+        {"2147483647", 2147483647, ""},
+        {"-2147483648", INT32_MIN, ""},
+        {"2147483648", std::nullopt, "is too large"},
+        {"9223372036854775807", std::nullopt, "is too large"},
+        {"99999999999999999999999999", std::nullopt, "is too large"},
+        {"-2147483649", std::nullopt, "is too small"},
+        {"+5", std::nullopt, "is not a whole number"},
+        {" 5", std::nullopt, "is not a whole number"},
+        {"5 ", std::nullopt, "is not a whole number"},
+        {"-", std::nullopt, "is not a whole number"},
+        {"", std::nullopt, "is not a whole number"},
+        {"x12", std::nullopt, "is not a whole number"},
+        {"1.5", std::nullopt, "is not a whole number"},
+        {"--1", std::nullopt, "is not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string why;
+        EXPECT_EQ(game::DUV::ParseTournamentId(c.id, why), c.number);
+        EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
     }
 }
 

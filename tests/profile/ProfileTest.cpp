@@ -78,8 +78,8 @@ TEST(PlayerDataText, IsTheLibrarysCompactDumpAndAKeptBufferHoldsOnlyTheLatest) {
     many.m_Stadiums = {{lowest, true, false}};
     many.m_Obstacles = {{highest, false, true}, {-1, true, true}};
     many.m_Coins = highest;
-    many.m_TourHighScore = -7;
-    many.m_TimeAttackHighScore = lowest;
+    many.m_TourHighScore = 7;  // counts are 0 or more (a negative one reads as damage)
+    many.m_TimeAttackHighScore = highest - 1;
     PlayerData empty;
     empty.m_SoundOption = true;
     std::string kept;
@@ -140,6 +140,29 @@ TEST_F(ProfileTest, TextThatIsNotJsonIsKeptInAFileBeforeTheFreshRecordReplacesIt
     }
 }
 
+TEST_F(ProfileTest, DamagedStoredTextIsKeptAsideAndTheLogSaysWhatWasExpected) {
+    struct Case {
+        const char* stored;
+        const char* logged;
+    } cases[] = {
+        {"[1,2,3]", "is JSON but not an object (it holds a list)"},
+        {"42", "is JSON but not an object (it holds a number)"},
+        {R"({"m_Coins":-5})", "has damaged members (m_Coins: expected 0 or more), read as zero"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Store(c.stored);
+        Prices({0}, {0}, {0});
+        InventoryController::Load();
+        EXPECT_EQ(InventoryController::m_ObsCoins, 0) << "no coins are invented";
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("The stored profile ") + c.logged));
+        EXPECT_EQ(CountFiles("PlayerData.unreadable"), 1);
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().filename().string().rfind("PlayerData.unreadable", 0) == 0) std::filesystem::remove(e.path());
+        Restart(false);
+    }
+}
+
 TEST_F(ProfileTest, LoadTakesTheWorkingCopiesAndSaveWritesThemBack) {
     Store(R"({"m_Balls":[{"m_Price":0,"m_IsPurchased":true,"m_IsEquiped":true}],"m_Stadiums":[],"m_Obstacles":[],)"
           R"("m_Coins":1200,"m_TourHighScore":33,"m_TimeAttackHighScore":44,"m_SoundOption":false})");
@@ -162,13 +185,25 @@ TEST_F(ProfileTest, ReadingIgnoresUnknownMembersAndLeavesMissingOnesAtZero) {
     EXPECT_TRUE(parsed.record->m_Balls.empty());
     EXPECT_FALSE(parsed.record->m_SoundOption);
     EXPECT_TRUE(parsed.problems.empty());
-    // Members of the wrong type read as zero and are named.
-    const auto odd = PlayerData::FromJson(R"({"m_Coins":"lots","m_SoundOption":1})");
+    // Members of the wrong type read as zero and are named with what was expected; so are
+    // counts below zero, which no play can make: no coins are invented from them.
+    const auto odd = PlayerData::FromJson(
+        R"({"m_Coins":"lots","m_SoundOption":1,"m_TourHighScore":-3,"m_TimeAttackHighScore":-1,"m_Balls":[7]})");
     ASSERT_TRUE(odd.record);
     EXPECT_EQ(odd.record->m_Coins, 0);
-    EXPECT_EQ(odd.problems, (std::vector<std::string>{"m_Coins", "m_SoundOption"}));
-    // JSON that is not an object is unreadable, like text that is not JSON.
+    EXPECT_EQ(odd.record->m_TourHighScore, 0);
+    EXPECT_EQ(odd.problems, (std::vector<std::string>{
+                                "m_Balls[0]: expected an object", "m_Coins: expected a whole number",
+                                "m_TourHighScore: expected 0 or more", "m_TimeAttackHighScore: expected 0 or more",
+                                "m_SoundOption: expected true or false"}));
+    const auto negative = PlayerData::FromJson(R"({"m_Coins":-5})");
+    ASSERT_TRUE(negative.record);
+    EXPECT_EQ(negative.record->m_Coins, 0);
+    EXPECT_EQ(negative.problems, std::vector<std::string>{"m_Coins: expected 0 or more"});
+    // JSON that is not an object is unreadable, like text that is not JSON, and says what it holds.
     EXPECT_TRUE(PlayerData::FromJson("[1,2]").unreadable);
+    EXPECT_EQ(PlayerData::FromJson("[1,2]").shape, "a list");
+    EXPECT_EQ(PlayerData::FromJson("{").shape, "");
     EXPECT_TRUE(PlayerData::FromJson("{").unreadable);
     EXPECT_FALSE(PlayerData::FromJson("null").unreadable);
 }

@@ -76,31 +76,65 @@ TEST_P(StorageTest, DeletionsReachTheFileOnSave) {
     EXPECT_EQ(Store().Keys(), std::vector<std::string>{"after"});
 }
 
-TEST_P(StorageTest, ACorruptFileIsMovedAsideAndAnEmptyStoreStarts) {
-    Store().SetInt("a", 1);
-    ASSERT_TRUE(Store().Save());
-    Storage::CloseAll(false);
+// Damage of every kind: bytes that are not a database, a file cut short (SQLite would take a
+// file of 0 or 1 bytes for an empty database and start afresh in silence), and a database of
+// another shape (every read would fail, and every start would run in memory).
+TEST_P(StorageTest, ADamagedFileIsMovedAsideAndAnEmptyStoreStarts) {
     const auto file = GetParam() == StoreId::Plain ? PlainFile() : ProtectedFile();
-    std::filesystem::remove(file.string() + "-wal");
-    std::filesystem::remove(file.string() + "-shm");
-    const std::string garbage(4096, '\x5a');
-    WriteFile(file, garbage);
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* logged;
+    } cases[] = {
+        {"garbage", [&] { WriteFile(file, std::string(4096, '\x5a')); }, "failed: file is not a database"},
+        {"cut to 0 bytes", [&] { std::filesystem::resize_file(file, 0); }, "it holds 0 bytes, too few for a database"},
+        {"cut to 1 byte", [&] { std::filesystem::resize_file(file, 1); }, "it holds 1 byte, too few for a database"},
+        {"another table",
+         [&] {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db, "DROP TABLE entries; CREATE TABLE entries(key TEXT, value TEXT)", nullptr,
+                                    nullptr, nullptr),
+                       SQLITE_OK);
+             sqlite3_close(db);
+         },
+         "its table has other columns than the game's"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().filename().string().find(".broken-") != std::string::npos) std::filesystem::remove(e.path());
+        Store().SetInt("a", 1);
+        ASSERT_TRUE(Store().Save());
+        Storage::CloseAll(false);
+        std::filesystem::remove(file.string() + "-wal");
+        std::filesystem::remove(file.string() + "-shm");
+        c.damage();
+        const std::string damaged = ReadFile(file);
 
-    EXPECT_FALSE(Store().HasKey("a"));
-    EXPECT_TRUE(Store().IsPersistent());
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "failed: file is not a database"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "moved the unreadable store to"));
-    ASSERT_EQ(CountFiles(file.filename().string() + ".broken-"), 1);
-    for (const auto& e : std::filesystem::directory_iterator(folder)) {
-        if (e.path().filename().string().rfind(file.filename().string() + ".broken-", 0) == 0) {
-            EXPECT_EQ(ReadFile(e.path()), garbage);
+        EXPECT_FALSE(Store().HasKey("a"));
+        EXPECT_TRUE(Store().IsPersistent());
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged));
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "moved the unreadable store to"));
+        ASSERT_EQ(CountFiles(file.filename().string() + ".broken-"), 1);
+        for (const auto& e : std::filesystem::directory_iterator(folder)) {
+            const std::string name = e.path().filename().string();
+            const bool copy = name.rfind(file.filename().string() + ".broken-", 0) == 0 && !name.ends_with("-wal") &&
+                              !name.ends_with("-shm");
+            if (copy) {
+                EXPECT_EQ(ReadFile(e.path()), damaged);
+            }
         }
-    }
 
-    Store().SetInt("b", 2);
-    ASSERT_TRUE(Store().Save());
-    Restart(false);
-    EXPECT_EQ(Store().GetInt("b"), 2);
+        Store().SetInt("b", 2);
+        ASSERT_TRUE(Store().Save());
+        Restart(false);
+        EXPECT_EQ(Store().GetInt("b"), 2);
+        Store().DeleteAll();
+        ASSERT_TRUE(Store().Save());
+        Storage::CloseAll(false);
+    }
 }
 
 TEST_P(StorageTest, AFolderInPlaceOfTheFileIsLeftAloneAndTheSessionRunsInMemory) {

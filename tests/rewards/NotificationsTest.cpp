@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,6 +190,41 @@ TEST_F(DesktopScheduleTest, TheScheduleOutlivesARestartAndASlotIsReplacedNotAdde
     EXPECT_EQ(DesktopNotificationService(Options()).Schedule().size(), 1u);
     again.CancelAll();
     EXPECT_TRUE(DesktopNotificationService(Options()).Schedule().empty());
+}
+
+// A full disk while the schedule is saved: the reminders already on the disk stay, and the
+// log says once that the new schedule was not saved. (A limit on the size of the files the
+// process writes stands in for the full disk; it fails the same writes.)
+TEST_F(DesktopScheduleTest, ASaveThatFindsNoRoomKeepsTheScheduleOnTheDisk) {
+    const DateTime now = DateTime::UtcNow();
+    {
+        DesktopNotificationService service(Options());
+        service.Send(Reminder(6, now + TimeSpan::FromHours(9), 0, "kept"));
+    }
+    const std::string before = [&] {
+        std::ifstream in(File(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    ASSERT_FALSE(before.empty());
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        LogCapture lines;
+        DesktopNotificationService service(Options());
+        service.Send(Reminder(7, now + TimeSpan::FromHours(21), 86400, "lost with the disk"));
+        _exit(lines.Count("Notifications: the schedule is not saved: cannot write") == 1 ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(File(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+    DesktopNotificationService again(Options());
+    ASSERT_EQ(again.Schedule().size(), 1u);
+    EXPECT_EQ(again.Schedule()[0].text, "kept");
 }
 
 TEST_F(DesktopScheduleTest, ClosingHandsEachEntryToATimerAndTheNextStartTakesThemBack) {

@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -40,9 +44,11 @@ protected:
         int status = -1;
         std::string output;  // stdout and stderr together
     };
-    // A short headless run on the data folder (or the arguments given, then the folder).
+    // A short headless run on the data folder (or the arguments given, then the folder unless
+    // they name one).
     Ran Run(std::vector<std::string> all = {CURLSHOT_PROGRAM, "--headless", "--frames", "30"}) {
-        all.insert(all.end(), {"--data-dir", data.string()});
+        if (std::find(all.begin(), all.end(), "--data-dir") == all.end())
+            all.insert(all.end(), {"--data-dir", data.string()});
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -147,6 +153,54 @@ TEST_F(SecondLaunchTest, ALinkHandedToTheRunningGameIsNotStoppedByItsFolderLock)
     }
     EXPECT_EQ(links, std::vector<std::string>{url});
     ::close(fd);
+}
+
+// The menu entry clicked again while the game is open: the open game comes forward, and the
+// second launch ends at once with success, without a message box.
+TEST_F(SecondLaunchTest, APlainSecondLaunchBringsTheRunningGameForwardAndEnds) {
+    const int fd = ::open((data / "curlshot.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    int raised = 0;
+    engine::DeepLinkHandoff game;
+    ASSERT_TRUE(game.Listen(
+        engine, engine::DeepLinkHandoff::DefaultSocketPath(), [](const std::string&) {}, [&] { ++raised; }, data));
+
+    // As the menu entry starts it (Exec=curlshot --deep-link %u, with no link to give), and by hand.
+    for (const std::vector<std::string>& launch :
+         {std::vector<std::string>{CURLSHOT_PROGRAM, "--data-dir", data.string(), "--deep-link"},
+          std::vector<std::string>{CURLSHOT_PROGRAM}}) {
+        const Ran second = Run(launch);
+        EXPECT_EQ(second.status, 0) << second.output;
+        EXPECT_NE(second.output.find("came forward"), std::string::npos) << second.output;
+        EXPECT_EQ(second.output.find("Another copy"), std::string::npos) << second.output;
+    }
+    for (int i = 0; i < 300 && raised < 2; ++i) {
+        engine.RunFrames(1, 1.0f / 60.0f);
+        if (raised < 2) ::usleep(10000);
+    }
+    EXPECT_EQ(raised, 2);
+    ::close(fd);
+}
+
+// A socket that takes connections but never answers (a game whose listener is stuck, or
+// something else in its place): the launch says the link was not handed over and ends.
+TEST_F(SecondLaunchTest, ALaunchWhoseLinkNobodyTakesSaysSoAndEnds) {
+    const fs::path socket = engine::DeepLinkHandoff::DefaultSocketPath();
+    fs::create_directories(socket.parent_path());
+    fs::permissions(socket.parent_path(), fs::perms::owner_all, fs::perm_options::replace);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socket.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    const Ran second = Run({CURLSHOT_PROGRAM, "--frames", "30", "--deep-link", "curlshot://open?deep_link_value=1_a"});
+    EXPECT_EQ(second.status, 4) << second.output;
+    EXPECT_NE(second.output.find("but did not take the deep link within 3 seconds"), std::string::npos)
+        << second.output;
+    EXPECT_FALSE(fs::exists(data / "protected.db")) << "it ended before playing";
+    ::close(listener);
 }
 
 }  // namespace

@@ -214,6 +214,37 @@ TEST_F(RecorderTest, WindowEventsBesidesInputAreRecordedAndReplayedOnTheirFrame)
     EXPECT_EQ(input.PointerPosition(), (engine::Vector2{10, 20}));
 }
 
+// A note is a log line, which may carry any bytes (a link, a folder's name): the recording keeps
+// them exactly, so the replay's report is the recorded run's.
+TEST_F(RecorderTest, NotesKeepTheirBytesWhetherOrNotTheyAreUtf8) {
+    const std::vector<std::string> names = {"plain text", "caf\xc3\xa9", "12_\xff",
+                                            std::string("\xc3(\xed\xa0\x80\0x", 7), "\xf4\x90\x80\x80 past U+10FFFF"};
+    Recording start;
+    {
+        scenario::Recorder recorder(engine, input, start, file);
+        ASSERT_TRUE(recorder.Ok());
+        for (const std::string& name : names) recorder.ScriptNoted({0, 0.0, "log", name});
+        Frames(1);
+        ASSERT_TRUE(recorder.Finish());
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find(R"("name":"plain text")"), std::string::npos) << "readable text stays readable";
+    EXPECT_NE(text.str().find(R"("nameHex":"31325fff")"), std::string::npos) << text.str();
+    std::string error;
+    const auto recording = Recording::Parse(text.str(), error);
+    ASSERT_TRUE(recording) << error;
+    ASSERT_EQ(recording->frames.size(), 1u);
+    std::vector<std::string> read;
+    for (const auto& step : recording->frames[0].steps) read.push_back(step.name);
+    EXPECT_EQ(read, names);
+    EXPECT_FALSE(Recording::Parse(
+        kHeader + "\n" + R"({"frame": 0, "dt": 0.1, "steps": [{"do": "note", "kind": "log", "nameHex": "4g"}]})",
+        error));
+    EXPECT_NE(error.find("'nameHex' must be pairs of hex digits"), std::string::npos) << error;
+}
+
 // --- the program --------------------------------------------------------------------------
 
 struct Ran {
@@ -329,6 +360,18 @@ TEST_F(RecordingRunTest, AReplayOfAHeadlessScriptedRunGivesTheSameReport) {
     const auto story = Story(Path("a.json"), {"goal", "miss"});
     EXPECT_EQ(story.size(), 2u) << ::testing::PrintToString(story);
     EXPECT_EQ(Story(Path("b.json"), {"input"}), Story(Path("a.json"), {"input"})) << "the script's own lines";
+}
+
+// Bytes that are not UTF-8 in a link or in the data folder's name reach log lines, and so the
+// report: they are written replaced, and the run ends as any other.
+TEST_F(RecordingRunTest, AReportCarriesLogLinesThatAreNotUtf8) {
+    const std::string data = Path("data-\xff-folder");
+    const Ran ran = Run({"--headless", "--frames", "30", "--data-dir", data, "--deep-link",
+                         "curlshot://open?deep_link_value=12_%FF", "--report", Path("report.json")});
+    EXPECT_EQ(ran.status, 0) << ran.output;
+    const json report = json::parse(Read(Path("report.json")), nullptr, false);
+    ASSERT_TRUE(report.is_object()) << Read(Path("report.json"));
+    EXPECT_NE(report.dump().find("12_\xef\xbf\xbd"), std::string::npos) << "the byte is replaced by U+FFFD";
 }
 
 // A virtual display of the test's own. On the display the whole suite shares, a window another

@@ -174,6 +174,59 @@ TEST_F(Sharing, TheViewerGetsThePathAsOneArgumentThatNoShellReads) {
     EXPECT_FALSE(fs::exists("pwned"));
 }
 
+// Each share deletes the pictures of earlier ones and writes its own: only ever inside a real
+// folder of this user, and never through a link.
+TEST(CacheFolderTest, AFolderThatIsALinkIsNotUsedAndNothingWhereItPointsIsTouched) {
+    CacheHome cache;
+    const fs::path elsewhere = cache.Root() / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "screen_1.5.png") << "someone else's";
+    fs::create_directory_symlink(elsewhere, cache.Folder());
+    LogCapture log;
+    const auto isScreenshot = [](const std::string& name) { return name.rfind("screen_", 0) == 0; };
+    EXPECT_TRUE(CacheFolder::WriteFile("screen_2.5.png", "png", isScreenshot).empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "is a link or not a folder; nothing is written there"));
+    EXPECT_FALSE(CacheFolder::Holds(cache.Folder() / "screen_1.5.png"));
+    std::string bytes;
+    EXPECT_FALSE(CacheFolder::ReadFile(cache.Folder() / "screen_1.5.png", bytes, 1024));
+    EXPECT_TRUE(fs::exists(elsewhere / "screen_1.5.png"));
+    EXPECT_FALSE(fs::exists(elsewhere / "screen_2.5.png"));
+}
+
+TEST(CacheFolderTest, LinksInsideTheFolderAreNeitherFollowedNorDeletedThrough) {
+    CacheHome cache;
+    const fs::path folder = CacheFolder::Path();
+    const fs::path outside = cache.Root() / "outside.png";
+    std::ofstream(outside) << "not ours";
+    fs::create_symlink(outside, folder / "screen_7.png");  // an earlier share's name, a link
+    fs::create_symlink(outside, folder / "screen_8.png");  // the new share's name, a link
+    std::ofstream(folder / "screen_3.png") << "an earlier share";
+    const auto isScreenshot = [](const std::string& name) { return name.rfind("screen_", 0) == 0; };
+    const fs::path written = CacheFolder::WriteFile("screen_8.png", "new picture", isScreenshot);
+    EXPECT_EQ(written, folder / "screen_8.png");
+    EXPECT_FALSE(fs::exists(folder / "screen_3.png")) << "an earlier picture goes";
+    EXPECT_TRUE(fs::is_symlink(folder / "screen_7.png")) << "a link is not an earlier picture";
+    EXPECT_FALSE(fs::is_symlink(written)) << "the link in the way is replaced, not written through";
+    std::ifstream in(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not ours");
+    std::string bytes;
+    EXPECT_TRUE(CacheFolder::ReadFile(written, bytes, 1024));
+    EXPECT_EQ(bytes, "new picture");
+    EXPECT_FALSE(CacheFolder::ReadFile(folder / "screen_7.png", bytes, 1024));
+    EXPECT_EQ(fs::status(written).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(CacheFolderTest, AFolderOfAnotherUserIsNotUsed) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    CacheHome cache;
+    const fs::path folder = CacheFolder::Path();
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    LogCapture log;
+    EXPECT_TRUE(CacheFolder::WriteFile("screen_1.png", "png", {}).empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "belongs to another user"));
+    EXPECT_FALSE(fs::exists(folder / "screen_1.png"));
+}
+
 TEST(CacheFolderTest, FollowsXdgCacheHomeAndIgnoresARelativeOne) {
     CacheHome cache;
     EXPECT_EQ(CacheFolder::Path(), cache.Folder());
