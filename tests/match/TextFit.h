@@ -35,9 +35,14 @@ inline void CollectOverflows(const engine::GameObject& o, const std::string& par
             const float height = font->LineHeight(pixels) * static_cast<float>(lines.size());
             // One line may stand a little over a tight box (its line gap); more lines than the
             // box holds spill over what lies above and below.
+            // A button's caption reads as one line unless it was written as more.
+            const bool caption = text->text.find('\n') == std::string::npos && o.GetTransform().Parent() &&
+                                 o.GetTransform().Parent()->GetGameObject().GetComponent<Selectable>();
             if (widest > rect.width + 1.0f)
                 out.push_back({path, text->text, "a word is " + std::to_string(static_cast<int>(widest)) + " px wide in " +
                                                      std::to_string(static_cast<int>(rect.width))});
+            else if (caption && lines.size() > 1)
+                out.push_back({path, text->text, "the button's caption breaks into " + std::to_string(lines.size()) + " lines"});
             else if (lines.size() > 1 && height > rect.height + font->LineHeight(pixels) * 0.25f)
                 out.push_back({path, text->text, std::to_string(lines.size()) + " lines need " +
                                                      std::to_string(static_cast<int>(height)) + " px, the box has " +
