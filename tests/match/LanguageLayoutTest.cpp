@@ -163,6 +163,9 @@ TEST_F(LanguageLayoutTest, AChangeOfLanguageReachesTheMenuAndTheBannerThatOutliv
     Strings::Use("pt-BR");
     BareMenu();
     EXPECT_EQ(banner->GetComponent<Text>()->text, "CURLSHOT  -  estádios novos na loja");
+    GameObject* tournament = GameObject::Find("Canvas/Menu/Btn_Tournament/Text");
+    ASSERT_NE(tournament, nullptr);
+    EXPECT_EQ(tournament->GetComponent<Text>()->text, "TORNEIO");
 }
 
 }  // namespace
