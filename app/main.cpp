@@ -31,6 +31,7 @@
 #include "engine/services/AppLinkOpener.h"
 #include "engine/services/Attribution.h"
 #include "engine/services/DeepLinkHandoff.h"
+#include "engine/services/Language.h"
 #include "engine/services/Spawn.h"
 #include "engine/services/Https.h"
 #include "engine/services/DesktopNotifications.h"
@@ -356,11 +357,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "curlshot: %s is using %s %s\n", who.c_str(), where.c_str(), what.c_str());
         if (deepLink)
             std::fprintf(stderr, "curlshot: the link was not handed over: no game window takes links here\n");
-        // The message box does not wrap its lines.
-        if (!opt.headless)
-            engine::Window::ShowMessage("Curlshot is already running", who + " is using\n" + where + "\n\n" +
-                                                                           "Close it first, or give this one a folder\n"
-                                                                           "of its own with --data-dir.");
+        // The message box does not wrap its lines. The settings are the other copy's to read:
+        // it speaks the system's language.
+        if (!opt.headless) {
+            game::Strings::Use(game::Strings::BestMatch(engine::MessageLanguageFromEnvironment()));
+            const std::string process = holder.empty() ? "" : game::Strings::Format("start.inUse.process", {holder});
+            engine::Window::ShowMessage(game::T("start.inUse.title"),
+                                        game::Strings::Format("start.inUse.text", {process, engine::DataFolder::Path().string()}));
+        }
         return 3;
     }
     if (engine::GameData::Current().found) engine::Log::Info("Game data: " + engine::GameData::Folder().string());
