@@ -27,6 +27,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/WindowPlace.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/AppLinkOpener.h"
 #include "engine/services/Attribution.h"
@@ -48,6 +49,7 @@
 #include "game/util/Strings.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
+#include "scenes/art/ArtKit.h"
 
 namespace {
 
@@ -74,6 +76,8 @@ struct Options {
     std::string sendNotification;
     std::string openedFromNotification;
     bool fps = false;
+    bool fullscreen = false;
+    bool windowed = false;
 };
 
 // A game type by name or number.
@@ -195,6 +199,7 @@ int SendScheduledNotification(int slot) {
     options.slotCount = static_cast<int>(game::ELocalNotification::Count);
     options.takeOverTimers = false;
     options.desktopIcon = options.desktopEntry = "curlshot";
+    options.appName = "Curlshot";
     engine::DesktopNotificationService service(options);
     if (service.SendScheduledNow(slot, kNotificationWaitSeconds)) {
         std::vector<std::string> launch = OwnCommand();
@@ -206,6 +211,47 @@ int SendScheduledNotification(int slot) {
         return 1;
     }
     return 0;
+}
+
+// Where the window opens: at the size asked for (--size), centred; else where it was left last
+// time, if a display still shows that place; else a portrait window fitted to the usable area
+// of the display it was on (or the first).
+engine::WindowSettings PlaceWindow(bool sizeGiven, int width, int height) {
+    engine::WindowSettings ws;
+    ws.width = width;
+    ws.height = height;
+    const std::vector<engine::ScreenArea> displays = engine::Window::UsableDisplays();
+    const std::optional<engine::WindowPlace> kept = engine::window_place::Load();
+    std::optional<engine::WindowPlace> fitted;
+    if (kept) {
+        ws.fullscreen = kept->fullscreen;
+        fitted = engine::window_place::Fit(*kept, displays);
+        if (!fitted)
+            engine::Log::Info("Window: the last place (" + std::to_string(kept->x) + ", " + std::to_string(kept->y) +
+                              ") lies on no display now; the window opens at its default place");
+    }
+    if (sizeGiven) {
+        if (fitted) ws.display = fitted->display;
+        return ws;
+    }
+    if (fitted) {
+        ws.x = fitted->x;
+        ws.y = fitted->y;
+        ws.width = fitted->width;
+        ws.height = fitted->height;
+        ws.display = fitted->display;
+        return ws;
+    }
+    const int display = kept && kept->display < static_cast<int>(displays.size()) ? kept->display : 0;
+    if (display < static_cast<int>(displays.size()) && displays[display].width > 0 && displays[display].height > 0) {
+        const engine::WindowPlace p = engine::window_place::Default(displays[display], display);
+        ws.x = p.x;
+        ws.y = p.y;
+        ws.width = p.width;
+        ws.height = p.height;
+        ws.display = display;
+    }
+    return ws;
 }
 
 }  // namespace
@@ -253,10 +299,17 @@ int main(int argc, char** argv) {
     app.add_flag("--fps", opt.fps, "Show the frame time and frame rate in the top-left corner");
     app.add_option("--language", opt.language,
                    "Texts in this language for this run, without changing the setting: en, de, es, pt-BR or fr");
+    app.add_flag("--fullscreen", opt.fullscreen, "Open in the desktop's fullscreen (F11 or Alt+Enter switches)");
+    app.add_flag("--windowed", opt.windowed, "Open in a window, whatever the last run ended in");
     CLI11_PARSE(app, argc, argv);
     // The range check lets NaN through (every comparison with it is false).
     if (!std::isfinite(opt.frameTime) || opt.frameTime <= 0.0f) {
         std::fprintf(stderr, "curlshot: --frame-time must be a number of seconds from 0.0001 to 1\n");
+        return 2;
+    }
+
+    if (opt.fullscreen && opt.windowed) {
+        std::fprintf(stderr, "curlshot: --fullscreen and --windowed cannot both be given\n");
         return 2;
     }
 
@@ -488,6 +541,7 @@ int main(int argc, char** argv) {
         notes.slotCount = static_cast<int>(game::ELocalNotification::Count);
         // The desktop entry and icon an installation ships (dist/).
         notes.desktopIcon = notes.desktopEntry = "curlshot";
+        notes.appName = "Curlshot";
         auto service = std::make_shared<engine::DesktopNotificationService>(notes);
         if (app.count("--opened-from-notification") > 0)
             if (const std::optional<int> slot = ParseSlot("--opened-from-notification", opt.openedFromNotification))
@@ -495,18 +549,22 @@ int main(int argc, char** argv) {
         engine::NotificationService::SetCurrent(service);
     }
 
-    engine::Screen::SetSize(width, height);
     engine::RenderSystem* renderer = nullptr;
     if (!opt.headless) {
-        engine::WindowSettings ws;
-        ws.width = width;
-        ws.height = height;
+        engine::WindowSettings ws = PlaceWindow(app.count("--size") > 0, width, height);
+        if (opt.fullscreen) ws.fullscreen = true;
+        if (opt.windowed) ws.fullscreen = false;
+        ws.icon = scenes::art::AppIcon(128);
         ws.msaaSamples = game::GameSettings::Current().multisampling;
         std::unique_ptr<engine::Window> window = engine::Window::Open(ws);
         if (!window) {
             std::fprintf(stderr, "curlshot: no window could be opened; run with --headless where there is no display\n");
             return 1;
         }
+        // The screen is the window's drawable area, which the display's density may make
+        // larger than the window.
+        width = window->Width();
+        height = window->Height();
         window->AddEventListener(&engine::Input::HandleSdlEvent);
         window->AddEventListener([w = window.get()](const SDL_Event& e) {
             if (engine::Window::IsRaiseRequest(e)) w->Raise();
@@ -514,6 +572,7 @@ int main(int argc, char** argv) {
         renderer = &engine.Make<engine::RenderSystem>(std::move(window));
         engine.AddSystem(renderer);
     }
+    engine::Screen::SetSize(width, height);
     game::GameSettings::Current().Apply(engine);
     game::Strings::Use(opt.language.empty() ? game::GameSettings::Current().language : opt.language);
     engine::InputSystem& input = engine.Make<engine::InputSystem>(engine);
@@ -572,6 +631,8 @@ int main(int argc, char** argv) {
             status = 1;
         }
     }
+    // Where the window is now is where it opens next time.
+    if (renderer) engine::window_place::Save(renderer->GetWindow().Place());
     engine.SendApplicationQuit();
     // After the quit hooks, which set the reminders.
     engine::NotificationService::Current().HandOff();

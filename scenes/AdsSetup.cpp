@@ -4,6 +4,7 @@
 
 #include "game/services/AdsManager.h"
 #include "game/services/CoinsMenuController.h"
+#include "game/ui/CloseOnBack.h"
 #include "game/ui/MenuController.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
@@ -36,6 +37,8 @@ void BuildCoinsPanel(GameObject& canvas, MenuController& menu) {
     GameObject& panel = Span("ShopPanel", holder, {0, 0}, {1, 1}, {0, 0});
     Paint(panel, nullptr, Color(0, 0, 0, 0.6f), true);
     coins.m_ShopPanel = &panel;
+    MenuController* menuPtr = &menu;
+    panel.AddComponent<game::CloseOnBack>().onBack = [menuPtr] { menuPtr->CloseCoinsShop(); };
     GameObject& card = Span("Card", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 580}, {0, 40});
     Paint(card, kit::Panel(), Color::Hex(0x14233C), false);
     Caption(Span("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -55}), game::T("coins.title"), 44, Color::Hex(0xFFD23F));

@@ -11,6 +11,7 @@
 #include "game/rewards/AttentionPulse.h"
 #include "game/rewards/DailyQuests.h"
 #include "game/rewards/LocalNotificationController.h"
+#include "game/ui/CloseOnBack.h"
 #include "game/ui/MenuController.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
@@ -140,6 +141,8 @@ void BuildDailyGiftPanel(GameObject& canvas, game::MenuController& menu, GameObj
     // Child 0: the gifts panel the gift button opens.
     GameObject& panel = Fill("PanelDailyGifts", root);
     Paint(panel, nullptr, Color(0, 0, 0, 0.65f), true);
+    game::MenuController* menuPtr = &menu;
+    panel.AddComponent<game::CloseOnBack>().onBack = [menuPtr] { menuPtr->CloseDailyGifts(); };
     GameObject& box = Element("Box", panel, {0.5f, 0.5f}, {610, 640}, {0, 20});
     Paint(box, kit::Panel(), Color::Hex(0x14233C));
     Paint(Element("Gift", box, {0.5f, 1}, {96, 96}, {0, -20}), art::GiftIcon(128), Color::White());
@@ -182,6 +185,9 @@ void BuildDailyGiftPanel(GameObject& canvas, game::MenuController& menu, GameObj
     Paint(Element("Coin", doubled, {0.5f, 0.5f}, {40, 40}, {-90, 14}), kit::Coin(64), Color::White());
     Label(Element("Caption", doubled, {0.5f, 0.5f}, {360, 30}, {0, -26}), game::T("daily.watchTriple"), 22);
     quests.m_ClaimMenu = &claim;
+    // Back takes the gift as it stands, as CLAIM does: closing it must not lose the day's gift.
+    DailyQuests* questsPtr = &quests;
+    claim.AddComponent<game::CloseOnBack>().onBack = [questsPtr] { questsPtr->ClaimReward(); };
     claim.SetActive(false);
 
     // The gift button: its caption while a gift waits, the countdown otherwise; clickable once

@@ -10,6 +10,8 @@
 #include "engine/ui/Ui.h"
 #include "engine/services/InAppReview.h"
 #include "engine/services/UrlOpener.h"
+#include "game/ui/AspectLayout.h"
+#include "game/ui/CloseOnBack.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/Shiner.h"
 #include "game/util/Global.h"
@@ -98,6 +100,8 @@ void ShowReviewDialog(std::function<void()> answered) {
     }
     GameObject& dialog = Fill("ReviewDialog", menu->GetGameObject());
     Paint(dialog, nullptr, Color(0, 0, 0, 0.6f), true);
+    // Back is NOT NOW (set below, once the buttons exist).
+    game::CloseOnBack& back = dialog.AddComponent<game::CloseOnBack>();
     GameObject& box = Element("Box", dialog, {0.5f, 0.5f}, {460, 320}, {0, 0});
     Paint(box, kit::Panel(), Color::Hex(0x14233C), false);
     Caption(Element("Title", box, {0.5f, 1}, {440, 60}, {0, -50}), game::T("review.title"), 36, Color::Hex(0xFFD23F));
@@ -117,6 +121,7 @@ void ShowReviewDialog(std::function<void()> answered) {
     Paint(later, kit::ButtonFace(), Color::Hex(0x7F8C8D), true);
     later.AddComponent<Button>().AddOnClick([close] { close(false); });
     Caption(later, game::T("review.notNow"), 28);
+    back.onBack = [close] { close(false); };
 }
 
 }  // namespace
@@ -174,14 +179,21 @@ void BuildMainMenu(Scene&) {
         {"Btn_Practice", "menu.practice", &MenuController::Practice, 0x2E8B57},
         {"Btn_Tutorial", "menu.howToPlay", &MenuController::HowTo, 0x8E44AD},
     };
+    // Portrait: the game types stacked in the middle over the bottom row; landscape: the
+    // same buttons on the left, the row of tiles beside them.
+    game::AspectLayout& layout = main.AddComponent<game::AspectLayout>();
     float y = 20;
     for (const Entry& e : entries) {
-        AddShine(MenuButton(e.name, main, {0.5f, 0.5f}, {400, 100}, {0, y}, e.color, game::T(e.caption), 38, menu, e.handler));
+        GameObject& b =
+            MenuButton(e.name, main, {0.5f, 0.5f}, {400, 100}, {0, y}, e.color, game::T(e.caption), 38, menu, e.handler);
+        AddShine(b);
+        layout.places.push_back({&b, {0, y}, {-330, y - 10}});
         y -= 120;
     }
 
     // The bottom row: shop, daily gift, achievements, leaderboards, rate.
     GameObject& row = Element("BottomBar", main, {0.5f, 0}, {600, 130}, {0, 95});
+    layout.places.push_back({&row, {0, 95}, {330, 330}});
     IconButton("Btn_Shop", row, {0.5f, 0.5f}, {-240, 0}, 0xE67E22, art::BallIcon(96), game::T("menu.shop"), menu,
                &MenuController::OpenShop);
     menu.m_ButtonDailyGift = &IconButton("Btn_DailyGift", row, {0.5f, 0.5f}, {-120, 0}, 0xD35400, art::GiftIcon(96),
@@ -229,9 +241,16 @@ void BuildMainMenu(Scene&) {
     AddNoticeButton(failed, "Btn_OK", game::T("common.ok"), 0x1E5AA8, [failedHandle] {
         if (GameObject* panel = failedHandle.Get()) panel->SetActive(false);
     });
+    failed.AddComponent<game::CloseOnBack>().onBack = [failedHandle] {
+        if (GameObject* panel = failedHandle.Get()) panel->SetActive(false);
+    };
     menu.m_ForceUpdate = &Notice("ForceUpdate", canvas, game::T("update.message"));
     AddNoticeButton(*menu.m_ForceUpdate, "Btn_Update", game::T("update.button"), 0x2E8B57,
                     [] { UrlOpener::Current().Open(game::Global::GetUpdateLink()); });
+
+    menu.m_QuitCard = &kit::QuestionCard("QuitCard", canvas, game::T("quit.question"),
+                                         {{"Btn_Quit", game::T("quit.yes"), 0xC0392B, [] { Application::Quit(); }},
+                                          {"Btn_Cancel", game::T("common.cancel"), kit::kCloseColor, nullptr}});
 
     GameObject& loading = Fill("Loading", canvas);
     Paint(loading, nullptr, Color::Hex(0x0B1A2E), true);

@@ -176,6 +176,8 @@ GameObject& BuildCamera(const MatchTuning& tuning) {
     camera.tag = "MainCamera";
     Camera& lens = camera.AddComponent<Camera>();
     lens.fieldOfView = tuning.fieldOfView;
+    // The goal, the wall and the ball stay in view on a phone taller than 9:16.
+    lens.minAspect = 9.0f / 16.0f;
     lens.nearClipPlane = 0.1f;
     lens.farClipPlane = 500.0f;
     // The second view point the camera move can drive apart from the camera.
@@ -646,6 +648,12 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     for (float x : {-12.0f, 12.0f})
         Image(UiElement("Bar", pauseButton, {0.5f, 0.5f}, {0.5f, 0.5f}, {14, 40}, {x, 4}), Color::White(), false);
     pause.m_PauseButton = &pauseButton;
+    pause.m_LeaveCard = &kit::QuestionCard("LeaveCard", canvasObject, game::T("leave.question"),
+                                           {{"Btn_Leave", game::T("leave.yes"), 0xC0392B,
+                                             [] {
+                                                 if (GameLogic* logic = GameLogic::instance.Get()) logic->LeaveMatch();
+                                             }},
+                                            {"Btn_Stay", game::T("leave.no"), kit::kCloseColor, nullptr}});
 
     GameObject& score = UiElement("Score", menu, {0, 1}, {0, 1}, {220, 110}, {130, -70});
     Image(score, Color(0, 0, 0, 0.45f), false).sprite = kit::Panel();

@@ -3,6 +3,8 @@
 #include <map>
 #include <utility>
 
+#include "game/ui/CloseOnBack.h"
+#include "game/ui/ConfirmCard.h"
 #include "scenes/art/ArtKit.h"
 
 namespace scenes::kit {
@@ -93,6 +95,36 @@ GameObject& Box(GameObject& layer, Vector2 size, const std::string& title) {
     Paint(box, Panel(), Color::Hex(kBoxColor), true);
     Label(Element("Title", box, {0.5f, 1}, {size.x - 40, 60}, {0, -50}), title, 40, Color::Hex(kGold));
     return box;
+}
+
+GameObject& QuestionCard(const std::string& name, GameObject& parent, const std::string& title,
+                         std::vector<CardButton> buttons) {
+    GameObject& layer = Fill(name, parent);
+    Paint(layer, nullptr, Color(0, 0, 0, 0.6f), true);
+    GameObject& box = Box(layer, {460, 260}, title);
+    game::ConfirmCard& card = layer.AddComponent<game::ConfirmCard>();
+    Handle<GameObject> handle(&layer);
+    const float step = 210.0f, left = -step * (static_cast<float>(buttons.size()) - 1) / 2;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        auto action = std::move(buttons[i].onClick);
+        const Vector2 at{left + step * static_cast<float>(i), 70};
+        // The keyboard's focus: a light rim around the button, drawn behind it.
+        GameObject& frame = Element("Focus_" + buttons[i].name, box, {0.5f, 0}, {202, 92}, at);
+        Paint(frame, ButtonFace(32), Color::Hex(0xFFD23F), false);
+        GameObject& b = Button(buttons[i].name, box, {0.5f, 0}, {190, 80}, at, buttons[i].color, buttons[i].caption, 30,
+                               [handle, action] {
+                                   game::ConfirmCard::Close(handle);
+                                   if (action) action();
+                               });
+        card.m_Buttons.emplace_back(b.GetComponent<engine::Button>());
+        card.m_FocusFrames.emplace_back(&frame);
+    }
+    Handle<engine::Button> last = card.m_Buttons.empty() ? Handle<engine::Button>() : card.m_Buttons.back();
+    layer.AddComponent<game::CloseOnBack>().onBack = [last] {
+        if (engine::Button* b = last.Get()) b->Press();
+    };
+    layer.SetActive(false);
+    return layer;
 }
 
 }  // namespace scenes::kit

@@ -4,6 +4,7 @@
 // canvas units of the reference canvas.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
@@ -34,6 +35,16 @@ engine::GameObject& Button(const std::string& name, engine::GameObject& parent, 
 // The screens' box: a dark rounded panel in the middle with a title along its top.
 engine::GameObject& Box(engine::GameObject& layer, engine::Vector2 size, const std::string& title);
 
+// A question card over the whole screen, hidden until opened (game::ConfirmCard::Open): a
+// dimmed layer named `name`, a box with `title` and a row of buttons, the confirming one first
+// and focused; Escape runs the last one. Each button closes the card before its action.
+struct CardButton {
+    std::string name, caption;
+    unsigned color;
+    std::function<void()> onClick;
+};
+engine::GameObject& QuestionCard(const std::string& name, engine::GameObject& parent, const std::string& title,
+                                 std::vector<CardButton> buttons);
 // The common faces, painted once per process and shared by every element that shows them (an
 // image's colour tints it): a rounded panel, a button, a coin.
 const engine::SpriteRef& Panel(int radius = 24, bool outline = false);

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "game/match/GameLogic.h"
 #include "game/util/Global.h"
 
@@ -78,6 +80,10 @@ void Bot::Plan(double now) {
     if (up.y <= 0.1f) up = {0, 1};
     const Vector2 side{up.y, -up.x};
 
+    // A player's swipe grows with the picture: the bot's sizes are those of a 540 x 960 window,
+    // carried to this one by the UI scale.
+    const float scale = Canvas::UiScale(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())) /
+                        Canvas::UiScale(540.0f, 960.0f);
     current_ = Shot{};
     GameObject* level = logic->level.Get();
     current_.level = level ? level->name : "";
@@ -85,8 +91,9 @@ void Bot::Plan(double now) {
     current_.seconds = Range(0.09f, 0.3f);
     current_.aim = Range(-110.0f, 110.0f);
     current_.bend = Range(0.0f, 1.0f) < 0.4f ? Range(-90.0f, 90.0f) : 0.0f;
-    const Vector2 to = from + up * current_.length + side * current_.aim;
-    const Vector2 bend = from + up * (current_.length * 0.5f) + side * (current_.aim * 0.5f + current_.bend);
+    const float length = current_.length * scale, aim = current_.aim * scale, bendBy = current_.bend * scale;
+    const Vector2 to = from + up * length + side * aim;
+    const Vector2 bend = from + up * (length * 0.5f) + side * (aim * 0.5f + bendBy);
 
     const int steps = std::max(4, static_cast<int>(std::lround(current_.seconds * 60.0f)));
     pending_.push_back({now, InputEvent::Down(from)});

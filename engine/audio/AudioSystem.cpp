@@ -191,6 +191,24 @@ bool AudioSystem::CheckError(const char* what) {
     return false;
 }
 
+void AudioSystem::ApplicationPaused(bool paused) {
+    paused_ = paused;
+    ApplyMute();
+}
+
+void AudioSystem::ApplicationFocused(bool focused) {
+    focused_ = focused;
+    ApplyMute();
+}
+
+// The listener's gain silences everything at once; the sources keep playing and keep time, so
+// the sound comes back where it would be.
+void AudioSystem::ApplyMute() {
+    if (!device_) return;
+    alListenerf(AL_GAIN, Muted() ? 0.0f : 1.0f);
+    CheckError("muting the output");
+}
+
 void AudioSystem::EndFrame() {
     if (!device_) return;
     PlaceListener();

@@ -41,6 +41,10 @@ public:
 
     SystemOrder Order() const override { return SystemOrder::Audio; }
     void EndFrame() override;
+    // A game in the background is silent: no focus or a hidden window mutes the output.
+    void ApplicationPaused(bool paused) override;
+    void ApplicationFocused(bool focused) override;
+    bool Muted() const { return paused_ || !focused_; }
 
     // --- used by clips and sources ---
     // The device buffer of a clip, made on first use; 0 without a device or for an empty clip.
@@ -60,6 +64,9 @@ private:
     void Open();
     void Close();
     void PlaceListener();
+    void ApplyMute();
+    bool paused_ = false;
+    bool focused_ = true;
 
     AudioSettings settings_;
     void* device_ = nullptr;   // ALCdevice

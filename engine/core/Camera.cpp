@@ -14,7 +14,7 @@ namespace {
 
 // Camera-space direction (z = 1) through a screen pixel.
 Vector3 CameraDirectionThrough(const Camera& cam, float px, float py) {
-    const float k = std::tan(cam.fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const float k = std::tan(cam.EffectiveFieldOfView() * Mathf::Deg2Rad * 0.5f);
     const float ndcX = px / static_cast<float>(Viewport::Width()) * 2.0f - 1.0f;
     const float ndcY = py / static_cast<float>(Viewport::Height()) * 2.0f - 1.0f;
     return {ndcX * k * cam.Aspect(), ndcY * k, 1.0f};
@@ -36,7 +36,14 @@ void Camera::SetScreenSize(int width, int height) {
 }
 
 Matrix4x4 Camera::ProjectionMatrix() const {
-    return Matrix4x4::Perspective(fieldOfView, Aspect(), nearClipPlane, farClipPlane);
+    return Matrix4x4::Perspective(EffectiveFieldOfView(), Aspect(), nearClipPlane, farClipPlane);
+}
+
+float Camera::EffectiveFieldOfView() const {
+    const float aspect = Aspect();
+    if (!(minAspect > 0.0f) || !(aspect < minAspect) || !(aspect > 0.0f)) return fieldOfView;
+    const float half = std::atan(std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f) * minAspect / aspect);
+    return 2.0f * half * Mathf::Rad2Deg;
 }
 
 Matrix4x4 Camera::ViewMatrix() const {
@@ -47,7 +54,7 @@ Matrix4x4 Camera::ViewMatrix() const {
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
     const Transform& t = GetTransform();
     const Vector3 c = t.Rotation().Inverse() * (world - t.Position());
-    const float k = 1.0f / std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    const float k = 1.0f / std::tan(EffectiveFieldOfView() * Mathf::Deg2Rad * 0.5f);
     // A point in the camera's own plane has no projection; keep it finite.
     const float z = std::fabs(c.z) > 1e-6f ? c.z : (c.z < 0.0f ? -1e-6f : 1e-6f);
     const float ndcX = k / Aspect() * c.x / z;

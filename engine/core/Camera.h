@@ -20,6 +20,12 @@ struct Ray {
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
+    // Below this aspect (width / height) the camera keeps the horizontal angle it has at this
+    // aspect, and its vertical angle grows instead: a tall phone sees as much to the sides as
+    // a 9:16 one. 0: the vertical angle always holds.
+    float minAspect = 0.0f;
+    // The vertical angle in use at the current aspect, degrees.
+    float EffectiveFieldOfView() const;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     // What the renderer clears to where no sky or mesh is drawn.

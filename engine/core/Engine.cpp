@@ -422,6 +422,14 @@ void Engine::SendApplicationPause(bool paused) {
     }
 }
 
+void Engine::SendApplicationFocus(bool focused) {
+    for (auto* s : systems_) s->ApplicationFocused(focused);
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c && c->created_ && !c->destroyPending_) Guarded(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(focused); });
+    }
+}
+
 void Engine::SendApplicationQuit() {
     if (quitSent_) return;
     quitSent_ = true;

@@ -70,6 +70,9 @@ public:
     // The application went to the background (or was minimised) or came back; sent before
     // the components hear of it.
     virtual void ApplicationPaused(bool paused) { (void)paused; }
+    // The window lost or regained the keyboard focus (alt-tab, a click on another window);
+    // sent before the components hear of it.
+    virtual void ApplicationFocused(bool focused) { (void)focused; }
 };
 
 // The list behind Engine::Enabled<T>.
@@ -231,6 +234,7 @@ public:
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
     void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
     // Tells every component the application quits (once).
     void SendApplicationQuit();
     int targetFrameRate = 60;

@@ -873,6 +873,9 @@ public:
         last_ = SDL_GetPerformanceCounter();
     }
     float BeginFrame(long long index) override {
+        // A hidden window waits for events instead of drawing; the frame after it is an
+        // ordinary one, as if no time had passed while nobody looked.
+        if (window_.WaitWhileHidden(&engine_)) last_ = SDL_GetPerformanceCounter() - static_cast<Uint64>(freq_ / 60.0);
         start_ = SDL_GetPerformanceCounter();
         double dt = index == 0 ? 1.0 / 60.0 : static_cast<double>(start_ - last_) / freq_;
         last_ = start_;

@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -48,15 +50,48 @@ bool Window::DisplayAvailable() {
     return true;
 }
 
+std::vector<ScreenArea> Window::UsableDisplays() {
+    if (!InitVideo()) return {};
+    // Video stays up: the window opened next uses it, and closes it when it goes.
+    return window_place::UsableDisplays();
+}
+
 bool Window::ShowMessage(const std::string& title, const std::string& text) {
     if (!DisplayAvailable()) return false;
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) == 0;
 }
 
+namespace {
+
+// The desktop's picture of the window, from an image kept bottom row first.
+void SetIcon(SDL_Window* window, const ImageRef& icon) {
+    if (!icon || icon->width <= 0 || icon->height <= 0 ||
+        icon->pixels.size() < static_cast<std::size_t>(icon->width) * static_cast<std::size_t>(icon->height) * 4)
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, icon->width, icon->height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Log::Warning(std::string("Window: no icon (") + SDL_GetError() + ")");
+        return;
+    }
+    const std::size_t row = static_cast<std::size_t>(icon->width) * 4;
+    for (int y = 0; y < icon->height; ++y)
+        std::copy_n(&icon->pixels[static_cast<std::size_t>(icon->height - 1 - y) * row], row,
+                    static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch));
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     if (g_open) {
         Log::Error("Window: a window is already open");
         return nullptr;
+    }
+    // SDL names the window's class from these when it makes the window; one the user set wins.
+    if (!s.windowClass.empty()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", s.windowClass.c_str(), 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", s.windowClass.c_str(), 0);
     }
     if (!InitVideo()) return nullptr;
     std::unique_ptr<Window> w(new Window());
@@ -64,6 +99,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     const int width = std::max(1, s.width), height = std::max(1, s.height);
+    const int display = std::clamp(s.display, 0, std::max(0, SDL_GetNumVideoDisplays() - 1));
+    const int x = s.x ? *s.x : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    const int y = s.y ? *s.y : static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
     auto make = [&](int samples, Uint32 windowFlags) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -74,7 +112,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
-        w->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, windowFlags);
+        w->window_ = SDL_CreateWindow(s.title.c_str(), x, y, width, height, windowFlags);
         if (!w->window_) return false;
         w->context_ = SDL_GL_CreateContext(w->window_);
         if (w->context_) {
@@ -115,6 +153,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     if (!s.vsync) SDL_GL_SetSwapInterval(0);
     g_open = w.get();
     SDL_EnableScreenSaver();
+    SetIcon(w->window_, s.icon);
+    w->NoteWindowedPlace();
+    if (s.fullscreen) w->SetFullscreen(true);
     w->UpdateSize();
     Log::Info("Window: " + std::to_string(w->width_) + "x" + std::to_string(w->height_) + " (" + SDL_GetCurrentVideoDriver() + "), " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (w->vsync_ ? ", vsync" : "") +
@@ -165,6 +206,45 @@ void Window::SetSize(int width, int height) {
 
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
+void Window::SetFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    if (on) NoteWindowedPlace();
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("Window: fullscreen refused (") + SDL_GetError() + ")");
+        return;
+    }
+    fullscreen_ = on;
+    // Back in a window: where it was before.
+    if (!on) {
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    Log::Info(on ? "Window: fullscreen" : "Window: windowed");
+    UpdateSize();
+}
+
+void Window::NoteWindowedPlace() {
+    if (fullscreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    windowed_.display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+}
+
+WindowPlace Window::Place() const {
+    WindowPlace p = windowed_;
+    p.fullscreen = fullscreen_;
+    return p;
+}
+
+bool Window::TakeWindowKey(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+    const SDL_Keycode k = e.key.keysym.sym;
+    const bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+    if (k != SDLK_F11 && !altEnter) return false;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) ToggleFullscreen();
+    return true;
+}
+
 int Window::AddEventListener(EventListener listener) {
     const int id = nextListener_++;
     listeners_.push_back({id, std::move(listener)});
@@ -189,22 +269,65 @@ void Window::PollEvents(Engine* engine) {
                 if (engine) engine->SendApplicationPause(false);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSize();
-                else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised_) {
-                    minimised_ = true;
-                    if (engine) engine->SendApplicationPause(true);
-                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimised_) {
-                    minimised_ = false;
-                    if (engine) engine->SendApplicationPause(false);
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateSize();
+                        NoteWindowedPlace();
+                        break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        NoteWindowedPlace();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                        SetHidden(true, engine);
+                        break;
+                    // A minimised window comes back restored or maximised; a hidden one shown.
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        SetHidden(false, engine);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (const bool focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED; focused != focused_) {
+                            focused_ = focused;
+                            if (engine) engine->SendApplicationFocus(focused);
+                        }
+                        break;
+                    default:
+                        break;
                 }
                 break;
             default:
                 break;
         }
+        if (TakeWindowKey(e)) continue;
         // A listener may add or remove listeners; walk a copy.
         const auto snapshot = listeners_;
         for (const Listener& l : snapshot) l.fn(e);
     }
+}
+
+void Window::SetHidden(bool hidden, Engine* engine) {
+    if (hidden == minimised_) return;
+    minimised_ = hidden;
+    Log::Info(hidden ? "Window: hidden; the game waits" : "Window: shown again");
+    if (engine) engine->SendApplicationPause(hidden);
+}
+
+// Nothing is drawn for a window nobody sees: the game sleeps in the event queue until one
+// arrives (about no processor time), then handles it as a frame would. What a service or a
+// later launch handed over meanwhile (a link, say) gets one frame to run in, so it is not left
+// waiting until the window is shown.
+bool Window::WaitWhileHidden(Engine* engine) {
+    bool waited = false;
+    while (minimised_ && !(engine && (engine->QuitRequested() || engine->PostedCount() > 0))) {
+        waited = true;
+        SDL_WaitEventTimeout(nullptr, 250);
+        PollEvents(engine);
+    }
+    return waited;
 }
 
 void Window::Swap() { SDL_GL_SwapWindow(window_); }

@@ -4,8 +4,12 @@
 // (the input module), quits the engine when closed and pauses it when minimised.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Image.h"
+#include "engine/render/WindowPlace.h"
 
 union SDL_Event;
 struct SDL_Window;
@@ -25,6 +29,16 @@ struct WindowSettings {
     // the window has none unless this is set.
     bool msaaOnSoftwareGl = false;
     bool hidden = false;   // tests and benchmarks that only read pixels back
+    // Where its inside's top-left goes, in desktop coordinates; none: centred on `display`.
+    std::optional<int> x, y;
+    int display = 0;
+    bool fullscreen = false;  // the desktop's fullscreen (the display's own mode, no switch)
+    // The picture the desktop shows for the window (title bar, task switcher); bottom row
+    // first, RGBA, as images are kept.
+    ImageRef icon;
+    // The window's class (X11) or application id (Wayland), which the desktop matches with
+    // the desktop entry's StartupWMClass; the environment's own setting wins.
+    std::string windowClass = "curlshot";
 };
 
 class Window {
@@ -37,6 +51,9 @@ public:
     // True when a display can be opened (a video driver other than "offscreen"/"dummy"
     // initialises).
     static bool DisplayAvailable();
+    // The usable area of each display (what the desktop's panels leave), by index; empty
+    // where no display opens.
+    static std::vector<ScreenArea> UsableDisplays();
     // A message in a small window of its own, until the player closes it; for what must be
     // said when the game cannot start. False when no display can show it.
     static bool ShowMessage(const std::string& title, const std::string& text);
@@ -50,6 +67,13 @@ public:
     int Height() const { return height_; }
     void SetSize(int width, int height);
     void SetTitle(const std::string& title);
+    // The desktop's fullscreen on or off (F11 and Alt+Enter toggle it).
+    void SetFullscreen(bool on);
+    void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
+    bool Fullscreen() const { return fullscreen_; }
+    // Where the window is, to open there next time: its windowed place (also while in
+    // fullscreen, the place it goes back to) and whether it is in fullscreen.
+    WindowPlace Place() const;
     bool VsyncActive() const { return vsync_; }
     // Turns vertical sync on (adaptive where the driver has it) or off; false when the driver
     // refuses to turn it on (logged), and the frames are then paced by the clock.
@@ -65,6 +89,13 @@ public:
     // Polls and dispatches pending events: closing quits `engine`; minimising pauses it and
     // restoring resumes it; size changes update the screen size.
     void PollEvents(Engine* engine);
+    // Minimised or hidden: the game draws nothing while so.
+    bool Hidden() const { return minimised_; }
+    bool Focused() const { return focused_; }
+    // While hidden, blocks on the event queue, handling what comes, until the window is shown
+    // again, the engine is asked to quit or something was posted to its main-loop queue.
+    // True if it waited.
+    bool WaitWhileHidden(Engine* engine);
     void Swap();
 
     // Keeps the display from dimming or sleeping while the window is open (the screen saver is
@@ -82,13 +113,20 @@ public:
 private:
     Window() = default;
     void UpdateSize();
+    void SetHidden(bool hidden, Engine* engine);
+    void NoteWindowedPlace();
+    // F11 and Alt+Enter: the window's own keys, which the game never sees.
+    bool TakeWindowKey(const SDL_Event& e);
+    bool fullscreen_ = false;
+    WindowPlace windowed_;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     int width_ = 0, height_ = 0;
     bool vsync_ = false;
     bool softwareGl_ = false;
     int msaaSamples_ = 0;
-    bool minimised_ = false;
+    bool minimised_ = false;  // or hidden
+    bool focused_ = true;
     bool keepScreenOn_ = false;
     struct Listener {
         int id;

@@ -474,10 +474,11 @@ void DesktopNotificationService::Show(const LocalNotification& n) {
     if (!bus_ || !IsSlot(n.id)) return;
     lastShown_[n.id] = n.data;
     const std::uint32_t replaces = shown_[static_cast<std::size_t>(n.id)];
-    // The channel names the sender and its kind on the desktop; the phone's icon resource is
-    // the installed icon of the desktop entry where there is one.
+    // The game's name is the sender; the channel stays as the notification's kind (a hint).
+    // The phone's icon resource is the installed icon of the desktop entry where there is one.
     const std::string icon = options_.desktopIcon.empty() ? n.smallIcon : options_.desktopIcon;
-    pendingSerials_[n.id] = bus_->Notify(n.channel, replaces, icon, n.title, n.text,
+    const std::string& sender = options_.appName.empty() ? n.channel : options_.appName;
+    pendingSerials_[n.id] = bus_->Notify(sender, replaces, icon, n.title, n.text,
                                          {{"category", n.channel}, {"desktop-entry", options_.desktopEntry}});
 }
 

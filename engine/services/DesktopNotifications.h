@@ -79,6 +79,8 @@ struct DesktopNotificationOptions {
     // notification's own icon name, and no entry.
     std::string desktopIcon;
     std::string desktopEntry;
+    // The sender a notification server shows ("Curlshot"); empty: the notification's channel.
+    std::string appName;
     // Ids from 0 to slotCount - 1 are the game's; others are refused.
     int slotCount = 8;
     // The game takes its timers back when it starts; the sender a timer runs leaves the

@@ -99,11 +99,14 @@ void Walk(const GameObject& o, const WalkState& parent, bool isRoot, std::vector
 }  // namespace
 
 float Canvas::ScaleFactor() const {
-    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
-    if (!(referenceResolution.x > 0) || !(referenceResolution.y > 0)) return 1.0f;
-    const float byWidth = std::log(w / referenceResolution.x);
-    const float byHeight = std::log(h / referenceResolution.y);
-    return std::exp(Mathf::LerpUnclamped(byWidth, byHeight, Mathf::Clamp01(matchWidthOrHeight)));
+    return UiScale(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()), referenceResolution);
+}
+
+// The smaller side decides: the whole reference screen fits at every aspect, so a landscape
+// window never pushes a panel off the top and a tall phone never off the sides.
+float Canvas::UiScale(float width, float height, Vector2 reference) {
+    if (!(reference.x > 0) || !(reference.y > 0) || !(width > 0) || !(height > 0)) return 1.0f;
+    return std::min(width / reference.x, height / reference.y);
 }
 
 Vector2 Canvas::Size() const {

@@ -1,10 +1,9 @@
 #pragma once
 // A screen canvas: the root of a tree of UI objects, laid out on a reference resolution
-// (640 x 960) and scaled to the window. With the default match of 0 the scale follows the
-// window's width: a portrait phone of any height shows the full reference width, and the
-// canvas grows or shrinks in height (a 540 x 960 and a 1080 x 1920 window show the same
-// layout, the second at twice the pixels). A match of 1 follows the height; values between
-// blend the two logarithmically.
+// (640 x 960) and scaled to the window by its smaller side: min(width / 640, height / 960).
+// The reference screen always fits; a portrait phone shows the full reference width and a
+// taller canvas, a landscape window the full reference height and a wider one (a 540 x 960 and
+// a 1080 x 1920 window show the same layout, the second at twice the pixels).
 //
 // The canvas draws through the painter the renderer sets; with none (headless), layout, hit
 // tests and clicks work all the same. Canvases draw in ascending `sortingOrder`, each in
@@ -40,11 +39,13 @@ public:
     void OnDisable() override;
     UiKind Kind() const override { return UiKind::Canvas; }
     Vector2 referenceResolution{640.0f, 960.0f};
-    float matchWidthOrHeight = 0.0f;
     int sortingOrder = 0;
 
     // Pixels per canvas unit at the current screen size.
     float ScaleFactor() const;
+    // Pixels per reference pixel on a screen of this size: what the canvas and the ball's
+    // reading of the pointer share.
+    static float UiScale(float width, float height, Vector2 reference = {640.0f, 960.0f});
     // The canvas's size in canvas units.
     Vector2 Size() const;
     UiPlacement RootPlacement() const;

@@ -4,11 +4,13 @@
 
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Overlay.h"
 #include "engine/render/Animation.h"
 #include "game/match/GameLogic.h"
 #include "game/match/MatchSound.h"
 #include "game/match/RandomRotator.h"
+#include "game/ui/ConfirmCard.h"
 #include "game/util/Global.h"
 
 namespace game {
@@ -17,6 +19,8 @@ using namespace engine;
 
 namespace {
 
+// The swipe rules count reference pixels (of the 640 x 960 screen the UI is laid out on), so a
+// gesture kicks the same at every window size: the screen's pixels divided by the UI scale.
 // Bend tracking only moves the bend point in steps of more than this many pixels.
 constexpr float kBendStep = 10.0f;
 constexpr float kRayLength = 500.0f;
@@ -27,6 +31,12 @@ Vector2 Scaled(Vector2 range, float k) {
     return {range.x * k, range.y * k};
 }
 
+// The pointer in reference pixels.
+Vector3 Reference(Vector2 screen) {
+    const float k = Canvas::UiScale(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    return Vector3{screen / k};
+}
+
 }  // namespace
 
 void BallController::OnStart() {
@@ -35,9 +45,17 @@ void BallController::OnStart() {
     m_Rbdoy = GetComponent<Rigidbody>();
 }
 
+// The pointer is read in reference pixels already: the screen is the reference screen.
 void BallController::TakeScreenScale() {
-    widthScale = 640.0f / static_cast<float>(Screen::Width());
-    heightScale = 960.0f / static_cast<float>(Screen::Height());
+    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+    const float k = Canvas::UiScale(w, h);
+#ifdef OPTB
+    widthScale = 640.0f / (w / k);
+    heightScale = 960.0f / (h / k);
+#else
+    (void)k;
+    widthScale = heightScale = 1.0f;
+#endif
 }
 
 void BallController::OnUpdate() {
@@ -67,9 +85,9 @@ void BallController::OnFixedUpdate() {
 // time: a fast flick that has left the ball by the end of the frame it began in still pressed
 // on the ball, and the bend point sees every move, not only where the frames fell.
 void BallController::Swipe() {
-    // A modal card over the game (an ad, a service prompt) takes every press; a swipe begun
+    // A modal card over the game (an ad, a service prompt, a question) takes every press; a swipe begun
     // before it opened ends with no kick, as if the pointer had been lifted off the game.
-    if (Overlay::ModalOpen()) {
+    if (Overlay::ModalOpen() || ConfirmCard::AnyOpen()) {
         bClicked = false;
         offBallPress_ = false;
         return;
@@ -84,13 +102,12 @@ void BallController::Swipe() {
         }
         // Moves matter only while a swipe is on.
         if (e.type == InputEventType::PointerMove && !bClicked) continue;
-        const Vector3 pointer{e.position};
         if (e.type == InputEventType::PointerDown) offBallPress_ = false;
         RaycastHit hit;
         // Where the ray finds nothing, the press and the bend tracking are skipped.
-        if (!camera || !Physics::Raycast(camera->ScreenPointToRay(pointer), kRayLength, hit)) continue;
+        if (!camera || !Physics::Raycast(camera->ScreenPointToRay(Vector3{e.position}), kRayLength, hit)) continue;
         if (e.type == InputEventType::PointerDown) Press(e, hit.gameObject == &GetGameObject());
-        if (bClicked) TrackBend(pointer);
+        if (bClicked) TrackBend(Reference(e.position));
     }
     if (bClicked && Time::RealtimeExact() - pressTime_ > timeOut) {
         bClicked = false;
@@ -100,10 +117,10 @@ void BallController::Swipe() {
 
 void BallController::Press(const InputEvent& e, bool onBall) {
     offBallPress_ = !onBall;
-    offBallPoint_ = Vector3{e.position};
+    offBallPoint_ = Reference(e.position);
     if (!onBall) return;
     bClicked = true;
-    clickPos = middlePoint = Vector3{e.position};
+    clickPos = middlePoint = Reference(e.position);
     pressTime_ = e.time;
     // The press's moment on the game clock, which may lie a little before this frame.
     clickTime = static_cast<float>(Time::GameTimeExact() - (Time::RealtimeExact() - e.time) * Time::TimeScale());
@@ -130,7 +147,7 @@ void BallController::TrackBend(const Vector3& pointer) {
 }
 
 void BallController::Release(const InputEvent& e) {
-    const Vector3 pointer{e.position};
+    const Vector3 pointer = Reference(e.position);
     if (!bClicked) {
         // A drag that began beside the ball was meant as a swipe; a tap elsewhere was not.
         if (offBallPress_ && !e.cancelled && Vector3::Distance(offBallPoint_, pointer) >= kMissedSwipeLength)
@@ -195,9 +212,11 @@ void BallController::Kick() {
     const float forward = held > 0.0f ? forwardKick.Clamp(forwardKick.capacity / held) : forwardKick.maxSpeed;
     const float up = upKick.Clamp(length * heightScale * upKick.capacity);
     const float side = sideKick.Clamp(widthScale * (middlePoint.x - clickPos.x) * sideKick.capacity);
-    // The wind takes the raw pixel difference, without the width scale.
+    // The wind takes the reference-pixel difference, without the width scale.
     windResistance = windRes.Clamp((lastHitPoint.x - middlePoint.x) * windRes.capacity);
-    m_LastKick = {clickPos, middlePoint, lastHitPoint, held, length, forward, up, side, windResistance};
+    // The shot log speaks screen pixels, as the pointer does.
+    const float k = Canvas::UiScale(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()));
+    m_LastKick = {clickPos * k, middlePoint * k, lastHitPoint * k, held, length, forward, up, side, windResistance};
 
     // The ball's own axes are startRot's: the body may not have taken the new rotation yet.
     if (Rigidbody* body = m_Rbdoy.Get()) body->AddForce(startRot * Vector3{side, up, forward}, ForceMode::Impulse);

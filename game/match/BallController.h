@@ -41,7 +41,8 @@ public:
     bool bKeeperTouched = false;
     float clickTime = 0.0f;
     float windResistance = 0.0f;
-    // Pixel distances to the 640 x 960 reference screen.
+    // Reference-pixel distances to the 640 x 960 reference screen: the points above are in
+    // reference pixels (the screen's divided by the UI scale), so both are 1.
     float widthScale = 1.0f;
     float heightScale = 1.0f;
     // "" (no bend yet), "Right" or "Left".

@@ -13,6 +13,7 @@
 #include "game/rewards/GameOverController.h"
 #include "game/services/GameOverControllerDUV.h"
 #include "game/ui/CloseOnBack.h"
+#include "game/ui/ConfirmCard.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
@@ -42,6 +43,14 @@ void ShowLoading() {
 void PayBeforeLeaving() {
     if (GameOverController* over = GameOverController::instance.Get()) over->PayUnclaimedReward();
     if (GameOverControllerDUV* duv = GameOverControllerDUV::instance.Get()) duv->PayUnclaimedReward();
+}
+
+// A match-end panel is up (the match's own or the platform's).
+bool MatchEndShown() {
+    auto shown = [](const Handle<GameObject>& panel) { return panel.Get() && panel->ActiveInHierarchy(); };
+    if (GameOverController* over = GameOverController::instance.Get(); over && shown(over->gameOverMenu)) return true;
+    if (GameOverControllerDUV* duv = GameOverControllerDUV::instance.Get(); duv && shown(duv->gameOverMenu)) return true;
+    return false;
 }
 
 bool IsScoringType(GameType type) {
@@ -94,15 +103,24 @@ void GameLogic::OnStart() {
 }
 
 void GameLogic::OnUpdate() {
-    // Escape (the phone's back button) answers even after game over and while paused.
+    // Escape (the phone's back button) answers even after game over and while paused: it
+    // closes the open pause panel, leaves from the match end as MENU does, and otherwise
+    // pauses a match that can pause (back means pause in a desktop game) or asks whether to
+    // leave one that cannot.
     if (Input::GetKeyDown(Key::Escape) && !CloseOnBack::TakesBack()) {
         PauseMenuController* pause = PauseMenuController::instance.Get();
         GameObject* panel = pause ? pause->m_PauseMenu.Get() : nullptr;
         if (panel && panel->ActiveInHierarchy()) {
             pause->HidePause();
+        } else if (Global::m_GameOver || MatchEndShown() || !pause) {
+            LeaveMatch();
+        } else if (CanPause()) {
+            pause->ShowPause_Invoke();
+        } else if (pause->m_LeaveCard.Get()) {
+            CloseOnBack::TookBack();
+            ConfirmCard::Open(pause->m_LeaveCard);
         } else {
-            PayBeforeLeaving();
-            SceneManager::LoadScene(0);
+            LeaveMatch();
         }
     }
     if (Global::m_GameOver || Global::m_IsPaused) return;
@@ -120,6 +138,16 @@ void GameLogic::OnUpdate() {
             UpdateTimeAttack();
             break;
     }
+}
+
+bool GameLogic::CanPause() const {
+    return gameType != GameType::Tutorial && !Global::m_IsDUVTournament && !Global::m_GameOver && !MatchEndShown() &&
+           PauseMenuController::instance.Get();
+}
+
+void GameLogic::LeaveMatch() {
+    PayBeforeLeaving();
+    SceneManager::LoadScene(0);
 }
 
 // --- match control -----------------------------------------------------------------------

@@ -80,6 +80,10 @@ public:
     void OnDestroy() override;
 
     // --- match control ---
+    // A Tutorial and a platform match have no pause; the others do until the match is over.
+    bool CanPause() const;
+    // Pays what leaving pays and goes back to the menu (Escape at the match end, LEAVE).
+    void LeaveMatch();
     void StartGame();
     void GameOver();
     void ShowGameOver();

@@ -13,6 +13,7 @@
 #include "game/services/CoinsMenuController.h"
 #include "game/services/DUV_DeepLinkManager.h"
 #include "game/ui/CloseOnBack.h"
+#include "game/ui/ConfirmCard.h"
 #include "game/ui/GameSettings.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
@@ -118,7 +119,17 @@ Routine MenuController::StartMenu() {
 }
 
 void MenuController::OnUpdate() {
-    if (Input::GetKeyDown(Key::Escape) && !CloseOnBack::TakesBack()) Application::Quit();
+    if (Input::GetKeyDown(Key::Escape) && !CloseOnBack::TakesBack()) AskToQuit();
+}
+
+// A desktop program does not vanish on a stray Escape: it asks first.
+void MenuController::AskToQuit() {
+    if (!m_QuitCard.Get()) {
+        Application::Quit();
+        return;
+    }
+    CloseOnBack::TookBack();
+    ConfirmCard::Open(m_QuitCard);
 }
 
 // --- buttons ---------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 #pragma once
 // The main menu scene's controller: brings up the long-lived controllers, counts startups and
 // asks for a review every third one, shows the coins and the sound switch, and runs the menu's
-// buttons. Starting a game type loads the equipped stadium. Escape quits from here.
+// buttons. Starting a game type loads the equipped stadium. Escape on the bare menu asks
+// whether to quit (the quit card), as a desktop program does.
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ public:
     engine::Handle<engine::GameObject> m_PanelVideoLoading;
     engine::Handle<engine::GameObject> m_PanelVideoFailed;
     engine::Handle<engine::GameObject> m_ForceUpdate;
+    // "Quit Curlshot?": QUIT (focused) and CANCEL.
+    engine::Handle<engine::GameObject> m_QuitCard;
     engine::Handle<ShopController> m_ShopController;
     engine::Handle<engine::GameObject> m_PanelLeaderboard;
     engine::Handle<engine::GameObject> m_ButtonLeaderboard;
@@ -64,6 +67,7 @@ public:
     void ShowLeaderboards();
     void PlayButtonClick();
     void OpenStoreLink();
+    void AskToQuit();
     void UpdateSoundMore(bool _On);
 
     void Practice_Invoke();

@@ -29,6 +29,22 @@ void PauseMenuController::OnStart() {
     ChangeSound(InventoryController::m_SoundOption);
 }
 
+void PauseMenuController::OnApplicationFocus(bool focused) {
+    if (!focused) PauseForBackground();
+}
+
+void PauseMenuController::OnApplicationPause(bool paused) {
+    if (paused) PauseForBackground();
+}
+
+void PauseMenuController::PauseForBackground() {
+    GameLogic* logic = GameLogic::instance.Get();
+    if (!logic || !logic->CanPause() || Global::m_IsPaused) return;
+    GameObject* panel = m_PauseMenu.Get();
+    if (panel && panel->ActiveInHierarchy()) return;
+    ShowPause_Invoke();
+}
+
 void PauseMenuController::ShowPause() {
     ButtonClicked("ShowPause_Invoke");
 }

@@ -17,10 +17,16 @@ public:
     // The HUD's pause button: hidden while the panel is open, shown again when it closes
     // (only if it was shown before: some game types have none).
     engine::Handle<engine::GameObject> m_PauseButton;
+    // "Leave the match?" (LEAVE / STAY): what Escape asks in a match that cannot pause.
+    engine::Handle<engine::GameObject> m_LeaveCard;
 
     void OnCreate() override;
     // The icons, the stadium ambience and the stored setting follow the player's sound switch.
     void OnStart() override;
+    // A match left for another window (focus lost, minimised) waits paused for the player, as
+    // a phone's app pause does; a match that cannot pause plays on, silent.
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationPause(bool paused) override;
 
     // Button handlers.
     void ShowPause();
@@ -43,6 +49,7 @@ public:
     const engine::OperationTable& Operations() const override;
 
 private:
+    void PauseForBackground();
     bool m_PauseButtonHidden = false;
 };
 

@@ -249,9 +249,14 @@ TEST_F(MenuLoopTest, UpdateSoundMoreSlidesTheExtraControls) {
         EXPECT_FLOAT_EQ(menu.m_ShopController->m_ShopButtons[i]->GetTransform().LocalPosition().y, tabs[i]);
 }
 
-TEST_F(MenuLoopTest, EscapeQuitsFromTheMenu) {
+TEST_F(MenuLoopTest, EscapeOnTheMenuAsksBeforeItQuits) {
     OpenMenu();
     Script().KeyOnFrame(0, Key::Escape);
+    Frames(2);
+    EXPECT_FALSE(engine.QuitRequested());
+    ASSERT_TRUE(Shown(game::MenuController::instance->m_QuitCard));
+    // QUIT has the focus: Return presses it.
+    Script().KeyOnFrame(0, Key::Return);
     Frames(2);
     EXPECT_TRUE(engine.QuitRequested());
 }

@@ -45,9 +45,16 @@ TEST_F(SwipeTest, SwipesThatDoNotKick) {
     }
 }
 
+struct ScreenSize {
+    int w, h;
+};
+
+// The swipe rules count reference pixels: the 540 x 960 window's pixels over its UI scale.
+const float kRef = Canvas::UiScale(540, 960);
+
 TEST_F(SwipeTest, TheFirstSidewaysMoveOfMoreThanTenPixelsFixesTheBendSide) {
     struct Case {
-        float dx;
+        float dx;  // reference pixels
         const char* side;
     };
     const Case cases[] = {{10, ""}, {-10, ""}, {11, "Left"}, {-11, "Right"}};
@@ -55,7 +62,7 @@ TEST_F(SwipeTest, TheFirstSidewaysMoveOfMoreThanTenPixelsFixesTheBendSide) {
         SCOPED_TRACE(c.dx);
         ScriptedInput& s = Script();
         s.PressOnFrame(0, origin);
-        s.MoveOnFrame(1, origin + Vector2{c.dx, 30});
+        s.MoveOnFrame(1, origin + Vector2{c.dx * kRef, 30});
         Frames(2);
         EXPECT_TRUE(ball->bClicked);
         EXPECT_EQ(ball->windResistanceSide, c.side);
@@ -68,7 +75,7 @@ TEST_F(SwipeTest, TheFirstSidewaysMoveOfMoreThanTenPixelsFixesTheBendSide) {
 
 TEST_F(SwipeTest, AStraightSwipeHasNoBendAndNoWind) {
     // Drifting less than the bend step in all: the side part comes from the release point.
-    Swipe(340, 9, 9);
+    Swipe(340, 8, 9);
     ASSERT_TRUE(RunUntil([&] { return ball->bKicked; }, 20));
     EXPECT_EQ(ball->windResistanceSide, "");
     EXPECT_EQ(ball->middlePoint, ball->lastHitPoint);
@@ -79,22 +86,22 @@ TEST_F(SwipeTest, AStraightSwipeHasNoBendAndNoWind) {
 }
 
 TEST_F(SwipeTest, ASwingLeftAndBackGivesALeftKickAndAWindToTheRight) {
-    // The bend point 80 pixels left of the press, the release 30 pixels right of it.
+    // The bend point 80 reference pixels left of the press, the release 30 right of it.
     ScriptedInput& s = Script();
     s.PressOnFrame(0, origin);
-    s.MoveOnFrame(2, origin + Vector2{-80, 60});
-    s.MoveOnFrame(5, origin + Vector2{-50, 200});
-    s.ReleaseOnFrame(6, origin + Vector2{-50, 200});
+    s.MoveOnFrame(2, origin + Vector2{-80 * kRef, 60});
+    s.MoveOnFrame(5, origin + Vector2{-50 * kRef, 200});
+    s.ReleaseOnFrame(6, origin + Vector2{-50 * kRef, 200});
     ASSERT_TRUE(RunUntil([&] { return ball->bKicked; }, 20));
     EXPECT_EQ(ball->windResistanceSide, "Right");
-    EXPECT_FLOAT_EQ(ball->middlePoint.x - ball->clickPos.x, -80.0f);
+    EXPECT_NEAR(ball->middlePoint.x - ball->clickPos.x, -80.0f, 1e-3f);
 
     const float side = ball->sideKick.Clamp(-80.0f * ball->widthScale * ball->sideKick.capacity);
     const float wind = ball->windRes.Clamp(30.0f * ball->windRes.capacity);
     ASSERT_LT(side, 0.0f);
     ASSERT_GT(wind, 0.0f);
     // The wind blows from the next physics step on; the kick's frame has had none since.
-    EXPECT_FLOAT_EQ(ball->windResistance, wind);
+    EXPECT_NEAR(ball->windResistance, wind, 1e-4f);
     const Vector3 right = ball->startRot * Vector3::Right();
     const float mass = ball->m_Rbdoy->mass;
     EXPECT_NEAR(Vector3::Dot(ball->m_Rbdoy->Velocity(), right), side / mass, 1e-3f);
@@ -105,6 +112,38 @@ TEST_F(SwipeTest, ASwingLeftAndBackGivesALeftKickAndAWindToTheRight) {
     const float v20 = Vector3::Dot(ball->m_Rbdoy->Velocity(), right);
     EXPECT_GT(v20, side / mass);
     EXPECT_LT(Vector3::Dot(ball->GetTransform().Position(), right), startX);
+}
+
+// The rules read reference pixels: one gesture, scaled with the picture, kicks the same in a
+// window of any size, also one resized during the match.
+TEST_F(SwipeTest, OneGestureKicksTheSameAtEveryWindowSize) {
+    struct Kick {
+        float up, side, wind;
+    };
+    std::vector<Kick> kicks;
+    const ScreenSize sizes[] = {{540, 960}, {1080, 1920}, {1920, 1080}, {1366, 768}, {1080, 2520}};
+    for (const ScreenSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        Screen::SetSize(size.w, size.h);
+        Camera::SetScreenSize(size.w, size.h);
+        StartMatch(GameType::Tournament);
+        WaitForPlay();
+        BallController* b = Ball();
+        const Vector2 at = BallOnScreen();
+        const float k = Canvas::UiScale(static_cast<float>(size.w), static_cast<float>(size.h));
+        ScriptedInput& script = Script();
+        script.PressOnFrame(0, at);
+        script.MoveOnFrame(2, at + Vector2{-60, 150} * k);
+        script.MoveOnFrame(4, at + Vector2{-20, 300} * k);
+        script.ReleaseOnFrame(5, at + Vector2{-20, 300} * k);
+        ASSERT_TRUE(RunUntil([&] { return b->bKicked; }, 20));
+        kicks.push_back({b->m_LastKick.up, b->m_LastKick.side, b->m_LastKick.wind});
+        EXPECT_NEAR(kicks.back().up, kicks.front().up, 1e-3f);
+        EXPECT_NEAR(kicks.back().side, kicks.front().side, 1e-3f);
+        EXPECT_NEAR(kicks.back().wind, kicks.front().wind, 1e-3f);
+    }
+    EXPECT_NE(kicks.front().side, 0.0f);
+    EXPECT_NE(kicks.front().wind, 0.0f);
 }
 
 TEST_F(SwipeTest, AKickedBallIgnoresASecondSwipe) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Ui.h"
 #include "game/ui/GameSettings.h"
 #include "scenes/art/ArtKit.h"
+#include "tests/render/SharedWindow.h"
 
 using namespace engine;
 namespace art = scenes::art;
@@ -31,17 +32,7 @@ public:
     }
 };
 
-// One window for the whole program, kept open to the end: closing it unloads the GL driver,
-// whose own allocations the leak checker would then blame on an unknown module.
-Window* SharedWindow() {
-    static Window* window = [] {
-        WindowSettings ws;
-        ws.width = 540;
-        ws.height = 960;
-        return Window::Open(ws).release();
-    }();
-    return window;
-}
+using rendertest::SharedWindow;
 
 class Windowed : public harness::EngineTest {
 protected:

@@ -544,7 +544,7 @@ TEST_F(NotificationBusTest, ADueEntryIsShownOnceAsTheMainChannelAndARepeatIsReAr
     service.Send(Reminder(6, now + TimeSpan::FromHours(5), 0));
     ASSERT_TRUE(Until(service, [&] { return server->ShownSoFar().size() == 1; }));
     const auto shown = server->ShownSoFar()[0];
-    EXPECT_EQ(shown.app, "Main");
+    EXPECT_EQ(shown.app, "Main") << "without an application name the channel is the sender";
     EXPECT_EQ(shown.hints, (std::map<std::string, std::string>{{"category", "Main"}}));
     EXPECT_EQ(shown.summary, "Daily Rewards");
     EXPECT_EQ(shown.body, "Your daily Rewards is waiting");
@@ -630,6 +630,18 @@ TEST_F(DesktopScheduleTest, WithoutASessionBusItSaysSoAndKeepsTheSchedule) {
     service.Update();
     ASSERT_EQ(service.Schedule().size(), 1u);
     EXPECT_EQ(service.Schedule()[0].fireTimeUtc, DateTime::UtcNow() - TimeSpan::FromHours(1));
+}
+
+TEST_F(NotificationBusTest, TheGamesNameIsTheSenderAndTheChannelStaysAHint) {
+    DesktopNotificationOptions options = BusOptions();
+    options.appName = "Curlshot";
+    DesktopNotificationService service(options);
+    ASSERT_TRUE(service.BusConnected());
+    service.Send(Reminder(7, DateTime::UtcNow() - TimeSpan::FromSeconds(60), 0));
+    ASSERT_TRUE(Until(service, [&] { return server->ShownSoFar().size() == 1; }));
+    const auto shown = server->ShownSoFar()[0];
+    EXPECT_EQ(shown.app, "Curlshot");
+    EXPECT_EQ(shown.hints, (std::map<std::string, std::string>{{"category", "Main"}}));
 }
 
 }  // namespace

@@ -421,15 +421,17 @@ private:
 
 TEST_F(RecordingRunTest, AWindowedSessionReplaysHeadlessWithTheSameGoalsAndMisses) {
     if (!engine::Window::DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
-    // A shot, then Escape back to the menu and Escape again to quit: the session lasts the
-    // same game time however fast the window draws. The two Escapes lie further apart than
-    // the longest frame, so the menu is there for the second. On a loaded machine a window's
+    // A shot, then Escape (the pause panel), MAIN MENU, and Escape and Return on the menu's
+    // quit card: the session lasts the same game time however fast the window draws. The
+    // steps lie further apart than the longest frame, so each finds what it answers. On a loaded machine a window's
     // long frames (up to a third of a second) run fewer physics steps than their game time,
     // so the swipe waits well past the start of play and the shot gets ample time.
     const std::string script = Write("session.json", R"({"actions": [
         {"at": 1.2, "do": "swipe", "end": [-60, 380], "bend": [0, 190]},
         {"at": 3.8, "do": "key", "key": "Escape"},
-        {"at": 4.3, "do": "key", "key": "Escape"}]})");
+        {"at": 4.3, "do": "click", "path": "Canvas/PauseMenu/Btn_Menu"},
+        {"at": 5.3, "do": "key", "key": "Escape"},
+        {"at": 5.8, "do": "key", "key": "Return"}]})");
     const std::string recording = Path("window.rec");
     // A sanitizer build's leak check cannot tell the GL driver's buffers from ours once the
     // window has closed and unloaded the driver; the game's own code is checked headless.

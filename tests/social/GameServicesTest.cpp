@@ -7,6 +7,7 @@
 #include "engine/services/GameServices.h"
 #include "engine/ui/Overlay.h"
 #include "game/rewards/GameServicesController.h"
+#include "game/ui/MenuController.h"
 #include "game/util/GameServicesIds.h"
 #include "game/util/Global.h"
 #include "scenes/GameServicesScreens.h"
@@ -326,7 +327,8 @@ TEST_F(ServiceScreens, TheBackKeyClosesAnOpenScreenBeforeItQuitsTheMenuOrLeavesT
     Frames(40);
     Script().KeyOnFrame(0, Key::Escape);
     Frames(2);
-    EXPECT_TRUE(engine.QuitRequested()) << "with no screen open the menu quits";
+    EXPECT_FALSE(engine.QuitRequested()) << "with no screen open the menu asks first";
+    EXPECT_TRUE(game::MenuController::instance->m_QuitCard->ActiveInHierarchy());
 }
 
 TEST_F(ServiceScreens, WithoutASignedInPlayerTheScreensSaySoAndOfferToSignIn) {

@@ -66,13 +66,22 @@ TEST_F(UiTest, SameShapedWindowsShowTheSameLayoutAtTheirOwnSize) {
     }
 }
 
-TEST_F(UiTest, MatchingHeightScalesByTheWindowHeight) {
+TEST_F(UiTest, TheSmallerSideOfTheScreenSetsTheScale) {
     GameObject& canvas = MakeCanvas();
-    canvas.GetComponent<Canvas>()->matchWidthOrHeight = 1.0f;
     GameObject& e = Element("Box", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 80});
-    Screen::SetSize(540, 1200);
-    // 1.25 pixels per unit: the canvas is 432 x 960 units.
-    ExpectRect(e.GetComponent<RectTransform>()->ScreenRect(), {(216 - 100) * 1.25f, (480 - 40) * 1.25f, 250, 100});
+    struct Case {
+        int w, h;
+        float scale;
+    };
+    // Narrower than 2:3 the width decides, wider the height: the reference screen always fits.
+    for (const Case& c : {Case{540, 1200, 540.0f / 640}, Case{640, 960, 1.0f}, Case{1920, 1080, 1080.0f / 960},
+                          Case{2560, 1080, 1080.0f / 960}, Case{1080, 2520, 1080.0f / 640}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Screen::SetSize(c.w, c.h);
+        EXPECT_NEAR(canvas.GetComponent<Canvas>()->ScaleFactor(), c.scale, 1e-5f);
+        ExpectRect(e.GetComponent<RectTransform>()->ScreenRect(),
+                   {c.w / 2.0f - 100 * c.scale, c.h / 2.0f - 40 * c.scale, 200 * c.scale, 80 * c.scale}, 0.01f);
+    }
 }
 
 TEST_F(UiTest, ScaleAndPositionCarryThroughTheParentChain) {

@@ -1,0 +1,244 @@
+// Every screen of the game at every window shape a desktop or a phone gives it: each visible
+// text and button lies inside the screen, and no two buttons the player can reach overlap.
+// The table of screens is meant to grow: a new panel adds a row, and other checks (a language's
+// longer words, the keyboard's focus order) can walk the same rows.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/services/DesktopAds.h"
+#include "engine/services/ShareSheet.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/rewards/DailyQuests.h"
+#include "game/rewards/GameOverController.h"
+#include "game/services/CoinsMenuController.h"
+#include "game/services/GameOverControllerDUV.h"
+#include "game/ui/CloseOnBack.h"
+#include "game/ui/ConfirmCard.h"
+#include "game/ui/MenuController.h"
+#include "scenes/AdsSetup.h"
+#include "scenes/GameServicesScreens.h"
+#include "scenes/ShareSheetScreen.h"
+#include "tests/match/MatchFixture.h"
+
+namespace matchtest {
+
+// The window shapes: phones from 9:16 to 9:21, a 4:3 and the desktop's landscape ones to 21:9.
+struct ScreenSize {
+    int w, h;
+};
+inline constexpr ScreenSize kScreenSizes[] = {{540, 960},   {1080, 1920}, {1080, 2520}, {1366, 768},
+                                              {1920, 1080}, {2560, 1080}, {800, 600}};
+
+// A screen of the game and how to bring it up from a fresh launch.
+struct GameScreen {
+    const char* name;
+    std::function<void(MatchTest&)> open;
+};
+
+// What a player sees of the UI: the texts and buttons shown, with where they are.
+struct ShownElement {
+    std::string path;
+    Rect rect;
+    bool button = false;
+    bool reachable = false;  // the pointer at its middle reaches it (nothing covers it)
+    std::string coveredBy;   // the other button the pointer reaches there instead
+};
+
+class ScreenLayoutTest : public MatchTest {
+protected:
+    game::MenuController& OpenMenu() {
+        EXPECT_TRUE(engine.LoadSceneNow(0));
+        Frames(40);
+        return *game::MenuController::instance;
+    }
+    // The bare menu: the first launch's Day 1 gift taken.
+    game::MenuController& BareMenu() {
+        game::MenuController& menu = OpenMenu();
+        RunUntil([] { return game::DailyQuests::m_Instance.Get() && Shown(game::DailyQuests::m_Instance->m_ClaimMenu); }, 120);
+        if (auto* quests = game::DailyQuests::m_Instance.Get(); quests && Shown(quests->m_ClaimMenu)) {
+            quests->ClaimReward();
+            quests->m_ClaimMenu->SetActive(false);
+            Frames(30);
+        }
+        return menu;
+    }
+    static bool Shown(const Handle<GameObject>& o) { return o.Get() && o->ActiveInHierarchy(); }
+
+    std::vector<ShownElement> Collect() {
+        std::vector<ShownElement> out;
+        for (Canvas* canvas : Canvas::RootCanvases()) Walk(canvas->GetGameObject(), "", std::nullopt, out);
+        return out;
+    }
+
+    static bool Overlap(const Rect& a, const Rect& b, float slack = 1.0f) {
+        return a.x + slack < b.x + b.width && b.x + slack < a.x + a.width && a.y + slack < b.y + b.height &&
+               b.y + slack < a.y + a.height;
+    }
+
+    void CheckLayout(const std::string& screen, ScreenSize size) {
+        SCOPED_TRACE(screen + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+        const std::vector<ShownElement> shown = Collect();
+        const Rect bounds{-1.0f, -1.0f, static_cast<float>(size.w) + 2.0f, static_cast<float>(size.h) + 2.0f};
+        std::vector<const ShownElement*> reachable;
+        for (const ShownElement& e : shown) {
+            const bool inside = e.rect.x >= bounds.x && e.rect.y >= bounds.y &&
+                                e.rect.x + e.rect.width <= bounds.x + bounds.width &&
+                                e.rect.y + e.rect.height <= bounds.y + bounds.height;
+            EXPECT_TRUE(inside) << e.path << " at (" << e.rect.x << ", " << e.rect.y << ") " << e.rect.width << "x"
+                                << e.rect.height << " leaves the screen";
+            if (e.button && e.reachable) reachable.push_back(&e);
+            EXPECT_EQ(e.coveredBy, "") << e.path << " lies under " << e.coveredBy << " of its own panel";
+        }
+        for (std::size_t i = 0; i < reachable.size(); ++i)
+            for (std::size_t j = i + 1; j < reachable.size(); ++j)
+                EXPECT_FALSE(Overlap(reachable[i]->rect, reachable[j]->rect))
+                    << reachable[i]->path << " and " << reachable[j]->path << " overlap";
+    }
+
+private:
+    // The panel an element belongs to: the child of its root canvas that holds it.
+    static const GameObject* Layer(const GameObject& o) {
+        const GameObject* layer = &o;
+        while (layer->Parent() && layer->Parent()->Parent()) layer = layer->Parent();
+        return layer;
+    }
+
+    void Walk(GameObject& o, const std::string& parentPath, std::optional<Rect> clip, std::vector<ShownElement>& out) {
+        if (!o.ActiveSelf()) return;
+        if (const CanvasGroup* group = o.GetComponent<CanvasGroup>(); group && group->alpha <= 0.0f) return;
+        const std::string path = parentPath.empty() ? o.name : parentPath + "/" + o.name;
+        const RectTransform* layout = o.GetComponent<RectTransform>();
+        const Rect rect = layout ? layout->ScreenRect() : Rect{};
+        // What a scroll view holds beyond its window is scrolled away, not off the screen.
+        if (clip && layout && !Overlap(rect, *clip, 0.0f)) return;
+        const Text* text = o.GetComponent<Text>();
+        const Selectable* selectable = o.GetComponent<Selectable>();
+        const bool showsText = text && text->IsEnabled() && !text->text.empty() && text->color.a > 0.0f;
+        if (layout && (showsText || selectable)) {
+            ShownElement e{path, rect, selectable != nullptr, false, ""};
+            if (clip) e.rect = IntersectRects(rect, *clip);
+            // A button under another panel over it is out of reach, as meant; one under
+            // something else of its own panel is a fault.
+            if (selectable) {
+                const auto hit = ui.Raycast(e.rect.Center());
+                for (const Transform* t = hit ? &hit->Object().GetTransform() : nullptr; t && !e.reachable; t = t->Parent())
+                    if (&t->GetGameObject() == &o) e.reachable = true;
+                if (hit && !e.reachable && Layer(hit->Object()) == Layer(o)) e.coveredBy = hit->Object().name;
+            }
+            out.push_back(e);
+        }
+        std::optional<Rect> inner = clip;
+        if (o.GetComponent<RectMask>() && layout) inner = clip ? IntersectRects(*clip, rect) : rect;
+        for (int i = 0; i < o.ChildCount(); ++i) Walk(*o.GetChild(i), path, inner, out);
+    }
+};
+
+namespace {
+
+void ShowAdCard(AdFormat format, float seconds) {
+    scenes::InstallAdPresenter();
+    DesktopAdService::Presenter()->ShowCard({format, "unit", seconds}, [](bool) {});
+}
+
+GameScreen MenuScreen(const char* name, std::function<void(game::MenuController&)> open) {
+    return {name, [open](MatchTest& t) {
+                auto& test = static_cast<ScreenLayoutTest&>(t);
+                (void)test;
+                open(*game::MenuController::instance);
+            }};
+}
+
+}  // namespace
+
+// The rows: how each screen is reached once its scene is in (the menu's with the first
+// launch's gift taken, the stadium's at its first level).
+const std::vector<GameScreen>& MenuScreens() {
+    static const std::vector<GameScreen> screens = {
+        MenuScreen("menu", [](game::MenuController&) {}),
+        MenuScreen("shop", [](game::MenuController& m) { m.OpenShop_Invoke(); }),
+        MenuScreen("coins panel", [](game::MenuController& m) { m.OpenCoinsShop_Invoke(); }),
+        MenuScreen("daily gifts", [](game::MenuController& m) { m.OpenDailyGifts_Invoke(); }),
+        MenuScreen("daily claim",
+                   [](game::MenuController&) { game::DailyQuests::m_Instance->m_ClaimMenu->SetActive(true); }),
+        MenuScreen("video failed", [](game::MenuController& m) { m.m_PanelVideoFailed->SetActive(true); }),
+        MenuScreen("force update", [](game::MenuController& m) { m.m_ForceUpdate->SetActive(true); }),
+        MenuScreen("review dialog", [](game::MenuController& m) { m.ShowInAppReview(); }),
+        MenuScreen("quit card", [](game::MenuController& m) { m.AskToQuit(); }),
+        MenuScreen("achievements", [](game::MenuController&) { scenes::ShowAchievementsScreen(); }),
+        MenuScreen("leaderboards", [](game::MenuController&) { scenes::ShowLeaderboardsScreen(); }),
+        MenuScreen("share sheet",
+                   [](game::MenuController&) { scenes::ShowShareSheet({"", "Curlshot", "I scored 12!"}); }),
+        MenuScreen("interstitial ad", [](game::MenuController&) { ShowAdCard(AdFormat::Interstitial, 0); }),
+        MenuScreen("rewarded ad", [](game::MenuController&) { ShowAdCard(AdFormat::Rewarded, 5); }),
+    };
+    return screens;
+}
+
+struct StadiumScreen {
+    const char* name;
+    GameType type;
+    std::function<void()> open;
+};
+
+const std::vector<StadiumScreen>& StadiumScreens() {
+    static const std::vector<StadiumScreen> screens = {
+        {"Tutorial HUD", GameType::Tutorial, [] {}},
+        {"Practice HUD", GameType::Practice, [] {}},
+        {"Tournament HUD", GameType::Tournament, [] {}},
+        {"TimeAttack HUD", GameType::TimeAttack, [] {}},
+        {"pause", GameType::Tournament, [] { game::PauseMenuController::instance->ShowPause_Invoke(); }},
+        {"leave card", GameType::Tutorial,
+         [] { game::ConfirmCard::Open(game::PauseMenuController::instance->m_LeaveCard); }},
+        {"match end", GameType::Tournament,
+         [] {
+             GameLogic::instance->Score = 12;
+             game::GameOverController::instance->ShowMenu();
+         }},
+        {"platform match end", GameType::TimeAttack,
+         [] {
+             GameLogic::instance->Score = 12;
+             game::GameOverControllerDUV::instance->ShowMenu();
+         }},
+    };
+    return screens;
+}
+
+TEST_F(ScreenLayoutTest, EveryMenuScreenFitsEveryWindowShape) {
+    for (const GameScreen& screen : MenuScreens()) {
+        Screen::SetSize(540, 960);
+        Camera::SetScreenSize(540, 960);
+        BareMenu();
+        screen.open(*this);
+        Frames(30);
+        // Resized while open: the layout follows within a frame.
+        for (const ScreenSize& size : kScreenSizes) {
+            Screen::SetSize(size.w, size.h);
+            Camera::SetScreenSize(size.w, size.h);
+            Frames(1);
+            CheckLayout(screen.name, size);
+        }
+    }
+}
+
+TEST_F(ScreenLayoutTest, EveryMatchScreenFitsEveryWindowShape) {
+    for (const StadiumScreen& screen : StadiumScreens()) {
+        Screen::SetSize(540, 960);
+        Camera::SetScreenSize(540, 960);
+        StartMatch(screen.type);
+        WaitForPlay();
+        screen.open();
+        Frames(60);
+        for (const ScreenSize& size : kScreenSizes) {
+            Screen::SetSize(size.w, size.h);
+            Camera::SetScreenSize(size.w, size.h);
+            Frames(1);
+            CheckLayout(screen.name, size);
+        }
+        Global::m_GameOver = false;
+        Global::m_IsPaused = false;
+    }
+}
+
+}  // namespace matchtest
