@@ -250,7 +250,7 @@ void BuildMainMenu(Scene&) {
 
     menu.m_QuitCard = &kit::QuestionCard("QuitCard", canvas, game::T("quit.question"),
                                          {{"Btn_Quit", game::T("quit.yes"), 0xC0392B, [] { Application::Quit(); }},
-                                          {"Btn_Cancel", game::T("common.cancel"), kit::kCloseColor, nullptr}});
+                                          {"Btn_Cancel", game::T("quit.no"), kit::kCloseColor, nullptr}});
 
     GameObject& loading = Fill("Loading", canvas);
     Paint(loading, nullptr, Color::Hex(0x0B1A2E), true);

@@ -182,7 +182,7 @@ void CloseLayerOf(const Handle<GameObject>& handle) {
     if (GameObject* l = handle.Get(); l && !l->IsDestroyPending()) Overlay::CloseLayer(*l);
 }
 
-GameObject& ShowCredits() {
+GameObject& BuildCredits() {
     GameObject& layer = Overlay::OpenLayer(kCreditsLayer, true);
     GameObject& box = kit::Box(layer, {600, 900}, T("credits.title"));
     kit::Label(kit::Element("Version", box, {0.5f, 1}, {540, 34}, {0, -100}),
@@ -227,18 +227,9 @@ GameObject& Confirm(const std::string& title, const std::string& message, const 
     return layer;
 }
 
-void AskReset(GameObject& settings) {
-    Handle<GameObject> handle(&settings);
-    Confirm(T("settings.reset.title"), T("settings.reset.question"), T("settings.reset.yes"), [handle] {
-        if (!handle.Get()) return;
-        Confirm(T("settings.reset.sureTitle"), T("settings.reset.sureMessage"), T("settings.reset.sureYes"),
-                [handle] {
-                    game::ResetProgress();
-                    CloseLayerOf(handle);
-                    // The menu is built again on the fresh profile.
-                    SceneManager::LoadScene(0);
-                });
-    });
+void CloseSettings() {
+    if (GameObject* open = Overlay::Root().FindChild(kSettingsLayer); open && !open->IsDestroyPending())
+        Overlay::CloseLayer(*open);
 }
 
 }  // namespace
@@ -260,6 +251,22 @@ const std::vector<CreditLine>& Credits() {
         {"DejaVu Sans", "credits.use.font", "credits.licence.bitstreamVera"},
     };
     return lines;
+}
+
+GameObject& ShowCreditsPage() {
+    return BuildCredits();
+}
+
+GameObject& AskResetProgress(bool sure) {
+    if (!sure)
+        return Confirm(T("settings.reset.title"), T("settings.reset.question"), T("settings.reset.yes"),
+                       [] { AskResetProgress(true); });
+    return Confirm(T("settings.reset.sureTitle"), T("settings.reset.sureMessage"), T("settings.reset.sureYes"), [] {
+        game::ResetProgress();
+        CloseSettings();
+        // The menu is built again on the fresh profile.
+        SceneManager::LoadScene(0);
+    });
 }
 
 GameObject& ShowSettingsPanel(SettingsFrom from) {
@@ -306,12 +313,12 @@ GameObject& ShowSettingsPanel(SettingsFrom from) {
     Handle<GameObject> settings(&layer);
     kit::Button("Btn_Credits", box, {0.5f, 1}, {250, 70}, {-135, -725}, kControlColor, T("settings.credits"), 26, [settings] {
         Click();
-        if (settings.Get()) ShowCredits();
+        if (settings.Get()) ShowCreditsPage();
     });
     if (from == SettingsFrom::Menu) {
         kit::Button("Btn_Reset", box, {0.5f, 1}, {250, 70}, {135, -725}, kResetColor, T("settings.resetProgress"), 24, [settings] {
             Click();
-            if (GameObject* s = settings.Get()) AskReset(*s);
+            if (settings.Get()) AskResetProgress(false);
         });
     } else {
         kit::Label(kit::Element("ResetHint", box, {0.5f, 1}, {250, 70}, {135, -725}),

@@ -14,6 +14,10 @@ namespace scenes {
 enum class SettingsFrom { Menu, Match };
 
 engine::GameObject& ShowSettingsPanel(SettingsFrom from);
+// Its pages, each a layer over it: the credits and licences, and the two questions before a
+// reset of progress (the second one's yes resets and builds the menu again).
+engine::GameObject& ShowCreditsPage();
+engine::GameObject& AskResetProgress(bool sure);
 // A round gear button that opens the panel.
 engine::GameObject& SettingsButton(engine::GameObject& parent, engine::Vector2 anchor, engine::Vector2 position,
                                    engine::Vector2 size, SettingsFrom from);
