@@ -9,6 +9,9 @@
 
 #include "engine/core/Version.h"
 #include "engine/render/ImagePaint.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/WindowPlace.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/Ui.h"
 #include "game/ui/CloseOnBack.h"
@@ -288,9 +291,21 @@ GameObject& ShowSettingsPanel(SettingsFrom from) {
 
     VolumeRow(box, "Music", T("settings.music"), -120, &GameSettings::musicVolume);
     VolumeRow(box, "Effects", T("settings.effects"), -190, &GameSettings::effectsVolume);
+    // The window's own switch (F11 does the same); the window keeps it with its place.
     ChoiceRow(
-        box, "Fullscreen", T("settings.fullscreen"), -260, [] { return OnOff(GameSettings::Current().fullscreen); },
-        [] { Change([](GameSettings& s) { s.fullscreen = !s.fullscreen; }); });
+        box, "Fullscreen", T("settings.fullscreen"), -260,
+        [] {
+            RenderSystem* renderer = RenderSystem::Current();
+            return OnOff(renderer && renderer->GetWindow().Fullscreen());
+        },
+        [] {
+            RenderSystem* renderer = RenderSystem::Current();
+            if (!renderer) return;
+            Window& window = renderer->GetWindow();
+            window.ToggleFullscreen();
+            window_place::Save(window.Place());
+            PlayerPrefs::Save();
+        });
     ChoiceRow(
         box, "Shadows", T("settings.shadows"), -330, [] { return OnOff(GameSettings::Current().shadows); },
         [] { Change([](GameSettings& s) { s.shadows = !s.shadows; }); });

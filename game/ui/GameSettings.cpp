@@ -86,8 +86,8 @@ bool IsLanguageTag(std::string_view tag) {
 }  // namespace
 
 const std::vector<std::string_view>& GameSettings::Keys() {
-    static const std::vector<std::string_view> keys = {kMusicVolume, kEffectsVolume, kFullscreen, kShadows,
-                                                       kMultisampling, kRenderScale, kFrameCap, kLanguage};
+    static const std::vector<std::string_view> keys = {kMusicVolume, kEffectsVolume, kShadows, kMultisampling,
+                                                       kRenderScale, kFrameCap, kLanguage};
     return keys;
 }
 
@@ -110,7 +110,6 @@ GameSettings GameSettings::Load() {
     GameSettings s;
     ReadVolume(kMusicVolume, s.musicVolume);
     ReadVolume(kEffectsVolume, s.effectsVolume);
-    ReadSwitch(kFullscreen, s.fullscreen);
     ReadSwitch(kShadows, s.shadows);
     if (auto v = StoredInt(kMultisampling)) {
         const auto& ok = MultisamplingChoices();
@@ -146,7 +145,6 @@ GameSettings GameSettings::Load() {
 bool GameSettings::Save() const {
     PlayerPrefs::SetFloat(kMusicVolume, std::clamp(musicVolume, 0.0f, 1.0f));
     PlayerPrefs::SetFloat(kEffectsVolume, std::clamp(effectsVolume, 0.0f, 1.0f));
-    PlayerPrefs::SetInt(kFullscreen, fullscreen ? 1 : 0);
     PlayerPrefs::SetInt(kShadows, shadows ? 1 : 0);
     PlayerPrefs::SetInt(kMultisampling, multisampling);
     PlayerPrefs::SetFloat(kRenderScale, std::clamp(renderScale, 0.5f, 1.0f));

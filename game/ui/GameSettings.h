@@ -1,5 +1,6 @@
 #pragma once
-// The player's settings: volumes, fullscreen, graphics quality, frame pacing and language.
+// The player's settings: volumes, graphics quality, frame pacing and language. (Fullscreen is
+// the window's own, kept with its place under "Window.*".)
 // They live in the plain store under "Settings.*", each with its range: a stored value out of
 // range (or of another kind) keeps the default, with a log line. Reset progress keeps them.
 #include <cstdint>
@@ -23,7 +24,6 @@ struct GameSettings {
 
     float musicVolume = 1.0f;    // 0 to 1
     float effectsVolume = 1.0f;  // 0 to 1
-    bool fullscreen = false;
     bool shadows = true;
     std::int32_t multisampling = 4;  // samples: 0, 2, 4 or 8; taken when the window opens
     float renderScale = 1.0f;        // the scene's share of the window's pixels: 0.5 to 1
@@ -34,7 +34,6 @@ struct GameSettings {
     // The store's keys.
     static constexpr const char* kMusicVolume = "Settings.MusicVolume";
     static constexpr const char* kEffectsVolume = "Settings.EffectsVolume";
-    static constexpr const char* kFullscreen = "Settings.Fullscreen";
     static constexpr const char* kShadows = "Settings.Shadows";
     static constexpr const char* kMultisampling = "Settings.Multisampling";
     static constexpr const char* kRenderScale = "Settings.RenderScale";
@@ -49,7 +48,7 @@ struct GameSettings {
     bool Save() const;
     // Puts the values to work: the mix volumes, the renderer's shadows and the window's frame
     // pacing of `engine` (those it has: a headless run has no window). Multisampling waits for
-    // the next window, fullscreen is the window's own.
+    // the next window.
     void Apply(engine::Engine& engine) const;
 
     // The settings of this process: loaded on first use (the first start of all also takes the

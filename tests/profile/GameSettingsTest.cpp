@@ -41,7 +41,6 @@ TEST_F(GameSettingsTest, AStoredValueOutsideItsRangeKeepsTheDefaultWithALogLine)
         {GameSettings::kMusicVolume, 0.0f, true},        {GameSettings::kMusicVolume, 1.0f, true},
         {GameSettings::kMusicVolume, 1.5f, false},       {GameSettings::kMusicVolume, -0.1f, false},
         {GameSettings::kEffectsVolume, 0.3f, true},      {GameSettings::kEffectsVolume, std::string("loud"), false},
-        {GameSettings::kFullscreen, 1, true},            {GameSettings::kFullscreen, 2, false},
         {GameSettings::kShadows, 0, true},               {GameSettings::kShadows, -1, false},
         {GameSettings::kMultisampling, 8, true},         {GameSettings::kMultisampling, 3, false},
         {GameSettings::kMultisampling, 16, false},       {GameSettings::kRenderScale, 0.5f, true},
@@ -82,7 +81,6 @@ TEST_F(GameSettingsTest, ChangedSettingsAreSavedAndReadBackAtTheNextStart) {
     GameSettings s;
     s.musicVolume = 0.2f;
     s.effectsVolume = 0.7f;
-    s.fullscreen = true;
     s.shadows = false;
     s.multisampling = 0;
     s.renderScale = 0.7f;
