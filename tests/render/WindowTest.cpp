@@ -97,6 +97,17 @@ protected:
 
 float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
+// White pixels inside the test scene's label, around its middle.
+int LabelPixels(const RgbImage& img) {
+    int white = 0;
+    for (int y = 960 - 200; y < 960 - 40; ++y)
+        for (int x = 100; x < 440; ++x) {
+            const Color c = img.Pixel(x, y);
+            white += c.r > 0.95f && c.g > 0.95f && c.b > 0.95f;
+        }
+    return white;
+}
+
 TEST_F(Windowed, ALitSphereOnAGreenPlaneWithALabelLooksRight) {
     BuildTestScene();
     Frames(2);
@@ -131,13 +142,7 @@ TEST_F(Windowed, ALitSphereOnAGreenPlaneWithALabelLooksRight) {
     EXPECT_GT(Luma(sky), 0.4f);
 
     // The label: bright pixels inside its rectangle, around its middle.
-    int white = 0;
-    for (int y = 960 - 200; y < 960 - 40; ++y)
-        for (int x = 100; x < 440; ++x) {
-            const Color c = img.Pixel(x, y);
-            white += c.r > 0.95f && c.g > 0.95f && c.b > 0.95f;
-        }
-    EXPECT_GT(white, 800);
+    EXPECT_GT(LabelPixels(img), 800);
 }
 
 TEST_F(Windowed, TheFrameFollowsTheWindowsSize) {
@@ -224,13 +229,7 @@ TEST_F(Windowed, AtARenderScaleOfAHalfTheSceneIsStretchedOverTheWholeWindow) {
     EXPECT_GT(grass.g, grass.r + 0.2f);
     const Color sky = img.Pixel(270, 955);
     EXPECT_GT(sky.b, sky.r);
-    int white = 0;
-    for (int y = 960 - 200; y < 960 - 40; ++y)
-        for (int x = 100; x < 440; ++x) {
-            const Color c = img.Pixel(x, y);
-            white += c.r > 0.95f && c.g > 0.95f && c.b > 0.95f;
-        }
-    EXPECT_GT(white, 800);
+    EXPECT_GT(LabelPixels(img), 800);
     EXPECT_FALSE(log.Contains(LogLevel::Error, "Shader"));
     s.renderScale = 1.0f;
     s.Apply(engine);
