@@ -3,6 +3,8 @@
 // progress.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <variant>
 
 #include "ProfileFixture.h"
@@ -90,6 +92,27 @@ TEST_F(GameSettingsTest, ChangedSettingsAreSavedAndReadBackAtTheNextStart) {
     Restart(false);
     GameSettings::Reset();
     EXPECT_EQ(GameSettings::Current(), s);
+}
+
+// The first start takes the system's language into the setting; later starts keep the setting,
+// whatever the system says then.
+TEST_F(GameSettingsTest, TheFirstStartTakesTheSystemsLanguageAndLaterStartsTheSetting) {
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* n : names) {
+        const char* v = std::getenv(n);
+        saved[n] = v ? std::optional<std::string>(v) : std::nullopt;
+        unsetenv(n);
+    }
+    setenv("LANG", "de_AT.UTF-8", 1);
+    EXPECT_EQ(GameSettings::Current().language, "de");
+    EXPECT_EQ(PlayerPrefs::GetString(GameSettings::kLanguage), "de");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    Restart(false);
+    GameSettings::Reset();
+    setenv("LANG", "fr_FR.UTF-8", 1);
+    EXPECT_EQ(GameSettings::Current().language, "de");
+    for (const auto& [n, v] : saved) v ? setenv(n.c_str(), v->c_str(), 1) : unsetenv(n.c_str());
 }
 
 TEST_F(GameSettingsTest, VolumesReachTheAudioMixAndTheFrameCapTheEnginesPacing) {
