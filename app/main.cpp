@@ -23,6 +23,7 @@
 #include "engine/core/GameData.h"
 #include "engine/core/Version.h"
 #include "engine/core/TextFile.h"
+#include "engine/input/Gamepads.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
@@ -40,6 +41,7 @@
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/actors/EquipForRun.h"
 #include "game/rewards/ELocalNotification.h"
@@ -68,6 +70,7 @@ struct Options {
     std::string input;
     std::string report;
     bool autoplay = false;
+    std::string autoplayHand;  // "mouse" (the flag alone) or "pad"
     int shots = 0;
     std::string equip;
     std::string record;
@@ -278,7 +281,9 @@ int main(int argc, char** argv) {
     app.add_option("--game-type", opt.gameType, "Game type of a stadium started directly: Tutorial, Practice, Tournament or TimeAttack");
     app.add_option("--input", opt.input, "Scenario script of timed actions to play (see README)");
     app.add_option("--report", opt.report, "Write a JSON report of the run to this file (see README)");
-    app.add_flag("--autoplay", opt.autoplay, "Let the bot play the match: one line per shot and a summary on stdout");
+    app.add_flag("--autoplay{mouse}", opt.autoplayHand,
+                 "Let the bot play the match: one line per shot and a summary on stdout; --autoplay=pad plays "
+                 "with a gamepad's right stick instead of the mouse");
     app.add_option("--shots", opt.shots, "With --autoplay: quit once the bot has played this many shots (a soak run)")
         ->check(CLI::PositiveNumber);
     app.add_option("--equip", opt.equip, "Ball and obstacle skin in use for this run, such as ball=33,obstacle=3");
@@ -302,6 +307,12 @@ int main(int argc, char** argv) {
     app.add_flag("--fullscreen", opt.fullscreen, "Open in the desktop's fullscreen (F11 or Alt+Enter switches)");
     app.add_flag("--windowed", opt.windowed, "Open in a window, whatever the last run ended in");
     CLI11_PARSE(app, argc, argv);
+    opt.autoplay = app.count("--autoplay") > 0;
+    if (opt.autoplay && opt.autoplayHand != "mouse" && opt.autoplayHand != "pad") {
+        std::fprintf(stderr, "curlshot: --autoplay plays with the mouse, or with --autoplay=pad a gamepad, not '%s'\n",
+                     opt.autoplayHand.c_str());
+        return 2;
+    }
     // The range check lets NaN through (every comparison with it is false).
     if (!std::isfinite(opt.frameTime) || opt.frameTime <= 0.0f) {
         std::fprintf(stderr, "curlshot: --frame-time must be a number of seconds from 0.0001 to 1\n");
@@ -550,6 +561,7 @@ int main(int argc, char** argv) {
     }
 
     engine::RenderSystem* renderer = nullptr;
+    std::unique_ptr<engine::SdlGamepads> gamepads;
     if (!opt.headless) {
         engine::WindowSettings ws = PlaceWindow(app.count("--size") > 0, width, height);
         if (opt.fullscreen) ws.fullscreen = true;
@@ -577,12 +589,25 @@ int main(int argc, char** argv) {
     game::Strings::Use(opt.language.empty() ? game::GameSettings::Current().language : opt.language);
     engine::InputSystem& input = engine.Make<engine::InputSystem>(engine);
     engine::UiSystem& ui = engine.Make<engine::UiSystem>(engine);
+    engine.Make<engine::FocusSystem>(engine);
+    if (renderer) {
+        // Pads plug in and out at any time, from SDL's database of makes, SDL_GAMECONTROLLERCONFIG
+        // and a gamecontrollerdb.txt of the player's or of the game's data.
+        std::vector<std::filesystem::path> mappings{engine::DataFolder::Path() / "gamecontrollerdb.txt"};
+        if (engine::GameData::Current().found) mappings.push_back(engine::GameData::Folder() / "gamecontrollerdb.txt");
+        gamepads = std::make_unique<engine::SdlGamepads>(mappings);
+        renderer->GetWindow().AddEventListener([pads = gamepads.get()](const SDL_Event& e) { pads->HandleSdlEvent(e); });
+        engine::PadRumble::SetCurrent(std::make_shared<engine::SdlPadRumble>());
+    }
     if (renderer) engine::Canvas::SetPainter(&renderer->Painter());
     // Made before the first scene loads, so the timeline starts with it.
     std::unique_ptr<scenario::Runner> runner;
     if (scenarioRun) runner = std::make_unique<scenario::Runner>(engine, input, ui, std::move(script));
     std::unique_ptr<scenario::Bot> bot;
-    if (opt.autoplay) bot = std::make_unique<scenario::Bot>(engine, input, stdout, static_cast<std::uint32_t>(seed));
+    if (opt.autoplay)
+        bot = std::make_unique<scenario::Bot>(engine, input, stdout, static_cast<std::uint32_t>(seed),
+                                              opt.autoplayHand == "pad" ? scenario::Bot::Hand::Pad
+                                                                        : scenario::Bot::Hand::Pointer);
     if (bot) bot->SetShotLimit(static_cast<std::size_t>(opt.shots));
     std::unique_ptr<scenario::Recorder> recorder;
     if (!opt.record.empty()) {

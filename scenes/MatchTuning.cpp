@@ -265,6 +265,24 @@ MatchTuning MatchTuning::Load(const std::filesystem::path& file) {
                 s.keeperRange = t.keeperRange;
             }
     }
+    if (auto it = root.find("pad"); it != root.end() && it->is_object()) {
+        NoteMissing(*it, {"stickSpeed", "deadZone", "kickShake", "postShake", "goalShake"}, "pad.");
+        Read(*it, "stickSpeed", t.padStickSpeed, "pad.", 100.0f, 10000.0f);
+        Read(*it, "deadZone", t.padDeadZone, "pad.", 0.05f, 0.9f);
+        for (auto [key, shake] : {std::pair{"kickShake", &t.padKick}, std::pair{"postShake", &t.padPost},
+                                  std::pair{"goalShake", &t.padGoal}}) {
+            auto s = it->find(key);
+            if (s == it->end()) continue;
+            const std::string where = std::string("pad.") + key + ".";
+            if (!s->is_object()) {
+                Log::Warning("Match tuning: '" + where.substr(0, where.size() - 1) + "' is not an object; keeping the built-in values");
+                continue;
+            }
+            Read(*s, "low", shake->low, where, 0.0f, 1.0f);
+            Read(*s, "high", shake->high, where, 0.0f, 1.0f);
+            Read(*s, "milliseconds", shake->milliseconds, where, 0, 2000);
+        }
+    }
     ReadLevels(root, "levels", t, t.levels);
     ReadLevels(root, "practiceLevels", t, t.practiceLevels);
     ReadLevels(root, "tutorialLevels", t, t.tutorialLevels);

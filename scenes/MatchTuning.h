@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "game/match/BallParameters.h"
+#include "game/match/PadShot.h"
 
 namespace scenes {
 
@@ -66,6 +67,14 @@ struct MatchTuning {
     // The goalkeeper of every level that does not set its own.
     float keeperSpeed = 1.8f;
     float keeperRange = 2.0f;
+
+    // The shot with a gamepad's right stick: reference pixels per second at full deflection,
+    // the dead zone, and the shakes of the kick, a post and a goal (motors 0 to 1, milliseconds).
+    float padStickSpeed = 2400.0f;
+    float padDeadZone = 0.25f;
+    game::PadShot::Shake padKick{0.3f, 0.6f, 120};
+    game::PadShot::Shake padPost{0.9f, 0.4f, 200};
+    game::PadShot::Shake padGoal{0.7f, 1.0f, 450};
 
     std::vector<LevelSpot> levels;
     std::vector<LevelSpot> practiceLevels;

@@ -21,6 +21,7 @@
 #include "game/match/BallController.h"
 #include "game/match/BonusMover.h"
 #include "game/match/GameLogic.h"
+#include "game/match/PadShot.h"
 #include "game/match/RandomRotator.h"
 #include "game/profile/InventoryController.h"
 #include "game/profile/ProductPrices.h"
@@ -798,6 +799,12 @@ void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
     logic.timeForTimeAttackMode = tuning.timeForTimeAttackMode;
     logic.tournamentBallCount = tuning.tournamentBallCount;
     logic.m_ObstaclesParent = &obstacles;
+    PadShot& pad = controller.AddComponent<PadShot>();
+    pad.stickSpeed = tuning.padStickSpeed;
+    pad.deadZone = tuning.padDeadZone;
+    pad.kickShake = tuning.padKick;
+    pad.postShake = tuning.padPost;
+    pad.goalShake = tuning.padGoal;
     BuildObstaclePools(logic, obstacles);
     BuildAimGuide();
     if (GameObject* gate = GameObject::Find("football_gate"))

@@ -5,6 +5,7 @@
 
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
+#include "engine/input/StickPointer.h"
 #include "engine/ui/Canvas.h"
 #include "game/match/GameLogic.h"
 #include "game/util/Global.h"
@@ -22,8 +23,13 @@ private:
     Bot& bot_;
 };
 
-Bot::Bot(Engine& engine, InputSystem& input, std::FILE* out, std::uint32_t seed)
-    : engine_(engine), input_(input), out_(out), source_(std::make_shared<Source>(*this)) {
+namespace {
+// The bot's own pad: an id no pad SDL opens would get in this run.
+constexpr int kBotPad = 1 << 20;
+}  // namespace
+
+Bot::Bot(Engine& engine, InputSystem& input, std::FILE* out, std::uint32_t seed, Hand hand)
+    : engine_(engine), input_(input), out_(out), source_(std::make_shared<Source>(*this)), hand_(hand) {
     // Spread the seed's bits (xorshift must not start at 0).
     std::uint32_t x = seed * 0x9E3779B9u + 0x7F4A7C15u;
     x = (x ^ (x >> 16)) * 0x85EBCA6Bu;
@@ -34,6 +40,7 @@ Bot::Bot(Engine& engine, InputSystem& input, std::FILE* out, std::uint32_t seed)
 
 Bot::~Bot() {
     input_.RemoveSource(source_.get());
+    if (padConnected_) input_.Queue(InputEvent::PadDisconnect(kBotPad));
     engine_.RemoveSystem(this);
 }
 
@@ -59,6 +66,10 @@ std::string Bot::Summary() const {
 
 void Bot::Feed(const InputTime& now, std::vector<InputEvent>& out) {
     now_ = now.realtime;
+    if (hand_ == Hand::Pad && !padConnected_) {
+        padConnected_ = true;
+        out.push_back(InputEvent::PadConnect(kBotPad).At(now_));
+    }
     std::size_t due = 0;
     for (; due < pending_.size() && pending_[due].at <= now_ + 1e-9; ++due)
         out.push_back(pending_[due].event.At(pending_[due].at));
@@ -94,6 +105,10 @@ void Bot::Plan(double now) {
     const float length = current_.length * scale, aim = current_.aim * scale, bendBy = current_.bend * scale;
     const Vector2 to = from + up * length + side * aim;
     const Vector2 bend = from + up * (length * 0.5f) + side * (aim * 0.5f + bendBy);
+    if (hand_ == Hand::Pad) {
+        PlanStick(now, from, bend, to);
+        return;
+    }
 
     const int steps = std::max(4, static_cast<int>(std::lround(current_.seconds * 60.0f)));
     pending_.push_back({now, InputEvent::Down(from)});
@@ -103,6 +118,32 @@ void Bot::Plan(double now) {
         pending_.push_back({now + current_.seconds * t, InputEvent::Move(p)});
     }
     pending_.push_back({now + current_.seconds, InputEvent::Up(to)});
+}
+
+// The same swipe played with the right stick, as a player would: the stick is pushed toward the
+// swipe's first leg, swung toward its second halfway through and let go. The deflection sets
+// the pointer's speed (a full push moves it `speed` reference pixels a second), so a swipe
+// faster than a full push allows takes longer, as it would a player.
+void Bot::PlanStick(double now, Vector2 from, Vector2 bend, Vector2 to) {
+    const StickPointer& stick = input_.Stick();
+    const float full = stick.speed * stick.pixelsPerReference;  // screen pixels a second
+    if (!(full > 0.0f)) return;
+    const Vector2 leg1 = bend - from, leg2 = to - bend;
+    const float fastest = 2.0f * std::max(leg1.Magnitude(), leg2.Magnitude()) / full;
+    // A push inside the dead zone would press nothing: no leg is slower than a clear push.
+    const float shortest = std::min(leg1.Magnitude(), leg2.Magnitude());
+    const float slowest = 2.0f * shortest / (full * std::min(1.0f, stick.deadZone * 1.5f));
+    const float seconds = std::max(std::min(current_.seconds, slowest), fastest);
+    current_.seconds = seconds;
+    const float half = seconds * 0.5f;
+    const Vector2 d1 = leg1 / (full * half), d2 = leg2 / (full * half);
+    auto push = [&](double at, Vector2 d) {
+        pending_.push_back({at, InputEvent::PadMove(kBotPad, PadAxis::RightX, d.x)});
+        pending_.push_back({at, InputEvent::PadMove(kBotPad, PadAxis::RightY, d.y)});
+    };
+    push(now, d1);
+    push(now + half, d2);
+    push(now + seconds, {});
 }
 
 void Bot::Finish() {

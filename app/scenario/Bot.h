@@ -1,7 +1,8 @@
 #pragma once
 // The autoplay bot: plays the match with human-like swipes (a pause to aim, varied speed,
 // length and bend, aimed from the ball toward the goal), one line per shot and a summary.
-// It drives the pointer through an input source, so it plays headless or in a window alike.
+// It drives the pointer, or a gamepad's right stick, through an input source, so it plays
+// headless or in a window alike.
 // Its choices come from a generator of its own: a player does not draw from the game's
 // random sequence, so the game's chances are the same with the bot, a script or a replay.
 #include <cstdint>
@@ -21,8 +22,12 @@ namespace scenario {
 
 class Bot : public engine::EngineSystem {
 public:
+    // How the bot plays: with the pointer (a mouse or a finger), or with a gamepad's right
+    // stick (a pad of its own, connected when the bot starts).
+    enum class Hand { Pointer, Pad };
     // Lines go to `out` (none when null); `seed` sets the bot's own choices.
-    Bot(engine::Engine& engine, engine::InputSystem& input, std::FILE* out = stdout, std::uint32_t seed = 1);
+    Bot(engine::Engine& engine, engine::InputSystem& input, std::FILE* out = stdout, std::uint32_t seed = 1,
+        Hand hand = Hand::Pointer);
     ~Bot() override;
     Bot(const Bot&) = delete;
     Bot& operator=(const Bot&) = delete;
@@ -46,6 +51,7 @@ private:
     friend class Source;
     void Feed(const engine::InputTime& now, std::vector<engine::InputEvent>& out);
     void Plan(double now);
+    void PlanStick(double now, engine::Vector2 from, engine::Vector2 bend, engine::Vector2 to);
     void Finish();
     // [lo, hi], from the bot's own generator.
     float Range(float lo, float hi);
@@ -71,6 +77,8 @@ private:
     double now_ = 0.0;
     std::uint32_t random_;
     std::size_t shotLimit_ = 0;
+    Hand hand_;
+    bool padConnected_ = false;
 };
 
 }  // namespace scenario

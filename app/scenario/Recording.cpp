@@ -27,6 +27,9 @@ struct TypeName {
 constexpr TypeName kTypeNames[] = {
     {InputEventType::PointerDown, "down"}, {InputEventType::PointerMove, "move"}, {InputEventType::PointerUp, "up"},
     {InputEventType::KeyDown, "keyDown"},  {InputEventType::KeyUp, "keyUp"},      {InputEventType::Wheel, "wheel"},
+    {InputEventType::PadAdded, "padAdded"}, {InputEventType::PadRemoved, "padRemoved"},
+    {InputEventType::PadButtonDown, "padDown"}, {InputEventType::PadButtonUp, "padUp"},
+    {InputEventType::PadAxisMotion, "padAxis"},
 };
 
 struct GameTypeName {
@@ -81,6 +84,8 @@ ordered_json EventJson(const InputEvent& e) {
     if (e.key != 0) j["key"] = e.key;
     if (!IsDefault(e.wheel)) j["wheel"] = Pair(e.wheel.x, e.wheel.y);
     if (e.cancelled) j["cancelled"] = true;
+    if (e.IsPad()) j["pad"] = e.pad;
+    if (e.value != 0.0f) j["value"] = Readable(e.value);
     j["time"] = e.time;
     return j;
 }
@@ -295,11 +300,25 @@ bool ParseEvent(const json& j, const std::string& where, InputEvent& e, std::str
             e.type = t.type;
             known = true;
         }
-    if (!known) return f.Fail("'type' must be one of down, move, up, keyDown, keyUp, wheel, not " + engine::Log::Quote(type));
+    if (!known)
+        return f.Fail("'type' must be one of down, move, up, keyDown, keyUp, wheel, padAdded, padRemoved, padDown, "
+                      "padUp, padAxis, not " + engine::Log::Quote(type));
     long long value = 0;
+    const int buttons = e.type == InputEventType::PadAxisMotion ? kPadAxes
+                        : e.IsPad()                             ? kPadButtons
+                                                                : kPointerButtons;
     if (f.Has("button")) {
-        if (!f.Integer("button", 0, kPointerButtons - 1, value)) return false;
+        if (!f.Integer("button", 0, buttons - 1, value)) return false;
         e.button = static_cast<int>(value);
+    }
+    if (e.IsPad()) {
+        if (!f.Integer("pad", 0, std::numeric_limits<std::int32_t>::max(), value)) return false;
+        e.pad = static_cast<int>(value);
+    }
+    if (f.Has("value")) {
+        double v = 0.0;
+        if (!f.Number("value", -1.0, 1.0, v)) return false;
+        e.value = static_cast<float>(v);
     }
     if (f.Has("position") && !f.Point("position", e.position)) return false;
     if (f.Has("key")) {

@@ -175,6 +175,24 @@ void Runner::Start(const Action& a, double now) {
             pending_.push_back({now, InputEvent::KeyRelease(a.key)});
             Record("input", "key " + std::to_string(a.key));
             break;
+        case Action::Kind::Pad:
+        case Action::Kind::Stick: {
+            // A pad of the script's own, with an id no pad SDL opens gets in one run.
+            constexpr int kScriptPad = (1 << 20) + 1;
+            if (!padConnected_) pending_.push_back({now, InputEvent::PadConnect(kScriptPad)});
+            padConnected_ = true;
+            if (a.kind == Action::Kind::Pad) {
+                pending_.push_back({now, InputEvent::PadPress(kScriptPad, a.padButton)});
+                pending_.push_back({now, InputEvent::PadRelease(kScriptPad, a.padButton)});
+                Record("input", "pad " + std::to_string(static_cast<int>(a.padButton)));
+            } else {
+                const PadAxis x = a.rightStick ? PadAxis::RightX : PadAxis::LeftX;
+                const PadAxis y = a.rightStick ? PadAxis::RightY : PadAxis::LeftY;
+                pending_.push_back({now, InputEvent::PadMove(kScriptPad, x, a.point.x)});
+                pending_.push_back({now, InputEvent::PadMove(kScriptPad, y, a.point.y)});
+            }
+            break;
+        }
         case Action::Kind::Click: {
             // What the click sets off is the game's own doing, not the script's line.
             if (listener_) listener_->ScriptClicked(a.path);

@@ -29,7 +29,7 @@ class UiSystem;
 namespace scenario {
 
 struct Action {
-    enum class Kind { Press, Move, Release, Swipe, Key, Click };
+    enum class Kind { Press, Move, Release, Swipe, Key, Click, Pad, Stick };
     Kind kind = Kind::Press;
     bool byFrame = false;
     double at = 0.0;          // seconds since the run began
@@ -42,6 +42,8 @@ struct Action {
     double duration = 0.15;
     engine::KeyCode key = 0;
     std::string path;
+    engine::PadButton padButton = engine::PadButton::A;  // pad: pressed and let go
+    bool rightStick = true;                              // stick: which one goes to `point`
 };
 
 struct Script {
@@ -121,6 +123,7 @@ private:
     std::thread::id mainThread_ = std::this_thread::get_id();
     std::shared_ptr<engine::LifeToken> life_ = std::make_shared<engine::LifeToken>();
     bool started_ = false;
+    bool padConnected_ = false;  // the script's pad, connected by its first pad action
     engine::InputTime origin_;
     long long lastFrame_ = -1;
 

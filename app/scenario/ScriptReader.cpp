@@ -1,5 +1,8 @@
 // The scenario script reader, apart from the runner so it can be checked on its own (the
 // fuzz targets link it without the game).
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -32,8 +35,17 @@ std::optional<KeyCode> KeyByName(const std::string& name) {
     if (name == "Space") return Key::Space;
     if (name == "Tab") return Key::Tab;
     if (name == "Backspace") return Key::Backspace;
+    if (name == "Up") return Key::Up;
+    if (name == "Down") return Key::Down;
+    if (name == "Left") return Key::Left;
+    if (name == "Right") return Key::Right;
     return std::nullopt;
 }
+
+constexpr const char* kPadButtonNames[] = {"A",         "B",           "X",          "Y",         "Back",
+                                           "Guide",     "Start",       "LeftStick",  "RightStick", "LeftShoulder",
+                                           "RightShoulder", "DPadUp",  "DPadDown",   "DPadLeft",  "DPadRight"};
+static_assert(std::size(kPadButtonNames) == engine::kPadButtons);
 
 }  // namespace
 
@@ -110,10 +122,33 @@ std::optional<Script> Script::Parse(const std::string& text, std::string& error)
             const auto key =
                 a.contains("key") && a["key"].is_string() ? KeyByName(a["key"].get<std::string>()) : std::nullopt;
             if (!key) {
-                error = where + ": 'key' must be one of Escape, Back, Return, Space, Tab, Backspace";
+                error = where + ": 'key' must be one of Escape, Back, Return, Space, Tab, Backspace, Up, Down, Left, Right";
                 return std::nullopt;
             }
             action.key = *key;
+        } else if (kind == "pad") {
+            action.kind = Action::Kind::Pad;
+            const std::string name = a.contains("button") && a["button"].is_string() ? a["button"].get<std::string>() : "";
+            const auto* found = std::find(std::begin(kPadButtonNames), std::end(kPadButtonNames), name);
+            if (found == std::end(kPadButtonNames)) {
+                error = where + ": 'button' must be one of A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, "
+                                "LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight";
+                return std::nullopt;
+            }
+            action.padButton = static_cast<engine::PadButton>(found - std::begin(kPadButtonNames));
+        } else if (kind == "stick") {
+            action.kind = Action::Kind::Stick;
+            const std::string which = a.contains("stick") && a["stick"].is_string() ? a["stick"].get<std::string>() : "right";
+            if (which != "left" && which != "right") {
+                error = where + ": 'stick' must be left or right";
+                return std::nullopt;
+            }
+            action.rightStick = which == "right";
+            if (!ReadPoint(a, "position", action.point, error, where) || !(std::fabs(action.point.x) <= 1.0f) ||
+                !(std::fabs(action.point.y) <= 1.0f)) {
+                if (error.empty()) error = where + ": a stick needs a 'position' [x, y], each from -1 to 1 (y up)";
+                return std::nullopt;
+            }
         } else if (kind == "click") {
             action.kind = Action::Kind::Click;
             if (!a.contains("path") || !a["path"].is_string() || a["path"].get<std::string>().empty()) {

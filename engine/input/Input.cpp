@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Gamepads.h"
 #include "engine/input/InputSystem.h"
 
 namespace engine {
@@ -49,6 +50,27 @@ bool Input::GetKey(KeyCode key) {
 bool Input::AnyKeyDown() {
     auto* s = InputSystem::CurrentOrNull();
     return s && s->AnyKeyDown();
+}
+
+bool Input::GetPadButtonDown(PadButton button) {
+    auto* s = InputSystem::CurrentOrNull();
+    return s && s->PadButtonDown(button);
+}
+bool Input::GetPadButton(PadButton button) {
+    auto* s = InputSystem::CurrentOrNull();
+    return s && s->PadButtonHeld(button);
+}
+float Input::GetPadAxis(PadAxis axis) {
+    auto* s = InputSystem::CurrentOrNull();
+    return s ? s->PadAxisValue(axis) : 0.0f;
+}
+bool Input::PadConnected() {
+    auto* s = InputSystem::CurrentOrNull();
+    return s && s->PadCount() > 0;
+}
+void Input::RumblePad(float low, float high, int milliseconds) {
+    auto* s = InputSystem::CurrentOrNull();
+    if (s && s->LeadPad() >= 0) PadRumble::Current().Rumble(s->LeadPad(), low, high, milliseconds);
 }
 
 void Input::HandleSdlEvent(const SDL_Event& event) {

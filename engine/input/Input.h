@@ -33,6 +33,15 @@ public:
     static bool GetKey(KeyCode key);
     static bool AnyKeyDown();
 
+    // Game controllers (InputSystem.h): a button that went down this frame on any pad, held on
+    // the leading pad, an axis of the leading pad, and whether any pad is connected.
+    static bool GetPadButtonDown(PadButton button);
+    static bool GetPadButton(PadButton button);
+    static float GetPadAxis(PadAxis axis);
+    static bool PadConnected();
+    // Shakes the leading pad (each motor 0 to 1); nothing without one or without motors.
+    static void RumblePad(float low, float high, int milliseconds);
+
     // The window hands every SDL event here; it is applied at the next frame's input stage.
     static void HandleSdlEvent(const SDL_Event& event);
 };

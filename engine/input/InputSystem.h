@@ -12,6 +12,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputEvent.h"
+#include "engine/input/StickPointer.h"
 
 union SDL_Event;
 
@@ -50,6 +51,8 @@ public:
     // Translates one SDL event of the window (mouse, touch, keys, window size and focus),
     // timed by SDL's own stamp of when it happened.
     void HandleSdlEvent(const SDL_Event& event);
+    // When an SDL event happened, in real seconds on the engine's clock.
+    double SdlEventTime(const SDL_Event& event) const;
     // Releases everything held (the window lost focus: the matching releases will not come).
     void ReleaseAll();
     // One observer at a time (null for none); it must outlive the system or be taken away.
@@ -75,9 +78,41 @@ public:
     // Counts the input stages run, so a reader can tell a new frame's events from old ones.
     std::uint64_t FrameSerial() const { return serial_; }
 
+    // --- game controllers ---
+    // Every connected pad counts; the one used last (a button, or a stick pushed well out)
+    // leads: its sticks are read, it rumbles. A pad's D-pad and left stick are also the arrow
+    // keys, A is Return and B is Escape, so whatever answers the keyboard answers a pad.
+    // Went down this frame on any pad.
+    bool PadButtonDown(PadButton b) const { return padDown_[Index(b)]; }
+    bool PadButtonUp(PadButton b) const { return padUp_[Index(b)]; }
+    // Held on the leading pad.
+    bool PadButtonHeld(PadButton b) const;
+    // The leading pad's axis, 0 with no pad.
+    float PadAxisValue(PadAxis a) const;
+    // The leading pad's id, -1 with none connected.
+    int LeadPad() const { return lead_; }
+    int PadCount() const { return static_cast<int>(pads_.size()); }
+    // The leading pad's right stick as a pointer (see StickPointer); the game sets where it
+    // presses and its speed.
+    StickPointer& Stick() { return stick_; }
+    const StickPointer& Stick() const { return stick_; }
+
 private:
     static bool Valid(int button) { return button >= 0 && button < kPointerButtons; }
+    static int Index(PadButton b) { return static_cast<int>(b); }
     void Apply(const InputEvent& e);
+    void ApplyPad(const InputEvent& e);
+    // Events made from others (a pad button's key, the stick's pointer): applied at once and
+    // not handed to the observer, so a replay that feeds the recorded events makes them again.
+    void ApplyMade(double time);
+    struct Pad {
+        int id = -1;
+        bool held[kPadButtons] = {};
+        float axis[kPadAxes] = {};
+        int leftStickKey = 0;  // the arrow key the left stick holds down, if any
+    };
+    Pad* FindPad(int id);
+    void Lead(int id, double time);
 
     Engine* engine_;
     InputObserver* observer_ = nullptr;
@@ -98,6 +133,13 @@ private:
     std::unordered_set<KeyCode> keysDown_;
     std::unordered_set<KeyCode> keysUp_;
     std::uint64_t serial_ = 0;
+
+    std::vector<Pad> pads_;  // in the order they were last used, the leading one last
+    int lead_ = -1;
+    bool padDown_[kPadButtons] = {};
+    bool padUp_[kPadButtons] = {};
+    StickPointer stick_;
+    std::vector<InputEvent> made_;
 
     // SDL translation: the finger that is the primary pointer, if any.
     bool fingerActive_ = false;

@@ -46,12 +46,16 @@ int ButtonIndex(Uint8 sdlButton) {
 
 }  // namespace
 
-void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
+double InputSystem::SdlEventTime(const SDL_Event& ev) const {
     // SDL stamps each event in milliseconds of its own clock; the engine's real time runs on
     // its own frame clock, so the stamp is taken as an age before now. The input stage keeps
     // the result inside the frame.
     const Uint32 age = SDL_GetTicks() - ev.common.timestamp;
-    const double when = engine_->GetClock().realtime - (age < 1000u ? age / 1000.0 : 0.0);
+    return engine_->GetClock().realtime - (age < 1000u ? age / 1000.0 : 0.0);
+}
+
+void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
+    const double when = SdlEventTime(ev);
     auto queue = [this, when](InputEvent e) { this->Queue(e.At(when)); };
     switch (ev.type) {
         // SDL also reports a touch as a mouse (and may report a mouse as a touch); those copies

@@ -37,6 +37,9 @@ public:
     bool inertia = true;
     float decelerationRate = 0.135f;
     float scrollSensitivity = 30.0f;
+    // A strip that steps a card at a time: the focus system's left and right call this with
+    // -1 or +1 while the strip has the keyboard focus. Unset: the view takes no focus.
+    std::function<void(int)> focusStep;
 
     Vector2 Velocity() const { return velocity_; }
     void SetVelocity(Vector2 v) { velocity_ = v; }

@@ -9,6 +9,7 @@
 #include "engine/render/Animation.h"
 #include "game/match/GameLogic.h"
 #include "game/match/MatchSound.h"
+#include "game/match/PadShot.h"
 #include "game/match/RandomRotator.h"
 #include "game/ui/ConfirmCard.h"
 #include "game/util/Global.h"
@@ -193,6 +194,7 @@ void BallController::Kick() {
     if (self.ChildCount() > 0) self.GetChild(0)->SetActive(false);
     PlaySoundSlot(&SoundController::m_KickSound);
     PlaySoundSlot(&SoundController::m_BallKick);
+    PadShot::Feel(PadShot::Moment::Kick);
     // The kick's axes are those of the ball spot, whatever the ball did since.
     GetTransform().SetRotation(startRot);
     Invoke("SpawnTrail", trailDelay);
@@ -315,6 +317,7 @@ void BallController::OnCollisionEnter(const Collision& collision) {
     }
 
     if (tag == "GatePost") {
+        PadShot::Feel(PadShot::Moment::Post);
         if (sound) {
             if (SoundProperties* post = sound->m_PostHit.Get()) sound->PlayPostHit(Scaled(post->m_Volume, k));
             if (SoundProperties* log = sound->m_Log.Get()) sound->PlayLogSound(Scaled(log->m_Volume, k));

@@ -8,6 +8,7 @@
 #include "game/actors/BallVariator.h"
 #include "game/match/BonusMover.h"
 #include "game/match/MatchSound.h"
+#include "game/match/PadShot.h"
 #include "game/profile/InventoryController.h"
 #include "game/rewards/GameServicesController.h"
 #include "game/rewards/GameOverController.h"
@@ -456,6 +457,7 @@ void GameLogic::Goal(BallController* _BC) {
     if (!_BC || _BC != m_LatestBC.Get()) return;
     bGoal = true;
     bStopTime = true;
+    PadShot::Feel(PadShot::Moment::Goal);
     GameServicesController::CountGoal(gameType);
     if (!IsScoringType(gameType)) return;
     if (xpCount >= 2 && !bParticleSound) {

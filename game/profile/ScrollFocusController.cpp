@@ -1,5 +1,6 @@
 #include "game/profile/ScrollFocusController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -28,6 +29,10 @@ void ScrollFocusController::Listen() {
         rect->AddListener(ScrollEvent::Scroll, [self](ScrollRect&) {
             if (ScrollFocusController* s = self.Get()) s->OnScroll();
         });
+        // The keyboard's left and right (a pad's too) step one product, as a short swipe does.
+        rect->focusStep = [self](int by) {
+            if (ScrollFocusController* s = self.Get()) s->ScrollToPoint(std::max(0, s->current) + by);
+        };
     }
 }
 

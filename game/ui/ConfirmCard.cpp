@@ -1,6 +1,7 @@
 #include "game/ui/ConfirmCard.h"
 
 #include "engine/input/Input.h"
+#include "engine/ui/FocusSystem.h"
 
 namespace game {
 
@@ -12,6 +13,24 @@ void ConfirmCard::OnEnable() {
     Focus(0);
 }
 
+// With the game's focus system the card's keys are that system's (arrows, Tab, Return and a
+// pad's A move and press its focus, as on every screen); the card hands it its first button
+// when it opens and shows its frame where that focus is.
+bool ConfirmCard::FollowFocusSystem() {
+    FocusSystem* focus = FocusSystem::CurrentOrNull();
+    if (!focus) return false;
+    const int n = static_cast<int>(m_Buttons.size());
+    if (Time::FrameCount() == openedOnFrame_ || !given_) {
+        if (n > 0)
+            if (Button* first = m_Buttons[0].Get()) given_ = focus->SetFocus(first->GetGameObject());
+    }
+    const GameObject* focused = focus->Focused();
+    for (int i = 0; i < n; ++i)
+        if (Button* b = m_Buttons[static_cast<std::size_t>(i)].Get(); b && &b->GetGameObject() == focused && i != focused_)
+            Focus(i);
+    return true;
+}
+
 void ConfirmCard::Focus(int index) {
     const int n = static_cast<int>(m_Buttons.size());
     focused_ = n > 0 ? ((index % n) + n) % n : 0;
@@ -20,6 +39,7 @@ void ConfirmCard::Focus(int index) {
 }
 
 void ConfirmCard::OnUpdate() {
+    if (FollowFocusSystem()) return;
     // The key that opened the card does not also press its button.
     if (Time::FrameCount() == openedOnFrame_) return;
     if (Input::GetKeyDown(Key::Tab)) Focus(focused_ + 1);

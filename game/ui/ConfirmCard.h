@@ -1,8 +1,9 @@
 #pragma once
 // A small question card over the screen ("Quit Curlshot?", "Leave the match?") with its
 // buttons, the confirming one first. One button has the keyboard's focus, shown by its frame:
-// the first when the card opens; Tab moves it on; Return or Space presses it. Escape on the
-// card is its last button (CANCEL, STAY) through the card's CloseOnBack.
+// the first when the card opens; Tab moves it on; Return or Space presses it (in the game the
+// focus system does this, as on every screen). Escape on the card is its last button (CANCEL,
+// STAY) through the card's CloseOnBack.
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -17,7 +18,10 @@ public:
     std::vector<engine::Handle<engine::GameObject>> m_FocusFrames;
 
     void OnEnable() override;
-    void OnDisable() override { --s_Open; }
+    void OnDisable() override {
+        --s_Open;
+        given_ = false;
+    }
     void OnUpdate() override;
 
     int Focused() const { return focused_; }
@@ -29,7 +33,9 @@ public:
     static bool AnyOpen() { return s_Open > 0; }
 
 private:
+    bool FollowFocusSystem();
     static inline int s_Open = 0;
+    bool given_ = false;  // the focus system took the first button
     int focused_ = 0;
     long long openedOnFrame_ = -1;
 };

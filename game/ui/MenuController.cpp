@@ -4,6 +4,7 @@
 #include "engine/input/Screen.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/UrlOpener.h"
+#include "engine/ui/Overlay.h"
 #include "engine/storage/Prefs.h"
 #include "game/profile/CleanPreviousData.h"
 #include "game/profile/InventoryController.h"
@@ -119,7 +120,9 @@ Routine MenuController::StartMenu() {
 }
 
 void MenuController::OnUpdate() {
-    if (Input::GetKeyDown(Key::Escape) && !CloseOnBack::TakesBack()) AskToQuit();
+    // A pad's Start on the bare menu asks what the back key asks there; under a panel it waits.
+    const bool start = Input::GetPadButtonDown(PadButton::Start) && !Overlay::ModalOpen();
+    if ((Input::GetKeyDown(Key::Escape) || start) && !CloseOnBack::TakesBack()) AskToQuit();
 }
 
 // A desktop program does not vanish on a stray Escape: it asks first.

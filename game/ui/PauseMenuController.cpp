@@ -1,7 +1,10 @@
 #include "game/ui/PauseMenuController.h"
 
+#include "engine/input/Input.h"
+#include "engine/ui/Overlay.h"
 #include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
+#include "game/ui/CloseOnBack.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
 
@@ -27,6 +30,16 @@ void PauseMenuController::OnCreate() {
 
 void PauseMenuController::OnStart() {
     ChangeSound(InventoryController::m_SoundOption);
+}
+
+void PauseMenuController::OnUpdate() {
+    if (!Input::GetPadButtonDown(PadButton::Start) || CloseOnBack::TakesBack() || Overlay::ModalOpen()) return;
+    GameObject* menu = m_PauseMenu.Get();
+    GameLogic* logic = GameLogic::instance.Get();
+    if (menu && menu->ActiveInHierarchy())
+        HidePause();
+    else if (logic && logic->CanPause() && !Global::m_IsPaused)
+        ShowPause();
 }
 
 void PauseMenuController::OnApplicationFocus(bool focused) {

@@ -27,6 +27,8 @@ public:
     // a phone's app pause does; a match that cannot pause plays on, silent.
     void OnApplicationFocus(bool focused) override;
     void OnApplicationPause(bool paused) override;
+    // A pad's Start opens the panel in a match that can pause, and closes it again.
+    void OnUpdate() override;
 
     // Button handlers.
     void ShowPause();

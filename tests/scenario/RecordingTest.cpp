@@ -42,7 +42,7 @@ TEST(RecordingFormatTest, ARecordingReadsBackEveryField) {
     const std::string text =
         R"({"recording": "curlshot", "version": 1, "seed": -7, "scene": 2, "gameType": "TimeAttack", "size": [270, 480], "equip": "ball=39"})"
         "\n"
-        R"({"frame": 0, "dt": 0.25, "screen": [300, 500], "steps": [{"do": "pause", "paused": true}, {"do": "click", "path": "Canvas/A"}, {"do": "note", "kind": "input", "name": "click Canvas/A"}], "events": [{"type": "up", "button": 2, "position": [1.5, -2], "cancelled": true, "time": 0.125}, {"type": "keyDown", "key": 27, "time": 0.25}, {"type": "wheel", "wheel": [0, -1], "time": 0.25}]})"
+        R"({"frame": 0, "dt": 0.25, "screen": [300, 500], "steps": [{"do": "pause", "paused": true}, {"do": "click", "path": "Canvas/A"}, {"do": "note", "kind": "input", "name": "click Canvas/A"}], "events": [{"type": "up", "button": 2, "position": [1.5, -2], "cancelled": true, "time": 0.125}, {"type": "keyDown", "key": 27, "time": 0.25}, {"type": "wheel", "wheel": [0, -1], "time": 0.25}, {"type": "padAxis", "button": 3, "pad": 4, "value": -0.5, "time": 0.25}]})"
         "\n\n"
         R"({"frame": 1, "dt": 0})"
         "\n";
@@ -68,7 +68,7 @@ TEST(RecordingFormatTest, ARecordingReadsBackEveryField) {
     EXPECT_TRUE(f.steps[0].paused);
     EXPECT_EQ(f.steps[1].path, "Canvas/A");
     EXPECT_EQ(f.steps[2].noteKind, "input");
-    ASSERT_EQ(f.events.size(), 3u);
+    ASSERT_EQ(f.events.size(), 4u);
     EXPECT_EQ(f.events[0].type, engine::InputEventType::PointerUp);
     EXPECT_EQ(f.events[0].button, 2);
     EXPECT_EQ(f.events[0].position.y, -2.0f);
@@ -76,6 +76,10 @@ TEST(RecordingFormatTest, ARecordingReadsBackEveryField) {
     EXPECT_DOUBLE_EQ(f.events[0].time, 0.125);
     EXPECT_EQ(f.events[1].key, 27);
     EXPECT_EQ(f.events[2].wheel.y, -1.0f);
+    EXPECT_EQ(f.events[3].type, engine::InputEventType::PadAxisMotion);
+    EXPECT_EQ(f.events[3].button, static_cast<int>(engine::PadAxis::RightY));
+    EXPECT_EQ(f.events[3].pad, 4);
+    EXPECT_EQ(f.events[3].value, -0.5f);
     EXPECT_TRUE(r->frames[1].events.empty());
 }
 
@@ -107,6 +111,11 @@ TEST(RecordingFormatTest, BadRecordingsAreRefusedNamingTheLineAndField) {
         {h + R"({"frame": 0, "dt": 0.1, "events": [{"type": "down", "button": 7, "time": 0}]})",
          "line 2: event 0: 'button' must be"},
         {h + R"({"frame": 0, "dt": 0.1, "events": [{"type": "move"}]})", "line 2: event 0: needs 'time'"},
+        {h + R"({"frame": 0, "dt": 0.1, "events": [{"type": "padAxis", "button": 6, "pad": 1, "time": 0}]})",
+         "line 2: event 0: 'button' must be"},
+        {h + R"({"frame": 0, "dt": 0.1, "events": [{"type": "padDown", "time": 0}]})", "line 2: event 0: needs 'pad'"},
+        {h + R"({"frame": 0, "dt": 0.1, "events": [{"type": "padAxis", "pad": 1, "value": 2, "time": 0}]})",
+         "line 2: event 0: 'value' must be"},
         {h + R"({"frame": 0, "dt": 0.1, "steps": [{"do": "jump"}]})", "line 2: step 0: 'do' must be"},
         {h + R"({"frame": 0, "dt": 0.1, "steps": [{"do": "click"}]})", "line 2: step 0: needs 'path'"},
         {h + "\n" + R"({"frame": 0, "dt": 0.1, "events": {}})", "line 3: 'events' must be a list"},

@@ -43,6 +43,10 @@ TEST(ScenarioScriptTest, BadScriptsAreRefusedWithTheReason) {
         {"{\"actions\": [{\"do\": \"swipe\", \"at\": 1, \"end\": [0, 300], \"duration\": 0}]}", "'duration'"},
         {"{\"actions\": [{\"do\": \"key\", \"frame\": 3, \"key\": \"F13\"}]}", "'key' must be"},
         {"{\"actions\": [{\"do\": \"click\", \"frame\": 3}]}", "needs a 'path'"},
+        {"{\"actions\": [{\"do\": \"pad\", \"frame\": 3, \"button\": \"Z\"}]}", "'button' must be"},
+        {"{\"actions\": [{\"do\": \"stick\", \"frame\": 3, \"stick\": \"middle\", \"position\": [0, 1]}]}",
+         "'stick' must be left or right"},
+        {"{\"actions\": [{\"do\": \"stick\", \"frame\": 3, \"position\": [0, 1.5]}]}", "each from -1 to 1"},
         {"{\"actions\": [{\"do\": \"press\", \"at\": 0, \"point\": [1, 2]}, {\"do\": \"jump\", \"at\": 1}]}",
          "action 1: unknown action 'jump'"},
     };
@@ -227,6 +231,28 @@ TEST_F(ScenarioRunTest, AShotLimitEndsTheRunOnceThatManyShotsHavePlayedOut) {
     engine.RunFrames(60 * 60, 1.0f / 60.0f);  // stops early, at the limit
     EXPECT_TRUE(engine.QuitRequested());
     EXPECT_EQ(bot.Shots().size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The bot plays the same swipes with the mouse and with a pad's right stick: the stick's
+// pointer makes the same gestures within what a stick can do, so the goal rates stay close.
+TEST_F(ScenarioRunTest, ThePadPathScoresAsTheMousePathDoes) {
+    game::Global::m_GameType = game::GameType::Practice;
+    scenes::SetOpenPitch(false);  // the wall and the keeper as a player meets them
+    auto rate = [&](scenario::Bot::Hand hand) {
+        engine::Random::InitState(11);
+        scenario::Bot bot(engine, input, nullptr, 11, hand);
+        EXPECT_TRUE(engine.LoadSceneNow(1));
+        EXPECT_TRUE(engine.RunUntil([&] { return bot.Shots().size() >= 200; }, 200 * 600, 1.0f / 60.0f));
+        return 100.0 * bot.Goals() / std::max<std::size_t>(1, bot.Shots().size());
+    };
+    const double mouse = rate(scenario::Bot::Hand::Pointer);
+    const double pad = rate(scenario::Bot::Hand::Pad);
+    EXPECT_NEAR(pad, mouse, 10.0) << "mouse " << mouse << " %, pad " << pad << " %";
+    EXPECT_GT(pad, 30.0);
 }
 
 }  // namespace
