@@ -346,13 +346,15 @@ GameObject& ShowSettingsPanel(SettingsFrom from) {
     return layer;
 }
 
+void OpenSettingsPanel(SettingsFrom from) {
+    Click();
+    ShowSettingsPanel(from);
+}
+
 GameObject& SettingsButton(GameObject& parent, Vector2 anchor, Vector2 position, Vector2 size, SettingsFrom from) {
     GameObject& b = kit::Element("Btn_Settings", parent, anchor, size, position);
     kit::Paint(b, kit::ButtonFace(), Color(0, 0, 0, 0.55f), true);
-    b.AddComponent<engine::Button>().AddOnClick([from] {
-        Click();
-        ShowSettingsPanel(from);
-    });
+    b.AddComponent<engine::Button>().AddOnClick([from] { OpenSettingsPanel(from); });
     kit::Paint(kit::Element("Icon", b, {0.5f, 0.5f}, {size.x * 0.66f, size.y * 0.66f}, {0, 0}), Gear(), Color::White(),
                false);
     return b;

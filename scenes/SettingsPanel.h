@@ -18,6 +18,8 @@ engine::GameObject& ShowSettingsPanel(SettingsFrom from);
 // reset of progress (the second one's yes resets and builds the menu again).
 engine::GameObject& ShowCreditsPage();
 engine::GameObject& AskResetProgress(bool sure);
+// A button's way in: the click, then the panel.
+void OpenSettingsPanel(SettingsFrom from);
 // A round gear button that opens the panel.
 engine::GameObject& SettingsButton(engine::GameObject& parent, engine::Vector2 anchor, engine::Vector2 position,
                                    engine::Vector2 size, SettingsFrom from);

@@ -705,11 +705,10 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     Image(panel, Color(0, 0, 0, 0.65f));
     pause.m_PauseMenu = &panel;
     // A card behind the title and the buttons, in the navy of the match-end panels.
-    GameObject& card = UiElement("Card", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {440, 630}, {0, 25});
+    GameObject& card = UiElement("Card", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {440, 740}, {0, -30});
     Image(card, Color::Hex(0x14233C, 0.97f), false).sprite = kit::Panel();
     GameObject& title = UiElement("Title", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {0, 260});
     Label(title, "Text", game::T("pause.title"), 56);
-    SettingsButton(panel, {0.5f, 0.5f}, {170, 290}, {72, 72}, SettingsFrom::Match);
     ButtonAt("Btn_Resume", panel, {0.5f, 0.5f}, {360, 90}, {0, 120}, game::T("pause.resume"))
         .GetComponent<Button>()
         ->AddOnClick(pause, &PauseMenuController::HidePause);
@@ -721,11 +720,14 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     Label(soundOff, "Text", game::T("pause.soundOff"), 30);
     pause.m_SoundOn = &soundOn;
     pause.m_SoundOff = &soundOff;
+    ButtonAt("Btn_Settings", panel, {0.5f, 0.5f}, {360, 90}, {0, -100}, game::T("settings.title"))
+        .GetComponent<Button>()
+        ->AddOnClick([] { OpenSettingsPanel(SettingsFrom::Match); });
     // Leaving goes after the click, like every button of the panel.
-    ButtonAt("Btn_Restart", panel, {0.5f, 0.5f}, {360, 90}, {0, -100}, game::T("pause.restart"))
+    ButtonAt("Btn_Restart", panel, {0.5f, 0.5f}, {360, 90}, {0, -210}, game::T("pause.restart"))
         .GetComponent<Button>()
         ->AddOnClick(pause, &PauseMenuController::RestartLevel);
-    ButtonAt("Btn_Menu", panel, {0.5f, 0.5f}, {360, 90}, {0, -210}, game::T("pause.mainMenu"))
+    ButtonAt("Btn_Menu", panel, {0.5f, 0.5f}, {360, 90}, {0, -320}, game::T("pause.mainMenu"))
         .GetComponent<Button>()
         ->AddOnClick(pause, &PauseMenuController::LoadMenu);
     panel.SetActive(false);
