@@ -2,14 +2,11 @@
 // time: CPU time per 60 s of match (goal: under 1 s), and heap allocations per frame in steady
 // play (goal: none); and the same match as a whole process. Figures, not tests.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +15,7 @@
 #include <vector>
 
 #include "app/scenario/Bot.h"
+#include "bench/Spawn.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
@@ -28,23 +26,51 @@
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
 
-// The counting operator new below pairs with free(); GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+// Every allocation of the process is counted, the libraries' own too (SQLite's, Bullet's, the
+// C++ library's operator new): the C allocator's entry points are this program's, handing on
+// to glibc's.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+}
 
 namespace {
 std::atomic<long long> g_allocations{0};
-}
+void Count() { g_allocations.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
 
-void* operator new(std::size_t n) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
+extern "C" {
+void* malloc(std::size_t n) {
+    Count();
+    return __libc_malloc(n);
 }
-void operator delete(void* p) noexcept {
-    std::free(p);
+void* calloc(std::size_t count, std::size_t n) {
+    Count();
+    return __libc_calloc(count, n);
 }
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+void* realloc(void* p, std::size_t n) {
+    Count();
+    return __libc_realloc(p, n);
+}
+void free(void* p) { __libc_free(p); }
+void* memalign(std::size_t alignment, std::size_t n) {
+    Count();
+    return __libc_memalign(alignment, n);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t n) {
+    Count();
+    return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
+    Count();
+    void* p = __libc_memalign(alignment, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
 }
 
 namespace {
@@ -128,56 +154,75 @@ void BM_SteadyPlayAllocations(benchmark::State& state) {
 BENCHMARK(BM_SteadyPlayAllocations)->Iterations(3000);
 
 // The whole program, as a player or the CI runs it: a headless 60 s time-attack match played by
-// the bot, from exec to exit. Counters: times faster than real time (goal: at least 600) and
-// the process's peak resident memory (goal: at most 25 MB).
-std::filesystem::path GameProgram() {
+// the bot, from exec to exit, in turn with the floor program (bench/floor/floor_match.cpp: the
+// same minute's physics on Bullet alone) and, when CURLSHOT_BENCH_BASELINE names another build
+// folder, that build's game: the same match before a change. Counters, from medians of the runs:
+// times faster than real time, the ratio to the floor (goal: at most 2.5) and to the baseline
+// build, and the process's peak resident memory (goal: at most 25 MB) beside the floor's (which
+// reads as this benchmark's own size, about 14 MiB, see bench/Spawn.h; /usr/bin/time gives it).
+using bench::ProcessRun;
+using bench::RunQuietly;
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+std::filesystem::path BuildFolder() {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::path() : self.parent_path().parent_path() / "app" / "curlshot";
+    return ec ? std::filesystem::path() : self.parent_path().parent_path();
 }
 
 void BM_HeadlessTimeAttackProcess(benchmark::State& state) {
-    const std::filesystem::path program = GameProgram();
-    if (program.empty() || !std::filesystem::exists(program)) {
-        state.SkipWithError("the curlshot program is not built beside the benchmarks");
+    const std::filesystem::path build = BuildFolder();
+    const std::filesystem::path program = build / "app" / "curlshot", floorProgram = build / "bench" / "bench_floor_match";
+    if (build.empty() || !std::filesystem::exists(program) || !std::filesystem::exists(floorProgram)) {
+        state.SkipWithError("the curlshot program or the floor program is not built beside the benchmarks");
         return;
     }
-    Folder folder;
-    const std::string exe = program.string(), dataDir = folder.path.string();
-    std::vector<std::string> args = {exe,        "--headless",   "--scene",     "1",    "--game-type", "TimeAttack",
-                                     "--autoplay", "--seed",     "11",          "--frames", std::to_string(kMatchFrames),
-                                     "--log-level", "error",     "--data-dir",  dataDir};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    double seconds = 0.0;
-    long peakKb = 0;
-    int runs = 0;
+    const char* baselineEnv = std::getenv("CURLSHOT_BENCH_BASELINE");
+    const std::filesystem::path baseline = baselineEnv && *baselineEnv ? std::filesystem::path(baselineEnv) / "app" / "curlshot" : "";
+    Folder folder, baselineFolder;
+    auto match = [&](const std::filesystem::path& exe, const Folder& data) {
+        return std::vector<std::string>{exe.string(), "--headless", "--scene", "1", "--game-type", "TimeAttack", "--autoplay",
+                                        "--seed", "11", "--frames", std::to_string(kMatchFrames), "--log-level", "error",
+                                        "--data-dir", data.path.string()};
+    };
+    std::vector<double> game, floor, before, gameCpu, floorCpu, beforeCpu;
+    long peakKb = 0, floorPeakKb = 0;
     for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        const auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) {
-            state.SkipWithError("the curlshot program could not be started");
+        const ProcessRun g = RunQuietly(match(program, folder));
+        const ProcessRun f = RunQuietly({floorProgram.string()});
+        if (!g.ok || !f.ok) {
+            state.SkipWithError("the match or the floor program did not end cleanly");
             return;
         }
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("the match did not end cleanly");
-            return;
+        game.push_back(g.seconds);
+        floor.push_back(f.seconds);
+        gameCpu.push_back(g.cpu);
+        floorCpu.push_back(f.cpu);
+        peakKb = std::max(peakKb, g.peakKb);
+        floorPeakKb = std::max(floorPeakKb, f.peakKb);
+        if (!baseline.empty()) {
+            const ProcessRun b = RunQuietly(match(baseline, baselineFolder));
+            if (b.ok) {
+                before.push_back(b.seconds);
+                beforeCpu.push_back(b.cpu);
+            }
         }
-        peakKb = std::max(peakKb, usage.ru_maxrss);
-        ++runs;
     }
-    state.counters["x_real_time"] = seconds > 0 ? 60.0 * runs / seconds : 0.0;
+    const double median = Median(game);
+    state.counters["x_real_time"] = median > 0 ? 60.0 / median : 0.0;
+    state.counters["x_floor"] = Median(floor) > 0 ? median / Median(floor) : 0.0;
     state.counters["peak_rss_MB"] = static_cast<double>(peakKb) / 1024.0;
+    state.counters["floor_peak_rss_MB"] = static_cast<double>(floorPeakKb) / 1024.0;
+    state.counters["x_floor_cpu"] = Median(floorCpu) > 0 ? Median(gameCpu) / Median(floorCpu) : 0.0;
+    if (!before.empty()) {
+        state.counters["x_baseline"] = median / Median(before);
+        state.counters["x_baseline_cpu"] = Median(gameCpu) / Median(beforeCpu);
+    }
 }
 BENCHMARK(BM_HeadlessTimeAttackProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 

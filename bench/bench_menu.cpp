@@ -5,11 +5,20 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include "bench/GameSession.h"
 #include "bench/RawWindow.h"
+#include "bench/Spawn.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -26,38 +35,7 @@ using namespace engine;
 
 namespace {
 
-struct Session {
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<Window> window;
-    std::unique_ptr<RenderSystem> renderer;
-    std::unique_ptr<InputSystem> input;
-    std::unique_ptr<UiSystem> ui;
-
-    void Open() {
-        engine = std::make_unique<Engine>();
-        WindowSettings ws;
-        ws.vsync = false;
-        window = Window::Open(ws);
-        renderer = std::make_unique<RenderSystem>(*window);
-        engine->AddSystem(renderer.get());
-        input = std::make_unique<InputSystem>(*engine);
-        ui = std::make_unique<UiSystem>(*engine);
-        scenes::RegisterAll(*engine);
-    }
-    void Close() {
-        Analytics::WaitForPendingChecks();
-        engine->RemoveSystem(renderer.get());
-        ui.reset();
-        input.reset();
-        renderer.reset();
-        window.reset();
-        engine.reset();
-        Storage::CloseAll(false);
-        game::InventoryController::m_PlayerData.reset();
-        game::InventoryController::m_IsInventoryLoaded = false;
-        game::Global::m_IsNewStartup = true;
-    }
-};
+using bench::Session;
 
 void BM_ColdStartToFirstMenuFrame(benchmark::State& state) {
     for (auto _ : state) {
@@ -104,6 +82,122 @@ void BM_BareWindowFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BareWindowFirstFrame)->ArgName("samples")->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// A first stadium entry in a fresh process, as a player meets it: the game program opens its
+// window on the menu, a script takes the daily gift and presses PRACTICE, and the recording of
+// the run gives every frame's length. Counter: the longest frame from the stadium's load on
+// (goal: none over 100 ms), the median over the runs; with CURLSHOT_BENCH_BASELINE naming
+// another build folder, that build's game runs in turn with this one's, the same way.
+std::filesystem::path BuildFolder() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path().parent_path();
+}
+
+// The longest frame, in milliseconds, from the stadium's load on; negative when the run failed.
+double FirstEntryLongestFrame(const std::filesystem::path& program, const std::filesystem::path& work) {
+    std::error_code ec;
+    const std::filesystem::path data = work / "data", script = work / "entry.json", record = work / "entry.rec",
+                                report = work / "entry.report.json";
+    std::filesystem::remove_all(data, ec);
+    std::filesystem::create_directories(data, ec);
+    {
+        std::ofstream out(script);
+        out << R"({ "actions": [ { "frame": 90, "do": "click", "path": "Canvas/DailyQuests/ClaimMenu/Body/Btn_Claim" },)"
+            << R"( { "frame": 120, "do": "click", "path": "Canvas/Menu/Btn_Practice" } ] })";
+    }
+    if (!bench::RunQuietly({program.string(), "--input", script.string(), "--frames", "220", "--record", record.string(),
+                            "--report", report.string(), "--data-dir", data.string(), "--log-level", "error"})
+             .ok)
+        return -1;
+    long long entered = -1;
+    try {
+        std::ifstream in(report);
+        const nlohmann::json r = nlohmann::json::parse(in);
+        for (const auto& e : r.at("events"))
+            if (e.at("kind") == "scene" && e.at("name") == "main") entered = e.at("frame").get<long long>();
+    } catch (const std::exception&) {
+        return -1;
+    }
+    if (entered < 0) return -1;
+    // A frame's line holds its own length as the time since the frame before began: the frame
+    // that loads and first draws the stadium shows in the lines after it.
+    double longest = 0;
+    std::ifstream in(record);
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_object() || !j.contains("frame") || !j.contains("dt")) continue;
+        const long long frame = j["frame"].get<long long>();
+        if (frame >= entered && frame <= entered + 30) longest = std::max(longest, j["dt"].get<double>() * 1000.0);
+    }
+    return longest;
+}
+
+// Spawns a program and waits for it; its wall seconds, or negative when it failed.
+double TimedRun(std::vector<std::string> args) {
+    const bench::ProcessRun run = bench::RunQuietly(std::move(args));
+    return run.ok ? run.seconds : -1.0;
+}
+
+// The cold start as a player meets it, whole process: the game program from exec to its first
+// menu frame and out again (--frames 1), in turn with the floor program bench_bare_window (a
+// window with the game's GL setup, one cleared frame; no multisampling, as the game's window on
+// a software rasteriser). Counter: the ratio of their medians (goal: at most 1.5).
+void BM_ColdStartFreshProcess(benchmark::State& state) {
+    const std::filesystem::path build = BuildFolder();
+    const std::filesystem::path program = build / "app" / "curlshot", bare = build / "bench" / "bench_bare_window";
+    if (!std::filesystem::exists(program) || !std::filesystem::exists(bare)) {
+        state.SkipWithError("the curlshot program or bench_bare_window is not built beside the benchmarks");
+        return;
+    }
+    const std::filesystem::path data = DataFolder::Path() / "cold";
+    std::vector<double> game, floor;
+    for (auto _ : state) {
+        const double g = TimedRun({program.string(), "--frames", "1", "--data-dir", data.string(), "--log-level", "error"});
+        const double f = TimedRun({bare.string(), "0"});
+        if (g < 0 || f < 0) {
+            state.SkipWithError("the game or the bare window did not end cleanly");
+            return;
+        }
+        game.push_back(g);
+        floor.push_back(f);
+    }
+    std::sort(game.begin(), game.end());
+    std::sort(floor.begin(), floor.end());
+    state.counters["game_ms"] = game[game.size() / 2] * 1000.0;
+    state.counters["bare_window_ms"] = floor[floor.size() / 2] * 1000.0;
+    state.counters["x_bare_window"] = game[game.size() / 2] / floor[floor.size() / 2];
+}
+BENCHMARK(BM_ColdStartFreshProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_FirstStadiumEntryFreshProcess(benchmark::State& state) {
+    const std::filesystem::path program = BuildFolder() / "app" / "curlshot";
+    if (!std::filesystem::exists(program)) {
+        state.SkipWithError("the curlshot program is not built beside the benchmarks");
+        return;
+    }
+    const char* baselineEnv = std::getenv("CURLSHOT_BENCH_BASELINE");
+    const std::filesystem::path baseline = baselineEnv && *baselineEnv ? std::filesystem::path(baselineEnv) / "app" / "curlshot" : "";
+    const std::filesystem::path work = DataFolder::Path() / "entry";
+    std::vector<double> now, before;
+    for (auto _ : state) {
+        const double ms = FirstEntryLongestFrame(program, work);
+        if (ms < 0) {
+            state.SkipWithError("the game did not enter the stadium and end cleanly");
+            return;
+        }
+        now.push_back(ms);
+        if (!baseline.empty())
+            if (const double b = FirstEntryLongestFrame(baseline, work); b >= 0) before.push_back(b);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["longest_frame_ms"] = median(now);
+    if (!before.empty()) state.counters["baseline_longest_frame_ms"] = median(before);
+}
+BENCHMARK(BM_FirstStadiumEntryFreshProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/GameSession.h"
 #include "bench/RawWindow.h"
 #include "engine/core/Core.h"
 #include "engine/input/InputSystem.h"
@@ -20,6 +21,8 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
+#include "game/profile/InventoryController.h"
+#include "game/ui/MenuController.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
 
@@ -40,39 +43,53 @@ BENCHMARK(BM_EmptyWindowFrame)->ArgName("samples")->Arg(0)->Arg(4)->Unit(benchma
 
 // The practice stadium as the game shows it, ball on the spot, crowd, net and HUD.
 void BM_StadiumFrame(benchmark::State& state) {
-    auto engine = std::make_unique<Engine>();
-    WindowSettings ws;
-    ws.vsync = false;  // the work, not the display's rate
-    auto window = Window::Open(ws);
-    if (!window) {
+    bench::Session s;
+    if (!s.Open(true)) {
         state.SkipWithError("no OpenGL 3.3 window");
         return;
     }
-    Screen::SetSize(window->Width(), window->Height());
-    auto renderer = std::make_unique<RenderSystem>(*window);
-    engine->AddSystem(renderer.get());
-    auto input = std::make_unique<InputSystem>(*engine);
-    auto ui = std::make_unique<UiSystem>(*engine);
-    Canvas::SetPainter(&renderer->Painter());
-    scenes::RegisterAll(*engine);
     game::Global::m_GameType = game::GameType::Practice;
-    engine->LoadSceneNow(1);
-    engine->RunFrames(30, 1.0f / 60.0f);  // past the uploads and the first level
-    for (auto _ : state) engine->Frame(1.0f / 60.0f);
-    const auto& s = renderer->LastFrameStats();
-    state.counters["meshes"] = s.meshes;
-    state.counters["drawCalls"] = s.drawCalls;
-    Analytics::WaitForPendingChecks();
-    Canvas::SetPainter(nullptr);
-    engine->RemoveSystem(renderer.get());
-    ui.reset();
-    input.reset();
-    renderer.reset();
-    window.reset();
-    engine.reset();
-    Storage::CloseAll(false);
+    s.engine->LoadSceneNow(1);
+    s.engine->RunFrames(30, 1.0f / 60.0f);  // past the uploads and the first level
+    for (auto _ : state) s.engine->Frame(1.0f / 60.0f);
+    // The frame's budget in the kicker's view: at most 10,000 triangles and 40 draws.
+    const auto& f = s.renderer->LastFrameStats();
+    state.counters["meshes"] = f.meshes;
+    state.counters["drawCalls"] = f.drawCalls;
+    state.counters["triangles"] = f.triangles;
+    state.counters["shadowDraws"] = f.shadowDrawCalls;
+    state.counters["shadowTris"] = f.shadowTriangles;
+    state.counters["stateChanges"] = f.stateChanges;
+    s.Close();
 }
 BENCHMARK(BM_StadiumFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+// The main menu and its shop as the game shows them (goal: the shop's frame at most 1.1 times
+// the menu's, at most 10 draws a panel). Counters: the UI's draws, quads and buffer uploads.
+void MenuFrame(benchmark::State& state, bool shop) {
+    bench::Session s;
+    if (!s.Open(true)) {
+        state.SkipWithError("no OpenGL 3.3 window");
+        return;
+    }
+    s.engine->LoadSceneNow(0);
+    s.engine->RunFrames(30, 1.0f / 60.0f);
+    if (GameObject* daily = GameObject::Find("DailyQuests")) daily->SetActive(false);  // a fresh profile's gift
+    if (shop)
+        if (game::MenuController* menu = game::MenuController::instance.Get()) menu->OpenShop_Invoke();
+    s.engine->RunFrames(60, 1.0f / 60.0f);  // the panel's glide in, its pictures painted
+    for (auto _ : state) s.engine->Frame(1.0f / 60.0f);
+    s.engine->Frame(1.0f / 60.0f);
+    const auto& f = s.renderer->LastFrameStats();
+    state.counters["uiDraws"] = f.uiDrawCalls;
+    state.counters["uiQuads"] = f.uiQuads;
+    state.counters["uiUploads"] = f.uiUploads;
+    s.Close();
+}
+void BM_MenuFrame(benchmark::State& state) { MenuFrame(state, false); }
+void BM_ShopFrame(benchmark::State& state) { MenuFrame(state, true); }
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_ShopFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 

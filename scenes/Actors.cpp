@@ -212,6 +212,8 @@ const BallLooks& Balls() {
     static const BallLooks looks = [] {
         BallLooks out;
         const MeshRef sphere = Mesh::Sphere(1.0f);
+        // Its shadow is a few texels of the shadow map: a coarse ball casts the same one.
+        sphere->shadowCaster = Mesh::Sphere(1.0f, 12, 6);
         // The oblong ball: the sphere drawn out along z, the capsule collider's axis.
         auto oblong = std::make_shared<Mesh>(*Mesh::Sphere(1.0f));
         std::vector<Vector3> v = oblong->vertices;

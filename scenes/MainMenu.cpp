@@ -10,6 +10,8 @@
 #include "engine/ui/Ui.h"
 #include "engine/services/InAppReview.h"
 #include "engine/services/UrlOpener.h"
+#include "engine/render/RenderSystem.h"
+#include "game/profile/InventoryController.h"
 #include "game/ui/AspectLayout.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/MenuController.h"
@@ -21,6 +23,7 @@
 #include "scenes/SettingsPanel.h"
 #include "scenes/ShopPanel.h"
 #include "scenes/SoundSetup.h"
+#include "scenes/StadiumDressing.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
 #include "game/util/Strings.h"
@@ -126,6 +129,46 @@ void ShowReviewDialog(std::function<void()> answered) {
 
 }  // namespace
 
+namespace {
+
+// The stadium the player will walk into paints its pictures for a few hundred milliseconds:
+// done on a worker while the menu shows, its first frame finds them ready instead of freezing.
+// A few frames in, so the menu's own first frame has the machine to itself; never headless,
+// where nothing is drawn.
+// Each picture, once painted, is uploaded in a frame of its own: the first upload with mipmaps
+// also sets the rasteriser's mipmap pass up, which takes tens of milliseconds on a CPU one.
+class PaintStadiumAhead : public Component {
+public:
+    void OnUpdate() override {
+        RenderSystem* renderer = RenderSystem::Current();
+        if (!renderer) {
+            SetEnabled(false);
+            return;
+        }
+        if (++frames_ == 10) {
+            const std::int32_t stadium = game::InventoryController::GetCurrentItem(game::ShopProdType::Stadium);
+            pictures_ = PicturesToPaintAhead(stadium < 0 ? 0 : stadium);
+            Image::PaintAhead(pictures_);
+        }
+        if (frames_ <= 10) return;
+        if (next_ >= pictures_.size()) {
+            pictures_.clear();
+            SetEnabled(false);
+            return;
+        }
+        if (!pictures_[next_]->ReadyToRealize()) return;
+        renderer->PrepareTexture(pictures_[next_]);
+        ++next_;
+    }
+
+private:
+    int frames_ = 0;
+    std::vector<ImageRef> pictures_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
 void BuildMainMenu(Scene&) {
     AddProfileLoader();
     DesktopReviewManager::SetPrompt(ShowReviewDialog);
@@ -134,6 +177,7 @@ void BuildMainMenu(Scene&) {
     camera.tag = "MainCamera";
     camera.GetTransform().SetPosition({0, 1.6f, -10});
     camera.AddComponent<Camera>().backgroundColor = Color::Hex(0x0E3B1E);
+    camera.AddComponent<PaintStadiumAhead>();
 
     GameObject& canvas = GameObject::Create("Canvas");
     canvas.AddComponent<Canvas>();
@@ -148,6 +192,9 @@ void BuildMainMenu(Scene&) {
     static const SpriteRef crowd = ImagePaint::MakeSprite(art::Crowd(1024, 512));
     static const SpriteRef lawn = ImagePaint::MakeSprite(art::Lawn());
     static const SpriteRef boards = ImagePaint::MakeSprite(art::Boards(1024, 64));
+    // The crowd and the lawn paint on the worker while the rest of the menu is built (the
+    // boards' lettering needs the font, which is the main thread's).
+    if (RenderSystem::Current()) Image::PaintAhead({crowd->image, lawn->image});
     Paint(sky, crowd, Color(0.55f, 0.6f, 0.7f, 1.0f), false);
     // The lower half is pitch, opaque, its far edge behind the first button with the boards
     // along it: nothing of the crowd shows under the buttons.

@@ -164,6 +164,21 @@ const StadiumLook& LookOf(int stadium) {
     return kLooks[stadium >= 0 && stadium < kStadiumCount ? stadium : 0];
 }
 
+std::vector<ImageRef> PicturesToPaintAhead(int stadium) {
+    if (stadium < 0 || stadium >= kStadiumCount) stadium = 0;
+    const StadiumLook& look = kLooks[stadium];
+    const Art& art = TheArt();
+    const bool sand = look.pitch != 0xFFFFFF && !look.night;
+    std::vector<ImageRef> out;
+    out.push_back(sand ? SandPitchArt() : art.pitch);
+    out.push_back(look.night ? NightSkyArt() : art.sky);
+    out.push_back(art.ball);
+    out.push_back(CrowdOf(stadium));
+    if (!sand) out.push_back(art.grass);
+    out.push_back(art.net);
+    return out;
+}
+
 void DressStadium(int stadium) {
     if (stadium < 0 || stadium >= kStadiumCount) stadium = 0;
     const StadiumLook& look = kLooks[stadium];
@@ -200,17 +215,22 @@ void DressStadium(int stadium) {
         Visual("PitchSurface", nullptr, Mesh::Plane(art::PitchPlaneWidth(), length, 1),
                sand ? Lit("Sand", Color::White(), SandPitchArt()) : Lit("Pitch", Color::Hex(look.pitch), art.pitch));
     pitch.GetTransform().SetPosition({0, 0, -(art::kPitchHalfLength + art::kPitchMargin) + length * 0.5f});
+    // The ground takes shadows; nothing lies under it to take one of its own.
+    pitch.GetComponent<MeshRenderer>()->castShadows = false;
     auto grass = sand ? Lit("Sand", Color::Hex(look.surround)) : Lit("Grass", Color::Hex(look.surround), art.grass);
     grass->SetMainTextureScale({60, 60});
-    Visual("Surround", nullptr, Mesh::Plane(240, 240, 1), grass).GetTransform().SetPosition({0, -0.02f, -40});
+    GameObject& surround = Visual("Surround", nullptr, Mesh::Plane(240, 240, 1), grass);
+    surround.GetTransform().SetPosition({0, -0.02f, -40});
+    surround.GetComponent<MeshRenderer>()->castShadows = false;
 
     // Posts, crossbar and net, on the goal's own measures.
     GameObject* gate = GameObject::Find("football_gate");
     auto white = Lit("Posts", Color::Hex(0xF4F4F4));
     white->SetFloat("_Glossiness", 0.4f);
     const float hw = kGoalWidth * 0.5f, r = kPostThickness * 0.5f;
+    const MeshRef post = Mesh::Cylinder(r, kGoalHeight + kPostThickness);  // one mesh: both posts in one draw
     for (float x : {-hw - r, hw + r})
-        Visual("PostModel", gate, Mesh::Cylinder(r, kGoalHeight + kPostThickness), white)
+        Visual("PostModel", gate, post, white)
             .GetTransform()
             .SetLocalPosition({x, (kGoalHeight + kPostThickness) * 0.5f, r});
     GameObject& bar = Visual("CrossbarModel", gate, Mesh::Cylinder(r, kGoalWidth + 2 * kPostThickness), white);

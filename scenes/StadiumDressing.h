@@ -2,9 +2,13 @@
 // What the stadium looks like: meshes and materials on the objects the match plays with, and
 // the sky, sun and stands around them. Only the renderer reads any of it, so a headless run
 // builds the same scene and simply never draws it.
+#include <memory>
+#include <vector>
+
 namespace engine {
 class GameObject;
 class UiModel;
+struct Image;
 }
 
 namespace scenes {
@@ -37,6 +41,9 @@ inline constexpr int kStadiumCount = 4;
 void BuildStadiumPreview(engine::GameObject& root, engine::UiModel& view, int stadium);
 // The pitch, goal, stands, sky and sun of stadium `stadium`.
 void DressStadium(int stadium);
+// The procedural pictures stadium `stadium` draws in its first frame, heaviest first, for
+// engine::Image::PaintAhead: each is painted from its own values alone.
+std::vector<std::shared_ptr<engine::Image>> PicturesToPaintAhead(int stadium);
 // The ball's model and ready marker (the ball template's children).
 void DressBall(engine::GameObject& model, engine::GameObject& readyMarker, float radius, const StadiumLook& look);
 // The two pickups.

@@ -98,4 +98,10 @@ void Component::StopRoutine(const RoutineHandle& routine) { Engine::Current().St
 void Component::StopRoutine(std::string_view operation) { Engine::Current().StopByName(*this, operation); }
 void Component::StopAllRoutines() { Engine::Current().StopAll(*this); }
 
+void Component::LeavesOut(Step step) {
+    if (leftOut_ & step) return;
+    leftOut_ |= step;
+    if (Engine* e = Engine::CurrentOrNull()) e->stepListsDirty_ = true;
+}
+
 }  // namespace engine

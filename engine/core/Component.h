@@ -43,10 +43,13 @@ public:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnFixedUpdate() {}
-    virtual void OnUpdate() {}
-    virtual void OnLateUpdate() {}
-    virtual void OnGUI() {}
+    // The per-step hooks a type leaves out tell the engine so on their first call, and the
+    // engine calls them no more: a scene's hundreds of components cost nothing in the steps
+    // they do not take part in.
+    virtual void OnFixedUpdate() { LeavesOut(kFixedStep); }
+    virtual void OnUpdate() { LeavesOut(kUpdateStep); }
+    virtual void OnLateUpdate() { LeavesOut(kLateStep); }
+    virtual void OnGUI() { LeavesOut(kGuiStep); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) { (void)paused; }
@@ -86,7 +89,10 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    enum Step : unsigned char { kFixedStep = 1, kUpdateStep = 2, kLateStep = 4, kGuiStep = 8 };
+    void LeavesOut(Step step);
     GameObject* owner_ = nullptr;
+    unsigned char leftOut_ = 0;  // the steps of its type that do nothing
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;

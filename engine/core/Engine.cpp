@@ -206,16 +206,16 @@ void Engine::RunPhase(FramePhase phase) {
         case FramePhase::FixedSteps: FixedSteps(); return;
         case FramePhase::Starts: RunPendingStarts(); return;
         case FramePhase::Update:
-            ForEachComponent([](Component& c) { Guarded(c, "OnUpdate", [&] { c.OnUpdate(); }); });
+            ForEachComponent(Component::kUpdateStep, [](Component& c) { Guarded(c, "OnUpdate", [&] { c.OnUpdate(); }); });
             return;
         case FramePhase::Calls: RunCalls(); return;
         case FramePhase::Routines: ResumeRoutines(false); return;
         case FramePhase::LateUpdate:
-            ForEachComponent([](Component& c) { Guarded(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); });
+            ForEachComponent(Component::kLateStep, [](Component& c) { Guarded(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); });
             return;
         case FramePhase::Render:
             for (auto* s : systems_) s->BeginRender();
-            ForEachComponent([](Component& c) { Guarded(c, "OnGUI", [&] { c.OnGUI(); }); });
+            ForEachComponent(Component::kGuiStep, [](Component& c) { Guarded(c, "OnGUI", [&] { c.OnGUI(); }); });
             // Render passes nest: the last system to begin is the first to end, so a UI drawn
             // on top of the scene is drawn before the window's pass that opened it flushes it.
             for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->EndRender();
@@ -252,14 +252,34 @@ bool Engine::RunUntil(const std::function<bool()>& condition, int maxFrames, flo
     return false;
 }
 
+void Engine::RebuildStepLists() {
+    stepListsDirty_ = false;
+    for (int k = 0; k < 4; ++k) {
+        const unsigned char step = static_cast<unsigned char>(1u << k);
+        std::vector<Component*>& list = stepLists_[k];
+        list.clear();
+        for (Component* c : components_)
+            if (c && !(c->leftOut_ & step)) list.push_back(c);
+    }
+}
+
 template <class Fn>
-void Engine::ForEachComponent(Fn&& fn) {
-    const std::size_t n = components_.size();
+void Engine::ForEachComponent(unsigned char step, Fn&& fn) {
+    if (stepListsDirty_ && stepListsInUse_ == 0) RebuildStepLists();
+    int k = 0;
+    while ((1u << k) != step) ++k;
+    const std::vector<Component*>& list = stepLists_[k];
+    // Components made during the pass wait for the next one, as they always have; one that
+    // leaves is taken off the lists at once (Unregister), so the pass never meets it.
+    ++stepListsInUse_;
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (!c || !c->started_ || !c->enabled_ || c->destroyPending_ || !c->owner_->activeInHierarchy_) continue;
+        Component* c = list[i];
+        if (!c || (c->leftOut_ & step) || !c->started_ || !c->enabled_ || c->destroyPending_ || !c->owner_->activeInHierarchy_)
+            continue;
         fn(*c);
     }
+    --stepListsInUse_;
 }
 
 void Engine::FixedSteps() {
@@ -272,7 +292,7 @@ void Engine::FixedSteps() {
     while (accumulator + 1e-7 >= step && steps < maxFixedStepsPerFrame) {
         clock_.inFixedStep = true;
         clock_.fixedTime += step;
-        ForEachComponent([](Component& c) { Guarded(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); }); });
+        ForEachComponent(Component::kFixedStep, [](Component& c) { Guarded(c, "OnFixedUpdate", [&] { c.OnFixedUpdate(); }); });
         for (auto* s : systems_) s->PhysicsStep(clock_.fixedDeltaTime);
         for (auto* s : systems_) s->DispatchContacts();
         clock_.inFixedStep = false;
@@ -358,6 +378,13 @@ void MainThread::Post(std::shared_ptr<LifeToken> owner, std::function<void()> fn
 
 void Engine::Register(Component& c) {
     components_.push_back(&c);
+    // A new component comes last in creation order, so it joins the lists' ends; during a
+    // step's pass they are rebuilt before the next one instead.
+    if (stepListsInUse_ > 0 || stepListsDirty_) {
+        stepListsDirty_ = true;
+        return;
+    }
+    for (std::vector<Component*>& list : stepLists_) list.push_back(&c);
 }
 
 void Engine::QueueCreate(Component& c) {
@@ -648,6 +675,9 @@ void Engine::Unregister(Component& c) {
             r = nullptr;
             break;
         }
+    stepListsDirty_ = true;
+    if (stepListsInUse_ > 0)
+        for (std::vector<Component*>& list : stepLists_) std::replace(list.begin(), list.end(), &c, static_cast<Component*>(nullptr));
     if (c.startQueued_) std::erase(pendingStart_, &c);
 }
 

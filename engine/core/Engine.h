@@ -312,8 +312,10 @@ private:
     void PruneDeadOwners();
     void Unregister(Component& c);
     static void RunLastHooks(Component& c);
+    // The started, enabled and active components that take part in `step`, in creation order.
     template <class Fn>
-    void ForEachComponent(Fn&& fn);
+    void ForEachComponent(unsigned char step, Fn&& fn);
+    void RebuildStepLists();
 
     static std::size_t NextSlot();
     template <class T>
@@ -365,6 +367,12 @@ private:
     bool quitRequested_ = false;
     bool quitSent_ = false;
     bool registryDirty_ = false;
+    // The components of each per-step hook (fixed, update, late, GUI) that may implement it,
+    // rebuilt from components_ when it changes or a component turns out to leave a step out.
+    friend class Component;
+    std::vector<Component*> stepLists_[4];
+    bool stepListsDirty_ = true;
+    int stepListsInUse_ = 0;  // a step's pass walks them now
 };
 
 // Scene changes, as game code asks for them.

@@ -30,6 +30,11 @@ struct Image {
     // Paints a deferred image: an image of this name and size, whose pixels (and repeat and
     // smooth flags) Realize() takes over. Empty once painted, and for ordinary images.
     std::function<ImageRef()> recipe;
+    // Its mipmap levels below the full picture, each half the size of the one before down to
+    // 1 x 1, made by MakeMipmaps for the pixels of `mipmapsVersion` (a renderer that makes
+    // its mipmaps on the CPU takes them from here and lets them go once uploaded).
+    std::vector<std::vector<std::uint8_t>> mipmaps;
+    std::uint32_t mipmapsVersion = 0;
 
     Image() = default;
     Image(std::string n, int w, int h) : name(std::move(n)), width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0) {}
@@ -40,6 +45,18 @@ struct Image {
     // Paints a deferred image now (once); nothing for an image already painted. A recipe whose
     // image differs in size is logged and its image taken as it is, so what is drawn is right.
     void Realize();
+    // Paints these deferred images on a worker thread, one after another, so that their first
+    // Realize() (a first draw) finds them painted instead of painting for a frame's worth of
+    // tens of milliseconds. Only for recipes that touch nothing shared (no other image, no
+    // font): each runs away from the main thread. A Realize() before the worker is done waits
+    // for that image alone. Main thread only.
+    static void PaintAhead(const std::vector<ImageRef>& images);
+    // Fills `mipmaps` from the pixels, each level a 2 x 2 box average of the one above.
+    void MakeMipmaps();
+    // Waits until the worker has painted everything asked of it (for tests and benchmarks).
+    static void WaitForPaintAhead();
+    // Painted, or painted ahead and waiting for its Realize(): a Realize() now costs nothing.
+    bool ReadyToRealize() const;
 
     void Set(int x, int y, const Color& c) {
         if (x < 0 || y < 0 || x >= width || y >= height) return;

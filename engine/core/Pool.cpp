@@ -26,9 +26,15 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+// Larger blocks (a statement's parser, a database page) in powers of two up to this, one at a
+// time: few of them live at once.
+constexpr std::size_t kLargestBig = 64 * 1024;
+constexpr int kBigClasses = 7;  // 2 KiB, 4 KiB, ... 64 KiB
+
 struct Pools {
     std::mutex mutex;
     std::array<FreeBlock*, kLargest / kGrain + 1> free{};
+    std::array<FreeBlock*, kBigClasses> big{};
 };
 
 Pools& ThePools() {
@@ -38,9 +44,38 @@ Pools& ThePools() {
 
 std::size_t ClassOf(std::size_t bytes) { return (bytes + kGrain - 1) / kGrain; }
 
+int BigClassOf(std::size_t bytes) {
+    int c = 0;
+    for (std::size_t size = 2 * kLargest; size < bytes; size *= 2) ++c;
+    return c;
+}
+
+void* BigAllocate(std::size_t bytes) {
+    const int c = BigClassOf(bytes);
+    Pools& pools = ThePools();
+    {
+        std::lock_guard lock(pools.mutex);
+        if (FreeBlock* block = pools.big[c]) {
+            pools.big[c] = block->next;
+            return block;
+        }
+    }
+    return ::operator new((2 * kLargest) << c);
+}
+
+void BigFree(void* p, std::size_t bytes) noexcept {
+    const int c = BigClassOf(bytes);
+    Pools& pools = ThePools();
+    std::lock_guard lock(pools.mutex);
+    auto* block = static_cast<FreeBlock*>(p);
+    block->next = pools.big[c];
+    pools.big[c] = block;
+}
+
 }  // namespace
 
 void* PoolAllocate(std::size_t bytes) {
+    if (kPooled && bytes > kLargest && bytes <= kLargestBig) return BigAllocate(bytes);
     if (!kPooled || bytes == 0 || bytes > kLargest) return ::operator new(bytes);
     const std::size_t c = ClassOf(bytes);
     Pools& pools = ThePools();
@@ -61,6 +96,10 @@ void* PoolAllocate(std::size_t bytes) {
 
 void PoolFree(void* p, std::size_t bytes) noexcept {
     if (!p) return;
+    if (kPooled && bytes > kLargest && bytes <= kLargestBig) {
+        BigFree(p, bytes);
+        return;
+    }
     if (!kPooled || bytes == 0 || bytes > kLargest) {
         ::operator delete(p);
         return;
@@ -71,6 +110,26 @@ void PoolFree(void* p, std::size_t bytes) noexcept {
     auto* block = static_cast<FreeBlock*>(p);
     block->next = pools.free[c];
     pools.free[c] = block;
+}
+
+// A tracked block: a header of one grain holding the block's size, then the caller's bytes,
+// so the heap's alignment holds for them too.
+void* PoolAllocateTracked(std::size_t bytes) {
+    const std::size_t total = bytes + kGrain;
+    auto* block = static_cast<unsigned char*>(PoolAllocate(total));
+    *reinterpret_cast<std::size_t*>(block) = total;
+    return block + kGrain;
+}
+
+void PoolFreeTracked(void* p) noexcept {
+    if (!p) return;
+    unsigned char* block = static_cast<unsigned char*>(p) - kGrain;
+    PoolFree(block, *reinterpret_cast<const std::size_t*>(block));
+}
+
+std::size_t PoolTrackedSize(const void* p) noexcept {
+    if (!p) return 0;
+    return *reinterpret_cast<const std::size_t*>(static_cast<const unsigned char*>(p) - kGrain) - kGrain;
 }
 
 }  // namespace engine::detail

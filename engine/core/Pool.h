@@ -13,6 +13,14 @@ namespace engine::detail {
 void* PoolAllocate(std::size_t bytes);
 void PoolFree(void* p, std::size_t bytes) noexcept;
 
+// The same lists for libraries that free a block without saying its size (Bullet's and
+// SQLite's allocators): each block carries its size just before it. Rebuilding a level or
+// saving the profile then takes back the blocks the last one gave up.
+void* PoolAllocateTracked(std::size_t bytes);
+void PoolFreeTracked(void* p) noexcept;
+// What a tracked block can hold.
+std::size_t PoolTrackedSize(const void* p) noexcept;
+
 // For allocate_shared: the control block with its object is one pooled block.
 template <class T>
 struct PoolAllocator {

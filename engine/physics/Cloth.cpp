@@ -21,9 +21,12 @@ constexpr int kMaxSweeps = 32;
 // particle slips off, which is how the net lets go.
 constexpr float kHeldWeight = 0.1f;
 // A net whose particles all moved less than this in each of kStepsToSleep steps, with no
-// collider within kWakeMargin of it, sleeps: far below what a pixel shows.
-constexpr float kRestMove = 2e-5f;
-constexpr int kStepsToSleep = 25;
+// collider within kWakeMargin of it, sleeps. Half a millimetre a step is a sway still dying
+// out, a small share of a pixel from anywhere the camera stands; what is left of it (about ten
+// times that, at the damping's pace) is no more. So the net rests soon after the ball has
+// left it instead of swaying for seconds nobody sees.
+constexpr float kRestMove = 5e-4f;
+constexpr int kStepsToSleep = 5;
 constexpr float kWakeMargin = 0.25f;
 
 bool ColliderPushes(const Collider* c) {
@@ -181,9 +184,15 @@ void Cloth::Collide(float t) {
         const bool hasMotion = motion.SqrMagnitude() > 1e-10f;
         const Vector3 heading = hasMotion ? motion.Normalized() : Vector3{};
         const float reach = std::max(s.ra, s.rb);
+        // A ball covers a few of the net's particles: the box around the shape turns the
+        // others away with a comparison or two.
+        const float lox = std::min(a.x, b.x) - reach, hix = std::max(a.x, b.x) + reach;
+        const float loy = std::min(a.y, b.y) - reach, hiy = std::max(a.y, b.y) + reach;
+        const float loz = std::min(a.z, b.z) - reach, hiz = std::max(a.z, b.z) + reach;
         for (std::size_t i = 0; i < positions_.size(); ++i) {
-            if (pinned_[i]) continue;
             Vector3& p = positions_[i];
+            if (p.x < lox || p.x > hix || p.y < loy || p.y > hiy || p.z < loz || p.z > hiz) continue;
+            if (pinned_[i]) continue;
             const float u = NearestOnSegment(p, a, b);
             const Vector3 c = a + (b - a) * u;
             const float r = s.ra + (s.rb - s.ra) * u;
@@ -211,16 +220,33 @@ void Cloth::SolveLinks(float dx, float dy) {
     const float k = Mathf::Clamp01(std::isfinite(stiffness) ? stiffness : 0.0f);
     // Three rest lengths: along a row, along a column, across a cell.
     const float rest[3] = {dx, dy, std::sqrt(dx * dx + dy * dy)};
-    for (std::size_t i = 0; i < positions_.size(); ++i) weight_[i] = pinned_[i] ? 0.0f : (held_[i] ? kHeldWeight : 1.0f);
+    // A particle is pinned, held or free: each pair of the three splits a link's correction
+    // its own way, worked out once here instead of once per link.
+    const float weights[3] = {0.0f, kHeldWeight, 1.0f};
+    float share[3][3][2];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const float sum = weights[i] + weights[j];
+            share[i][j][0] = sum > 0.0f ? k * weights[i] / sum : 0.0f;
+            share[i][j][1] = sum > 0.0f ? k * weights[j] / sum : 0.0f;
+        }
+    for (std::size_t i = 0; i < positions_.size(); ++i) weight_[i] = pinned_[i] ? 0 : (held_[i] ? 1 : 2);
+    Vector3* pos = positions_.data();
     for (const Link& l : links_) {
-        const float wi = weight_[l.i];
-        const float wj = weight_[l.j];
-        const Vector3 delta = positions_[l.j] - positions_[l.i];
-        const float len2 = delta.SqrMagnitude();
+        const float* split = share[weight_[l.i]][weight_[l.j]];
+        Vector3& pi = pos[l.i];
+        Vector3& pj = pos[l.j];
+        const float ex = pj.x - pi.x, ey = pj.y - pi.y, ez = pj.z - pi.z;
+        const float len2 = ex * ex + ey * ey + ez * ez;
         if (len2 < 1e-18f) continue;
-        const Vector3 corr = delta * ((1.0f - rest[l.kind] / std::sqrt(len2)) * k / (wi + wj));
-        positions_[l.i] += corr * wi;
-        positions_[l.j] -= corr * wj;
+        const float stretch = 1.0f - rest[l.kind] / std::sqrt(len2);
+        const float si = stretch * split[0], sj = stretch * split[1];
+        pi.x += ex * si;
+        pi.y += ey * si;
+        pi.z += ez * si;
+        pj.x -= ex * sj;
+        pj.y -= ey * sj;
+        pj.z -= ez * sj;
     }
 }
 

@@ -94,7 +94,7 @@ private:
     std::vector<Vector3> previous_;
     std::vector<char> pinned_;
     std::vector<char> held_;     // pushed by a collider in this step
-    std::vector<float> weight_;  // each particle's share of a link's correction in this step
+    std::vector<unsigned char> weight_;  // each particle's kind in this step: pinned, held or free
     // Links in batches that share no particle, so the solver's work within a batch has no
     // chain of dependencies (neighbouring links share a particle); no link joins two pins.
     std::vector<Link> links_;

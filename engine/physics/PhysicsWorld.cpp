@@ -116,8 +116,18 @@ using detail::Guarded;
 
 namespace detail {
 
+// Bullet's default pools hold 4,096 contact manifolds and as many pair algorithms, 4 MB
+// written through when the world is made; a stadium has a few dozen objects and never that many
+// pairs. Beyond the pools Bullet takes blocks from the engine's free lists.
+btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct WorldImpl {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{PoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -189,6 +199,20 @@ PhysicsWorld* PhysicsWorld::Get() {
     e->Own(std::move(world));
     return raw;
 }
+
+namespace {
+
+// Bullet's blocks (bodies, shapes, the broadphase's proxies and tree nodes) come from the
+// engine's free lists, so a level rebuild takes back the blocks the last level gave up instead
+// of going to the heap for each. Set before main, ahead of Bullet's first block.
+void* BulletAllocate(std::size_t bytes) { return detail::PoolAllocateTracked(bytes); }
+void BulletFree(void* p) { detail::PoolFreeTracked(p); }
+[[maybe_unused]] const bool kBulletPooled = [] {
+    btAlignedAllocSetCustom(BulletAllocate, BulletFree);
+    return true;
+}();
+
+}  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<detail::WorldImpl>()), engine_(&engine) {}
 

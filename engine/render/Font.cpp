@@ -68,7 +68,14 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     }
     std::shared_ptr<Font> font(new Font());
     font->path_ = path;
-    font->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read: a character at a time is most of a headless run's start for this file.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        font->data_.resize(static_cast<std::size_t>(size));
+        if (!in.read(reinterpret_cast<char*>(font->data_.data()), size)) font->data_.clear();
+    }
     font->impl_ = std::make_unique<Impl>();
     const int offset = font->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&font->impl_->info, font->data_.data(), offset)) {

@@ -1,6 +1,7 @@
 #include "engine/render/GlUiPainter.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/Font.h"
 #include "engine/render/Shaders.h"
@@ -52,22 +53,13 @@ GlUiPainter::GlUiPainter(gl::TextureCache& textures) : textures_(textures) {
         shineColorLoc_ = glGetUniformLocation(shineProgram_, "uShine");
         shineWidthLoc_ = glGetUniformLocation(shineProgram_, "uWidth");
     }
-    glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(5 * sizeof(float)));
-    glBindVertexArray(0);
 }
 
 GlUiPainter::~GlUiPainter() {
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
+    for (Submission& sub : submissions_) {
+        if (sub.vbo) glDeleteBuffers(1, &sub.vbo);
+        if (sub.vao) glDeleteVertexArrays(1, &sub.vao);
+    }
     if (program_) glDeleteProgram(program_);
     if (shineProgram_) glDeleteProgram(shineProgram_);
 }
@@ -76,18 +68,88 @@ void GlUiPainter::Begin(int width, int height) {
     width_ = std::max(1, width);
     height_ = std::max(1, height);
     vertices_.clear();
+    batchCount_ = 0;
     clips_.clear();
-    currentTexture_ = 0;
+    submitted_ = 0;
     quadsLastFrame_ = quads_;
     drawCallsLastFrame_ = drawCalls_;
-    quads_ = drawCalls_ = 0;
+    uploadsLastFrame_ = uploads_;
+    quads_ = drawCalls_ = uploads_ = 0;
     began_ = true;
 }
 
+GlUiPainter::Batch& GlUiPainter::BatchFor(unsigned texture, const Rect* scissor, float x0, float y0, float x1, float y1) {
+    const int shineId = shine_ ? shineCount_ : 0;
+    auto sameKind = [&](const Batch& b) {
+        if (b.texture != texture || b.shineId != shineId || b.scissored != (scissor != nullptr)) return false;
+        return !scissor || (b.scissor.x == scissor->x && b.scissor.y == scissor->y && b.scissor.width == scissor->width &&
+                            b.scissor.height == scissor->height);
+    };
+    // Back through the batches, past those this quad does not touch, to the latest of its kind.
+    constexpr std::size_t kLookBack = 24;
+    for (std::size_t n = 0; n < batchCount_ && n < kLookBack; ++n) {
+        Batch& b = batches_[batchCount_ - 1 - n];
+        if (sameKind(b) && (n == 0 || !shineId)) {
+            b.x0 = std::min(b.x0, x0);
+            b.y0 = std::min(b.y0, y0);
+            b.x1 = std::max(b.x1, x1);
+            b.y1 = std::max(b.y1, y1);
+            return b;
+        }
+        if (b.shineId || shineId) break;  // a shine keeps its place
+        if (x0 < b.x1 && x1 > b.x0 && y0 < b.y1 && y1 > b.y0) break;
+    }
+    if (batchCount_ == batches_.size()) batches_.emplace_back();
+    Batch& b = batches_[batchCount_++];
+    b.vertices.clear();
+    b.texture = texture;
+    b.scissored = scissor != nullptr;
+    if (scissor) b.scissor = *scissor;
+    b.shineId = shineId;
+    if (shine_) b.shineState = *shine_;
+    b.x0 = x0;
+    b.y0 = y0;
+    b.x1 = x1;
+    b.y1 = y1;
+    return b;
+}
+
 void GlUiPainter::Flush() {
+    vertices_.clear();
+    batchFirst_.clear();
+    for (std::size_t i = 0; i < batchCount_; ++i) {
+        batchFirst_.push_back(vertices_.size());
+        vertices_.insert(vertices_.end(), batches_[i].vertices.begin(), batches_[i].vertices.end());
+    }
     if (vertices_.empty() || !program_) {
         vertices_.clear();
+        batchCount_ = 0;
         return;
+    }
+    if (submitted_ >= submissions_.size()) {
+        Submission sub;
+        glGenVertexArrays(1, &sub.vao);
+        glGenBuffers(1, &sub.vbo);
+        glBindVertexArray(sub.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, sub.vbo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(5 * sizeof(float)));
+        submissions_.push_back(std::move(sub));
+    }
+    Submission& sub = submissions_[submitted_++];
+    glBindVertexArray(sub.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, sub.vbo);
+    // A still screen draws the same quads frame after frame: the buffer already holds them.
+    const std::size_t bytes = vertices_.size() * sizeof(Vertex);
+    const auto* data = reinterpret_cast<const unsigned char*>(vertices_.data());
+    if (sub.held.size() != bytes || std::memcmp(sub.held.data(), data, bytes) != 0) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+        sub.held.assign(data, data + bytes);
+        ++uploads_;
     }
     glViewport(0, 0, width_, height_);
     glDisable(GL_DEPTH_TEST);
@@ -96,47 +158,45 @@ void GlUiPainter::Flush() {
     glEnable(GL_BLEND);
     // Straight alpha in, and the frame's alpha stays opaque for captures.
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-    ApplyClip();
-    const Matrix4x4 m = Matrix4x4::Orthographic(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1, 1);
-    if (shine_) {
-        glUseProgram(shineProgram_);
-        glUniformMatrix4fv(shineMatrixLoc_, 1, GL_FALSE, m.m);
-        glUniform1i(shineTextureLoc_, 0);
-        glUniform4f(shineRectLoc_, shine_->rect.x, shine_->rect.y, std::max(1.0f, shine_->rect.width),
-                    std::max(1.0f, shine_->rect.height));
-        glUniform1f(shineTimeLoc_, shine_->progress);
-        glUniform4f(shineColorLoc_, shine_->color.r, shine_->color.g, shine_->color.b, shine_->color.a);
-        glUniform1f(shineWidthLoc_, std::max(0.01f, shine_->width));
-    } else {
-        glUseProgram(program_);
-        glUniformMatrix4fv(matrixLoc_, 1, GL_FALSE, m.m);
-        glUniform1i(textureLoc_, 0);
-    }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, currentTexture_ ? currentTexture_ : textures_.White());
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    const Matrix4x4 m = Matrix4x4::Orthographic(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1, 1);
+    int program = -1;  // 0 plain, 1 shine
+    for (std::size_t i = 0; i < batchCount_; ++i) {
+        const Batch& b = batches_[i];
+        if (b.vertices.empty()) continue;
+        if (b.shineId) {
+            glUseProgram(shineProgram_);
+            glUniformMatrix4fv(shineMatrixLoc_, 1, GL_FALSE, m.m);
+            glUniform1i(shineTextureLoc_, 0);
+            const ShineBatch& s = b.shineState;
+            glUniform4f(shineRectLoc_, s.rect.x, s.rect.y, std::max(1.0f, s.rect.width), std::max(1.0f, s.rect.height));
+            glUniform1f(shineTimeLoc_, s.progress);
+            glUniform4f(shineColorLoc_, s.color.r, s.color.g, s.color.b, s.color.a);
+            glUniform1f(shineWidthLoc_, std::max(0.01f, s.width));
+            program = 1;
+        } else if (program != 0) {
+            glUseProgram(program_);
+            glUniformMatrix4fv(matrixLoc_, 1, GL_FALSE, m.m);
+            glUniform1i(textureLoc_, 0);
+            program = 0;
+        }
+        ApplyClip(b.scissored ? &b.scissor : nullptr);
+        glBindTexture(GL_TEXTURE_2D, b.texture ? b.texture : textures_.White());
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batchFirst_[i]), static_cast<GLsizei>(b.vertices.size()));
+        ++drawCalls_;
+    }
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
-    ++drawCalls_;
     vertices_.clear();
+    batchCount_ = 0;
 }
 
-void GlUiPainter::UseTexture(unsigned texture) {
-    if (texture != currentTexture_) {
-        Flush();
-        currentTexture_ = texture;
-    }
-}
-
-void GlUiPainter::ApplyClip() {
-    if (clips_.empty()) {
+void GlUiPainter::ApplyClip(const Rect* clip) {
+    if (!clip) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const Rect& r = clips_.back();
+    const Rect& r = *clip;
     glEnable(GL_SCISSOR_TEST);
     const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
     const int x1 = static_cast<int>(std::ceil(r.x + r.width)), y1 = static_cast<int>(std::ceil(r.y + r.height));
@@ -144,7 +204,6 @@ void GlUiPainter::ApplyClip() {
 }
 
 void GlUiPainter::PushClip(const Rect& rect) {
-    Flush();
     Rect r = rect;
     if (!clips_.empty()) {
         const Rect& o = clips_.back();
@@ -156,7 +215,6 @@ void GlUiPainter::PushClip(const Rect& rect) {
 }
 
 void GlUiPainter::PopClip() {
-    Flush();
     if (!clips_.empty()) clips_.pop_back();
 }
 
@@ -175,13 +233,51 @@ void GlUiPainter::DrawModel(UiModelDraw draw) {
     ++drawCalls_;
 }
 
-void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uv, const Color& col, unsigned texture) {
-    UseTexture(texture);
-    const Vertex v[4] = {{c[0].x, c[0].y, 0, uv.x, uv.y, col.r, col.g, col.b, col.a},
-                         {c[1].x, c[1].y, 0, uv.z, uv.y, col.r, col.g, col.b, col.a},
-                         {c[2].x, c[2].y, 0, uv.z, uv.w, col.r, col.g, col.b, col.a},
-                         {c[3].x, c[3].y, 0, uv.x, uv.w, col.r, col.g, col.b, col.a}};
-    vertices_.insert(vertices_.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
+void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col, unsigned texture) {
+    // An upright quad is cut to the clip here, its texture coordinates with it, so a scroll
+    // view's contents batch with what lies around it; a turned one keeps the scissor. A shine
+    // reads its rectangle in window pixels and keeps the scissor too.
+    Vector2 p[4] = {c[0], c[1], c[2], c[3]};
+    Vector4 uv = uvIn;
+    const Rect* scissor = nullptr;
+    if (!clips_.empty()) {
+        const Rect& clip = clips_.back();
+        const bool upright = c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x && c[0].x < c[1].x &&
+                             c[0].y < c[3].y;
+        if (upright && !shine_) {
+            const float x0 = c[0].x, x1 = c[1].x, y0 = c[0].y, y1 = c[3].y;
+            const float cx0 = std::max(x0, clip.x), cx1 = std::min(x1, clip.x + clip.width);
+            const float cy0 = std::max(y0, clip.y), cy1 = std::min(y1, clip.y + clip.height);
+            if (cx1 <= cx0 || cy1 <= cy0) return;  // wholly outside
+            const float du = (uv.z - uv.x) / (x1 - x0), dv = (uv.w - uv.y) / (y1 - y0);
+            uv = {uv.x + (cx0 - x0) * du, uv.y + (cy0 - y0) * dv, uv.z - (x1 - cx1) * du, uv.w - (y1 - cy1) * dv};
+            p[0] = {cx0, cy0};
+            p[1] = {cx1, cy0};
+            p[2] = {cx1, cy1};
+            p[3] = {cx0, cy1};
+        } else {
+            scissor = &clip;
+        }
+    }
+    float x0 = p[0].x, y0 = p[0].y, x1 = p[0].x, y1 = p[0].y;
+    for (const Vector2& q : p) {
+        x0 = std::min(x0, q.x);
+        y0 = std::min(y0, q.y);
+        x1 = std::max(x1, q.x);
+        y1 = std::max(y1, q.y);
+    }
+    if (scissor) {
+        x0 = std::max(x0, scissor->x);
+        y0 = std::max(y0, scissor->y);
+        x1 = std::min(x1, scissor->x + scissor->width);
+        y1 = std::min(y1, scissor->y + scissor->height);
+    }
+    Batch& batch = BatchFor(texture, scissor, x0, y0, x1, y1);
+    const Vertex v[4] = {{p[0].x, p[0].y, 0, uv.x, uv.y, col.r, col.g, col.b, col.a},
+                         {p[1].x, p[1].y, 0, uv.z, uv.y, col.r, col.g, col.b, col.a},
+                         {p[2].x, p[2].y, 0, uv.z, uv.w, col.r, col.g, col.b, col.a},
+                         {p[3].x, p[3].y, 0, uv.x, uv.w, col.r, col.g, col.b, col.a}};
+    batch.vertices.insert(batch.vertices.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
     ++quads_;
 }
 
@@ -236,11 +332,10 @@ void GlUiPainter::DrawImageWithMaterial(const Rect& rect, const Color& color, co
         DrawImage(rect, color, sprite, rotationDeg);
         return;
     }
-    Flush();
     const ShineBatch batch{rect, std::min(progress, 1.0f), material.shineColor, material.shineWidth};
     shine_ = &batch;
+    ++shineCount_;  // the image's quads (nine for a nine-sliced one) make one batch of their own
     DrawImage(rect, color, sprite, rotationDeg);
-    Flush();
     shine_ = nullptr;
 }
 

@@ -65,6 +65,7 @@ public:
 
     int QuadsLastFrame() const { return quadsLastFrame_; }
     int DrawCallsLastFrame() const { return drawCallsLastFrame_; }
+    int UploadsLastFrame() const { return uploadsLastFrame_; }
 
 private:
     struct Vertex {
@@ -72,8 +73,7 @@ private:
         float r, g, b, a;
     };
     void Quad(const Vector2 corners[4], const Vector4& uv, const Color& c, unsigned texture);
-    void UseTexture(unsigned texture);
-    void ApplyClip();
+    void ApplyClip(const Rect* clip);
 
     struct ShineBatch {
         Rect rect;
@@ -81,9 +81,38 @@ private:
         Color color;
         float width = 0.0f;
     };
+    // A run of queued quads drawn in one call: one texture, one scissor (none for quads clipped
+    // on the CPU), plain or one shining image. A quad joins the latest batch of its kind that
+    // no batch after it overlaps, so it is drawn earlier only past quads it does not touch and
+    // the picture stays the same: a panel's labels go together, and its pictures together.
+    // The frame's quads go up in one array per submission, and not at all when that buffer
+    // already holds them (a still screen).
+    struct Batch {
+        std::vector<Vertex> vertices;  // its room kept from frame to frame
+        unsigned texture = 0;
+        bool scissored = false;
+        Rect scissor;
+        int shineId = 0;  // 0 plain; else one shining image's batch
+        ShineBatch shineState;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the bounds of its quads
+    };
+    Batch& BatchFor(unsigned texture, const Rect* scissor, float x0, float y0, float x1, float y1);
+    // One vertex buffer per submission of the frame (the UI pass, and one more after each 3D
+    // model drawn in it), with a copy of what it holds.
+    struct Submission {
+        unsigned vao = 0, vbo = 0;
+        std::vector<unsigned char> held;
+    };
+    std::vector<Batch> batches_;
+    std::size_t batchCount_ = 0;  // the batches in use; those beyond keep their room
+    int shineCount_ = 0;
+    std::vector<std::size_t> batchFirst_;
+    std::vector<Submission> submissions_;
+    std::size_t submitted_ = 0;  // submissions of this frame so far
+    int uploads_ = 0, uploadsLastFrame_ = 0;
 
     gl::TextureCache& textures_;
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+    unsigned program_ = 0;
     int matrixLoc_ = -1, textureLoc_ = -1;
     unsigned shineProgram_ = 0;
     int shineMatrixLoc_ = -1, shineTextureLoc_ = -1, shineRectLoc_ = -1, shineTimeLoc_ = -1, shineColorLoc_ = -1,
@@ -91,7 +120,6 @@ private:
     // Set while the queued quads belong to one shining image.
     const ShineBatch* shine_ = nullptr;
     int width_ = 1, height_ = 1;
-    unsigned currentTexture_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<Rect> clips_;
     int quads_ = 0, drawCalls_ = 0, quadsLastFrame_ = 0, drawCallsLastFrame_ = 0;

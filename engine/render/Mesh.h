@@ -26,6 +26,13 @@ public:
     std::vector<SubMesh> subMeshes;
     // Set on meshes rewritten every frame, so the renderer keeps a streaming buffer for them.
     bool dynamic = false;
+    // A coarser mesh with the same submeshes, drawn instead from `lowDetailDistance` metres
+    // from the camera on, where the finer one's triangles are smaller than a pixel or two.
+    std::shared_ptr<Mesh> lowDetail;
+    float lowDetailDistance = 0.0f;
+    // A simpler shape the shadow pass draws for this mesh (the shadow map's texels are coarser
+    // than any of its detail); none: the mesh itself.
+    std::shared_ptr<Mesh> shadowCaster;
 
     Mesh() = default;
     explicit Mesh(std::string n) : name(std::move(n)) {}

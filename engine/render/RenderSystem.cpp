@@ -225,6 +225,7 @@ RenderSystem::RenderSystem(Window& window)
     }
     // On a CPU rasteriser the shadow pass costs as much as the scene: a smaller map.
     if (window.SoftwareGl()) shadowMapSize = 1024;
+    impl_->textures.cpuMipmaps = window.SoftwareGl();
     Impl& r = *impl_;
     r.lit.id = gl::Program("lit", gl::kLitVertex, gl::kLitFragment);
     r.lit.Locate();
@@ -281,6 +282,10 @@ RenderSystem* RenderSystem::Current() {
 
 GlUiPainter& RenderSystem::Painter() { return *impl_->painter; }
 
+void RenderSystem::PrepareTexture(const ImageRef& image) {
+    if (image) impl_->textures.Get(image, true);
+}
+
 void RenderSystem::PollInput() {
     Engine* engine = Engine::CurrentOrNull();
     // The game's wish about the display sleeping, applied when it changes.
@@ -316,11 +321,15 @@ struct RenderSystem::FrameView {
     struct Pending {
         MeshRenderer* renderer;
         MeshRef mesh;
-        // Set by the gather once the mesh is on the GPU: its world matrix and buffers.
+        // Set by the gather once the mesh is on the GPU: its world matrix and buffers, and
+        // the shape the shadow pass draws for it with its index count.
         const Matrix4x4* model = nullptr;
         GpuMesh* gpu = nullptr;
+        GpuMesh* shadowGpu = nullptr;
+        std::uint32_t shadowIndices = 0;
     };
     std::vector<Pending> pending;
+    std::vector<const Pending*> casters;  // the shadow pass's, by shape
     std::vector<Matrix4x4> models;
     std::vector<DrawItem> opaque, transparent;
     std::vector<ParticleSystem*> particleSystems;
@@ -332,11 +341,13 @@ struct RenderSystem::FrameView {
     Vector3 lightDir{0, -1, 0};
     Color lightColor = Color::Black();
     const Material* bound = nullptr;  // the material the lit program has now
+    GLuint boundVao = 0;              // the vertex array the lit passes have bound now
 
     // A fresh view that keeps the room of this one's lists, so a frame does not allocate them.
     void Restart() {
         FrameView fresh;
         fresh.pending.swap(pending);
+        fresh.casters.swap(casters);
         fresh.models.swap(models);
         fresh.opaque.swap(opaque);
         fresh.transparent.swap(transparent);
@@ -344,6 +355,7 @@ struct RenderSystem::FrameView {
         fresh.trails.swap(trails);
         *this = std::move(fresh);
         pending.clear();
+        casters.clear();
         models.clear();
         opaque.clear();
         transparent.clear();
@@ -360,6 +372,8 @@ void RenderSystem::BeginRender() {
     Impl& r = *impl_;
     stats_ = Stats{};
     stats_.uiQuads = r.painter->QuadsLastFrame();
+    stats_.uiDrawCalls = r.painter->DrawCallsLastFrame();
+    stats_.uiUploads = r.painter->UploadsLastFrame();
     if (!frame_) frame_ = std::make_unique<FrameView>();
     FrameView& v = *frame_;
     v.Restart();
@@ -432,9 +446,18 @@ void RenderSystem::Gather(FrameView& v) {
         }
     v.models.reserve(v.pending.size());
     for (FrameView::Pending& p : v.pending) {
+        const Matrix4x4 world = p.renderer->GetTransform().LocalToWorldMatrix();
+        const Vector3 centre{world.At(0, 3), world.At(1, 3), world.At(2, 3)};
+        const float distance = Vector3::Distance(centre, v.camPos);
+        const MeshRef& caster = p.mesh->shadowCaster;  // held by the mesh the filter holds
+        const Mesh* full = p.mesh.get();
+        if (full->lowDetail && distance >= full->lowDetailDistance && full->lowDetail->SubMeshCount() == full->SubMeshCount())
+            p.mesh = full->lowDetail;
         GpuMesh* gm = r.Upload(p.mesh);
         if (!gm) continue;
-        v.models.push_back(p.renderer->GetTransform().LocalToWorldMatrix());
+        p.shadowGpu = caster ? r.Upload(caster) : gm;
+        p.shadowIndices = p.shadowGpu ? static_cast<std::uint32_t>((caster ? caster : p.mesh)->indices.size()) : 0;
+        v.models.push_back(world);
         const Matrix4x4* model = &v.models.back();
         p.model = model;
         p.gpu = gm;
@@ -449,8 +472,7 @@ void RenderSystem::Gather(FrameView& v) {
             item.material = mat;
             item.sub = p.mesh->GetSubMesh(i);
             item.receiveShadows = p.renderer->receiveShadows && mat->receiveShadows;
-            const Vector3 centre{model->At(0, 3), model->At(1, 3), model->At(2, 3)};
-            item.distance = Vector3::Distance(centre, v.camPos);
+            item.distance = distance;
             (mat->IsTransparent() ? v.transparent : v.opaque).push_back(item);
         }
         ++stats_.meshes;
@@ -503,16 +525,36 @@ void RenderSystem::ShadowPass(FrameView& v) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         glUseProgram(r.shadowProgram);
+        // Casters of one shape go in one draw, up to the program's array of matrices.
+        std::vector<const FrameView::Pending*>& casters = v.casters;
         for (const FrameView::Pending& p : pending) {
             if (!p.renderer->castShadows) continue;
             const Material* mat = p.renderer->SharedMaterial(0);
             if (!mat || !mat->castShadows || mat->IsTransparent()) continue;
-            if (!p.gpu || !p.gpu->vao) continue;
-            const Matrix4x4 mvp = lightViewProj * *p.model;
-            glUniformMatrix4fv(r.shadowMvp, 1, GL_FALSE, mvp.m);
-            glBindVertexArray(p.gpu->vao);
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(p.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+            if (!p.shadowGpu || !p.shadowGpu->vao || p.shadowIndices == 0) continue;
+            casters.push_back(&p);
+        }
+        std::stable_sort(casters.begin(), casters.end(),
+                         [](const FrameView::Pending* a, const FrameView::Pending* b) { return a->shadowGpu < b->shadowGpu; });
+        float mvps[gl::kMaxInstances * 16];
+        for (std::size_t i = 0; i < casters.size();) {
+            const FrameView::Pending& first = *casters[i];
+            int n = 0;
+            while (i + n < casters.size() && n < gl::kMaxInstances && casters[i + n]->shadowGpu == first.shadowGpu) {
+                const Matrix4x4 mvp = lightViewProj * *casters[i + n]->model;
+                std::copy_n(mvp.m, 16, mvps + n * 16);
+                ++n;
+            }
+            glUniformMatrix4fv(r.shadowMvp, n, GL_FALSE, mvps);
+            glBindVertexArray(first.shadowGpu->vao);
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(first.shadowIndices), GL_UNSIGNED_INT, nullptr, n);
             ++stats_.drawCalls;
+            ++stats_.shadowDrawCalls;
+            ++stats_.stateChanges;
+            const int tris = static_cast<int>(first.shadowIndices / 3) * n;
+            stats_.triangles += tris;
+            stats_.shadowTriangles += tris;
+            i += static_cast<std::size_t>(n);
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -547,6 +589,7 @@ void RenderSystem::SkyPass(FrameView& v) {
         glBindVertexArray(r.skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
+        ++stats_.triangles;
         glDepthMask(GL_TRUE);
         // The transparent pass draws with the lit program the opaque pass set up.
         if (r.lit.id) glUseProgram(r.lit.id);
@@ -569,9 +612,13 @@ void RenderSystem::OpaquePass(FrameView& v) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
+    // By material, then by mesh and submesh, so copies of one mesh in one material lie side
+    // by side and go in one draw.
     std::stable_sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
-        return a.material < b.material;
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.sub.start < b.sub.start;
     });
     std::stable_sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.material->renderQueue != b.material->renderQueue) return a.material->renderQueue < b.material->renderQueue;
@@ -598,15 +645,30 @@ void RenderSystem::OpaquePass(FrameView& v) {
         glBindTexture(GL_TEXTURE_2D, r.shadowTex);
         glActiveTexture(GL_TEXTURE0);
     }
-    for (const DrawItem& item : opaque) DrawMesh(v, item);
+    v.boundVao = 0;
+    for (std::size_t i = 0; i < opaque.size();) {
+        const DrawItem& first = opaque[i];
+        std::size_t n = 1;
+        while (i + n < opaque.size() && n < static_cast<std::size_t>(gl::kMaxInstances)) {
+            const DrawItem& next = opaque[i + n];
+            if (next.material != first.material || next.mesh != first.mesh || next.sub.start != first.sub.start ||
+                next.sub.count != first.sub.count || next.receiveShadows != first.receiveShadows)
+                break;
+            ++n;
+        }
+        DrawMeshes(v, &first, static_cast<int>(n));
+        i += n;
+    }
 }
 
 void RenderSystem::TransparentPass(FrameView& v) {
     v.bound = nullptr;
-    for (const DrawItem& item : v.transparent) DrawMesh(v, item);
+    v.boundVao = 0;  // the sky bound its own
+    for (const DrawItem& item : v.transparent) DrawMeshes(v, &item, 1);
 }
 
-void RenderSystem::DrawMesh(FrameView& v, const DrawItem& item) {
+void RenderSystem::DrawMeshes(FrameView& v, const DrawItem* items, int count) {
+    const DrawItem& item = items[0];
     Impl& r = *impl_;
     const LitProgram& L = r.lit;
     if (!L.id) return;
@@ -614,6 +676,7 @@ void RenderSystem::DrawMesh(FrameView& v, const DrawItem& item) {
     const Material& m = *item.material;
     if (&m != v.bound) {
         v.bound = &m;
+        ++stats_.stateChanges;
         switch (m.blend) {
             case BlendMode::Opaque:
             case BlendMode::Cutout:
@@ -647,16 +710,26 @@ void RenderSystem::DrawMesh(FrameView& v, const DrawItem& item) {
         glUniform1f(L.gloss, m.GetFloat("_Glossiness", 0.15f));
     }
     glUniform1i(L.shadows, shadows && item.receiveShadows ? 1 : 0);
-    glUniformMatrix4fv(L.model, 1, GL_FALSE, item.model->m);
-    float n3[9];
-    Normal3x3(*item.model, n3);
-    glUniformMatrix3fv(L.normalMatrix, 1, GL_FALSE, n3);
-    glBindVertexArray(item.mesh->vao);
+    float models[gl::kMaxInstances * 16];
+    float normals[gl::kMaxInstances * 9];
+    count = std::clamp(count, 1, gl::kMaxInstances);
+    for (int i = 0; i < count; ++i) {
+        std::copy_n(items[i].model->m, 16, models + i * 16);
+        Normal3x3(*items[i].model, normals + i * 9);
+    }
+    glUniformMatrix4fv(L.model, count, GL_FALSE, models);
+    glUniformMatrix3fv(L.normalMatrix, count, GL_FALSE, normals);
+    if (item.mesh->vao != v.boundVao) {
+        v.boundVao = item.mesh->vao;
+        glBindVertexArray(item.mesh->vao);
+        ++stats_.stateChanges;
+    }
     const Mesh::SubMesh sub = item.sub;
     if (sub.count == 0) return;
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.start) * sizeof(std::uint32_t)));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.start) * sizeof(std::uint32_t)), count);
     ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(sub.count / 3) * count;
 }
 
 void RenderSystem::DrawUiModel(const UiModelDraw& draw) {
@@ -712,9 +785,9 @@ void RenderSystem::DrawUiModel(const UiModelDraw& draw) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
     glActiveTexture(GL_TEXTURE0);
-    for (const DrawItem& item : opaque) DrawMesh(v, item);
+    for (const DrawItem& item : opaque) DrawMeshes(v, &item, 1);
     v.bound = nullptr;
-    for (const DrawItem& item : transparent) DrawMesh(v, item);
+    for (const DrawItem& item : transparent) DrawMeshes(v, &item, 1);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -777,6 +850,7 @@ void RenderSystem::EffectsPass(FrameView& v) {
         ImageRef tex = mat && mat->MainTexture() ? mat->MainTexture() : r.softCircle;
         r.DrawColoured(v, r.textures.Get(tex), viewProj);
         stats_.particles += ps->ParticleCount();
+        stats_.triangles += static_cast<int>(v.size() / 3);
         ++stats_.drawCalls;
     }
     const double now = Time::GameTimeExact();
@@ -812,6 +886,7 @@ void RenderSystem::EffectsPass(FrameView& v) {
         }
         r.DrawColoured(v, r.textures.Get(mat ? mat->MainTexture() : nullptr), viewProj);
         ++stats_.trails;
+        stats_.triangles += static_cast<int>(v.size() / 3);
         ++stats_.drawCalls;
     }
 }

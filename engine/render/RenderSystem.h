@@ -24,9 +24,15 @@ public:
     struct Stats {
         int meshes = 0;        // mesh renderers drawn
         int drawCalls = 0;     // scene draw calls, shadow pass included
+        int triangles = 0;     // scene triangles, shadow pass included
+        int shadowDrawCalls = 0;
+        int shadowTriangles = 0;
+        int stateChanges = 0;  // programs, materials, buffers and blend or cull changes of the scene's passes
         int particles = 0;
         int trails = 0;
         int uiQuads = 0;       // of the previous frame
+        int uiDrawCalls = 0;   // of the previous frame
+        int uiUploads = 0;     // buffer uploads of the previous frame's UI
         bool shadows = false;
     };
 
@@ -62,6 +68,10 @@ public:
     // Result of the last requested screenshot.
     bool LastScreenshotOk() const { return screenshotOk_; }
 
+    // Uploads a surface's picture now (painting it first if it is not yet), mipmaps and all,
+    // so the frame that first draws it does not.
+    void PrepareTexture(const std::shared_ptr<Image>& image);
+
     const Stats& LastFrameStats() const { return stats_; }
     int shadowMapSize = 2048;
     // The player's quality settings: false draws no shadow map and no shadows; a render scale
@@ -88,7 +98,9 @@ private:
     void OpaquePass(FrameView& v);
     void TransparentPass(FrameView& v);
     void EffectsPass(FrameView& v);
-    void DrawMesh(FrameView& v, const DrawItem& item);
+    // `count` copies of one mesh's submesh in one material, in one draw (at most
+    // gl::kMaxInstances; a lone item is a count of 1).
+    void DrawMeshes(FrameView& v, const DrawItem* items, int count);
     // A model inside a UI rectangle (UiModel), lit like the world, over what is drawn so far.
     void DrawUiModel(const UiModelDraw& draw);
     std::unique_ptr<Impl> impl_;

@@ -106,7 +106,7 @@ GLuint TextureCache::Get(const ImageRef& image, bool mipmaps) {
         // A picture first drawn by the UI and now on a surface gets its mipmaps now.
         if (mipmaps && image->smooth && !e.mipmaps) {
             glBindTexture(GL_TEXTURE_2D, e.texture);
-            glGenerateMipmap(GL_TEXTURE_2D);
+            GenerateMipmaps(*image);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             e.mipmaps = true;
         }
@@ -125,7 +125,7 @@ GLuint TextureCache::Get(const ImageRef& image, bool mipmaps) {
     // Once mipmapped, a texture stays so through later uploads.
     mipmaps = mipmaps || e.mipmaps;
     if (image->smooth && mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        GenerateMipmaps(*image);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
@@ -147,6 +147,25 @@ GLuint TextureCache::Get(const ImageRef& image, bool mipmaps) {
     return e.texture;
 }
 
+void TextureCache::GenerateMipmaps(Image& image) {
+    if (!cpuMipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        return;
+    }
+    // A picture painted ahead brings its levels; others have them made here.
+    if (image.mipmaps.empty() || image.mipmapsVersion != image.version) image.MakeMipmaps();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    int w = image.width, h = image.height;
+    for (std::size_t i = 0; i < image.mipmaps.size(); ++i) {
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.mipmaps[i].data());
+    }
+    // On the GPU now; the picture's own pixels stay for a later change.
+    image.mipmaps.clear();
+    image.mipmaps.shrink_to_fit();
+}
+
 void TextureCache::Purge() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (it->second.source.expired()) {
@@ -165,9 +184,10 @@ precision highp float;
 in vec3 aPosition;
 in vec3 aNormal;
 in vec2 aUv;
-uniform mat4 uModel;
+// One draw may show several copies of a mesh (the wall's figures): each its own matrices.
+uniform mat4 uModel[16];
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
+uniform mat3 uNormalMatrix[16];
 uniform mat4 uLightViewProj;
 uniform vec4 uTexST;
 out vec3 vWorld;
@@ -175,9 +195,9 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vShadow;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = uModel[gl_InstanceID] * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = uNormalMatrix[gl_InstanceID] * aNormal;
     vUv = aUv * uTexST.xy + uTexST.zw;
     vShadow = uLightViewProj * world;
     gl_Position = uViewProj * world;
@@ -249,8 +269,8 @@ void main() {
 const char* kShadowVertex = R"(
 precision highp float;
 in vec3 aPosition;
-uniform mat4 uLightMVP;
-void main() { gl_Position = uLightMVP * vec4(aPosition, 1.0); }
+uniform mat4 uLightMVP[16];
+void main() { gl_Position = uLightMVP[gl_InstanceID] * vec4(aPosition, 1.0); }
 )";
 
 const char* kShadowFragment = R"(

@@ -29,8 +29,12 @@ public:
     GLuint White();
     void Purge();
     void Clear();
+    // Mipmaps made on the CPU (Image::MakeMipmaps) rather than by glGenerateMipmap, whose first
+    // use on a CPU rasteriser sets up a shader pass for tens of milliseconds.
+    bool cpuMipmaps = false;
 
 private:
+    void GenerateMipmaps(Image& image);
     struct Entry {
         GLuint texture = 0;
         std::weak_ptr<Image> source;
@@ -43,6 +47,10 @@ private:
     std::unordered_set<const Image*> warned_;  // malformed images, logged once each
     GLuint white_ = 0;
 };
+
+// How many copies of a mesh one draw of the lit or shadow program can show (the length of
+// their matrix arrays).
+constexpr int kMaxInstances = 16;
 
 // The shaders' sources.
 extern const char* kLitVertex;

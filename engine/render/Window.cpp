@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +22,35 @@ namespace {
 // SDL's video runs once per process and the game opens one window: the one open now.
 Window* g_open = nullptr;
 
+// SDL's video start asks libdbus for the session bus, and libdbus, finding no address, forks
+// dbus-launch to start a bus of its own: a child process (two with the display check) and tens
+// of milliseconds at every start, for a bus no other program of the session could reach. Where
+// there is no bus to find, SDL is pointed at none while its video starts, and the environment is
+// put back as it was, so the game's own children see what the game was given.
+class NoBusAutolaunch {
+public:
+    NoBusAutolaunch() {
+        if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return;
+        // Where the user's service manager runs a bus, libdbus finds it there without a launch.
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
+            struct stat st {};
+            if (::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
+        }
+        set_ = ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
+    }
+    ~NoBusAutolaunch() {
+        if (set_) ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    NoBusAutolaunch(const NoBusAutolaunch&) = delete;
+    NoBusAutolaunch& operator=(const NoBusAutolaunch&) = delete;
+
+private:
+    bool set_ = false;
+};
+
 bool InitVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    NoBusAutolaunch noLaunch;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Warning(std::string("Window: no display (") + SDL_GetError() + ")");
         return false;
@@ -45,6 +75,7 @@ bool Window::DisplayAvailable() {
 #if defined(__linux__)
     if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY")) return false;
 #endif
+    NoBusAutolaunch noLaunch;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return true;

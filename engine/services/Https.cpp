@@ -1,6 +1,7 @@
 #include "engine/services/Https.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <mutex>
 
@@ -11,9 +12,42 @@ namespace engine {
 
 namespace {
 
-void GlobalInit() {
+// libcurl and the thirty libraries it brings (TLS, HTTP/2, IDN, LDAP, Kerberos...) take
+// megabytes and milliseconds to map, which every run would pay though most make no request:
+// the library is opened with the first request instead.
+struct CurlLibrary {
+#define CURLSHOT_CURL_FUNCTIONS(X) X(curl_global_init) X(curl_easy_init) X(curl_easy_setopt) X(curl_easy_cleanup) X(curl_easy_getinfo) X(curl_easy_strerror) X(curl_multi_init) X(curl_multi_add_handle) X(curl_multi_remove_handle) X(curl_multi_perform) X(curl_multi_info_read) X(curl_multi_cleanup) X(curl_slist_append) X(curl_slist_free_all)
+#define CURLSHOT_CURL_POINTER(name) decltype(&::name) name = nullptr;
+    CURLSHOT_CURL_FUNCTIONS(CURLSHOT_CURL_POINTER)
+#undef CURLSHOT_CURL_POINTER
+    bool ok = false;
+};
+
+const CurlLibrary& Curl() {
+    static CurlLibrary lib;
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            Log::Error(std::string("HTTPS: the libcurl library could not be opened (") + (why ? why : "not found") +
+                       "); requests fail");
+            return;
+        }
+        bool all = true;
+#define CURLSHOT_CURL_RESOLVE(name)                                              \
+    lib.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));     \
+    if (!lib.name) {                                                              \
+        Log::Error("HTTPS: the libcurl library has no " #name "; requests fail"); \
+        all = false;                                                              \
+    }
+        CURLSHOT_CURL_FUNCTIONS(CURLSHOT_CURL_RESOLVE)
+#undef CURLSHOT_CURL_RESOLVE
+        // Kept open for the process: its global state lives until exit.
+        if (all) lib.ok = lib.curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (all && !lib.ok) Log::Error("HTTPS: libcurl could not start; requests fail");
+    });
+    return lib;
 }
 
 }  // namespace
@@ -48,20 +82,18 @@ struct CurlHttpClient::Transfer {
 };
 
 CurlHttpClient::CurlHttpClient(Engine& engine) : engine_(engine) {
-    GlobalInit();
-    multi_ = curl_multi_init();
     if (!engine.Get<HttpClient>()) engine.Provide<HttpClient>(this);
     engine.AddSystem(this);
 }
 
 CurlHttpClient::~CurlHttpClient() {
     for (auto& t : transfers_) {
-        curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
-        curl_easy_cleanup(t->easy);
-        curl_slist_free_all(t->headers);
+        Curl().curl_multi_remove_handle(static_cast<CURLM*>(multi_), t->easy);
+        Curl().curl_easy_cleanup(t->easy);
+        Curl().curl_slist_free_all(t->headers);
     }
     transfers_.clear();
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_) Curl().curl_multi_cleanup(static_cast<CURLM*>(multi_));
     if (!Engine::IsAlive(&engine_)) return;
     engine_.RemoveSystem(this);
     if (engine_.Get<HttpClient>() == this) engine_.Provide<HttpClient>(nullptr);
@@ -79,8 +111,9 @@ std::shared_ptr<HttpOperation> CurlHttpClient::Send(HttpRequest request) {
         return operation;
     };
     if (!IsHttps(request.url)) return fail("only https:// addresses are fetched");
+    if (!multi_ && Curl().ok) multi_ = Curl().curl_multi_init();
     if (!multi_) return fail("the HTTPS client could not start");
-    CURL* easy = curl_easy_init();
+    CURL* easy = Curl().curl_easy_init();
     if (!easy) return fail("the HTTPS client could not make a request");
 
     auto t = std::make_unique<Transfer>();
@@ -89,35 +122,35 @@ std::shared_ptr<HttpOperation> CurlHttpClient::Send(HttpRequest request) {
     t->operation = operation;
     const HttpRequest& r = t->request;
 
-    curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!trustedCaFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, trustedCaFile.c_str());
+    Curl().curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
+    Curl().curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+    Curl().curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    Curl().curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    Curl().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!trustedCaFile.empty()) Curl().curl_easy_setopt(easy, CURLOPT_CAINFO, trustedCaFile.c_str());
     // A server's logs tell which game and version asked.
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, UserAgent().c_str());  // libcurl copies it
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, r.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, r.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxResponseBytes));
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
-    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+    Curl().curl_easy_setopt(easy, CURLOPT_USERAGENT, UserAgent().c_str());  // libcurl copies it
+    Curl().curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, r.connectTimeoutMs);
+    Curl().curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, r.totalTimeoutMs);
+    Curl().curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxResponseBytes));
+    Curl().curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorText);
+    Curl().curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.method.c_str());
     if (r.method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        Curl().curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
+        Curl().curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        Curl().curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
     }
-    for (const auto& [name, value] : r.headers) t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
+    for (const auto& [name, value] : r.headers) t->headers = Curl().curl_slist_append(t->headers, (name + ": " + value).c_str());
     // Without this curl sends "Expect: 100-continue" for larger bodies and waits for it.
-    t->headers = curl_slist_append(t->headers, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+    t->headers = Curl().curl_slist_append(t->headers, "Expect:");
+    Curl().curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
 
     Transfer* raw = t.get();
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, raw);
-    curl_easy_setopt(
+    Curl().curl_easy_setopt(easy, CURLOPT_WRITEDATA, raw);
+    Curl().curl_easy_setopt(
         easy, CURLOPT_WRITEFUNCTION, +[](char* data, std::size_t size, std::size_t count, void* user) -> std::size_t {
             auto* tr = static_cast<Transfer*>(user);
             const std::size_t n = size * count;
@@ -129,17 +162,17 @@ std::shared_ptr<HttpOperation> CurlHttpClient::Send(HttpRequest request) {
             return n;
         });
     // The request line and headers as sent (never the body).
-    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, raw);
-    curl_easy_setopt(
+    Curl().curl_easy_setopt(easy, CURLOPT_DEBUGDATA, raw);
+    Curl().curl_easy_setopt(
         easy, CURLOPT_DEBUGFUNCTION, +[](CURL*, curl_infotype type, char* data, std::size_t size, void* user) -> int {
             if (type == CURLINFO_HEADER_OUT) static_cast<Transfer*>(user)->operation->sentHeaders.append(data, size);
             return 0;
         });
-    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+    Curl().curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
 
-    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(t->headers);
+    if (Curl().curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+        Curl().curl_easy_cleanup(easy);
+        Curl().curl_slist_free_all(t->headers);
         return fail("the HTTPS client could not queue the request");
     }
     transfers_.push_back(std::move(t));
@@ -150,18 +183,18 @@ void CurlHttpClient::PollInput() {
     if (transfers_.empty()) return;
     CURLM* multi = static_cast<CURLM*>(multi_);
     int running = 0;
-    curl_multi_perform(multi, &running);
+    Curl().curl_multi_perform(multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* msg = Curl().curl_multi_info_read(multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         for (std::size_t i = 0; i < transfers_.size(); ++i) {
             if (transfers_[i]->easy != msg->easy_handle) continue;
             std::unique_ptr<Transfer> t = std::move(transfers_[i]);
             transfers_.erase(transfers_.begin() + static_cast<std::ptrdiff_t>(i));
             Finish(*t, msg->data.result);
-            curl_multi_remove_handle(multi, t->easy);
-            curl_easy_cleanup(t->easy);
-            curl_slist_free_all(t->headers);
+            Curl().curl_multi_remove_handle(multi, t->easy);
+            Curl().curl_easy_cleanup(t->easy);
+            Curl().curl_slist_free_all(t->headers);
             break;
         }
     }
@@ -170,13 +203,13 @@ void CurlHttpClient::PollInput() {
 void CurlHttpClient::Finish(Transfer& t, int curlCode) {
     HttpOperation& op = *t.operation;
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     op.status = status;
     const auto code = static_cast<CURLcode>(curlCode);
     if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         op.error = "the answer is larger than " + std::to_string(t.request.maxResponseBytes) + " bytes";
     } else if (code != CURLE_OK) {
-        op.error = t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(code));
+        op.error = t.errorText[0] ? std::string(t.errorText) : std::string(Curl().curl_easy_strerror(code));
     } else {
         op.body = std::move(t.received);
     }

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Sealer.h"
+#include "engine/storage/SqliteMemory.h"
 
 namespace engine {
 
@@ -154,6 +155,7 @@ PrefsStore::OpenResult PrefsStore::TryOpen() {
         }
     }
     sqlite3* db = nullptr;
+    UsePooledMemoryForSqlite();
     int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](const char* step, const char* reason = nullptr, bool damaged = false) {
         const int code = db ? sqlite3_errcode(db) : rc;

@@ -15,7 +15,10 @@ namespace scenes::art {
 using namespace engine;
 using namespace engine::ImagePaint;
 
-MeshRef Figure() {
+namespace {
+
+// The footballer at a level of detail: the segments around a limb and around the head.
+MeshRef FigureAt(int limbSegments, int limbRings, int headSegments, int headRings, bool hair) {
     struct Part {
         FigurePart colour;
         MeshRef mesh;
@@ -23,8 +26,8 @@ MeshRef Figure() {
         Vector3 euler;
         Vector3 scale;
     };
-    const MeshRef limb = Mesh::Capsule(0.5f, 2.0f, 12, 4);  // scaled per part
-    const MeshRef ball = Mesh::Sphere(0.5f, 16, 10);
+    const MeshRef limb = Mesh::Capsule(0.5f, 2.0f, limbSegments, limbRings);  // scaled per part
+    const MeshRef ball = Mesh::Sphere(0.5f, headSegments, headRings);
     const MeshRef block = Mesh::Box();
     auto capsule = [&](float r, float h) { return Vector3{r * 2, h * 0.5f, r * 2}; };
     std::vector<Part> parts;
@@ -40,7 +43,7 @@ MeshRef Figure() {
     parts.push_back({FigureShirt, limb, {0, 1.22f, 0}, {}, {0.4f, 0.3f, 0.25f}});
     parts.push_back({FigureSkin, limb, {0, 1.53f, 0}, {}, capsule(0.05f, 0.14f)});
     parts.push_back({FigureSkin, ball, {0, 1.67f, 0}, {}, {0.21f, 0.24f, 0.22f}});
-    parts.push_back({FigureHair, ball, {0, 1.71f, 0.012f}, {}, {0.22f, 0.2f, 0.225f}});
+    if (hair) parts.push_back({FigureHair, ball, {0, 1.71f, 0.012f}, {}, {0.22f, 0.2f, 0.225f}});
     auto mesh = std::make_shared<Mesh>("Figure");
     for (int colour = 0; colour < FigurePartCount; ++colour) {
         bool first = true;
@@ -50,6 +53,20 @@ MeshRef Figure() {
             first = false;
         }
     }
+    return mesh;
+}
+
+}  // namespace
+
+MeshRef Figure() {
+    MeshRef mesh = FigureAt(12, 4, 16, 10, true);
+    // From the kicker's spot the wall and the keeper stand 9 m and more away, where a limb is a
+    // few pixels wide: six sides read the same there. The shadow needs less still.
+    mesh->lowDetail = FigureAt(6, 1, 8, 4, true);
+    mesh->lowDetail->name = "Figure (far)";
+    mesh->lowDetailDistance = 6.0f;
+    mesh->shadowCaster = FigureAt(4, 1, 6, 3, false);
+    mesh->shadowCaster->name = "Figure (shadow)";
     return mesh;
 }
 

@@ -94,4 +94,60 @@ TEST_F(FramePhaseTest, OneLoopRunsFramesAsLongAsThePacerSaysUntilTheGameQuits) {
     EXPECT_NEAR(engine.GetClock().realtime - before, 0.06, 1e-6);
 }
 
+// Counts the base class's calls of its one hook it does not implement, through an override
+// that hands on to it the way a type that leaves the hook out behaves.
+class UpdateOnly : public Component {
+public:
+    void OnUpdate() override { g_trace.push_back(Name() + " update"); }
+    void OnLateUpdate() override {
+        g_trace.push_back(Name() + " late");
+        Component::OnLateUpdate();  // what a type without its own late step runs
+    }
+};
+
+// Destroys another object in the middle of the update pass.
+class Destroyer : public Component {
+public:
+    GameObject* victim = nullptr;
+    void OnUpdate() override {
+        if (victim) GameObject::Destroy(victim);
+        victim = nullptr;
+    }
+};
+
+// A hook a component's type leaves out is called once, then no more; the others run every
+// frame in creation order, and components made or destroyed between frames or during a pass
+// are met as before.
+TEST_F(FramePhaseTest, AStepAComponentLeavesOutIsNotCalledAgainAndTheRestKeepTheirOrder) {
+    Make("a").AddComponent<UpdateOnly>();
+    Make("b").AddComponent<UpdateOnly>();
+    Frames(1);
+    g_trace.clear();
+    Frames(2);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"a update", "b update", "a update", "b update"}))
+        << "the late step left out after its first call";
+    GameObject& c = Make("c");
+    c.AddComponent<UpdateOnly>();
+    Frames(1);  // c starts
+    g_trace.clear();
+    Frames(1);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"a update", "b update", "c update"}));
+    GameObject::Destroy(&c);
+    Frames(1);
+    g_trace.clear();
+    Frames(1);
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"a update", "b update"}));
+}
+
+TEST_F(FramePhaseTest, AComponentDestroyedDuringAPassIsNotCalledInIt) {
+    Destroyer& d = Make("d").AddComponent<Destroyer>();
+    GameObject& victim = Make("victim");
+    victim.AddComponent<UpdateOnly>();
+    Frames(2);
+    g_trace.clear();
+    d.victim = &victim;
+    Frames(2);
+    EXPECT_TRUE(g_trace.empty());
+}
+
 }  // namespace

@@ -146,6 +146,13 @@ TEST_F(ClothTest, AStillNetSleepsUntilItsBallComesNearThenCatchesIt) {
     Steps(10);  // through the net and 1 m beyond
     EXPECT_FALSE(net.IsSleeping());
     EXPECT_GT(MaxZ(net), 0.08f);
+
+    // The ball taken back to the spot: the net stops swaying soon after, with no sway left
+    // that a step would still show.
+    ball.GetTransform().SetPosition({0, 0, -20});
+    FlyingBall(ball, 0.0f);
+    Steps(100);
+    EXPECT_TRUE(net.IsSleeping()) << "asleep within two seconds of the ball leaving";
 }
 
 TEST_F(ClothTest, APatchWithoutRowsIsRefused) {

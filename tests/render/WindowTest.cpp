@@ -544,4 +544,53 @@ TEST_F(Windowed, AShineMaterialLightsABandAcrossItsImageOnlyWhileItRuns) {
     EXPECT_GT(img.Pixel(10, 10).r, 0.9f);
 }
 
+// Three copies of one mesh in one material go in one draw, each at its own place and each
+// casting its own shadow; a fourth in another material draws apart.
+TEST_F(Windowed, CopiesOfAMeshInOneMaterialDrawInOneInstancedDrawEachWhereItStands) {
+    BuildTestScene();
+    const MeshRef box = Mesh::Box();
+    auto blue = std::make_shared<Material>("Blue", Color{0.1f, 0.2f, 0.9f});
+    const float xs[3] = {-1.8f, 1.0f, 1.9f};
+    for (float x : xs) Object("Box", box, blue).GetTransform().SetPosition({x, 0.5f, 2.0f});
+    Object("Yellow box", box, std::make_shared<Material>("Yellow", Color{0.9f, 0.9f, 0.1f})).GetTransform().SetPosition({-1.0f, 0.5f, 3.0f});
+    Frames(1);
+    const RgbImage img = Capture();
+    const RenderSystem::Stats& s = renderer->LastFrameStats();
+    // Ground, ball, blue boxes, yellow box and the sky; in the shadow pass the ground, the ball
+    // and the four boxes of one shape in one draw.
+    EXPECT_EQ(s.drawCalls - s.shadowDrawCalls, 5);
+    EXPECT_EQ(s.shadowDrawCalls, 3);
+    EXPECT_EQ(s.shadowTriangles, 2 + static_cast<int>(Mesh::Sphere(0.5f)->indices.size() / 3) + 4 * 12);
+    for (float x : xs) {
+        const Color c = At(img, {x, 0.5f, 2.0f - 0.5f});
+        EXPECT_GT(c.b, c.r + 0.2f) << "a blue box stands at x = " << x;
+    }
+    const Color y = At(img, {-1.0f, 0.5f, 2.5f});
+    EXPECT_GT(y.r, y.b + 0.2f);
+}
+
+// A mesh with a coarser level draws it from its distance on, and the shadow pass draws its
+// caster shape whatever the distance.
+TEST_F(Windowed, AFarMeshDrawsItsLowerDetailAndTheShadowPassItsCasterShape) {
+    BuildTestScene();
+    auto fine = Mesh::Sphere(0.5f, 32, 16);
+    fine->lowDetail = Mesh::Sphere(0.5f, 8, 4);
+    fine->lowDetailDistance = 12.0f;
+    fine->shadowCaster = Mesh::Box();
+    GameObject& o = Object("Detailed", fine, std::make_shared<Material>("White", Color::White()));
+    const int ground = 2, ball = static_cast<int>(Mesh::Sphere(0.5f)->indices.size() / 3);
+    const int fineTris = static_cast<int>(fine->indices.size() / 3), coarseTris = static_cast<int>(fine->lowDetail->indices.size() / 3);
+    struct Case {
+        float z;
+        int drawn;
+    } cases[] = {{2.0f, fineTris}, {20.0f, coarseTris}};
+    for (const Case& c : cases) {
+        o.GetTransform().SetPosition({1.0f, 0.5f, c.z});
+        Frames(1);
+        const RenderSystem::Stats& s = renderer->LastFrameStats();
+        EXPECT_EQ(s.triangles - s.shadowTriangles, ground + ball + c.drawn + 1) << "at z = " << c.z;  // and the sky's one
+        EXPECT_EQ(s.shadowTriangles, ground + ball + 12) << "at z = " << c.z;
+    }
+}
+
 }  // namespace
