@@ -335,7 +335,9 @@ AudioClipRef MakeHornLow(int rate) {
 AudioClipRef MakeHornHigh(int rate) {
     SynthBuffer b(rate, 1.3f);
     const float r = b.RateF();
-    for (const auto& [start, length] : {std::pair{0.0f, 0.22f}, std::pair{0.32f, 0.8f}}) {
+    for (const auto& note : {std::pair{0.0f, 0.22f}, std::pair{0.32f, 0.8f}}) {
+        // Named copies: clang before 16 (the page's compiler is 14) cannot capture a structured binding.
+        const float start = note.first, length = note.second;
         Phase p1, p2;
         Biquad lp = Biquad::LowPass(r, 3500.0f, 1.2f);
         b.Render(start, length + 0.1f, [&](float t) {

@@ -1,6 +1,9 @@
 #include "engine/render/RenderSystem.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <unordered_map>
@@ -898,16 +901,19 @@ RgbImage RenderSystem::ReadFrame() {
     RgbImage img;
     img.width = window_.Width();
     img.height = window_.Height();
-    std::vector<std::uint8_t> raw(static_cast<std::size_t>(img.width) * img.height * 3);
+    // RGBA is the one form every GL reads back, WebGL2 included; the alpha is dropped below.
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(img.width) * img.height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, img.width, img.height, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+    glReadPixels(0, 0, img.width, img.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     // GL reads from the bottom row up; PNG rows go top first.
-    img.pixels.resize(raw.size());
-    const std::size_t row = static_cast<std::size_t>(img.width) * 3;
-    for (int y = 0; y < img.height; ++y)
-        std::copy_n(&raw[static_cast<std::size_t>(img.height - 1 - y) * row], row, &img.pixels[static_cast<std::size_t>(y) * row]);
+    img.pixels.resize(static_cast<std::size_t>(img.width) * img.height * 3);
+    for (int y = 0; y < img.height; ++y) {
+        const std::uint8_t* from = &raw[static_cast<std::size_t>(img.height - 1 - y) * img.width * 4];
+        std::uint8_t* to = &img.pixels[static_cast<std::size_t>(y) * img.width * 3];
+        for (int x = 0; x < img.width; ++x, from += 4, to += 3) std::copy_n(from, 3, to);
+    }
     return img;
 }
 
@@ -980,9 +986,43 @@ private:
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+namespace {
+
+// A page must give the browser its thread back after each frame: the browser calls this once
+// per display refresh, which paces the frames as vertical sync does on the desktop.
+struct BrowserLoop {
+    Engine* engine;
+    std::unique_ptr<WindowPacer> pacer;
+    std::string screenshot;
+    int maxFrames;
+    long long index = 0;
+};
+
+void BrowserFrame(void* arg) {
+    auto& loop = *static_cast<BrowserLoop*>(arg);
+    if (loop.engine->QuitRequested() || (loop.maxFrames >= 0 && loop.index >= loop.maxFrames)) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    loop.engine->Frame(loop.pacer->BeginFrame(loop.index));
+    ++loop.index;
+}
+
+}  // namespace
+
+int RenderSystem::Run(Engine& engine, int maxFrames, const std::string& screenshotPath) {
+    // Lives as long as the page: the loop outlasts this call, which never returns.
+    auto* loop = new BrowserLoop{&engine, nullptr, screenshotPath, maxFrames};
+    loop->pacer = std::make_unique<WindowPacer>(*this, window_, engine, maxFrames, loop->screenshot);
+    emscripten_set_main_loop_arg(&BrowserFrame, loop, 0, 1);
+    return 0;
+}
+#else
 int RenderSystem::Run(Engine& engine, int maxFrames, const std::string& screenshotPath) {
     WindowPacer pacer(*this, window_, engine, maxFrames, screenshotPath);
     return static_cast<int>(engine.Run(pacer, maxFrames));
 }
+#endif
 
 }  // namespace engine

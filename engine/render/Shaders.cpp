@@ -6,7 +6,7 @@
 
 namespace engine::gl {
 
-const char* VersionLine() { return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\n"; }
+const char* VersionLine() { return IsDesktopGl() ? "#version 330 core\n" : "#version 300 es\n"; }
 
 namespace {
 GLuint Stage(const char* name, GLenum type, const char* body) {
@@ -128,7 +128,7 @@ GLuint TextureCache::Get(const ImageRef& image, bool mipmaps) {
         GenerateMipmaps(*image);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+        if (HasExtension("GL_EXT_texture_filter_anisotropic"))
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
     } else if (image->smooth) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -2,7 +2,7 @@
 // GL plumbing shared by the scene renderer and the UI painter (include only from their
 // sources): shader programs and the texture cache. Shaders are written for GLSL 3.30 core
 // and GLSL ES 3.00 alike; only the version line put in front of them differs.
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,11 @@
 #include "engine/render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -19,6 +23,18 @@
 namespace engine {
 
 namespace {
+#if defined(__EMSCRIPTEN__)
+// WebGL2, which is GL ES 3.0.
+constexpr int kGlMinor = 0;
+constexpr int kGlProfile = SDL_GL_CONTEXT_PROFILE_ES;
+constexpr int kGlMinimum = 30;
+constexpr bool kSingleContext = true;
+#else
+constexpr int kGlMinor = 3;
+constexpr int kGlProfile = SDL_GL_CONTEXT_PROFILE_CORE;
+constexpr int kGlMinimum = 33;
+constexpr bool kSingleContext = false;
+#endif
 // SDL's video runs once per process and the game opens one window: the one open now.
 Window* g_open = nullptr;
 
@@ -56,6 +72,34 @@ bool InitVideo() {
         return false;
     }
     return true;
+}
+
+#if defined(__EMSCRIPTEN__)
+// WebGL names itself only "WebKit WebGL"; the rasteriser under it (a GPU, or SwiftShader on the
+// CPU) is told by the debug-renderer-info extension where the browser offers it.
+EM_JS(char*, WebGlRenderer, (), {
+    var gl = Module.ctx;
+    var info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    var name = info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : (gl ? gl.getParameter(gl.RENDERER) : "");
+    name = String(name || "");
+    var size = lengthBytesUTF8(name) + 1;
+    var buffer = _malloc(size);
+    stringToUTF8(name, buffer, size);
+    return buffer;
+});
+#endif
+
+// The rasteriser's name, as GL gives it.
+std::string RendererName() {
+#if defined(__EMSCRIPTEN__)
+    char* raw = WebGlRenderer();
+    std::string name = raw ? raw : "";
+    std::free(raw);
+    return name;
+#else
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+#endif
 }
 
 // Mesa's software rasterisers and the Windows fallback name themselves so.
@@ -136,8 +180,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     auto make = [&](int samples, Uint32 windowFlags) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kGlMinor);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kGlProfile);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -158,9 +202,10 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     // window: so the first window has none (hidden while that is open to question), and is made
     // again with samples only where GL runs on the GPU. A software rasteriser pays for every
     // sample on the CPU, and never opens a window twice.
-    const int wanted = std::max(0, s.msaaSamples);
+    // A page cannot tell which rasteriser WebGL runs on, and its canvas is made once: none there.
+    const int wanted = kSingleContext ? 0 : std::max(0, s.msaaSamples);
     if (make(0, wanted > 0 ? (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN : flags)) {
-        w->softwareGl_ = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+        w->softwareGl_ = IsSoftwareRenderer(RendererName().c_str());
         if (wanted > 0 && (!w->softwareGl_ || s.msaaOnSoftwareGl)) {
             SDL_GL_DeleteContext(static_cast<SDL_GLContext>(w->context_));
             SDL_DestroyWindow(w->window_);
@@ -175,8 +220,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
         Log::Error(std::string("Window: cannot open an OpenGL 3.3 window (") + SDL_GetError() + ")");
         return nullptr;
     }
-    if (epoxy_gl_version() < 33) {
-        Log::Error("Window: OpenGL " + std::to_string(epoxy_gl_version()) + " is too old; 3.3 is needed");
+    if (gl::Version() < kGlMinimum) {
+        Log::Error("Window: OpenGL " + std::to_string(gl::Version()) + " is too old; 3.3 is needed");
         return nullptr;
     }
     // Adaptive vsync first (tears rather than stutters on a late frame), then plain vsync.
@@ -189,7 +234,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     if (s.fullscreen) w->SetFullscreen(true);
     w->UpdateSize();
     Log::Info("Window: " + std::to_string(w->width_) + "x" + std::to_string(w->height_) + " (" + SDL_GetCurrentVideoDriver() + "), " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + (w->vsync_ ? ", vsync" : "") +
+              RendererName() + (w->vsync_ ? ", vsync" : "") +
               (w->msaaSamples_ > 0 ? ", " + std::to_string(w->msaaSamples_) + "x multisampling" : ""));
     return w;
 }
@@ -352,6 +397,12 @@ void Window::SetHidden(bool hidden, Engine* engine) {
 // later launch handed over meanwhile (a link, say) gets one frame to run in, so it is not left
 // waiting until the window is shown.
 bool Window::WaitWhileHidden(Engine* engine) {
+#if defined(__EMSCRIPTEN__)
+    // A page's frame callback must give the browser its thread back at once; the browser itself
+    // holds the frames of a page nobody sees.
+    (void)engine;
+    return false;
+#endif
     bool waited = false;
     while (minimised_ && !(engine && (engine->QuitRequested() || engine->PostedCount() > 0))) {
         waited = true;

@@ -82,10 +82,10 @@ void Analytics::CheckAndFixDependenciesAsync(CheckDone done) {
     // The folder is resolved here, on the main thread; the worker only touches the file.
     const fs::path file = DataFolder::Path() / kFileName;
     auto& state = State();
-    std::lock_guard lock(state.mutex);
+    std::unique_lock lock(state.mutex);
     // The default handle is made here too, so a worker asking for it finds it ready.
     if (!state.app) state.app = std::make_shared<FileAnalyticsApp>(file);
-    state.checks.emplace_back([file, done = std::move(done)] {
+    auto check = [file, done = std::move(done)] {
         DependencyStatus status = DependencyStatus::Available;
         int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (fd < 0)
@@ -94,7 +94,15 @@ void Analytics::CheckAndFixDependenciesAsync(CheckDone done) {
         else
             ::close(fd);
         if (done) done(status);
-    });
+    };
+#if defined(__EMSCRIPTEN__)
+    // A page has no worker threads (they would need headers no plain page is served with): the
+    // check, one file open, completes here (unlocked: its answer asks for the handle).
+    lock.unlock();
+    check();
+#else
+    state.checks.emplace_back(std::move(check));
+#endif
 }
 
 void Analytics::WaitForPendingChecks() {

@@ -1,7 +1,9 @@
 #include "engine/services/Https.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <curl/curl.h>
 #include <dlfcn.h>
+#endif
 
 #include <mutex>
 
@@ -10,6 +12,7 @@
 
 namespace engine {
 
+#if !defined(__EMSCRIPTEN__)
 namespace {
 
 // libcurl and the thirty libraries it brings (TLS, HTTP/2, IDN, LDAP, Kerberos...) take
@@ -51,6 +54,7 @@ const CurlLibrary& Curl() {
 }
 
 }  // namespace
+#endif
 
 bool HttpClient::IsHttps(const std::string& url) {
     if (url.size() <= 8) return false;
@@ -65,9 +69,15 @@ bool HttpClient::IsHttps(const std::string& url) {
 HttpClient& HttpClient::Current() {
     Engine& engine = Engine::Current();
     if (HttpClient* given = engine.Get<HttpClient>()) return *given;
+#if defined(__EMSCRIPTEN__)
+    BrowserHttpClient& made = engine.Make<BrowserHttpClient>(engine);
+#else
     CurlHttpClient& made = engine.Make<CurlHttpClient>(engine);
+#endif
     return made;
 }
+
+#if !defined(__EMSCRIPTEN__)
 
 // --- the desktop client ------------------------------------------------------------------
 
@@ -215,6 +225,8 @@ void CurlHttpClient::Finish(Transfer& t, int curlCode) {
     }
     op.Complete();
 }
+
+#endif
 
 // --- the scripted client -----------------------------------------------------------------
 

@@ -82,6 +82,20 @@ private:
     std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 
+// The page's client (BrowserServices.cpp). The page sends no HTTPS request: the only ones the
+// game makes belong to tournament-platform matches, which a page does not play (their keys
+// cannot ship in it). A request fails at once, on the next frame, and the log says so once.
+class BrowserHttpClient : public HttpClient, public EngineSystem {
+public:
+    explicit BrowserHttpClient(Engine& engine);
+    std::shared_ptr<HttpOperation> Send(HttpRequest request) override;
+    std::size_t Pending() const override { return 0; }
+
+private:
+    Engine& engine_;
+    bool told_ = false;
+};
+
 // Answers as told, and remembers every request.
 class ScriptedHttpClient : public HttpClient {
 public:

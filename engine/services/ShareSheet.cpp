@@ -1,6 +1,9 @@
 #include "engine/services/ShareSheet.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -194,7 +197,27 @@ bool CacheFolder::ReadFile(const fs::path& file, std::string& bytes, std::size_t
     return ok;
 }
 
+#if defined(__EMSCRIPTEN__)
+namespace {
+// SDL keeps a page's clipboard to itself; the browser's is the player's. Its answer comes later:
+// a refusal (no permission, the page not in front) is said on the console.
+EM_JS(int, CopyToBrowserClipboard, (const char* text), {
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
+    navigator.clipboard.writeText(UTF8ToString(text)).catch(function(err) {
+        console.warn("Clipboard: the browser refused the text (" + err + ")");
+    });
+    return 1;
+});
+}  // namespace
+#endif
+
 bool SetClipboardText(const std::string& text) {
+#if defined(__EMSCRIPTEN__)
+    if (!CopyToBrowserClipboard(text.c_str())) {
+        Log::Warning("Clipboard: this browser gives the page no clipboard");
+        return false;
+    }
+#endif
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
         Log::Warning("Clipboard: there is no display, so no clipboard");
         return false;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/storage/DataFolder.h"
+#include "engine/storage/FolderSync.h"
 #include "engine/storage/Sealer.h"
 
 namespace engine {
@@ -54,7 +55,9 @@ bool Storage::SavesFailing() {
 bool Storage::Save(StoreId id) {
     const StoreId other = id == StoreId::Plain ? StoreId::Protected : StoreId::Plain;
     if (auto& slot = Slot(other); slot && slot->IsPersistent() && slot->LastSaveFailed()) slot->Save();
-    return Get(id).Save();
+    const bool saved = Get(id).Save();
+    FolderSync::Request();
+    return saved;
 }
 
 bool Storage::SaveAll() {
@@ -62,6 +65,7 @@ bool Storage::SaveAll() {
     for (StoreId id : {StoreId::Plain, StoreId::Protected}) {
         if (auto& slot = Slot(id)) ok = slot->Save() && ok;
     }
+    FolderSync::Request();
     return ok;
 }
 

@@ -1,0 +1,7 @@
+#include "engine/storage/FolderSync.h"
+
+namespace engine {
+
+void FolderSync::Request() {}
+
+}  // namespace engine
