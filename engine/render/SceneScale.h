@@ -2,7 +2,7 @@
 // The scene drawn at a fraction of the window's pixels and stretched back over it: a lighter
 // frame for a slow machine, at the price of a softer picture. The UI is drawn afterwards at the
 // window's full size, so texts stay sharp. GL code: include only from the renderer's sources.
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 namespace engine {
 
