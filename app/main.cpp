@@ -341,6 +341,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "curlshot: --language wants one of %s, not '%s'\n", offered.c_str(), opt.language.c_str());
         return 2;
     }
+    // A signal ends the run the way the window's close does: quit hooks (an open match-end
+    // panel pays), the last save, the report.
+    engine::Engine::QuitOnTerminationSignals();
 
     // A replay starts where its recording did and is fed only what was recorded.
     std::optional<scenario::Recording> replay;
@@ -522,6 +525,7 @@ int main(int argc, char** argv) {
     else
         seed = FreshSeed();
     engine::Random::InitState(seed);
+    game::Global::m_RunSeed = seed;
     if (replay) {
         engine::Log::Info("Replaying '" + opt.replay + "': " + std::to_string(replay->frames.size()) +
                           " frames from scene " + std::to_string(replay->scene) + ", seed " + std::to_string(seed));
@@ -583,6 +587,9 @@ int main(int argc, char** argv) {
         });
         renderer = &engine.Make<engine::RenderSystem>(std::move(window));
         engine.AddSystem(renderer);
+        // The first scene takes a moment to build: the window shows the loading screen meanwhile.
+        renderer->ShowPlainScreen(engine::Color::Hex(scenes::kLoadingColour), scenes::kLoadingLine,
+                                  scenes::kLoadingTextSize);
     }
     engine::Screen::SetSize(width, height);
     game::GameSettings::Current().Apply(engine);
@@ -643,7 +650,8 @@ int main(int argc, char** argv) {
         renderer->Run(engine, frames, opt.screenshot);
         if (!opt.screenshot.empty() && !renderer->LastScreenshotOk()) status = 1;
     } else if (runner) {
-        runner->Run(opt.frames >= 0 ? opt.frames : 600, opt.frameTime);
+        // A shot limit ends the run by itself, with a report or without.
+        runner->Run(opt.frames >= 0 ? opt.frames : (opt.shots > 0 && bot ? -1 : 600), opt.frameTime);
     } else {
         // A shot limit ends the run by itself.
         const int frames = opt.frames >= 0 ? opt.frames : (opt.shots > 0 && bot ? -1 : 600);

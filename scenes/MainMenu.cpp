@@ -20,6 +20,7 @@
 #include "scenes/AdsSetup.h"
 #include "scenes/DailyGiftPanel.h"
 #include "scenes/GameServicesScreens.h"
+#include "scenes/Scenes.h"
 #include "scenes/SettingsPanel.h"
 #include "scenes/ShopPanel.h"
 #include "scenes/SoundSetup.h"
@@ -196,14 +197,15 @@ void BuildMainMenu(Scene&) {
     // boards' lettering needs the font, which is the main thread's).
     if (RenderSystem::Current()) Image::PaintAhead({crowd->image, lawn->image});
     Paint(sky, crowd, Color(0.55f, 0.6f, 0.7f, 1.0f), false);
-    // The lower half is pitch, opaque, its far edge behind the first button with the boards
-    // along it: nothing of the crowd shows under the buttons.
+    // The lower half is pitch, opaque, its far edge above the first button with the boards
+    // along it, in the gap under the subtitle: nothing of the crowd shows under the buttons,
+    // and no board sticks out beside one.
     GameObject& pitch = GameObject::Create("Pitch", &canvas.GetTransform());
-    RectTransform::Of(pitch).SetAnchors({0, 0}, {1, 0.5f}).SetSize({0, 10}).SetPosition({0, 5});
+    RectTransform::Of(pitch).SetAnchors({0, 0}, {1, 0.5f}).SetSize({0, 90}).SetPosition({0, 45});
     Paint(pitch, lawn, Color::White(), false);
     // Three lengths of boards, so a screen wider than the reference still sees no end.
     for (float x : {-640.0f, 0.0f, 640.0f})
-        Paint(Element("Boards", canvas, {0.5f, 0.5f}, {640, 44}, {x, 32}), boards, Color(0.85f, 0.85f, 0.85f, 1.0f), false);
+        Paint(Element("Boards", canvas, {0.5f, 0.5f}, {640, 34}, {x, 90}), boards, Color(0.85f, 0.85f, 0.85f, 1.0f), false);
 
     // The main panel: title and the game types.
     GameObject& main = Fill("Menu", canvas);
@@ -300,8 +302,8 @@ void BuildMainMenu(Scene&) {
                                           {"Btn_Cancel", game::T("quit.no"), kit::kCloseColor, nullptr}});
 
     GameObject& loading = Fill("Loading", canvas);
-    Paint(loading, nullptr, Color::Hex(0x0B1A2E), true);
-    Caption(loading, game::T("common.loading"), 44);
+    Paint(loading, nullptr, Color::Hex(kLoadingColour), true);
+    Caption(loading, game::T(kLoadingLine), kLoadingTextSize);
     loading.SetActive(false);
     menu.m_LoadingMenu = &loading;
 }

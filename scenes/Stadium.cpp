@@ -34,6 +34,7 @@
 #include "game/ui/ShotResultBanner.h"
 #include "game/ui/SwipeHint.h"
 #include "game/ui/TutorialFinger.h"
+#include "game/ui/TutorialSteps.h"
 #include "scenes/Actors.h"
 #include "scenes/SoundSetup.h"
 #include "game/util/Strings.h"
@@ -476,13 +477,18 @@ void BuildGameOver(GameObject& canvasObject) {
     Image(card, Color::Hex(0x14233C, 0.95f), false).sprite = kit::Panel();
     Label(UiElement("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -45}), "Text", game::T("over.title"), 44).color =
         Color::Hex(0xFFD23F);
-    Label(UiElement("ScoreCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -120}), "Text", game::T("over.score"), 28);
-    over.txt_Score = &Label(UiElement("Txt_Score", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -120}), "Text", "0", 40);
-    Label(UiElement("CoinsCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -185}), "Text", game::T("over.coinsWon"), 28);
-    over.m_TxtCoins = &Label(UiElement("Txt_Coins", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -185}), "Text", "0", 40);
-    Label(UiElement("TotalCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -250}), "Text", game::T("over.yourCoins"), 28);
+    Label(UiElement("ScoreCaption", card, {0, 1}, {0.5f, 1}, {0, 52}, {0, -112}), "Text", game::T("over.score"), 28);
+    over.txt_Score = &Label(UiElement("Txt_Score", card, {0.5f, 1}, {1, 1}, {0, 52}, {0, -112}), "Text", "0", 40);
+    // The best score of the game type, before this match raised it; "NEW BEST!" when it did.
+    GameObject& best = UiElement("Best", card, {0, 1}, {1, 1}, {0, 52}, {0, -166});
+    over.m_TxtBestCaption = &Label(UiElement("BestCaption", best, {0, 0}, {0.5f, 1}, {0, 0}), "Text", game::T("over.best"), 28);
+    over.m_TxtBest = &Label(UiElement("Txt_Best", best, {0.5f, 0}, {1, 1}, {0, 0}), "Text", "0", 40);
+    over.m_BestRow = &best;
+    Label(UiElement("CoinsCaption", card, {0, 1}, {0.5f, 1}, {0, 52}, {0, -220}), "Text", game::T("over.coinsWon"), 28);
+    over.m_TxtCoins = &Label(UiElement("Txt_Coins", card, {0.5f, 1}, {1, 1}, {0, 52}, {0, -220}), "Text", "0", 40);
+    Label(UiElement("TotalCaption", card, {0, 1}, {0.5f, 1}, {0, 52}, {0, -274}), "Text", game::T("over.yourCoins"), 28);
     over.m_TxtAllCoins =
-        &Label(UiElement("Txt_AllCoins", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -250}), "Text", "0", 40);
+        &Label(UiElement("Txt_AllCoins", card, {0.5f, 1}, {1, 1}, {0, 52}, {0, -274}), "Text", "0", 40);
 
     GameObject& reward = UiElement("RewardPanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 250}, {0, -30});
     over.m_RewardPanel = &reward;
@@ -631,6 +637,18 @@ void BuildShotFeedback(GameObject& canvasObject) {
     Image(hand, Color::White(), false).sprite = art.hand;
     finger.m_Hand = &hand;
     shown.SetActive(false);
+
+    // The tutorial's line and step count, in a pill under the top row.
+    GameObject& stepsLayer = PassThroughLayer("TutorialSteps", root);
+    TutorialSteps& steps = stepsLayer.AddComponent<TutorialSteps>();
+    GameObject& stepPill = UiElement("Steps", stepsLayer, {0.5f, 1}, {0.5f, 1}, {500, 100}, {0, -175});
+    Image(stepPill, Color(0, 0, 0, 0.45f), false).sprite = kit::Panel();
+    steps.m_Panel = &stepPill;
+    steps.m_Step = &LineOfText(UiElement("Step", stepPill, {0, 0.58f}, {1, 1}, {0, 0}), "Text", TutorialSteps::Count(0),
+                               24, true, Color::Hex(0xFFD23F));
+    steps.m_Line = &LineOfText(UiElement("Line", stepPill, {0, 0.04f}, {1, 0.62f}, {0, 0}), "Text", TutorialSteps::Line(0),
+                               32, true, Color::White());
+    stepPill.SetActive(false);
 }
 
 void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {

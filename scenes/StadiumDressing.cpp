@@ -345,12 +345,13 @@ namespace {
 
 // The pickups' pictures, painted once per process.
 struct PickupArt {
-    ImageRef clock, glow, plusOne, plusFive;
+    ImageRef clock, ball, glow, plusOne, plusFive;
 };
 const PickupArt& ThePickupArt() {
     static const PickupArt art = [] {
         PickupArt a;
         a.clock = art::ClockIcon(128)->image;
+        a.ball = art::BallIcon(128)->image;
         a.glow = StockImages::SoftCircle(64);
         ImagePaint::LetteringStyle gold;
         gold.top = Color::Hex(0xFFF59D);
@@ -379,43 +380,47 @@ MaterialRef Overlay(const std::string& name, ImageRef texture, Color color, Blen
 }  // namespace
 
 void DressPickup(GameObject& pickup, bool extraBall) {
-    const Art& art = TheArt();
     const PickupArt& looks = ThePickupArt();
     // The picture bobs; the pickup's trigger on its parent stays put.
     GameObject& model = GameObject::Create("Model", &pickup.GetTransform());
     model.AddComponent<game::PickupBob>();
     const Color halo = extraBall ? Color(1.0f, 0.8f, 0.25f, 0.8f) : Color(0.35f, 0.8f, 1.0f, 0.8f);
     // A soft glow behind the object lifts it off grass, crowd and night sky alike.
-    static const MeshRef glowQuad = Mesh::Quad(2.0f, 2.0f);
+    static const MeshRef glowQuad = Mesh::Quad(1.0f, 1.0f);
     Visual("Glow", &model, glowQuad, Overlay("PickupGlow", looks.glow, halo, BlendMode::Additive))
         .GetTransform()
         .SetLocalPosition({0, 0, 0.4f});
     if (extraBall) {
-        // A ball like the one in play, lit and glossy.
-        static const MeshRef sphere = Mesh::Sphere(0.4f);
-        auto panels = Lit("BonusBall", Color::White(), art.ball);
-        panels->SetFloat("_Glossiness", 0.5f);
-        GameObject& ball = Visual("Ball", &model, sphere, panels);
-        ball.GetTransform().SetLocalEulerAngles({20, 30, 0});
+        // A gold badge with a ball drawn on its face: a flat token, never a second match ball.
+        static const MeshRef rim = Mesh::Cylinder(kPickupRadius, 0.1f);
+        auto gold = Lit("BonusBallRim", Color::Hex(0xFFB300));
+        gold->SetFloat("_Glossiness", 0.6f);
+        GameObject& body = Visual("Rim", &model, rim, gold);
+        body.GetTransform().SetLocalEulerAngles({90, 0, 0});
+        static const MeshRef faceQuad = Mesh::Quad(kPickupRadius * 1.62f, kPickupRadius * 1.62f);
+        auto face = Lit("BonusBallFace", Color::White(), looks.ball);
+        face->blend = BlendMode::Transparent;
+        face->castShadows = false;
+        Visual("Face", &model, faceQuad, face).GetTransform().SetLocalPosition({0, 0, -0.055f});
     } else {
         // A clock: a blue rim with the face in front of it, turned to the kicker.
-        static const MeshRef rim = Mesh::Cylinder(0.43f, 0.12f);
+        static const MeshRef rim = Mesh::Cylinder(kPickupRadius, 0.1f);
         auto blue = Lit("BonusTimeRim", Color::Hex(0x1E88E5));
         blue->SetFloat("_Glossiness", 0.4f);
         GameObject& body = Visual("Rim", &model, rim, blue);
         body.GetTransform().SetLocalEulerAngles({90, 0, 0});
-        static const MeshRef faceQuad = Mesh::Quad(0.78f, 0.78f);
+        static const MeshRef faceQuad = Mesh::Quad(kPickupRadius * 1.8f, kPickupRadius * 1.8f);
         auto face = Lit("BonusTimeFace", Color::White(), looks.clock);
         face->blend = BlendMode::Transparent;
         face->castShadows = false;
-        Visual("Face", &model, faceQuad, face).GetTransform().SetLocalPosition({0, 0, -0.065f});
+        Visual("Face", &model, faceQuad, face).GetTransform().SetLocalPosition({0, 0, -0.055f});
     }
     // What it gives, in the game's lettering beside it: above, it would run into the HUD.
     const ImageRef& word = extraBall ? looks.plusOne : looks.plusFive;
-    const float h = 0.55f, w = h * static_cast<float>(word->width) / static_cast<float>(word->height);
+    const float h = kPickupLabelHeight, w = h * static_cast<float>(word->width) / static_cast<float>(word->height);
     Visual("Label", &model, Mesh::Quad(w, h), Overlay("PickupLabel", word, Color::White(), BlendMode::Transparent))
         .GetTransform()
-        .SetLocalPosition({0.5f + w * 0.5f, -0.05f, -0.1f});
+        .SetLocalPosition({kPickupRadius + 0.04f + w * 0.5f, -0.03f, -0.1f});
 }
 
 void DressTutorialBonus(GameObject& bonusBall, GameObject& arrow) {

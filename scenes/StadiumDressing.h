@@ -47,6 +47,9 @@ std::vector<std::shared_ptr<engine::Image>> PicturesToPaintAhead(int stadium);
 // The ball's model and ready marker (the ball template's children).
 void DressBall(engine::GameObject& model, engine::GameObject& readyMarker, float radius, const StadiumLook& look);
 // The two pickups.
+// A pickup's token: a badge of this radius (metres) that bobs, with its label beside it.
+inline constexpr float kPickupRadius = 0.22f;
+inline constexpr float kPickupLabelHeight = 0.3f;
 void DressPickup(engine::GameObject& pickup, bool extraBall);
 // The tutorial's own bonus ball, and the arrow over it that points it out.
 void DressTutorialBonus(engine::GameObject& bonusBall, engine::GameObject& arrow);

@@ -12,7 +12,8 @@ struct DuvTestServer::Impl {
     mutable std::mutex mutex;
     std::vector<SeenRequest> seen;
     std::string versionBody = "1.0";
-    std::string validationBody = "{\"ok\":true}";
+    // Empty: the stand-in's own answer, which follows the status (an acceptance or a refusal).
+    std::string validationBody;
     std::condition_variable slowReleased;
     // Each release lets the requests waiting then go; later ones wait for the next.
     int releases = 0;
@@ -60,6 +61,12 @@ DuvTestServer::DuvTestServer(const std::filesystem::path& cert, const std::files
     s.server.Post(".*", [this, record](const httplib::Request& req, httplib::Response& res) {
         const SeenRequest r = record(req);
         Impl& i = *impl_;
+        // A redirect to the validation endpoint of a participation, for the client to not follow.
+        if (req.path == "/redirect") {
+            res.status = 302;
+            res.set_header("Location", Address("/api/v1/Participations/redirected/Validations"));
+            return;
+        }
         if (req.path.rfind("/api/v1/Participations/", 0) != 0 || req.target.size() < 12 ||
             req.target.substr(req.target.size() - 12) != "/Validations") {
             res.status = 404;
@@ -68,7 +75,13 @@ DuvTestServer::DuvTestServer(const std::filesystem::path& cert, const std::files
         if (onValidation) onValidation(r);
         std::lock_guard lock(i.mutex);
         res.status = validationStatus;
-        res.set_content(i.validationBody, "application/json");
+        const bool accepted = validationStatus >= 200 && validationStatus < 300;
+        std::string body = i.validationBody;
+        if (body.empty())
+            body = accepted ? "{\"ok\":true}"
+                            : "{\"ok\":false,\"error\":\"validation refused (status " + std::to_string(validationStatus) +
+                                  ")\"}";
+        res.set_content(body, "application/json");
     });
     port_ = s.server.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) {

@@ -2,8 +2,10 @@
 // A local HTTPS stand-in for the tournament platform, on cpp-httplib with OpenSSL, for the
 // tests and scripts/duv-sandbox. It listens on 127.0.0.1 at a free port and answers:
 //   GET  /version.txt                                 the published version (versionStatus, versionBody)
-//   POST /api/v1/Participations/<id>/Validations      a validation (validationStatus, validationBody)
+//   POST /api/v1/Participations/<id>/Validations      a validation (validationStatus; validationBody, or by
+//                                                     default {"ok":true} or, for a refusal, {"ok":false,...})
 //   GET  /redirect                                    302 to /version.txt
+//   POST /redirect                                    302 to a participation's validation endpoint
 //   GET  /slow                                        answers only when released (or after 5 s)
 //   GET  /big                                         bigBytes bytes
 // and records every request it gets, with its raw target (the path as it was encoded).

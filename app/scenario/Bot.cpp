@@ -8,6 +8,8 @@
 #include "engine/input/StickPointer.h"
 #include "engine/ui/Canvas.h"
 #include "game/match/GameLogic.h"
+#include "game/rewards/GameOverController.h"
+#include "game/services/GameOverControllerDUV.h"
 #include "game/util/Global.h"
 
 namespace scenario {
@@ -42,6 +44,14 @@ Bot::~Bot() {
     input_.RemoveSource(source_.get());
     if (padConnected_) input_.Queue(InputEvent::PadDisconnect(kBotPad));
     engine_.RemoveSystem(this);
+}
+
+bool Bot::MatchEndPanelOpen() {
+    const game::GameOverController* over = game::GameOverController::instance.Get();
+    const game::GameOverControllerDUV* duv = game::GameOverControllerDUV::instance.Get();
+    const GameObject* a = over ? over->gameOverMenu.Get() : nullptr;
+    const GameObject* b = duv ? duv->gameOverMenu.Get() : nullptr;
+    return (a && a->ActiveInHierarchy()) || (b && b->ActiveInHierarchy());
 }
 
 float Bot::Range(float lo, float hi) {
@@ -177,6 +187,9 @@ void Bot::EndFrame() {
         Finish();
         kicked_ = false;
     }
+    // A shot limit beyond what the match has (a Tournament's balls, a TimeAttack's minute) ends
+    // the run with the match, once its end panel is up: nobody is left to press a button.
+    if (shotLimit_ > 0 && game::Global::m_GameOver && MatchEndPanelOpen()) engine_.Quit();
     if (!ball || game::Global::m_GameOver) return;
     if (ball->Token() != ball_.RawToken()) {
         if (kicked_) Finish();  // replaced before it was cleared (a repeated tutorial step)

@@ -43,7 +43,8 @@ public:
     int Goals() const;
     // "N shots, G goals (R%)".
     std::string Summary() const;
-    // Ends the run (Engine::Quit) once this many shots have played out; 0: no limit.
+    // Ends the run (Engine::Quit) once this many shots have played out, or the match has ended
+    // before that (its end panel is open); 0: no limit.
     void SetShotLimit(std::size_t shots) { shotLimit_ = shots; }
 
 private:
@@ -53,6 +54,7 @@ private:
     void Plan(double now);
     void PlanStick(double now, engine::Vector2 from, engine::Vector2 bend, engine::Vector2 to);
     void Finish();
+    static bool MatchEndPanelOpen();
     // [lo, hi], from the bot's own generator.
     float Range(float lo, float hi);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <signal.h>
 #include <exception>
 
 #include "engine/core/Hooks.h"
@@ -21,7 +22,28 @@ std::vector<Engine*> g_engines;
 
 using detail::Guarded;
 
+// Written by a signal handler, so a lock-free atomic and nothing else.
+std::atomic<bool> g_terminationRequested = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void OnTerminationSignal(int) {
+    g_terminationRequested.store(true, std::memory_order_relaxed);
+}
+
 }  // namespace
+
+void Engine::QuitOnTerminationSignals() {
+    // Installed before the window opens: SDL keeps a handler it finds in place rather than
+    // putting in its own, so windowed and headless runs quit the same way.
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
+bool Engine::TerminationRequested() {
+    return g_terminationRequested.load(std::memory_order_relaxed);
+}
 
 // The hooks a component hears on its way out: OnDisable if it was enabled, then OnDestroy.
 void Engine::RunLastHooks(Component& c) {
@@ -214,11 +236,13 @@ void Engine::RunPhase(FramePhase phase) {
             ForEachComponent(Component::kLateStep, [](Component& c) { Guarded(c, "OnLateUpdate", [&] { c.OnLateUpdate(); }); });
             return;
         case FramePhase::Render:
+            for (auto* s : systems_) s->BeginDrawnPoses();
             for (auto* s : systems_) s->BeginRender();
             ForEachComponent(Component::kGuiStep, [](Component& c) { Guarded(c, "OnGUI", [&] { c.OnGUI(); }); });
             // Render passes nest: the last system to begin is the first to end, so a UI drawn
             // on top of the scene is drawn before the window's pass that opened it flushes it.
             for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->EndRender();
+            for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) (*it)->EndDrawnPoses();
             return;
         case FramePhase::EndOfFrame:
             ResumeRoutines(true);
@@ -232,6 +256,11 @@ void Engine::RunPhase(FramePhase phase) {
 long long Engine::Run(FramePacer& pacer, long long maxFrames) {
     long long ran = 0;
     while (!quitRequested_ && (maxFrames < 0 || ran < maxFrames)) {
+        if (TerminationRequested()) {
+            Log::Info("Asked to quit by a signal");
+            quitRequested_ = true;
+            break;
+        }
         Frame(pacer.BeginFrame(ran));
         pacer.EndFrame(ran);
         ++ran;
@@ -280,6 +309,12 @@ void Engine::ForEachComponent(unsigned char step, Fn&& fn) {
         fn(*c);
     }
     --stepListsInUse_;
+}
+
+float Engine::FixedStepFraction() const {
+    const double step = clock_.fixedDeltaTime;
+    if (!(step > 0.0)) return 0.0f;
+    return static_cast<float>(std::clamp(fixedAccumulator_ / step, 0.0, 0.999999));
 }
 
 void Engine::FixedSteps() {

@@ -63,6 +63,10 @@ public:
     // the reverse order, so passes nest.
     virtual void BeginRender() {}
     virtual void EndRender() {}
+    // Around every render pass and GUI hook of the frame: what is drawn may stand elsewhere than
+    // where the simulation left it (a body between its last two steps), and is put back after.
+    virtual void BeginDrawnPoses() {}
+    virtual void EndDrawnPoses() {}
     virtual void EndFrame() {}
     // The active scene is about to be replaced; its objects are still alive.
     virtual void SceneUnloading(Scene& scene) { (void)scene; }
@@ -187,6 +191,9 @@ public:
     // One frame of every phase.
     void Frame(float unscaledDelta);
     void RunFrames(int frames, float delta);
+    // How far the frame's time has run past the last physics step, in steps: 0 up to (not
+    // including) 1. A body is drawn this far between its last two steps' poses.
+    float FixedStepFraction() const;
     // The phase being run, for checks of the frame order; Input outside a frame.
     FramePhase CurrentPhase() const { return phase_; }
     // Runs frames until the condition holds (checked after each frame); false if it never did.
@@ -233,6 +240,12 @@ public:
     // --- application ---
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
+    // SIGTERM and SIGINT (a desktop's log-out, a terminal's Ctrl+C, a service manager) ask the
+    // running loop to quit as the window's close does: the frame in progress ends, then the
+    // program's ordinary way out runs (the quit hooks, the last save). Installed once by main.
+    static void QuitOnTerminationSignals();
+    // Set from the signal handler; the loop checks it between frames.
+    static bool TerminationRequested();
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
     // Tells every component the application quits (once).

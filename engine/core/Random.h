@@ -24,4 +24,18 @@ public:
     static void SetState(const State& state);
 };
 
+// A generator of its own, with the shared one's draws and ranges, for a sequence that must
+// depend on its seed alone and not on how many draws the rest of the game made before it.
+class RandomStream {
+public:
+    explicit RandomStream(std::int32_t seed = 0) { Seed(seed); }
+    void Seed(std::int32_t seed);
+    int Range(int minInclusive, int maxExclusive);
+    float Value();
+    std::uint32_t NextUInt();
+
+private:
+    Random::State state_{};
+};
+
 }  // namespace engine

@@ -34,6 +34,13 @@ public:
         localRotation_ = q.Normalized();
         Invalidate();
     }
+    // Puts back a local pose read from LocalPosition and LocalRotation bit for bit (a set
+    // would normalise the rotation again, which can move its last bit).
+    void RestoreLocalPose(const Vector3& p, const Quaternion& q) {
+        localPosition_ = p;
+        localRotation_ = q;
+        Invalidate();
+    }
     Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
     void SetLocalEulerAngles(const Vector3& deg) {
         localRotation_ = Quaternion::Euler(deg);

@@ -60,10 +60,16 @@ void InputSystem::PollInput() {
     scroll_ = {};
     frameEvents_.clear();
 
-    scratch_.clear();
-    scratch_.swap(pending_);
     const Clock& clock = engine_->GetClock();
     const InputTime now{clock.realtime, clock.frameCount};
+    // The window system's stamps of this batch: all seen first, so the newest sets the clock's
+    // offset before any is placed.
+    for (const Stamp& s : pendingStamps_) serverClock_.Observe(s.serverMs, now.realtime);
+    for (const Stamp& s : pendingStamps_)
+        if (s.index < pending_.size()) pending_[s.index].time = serverClock_.Place(s.serverMs);
+    pendingStamps_.clear();
+    scratch_.clear();
+    scratch_.swap(pending_);
     // A source may add or remove sources while polled (a script that ends itself).
     // The copy reuses its capacity, so a steady frame allocates nothing.
     pollSources_.assign(sources_.begin(), sources_.end());

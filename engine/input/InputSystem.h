@@ -28,6 +28,36 @@ public:
     virtual void InputTaken(const InputTime& now, std::span<const InputEvent> events) = 0;
 };
 
+// The window system's own clock of its events (X11 stamps each one in milliseconds of the
+// server's clock when the device reported it), placed on the engine's real time. SDL's own stamp
+// is only when the event was taken from the queue, once a frame, which at 20 frames a second
+// moves a flick's ends by up to 50 ms. The two clocks differ by an offset that the earliest
+// event seen gives best (an event is never taken before it happened), so the offset is the
+// smallest gap seen; a jump of minutes (a server restart) starts it afresh, and the 32-bit
+// milliseconds wrap every 49 days.
+//
+// The events of one frame are taken in one go, so every one of them is observed before any is
+// placed: the newest gives the smallest gap, and the older ones keep their spacing.
+class ServerEventClock {
+public:
+    // `serverMs` is an event's stamp; `nowSeconds` the engine's real time as it was taken.
+    void Observe(std::uint32_t serverMs, double nowSeconds);
+    // An observed stamp in engine seconds.
+    double Place(std::uint32_t serverMs) const;
+    double ToEngineTime(std::uint32_t serverMs, double nowSeconds) {
+        Observe(serverMs, nowSeconds);
+        return Place(serverMs);
+    }
+
+private:
+    double Unwrapped(std::uint32_t serverMs) const;
+
+    bool anchored_ = false;
+    double offsetMs_ = 0.0;
+    std::uint32_t lastServerMs_ = 0;
+    std::uint64_t wraps_ = 0;
+};
+
 class InputSystem : public EngineSystem {
 public:
     // Registers itself on the engine; create it before the UI system, whose pointer dispatch
@@ -49,7 +79,8 @@ public:
     // Delivered at the next frame's input stage.
     void Queue(const InputEvent& event);
     // Translates one SDL event of the window (mouse, touch, keys, window size and focus),
-    // timed by SDL's own stamp of when it happened.
+    // timed by the window system's stamp of when it happened where it gives one (X11), else by
+    // SDL's own stamp.
     void HandleSdlEvent(const SDL_Event& event);
     // When an SDL event happened, in real seconds on the engine's clock.
     double SdlEventTime(const SDL_Event& event) const;
@@ -144,6 +175,18 @@ private:
     // SDL translation: the finger that is the primary pointer, if any.
     bool fingerActive_ = false;
     std::int64_t finger_ = 0;
+    // The window system's stamp of the event SDL is about to report (the system's own message
+    // comes just before SDL's event for it), in engine seconds; negative when there is none.
+    ServerEventClock serverClock_;
+    bool serverStamped_ = false;
+    std::uint32_t serverStamp_ = 0;
+    // The queued events that carry the window system's stamp: placed on the engine's clock
+    // at the input stage, once the whole batch has been seen.
+    struct Stamp {
+        std::size_t index;  // into pending_
+        std::uint32_t serverMs;
+    };
+    std::vector<Stamp> pendingStamps_;
 };
 
 }  // namespace engine

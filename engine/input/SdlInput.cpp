@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/input/InputSystem.h"
+#include "engine/input/ServerStamp.h"
 #include "engine/input/Screen.h"
 
 namespace engine {
@@ -54,8 +55,60 @@ double InputSystem::SdlEventTime(const SDL_Event& ev) const {
     return engine_->GetClock().realtime - (age < 1000u ? age / 1000.0 : 0.0);
 }
 
+double ServerEventClock::Unwrapped(std::uint32_t serverMs) const {
+    // Within half the range of the last one seen: before or after a wrap.
+    double v = static_cast<double>(wraps_) + static_cast<double>(serverMs);
+    if (serverMs > lastServerMs_ && serverMs - lastServerMs_ > 0x80000000u && wraps_ > 0) v -= 4294967296.0;
+    return v;
+}
+
+void ServerEventClock::Observe(std::uint32_t serverMs, double nowSeconds) {
+    if (anchored_ && serverMs < lastServerMs_ && lastServerMs_ - serverMs > 0x80000000u) wraps_ += 1ull << 32;
+    if (!anchored_ || serverMs - lastServerMs_ < 0x80000000u) lastServerMs_ = serverMs;
+    const double gap = nowSeconds * 1000.0 - Unwrapped(serverMs);
+    // Minutes late is no queue: the server's clock started again (or jumped).
+    constexpr double kRestart = 5.0 * 60.0 * 1000.0;
+    if (!anchored_ || gap < offsetMs_ || gap - offsetMs_ > kRestart) offsetMs_ = gap;
+    anchored_ = true;
+}
+
+double ServerEventClock::Place(std::uint32_t serverMs) const {
+    return (Unwrapped(serverMs) + offsetMs_) / 1000.0;
+}
+
 void InputSystem::HandleSdlEvent(const SDL_Event& ev) {
+    if (ev.type == SDL_SYSWMEVENT) {
+        serverStamped_ = ServerStampOf(ev, serverStamp_);
+        return;
+    }
+    // SDL's own stamp: the moment the event was taken from the window system's queue. The
+    // window system's own stamp, from its message just before, replaces it at the input stage.
     const double when = SdlEventTime(ev);
+    const std::size_t queuedBefore = pending_.size();
+    struct StampQueued {
+        InputSystem& self;
+        std::size_t before;
+        ~StampQueued() {
+            if (!self.serverStamped_) return;
+            for (std::size_t i = before; i < self.pending_.size(); ++i) self.pendingStamps_.push_back({i, self.serverStamp_});
+        }
+    } stampQueued{*this, queuedBefore};
+    // One window-system event can become more than one of SDL's (a key and the back key's
+    // Escape): they share the stamp until the next message. Anything else ends it.
+    switch (ev.type) {
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            break;
+        default:
+            serverStamped_ = false;
+    }
     auto queue = [this, when](InputEvent e) { this->Queue(e.At(when)); };
     switch (ev.type) {
         // SDL also reports a touch as a mouse (and may report a mouse as a touch); those copies

@@ -293,6 +293,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
     s.body->setInterpolationWorldTransform(pose);
     s.lastPos = t.Position();
     s.lastRot = t.Rotation();
+    s.stepped = false;
     impl_->bodies.push_back(&rb);
     // The object's colliders stop being static and join the body.
     ForEachCollider(rb.GetGameObject(), [](Collider* c) { c->state_->signature = {}; });
@@ -303,6 +304,12 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     BodyState& s = *rb.state_;
     if (!s.registered) return;
     s.registered = false;
+    // Leaving while drawn between steps (disabled by a GUI hook): its own pose back first.
+    if (s.drawnBetween) {
+        s.drawnBetween = false;
+        rb.GetTransform().RestoreLocalPose(s.heldLocalPos, s.heldLocalRot);
+        std::erase(drawnBetween_, &rb);
+    }
     std::erase(impl_->bodies, &rb);
     for (Collider* c : s.children) ForgetPairsOf(*impl_, c->Id());
     impl_->StripBody(s);
@@ -404,11 +411,14 @@ void PhysicsWorld::EnsureBody(Rigidbody& rb) {
             s.inWorld = true;
         }
     }
-    // A transform moved by hand (or by its parent) moves the body.
+    // A transform moved by hand (or by its parent) moves the body; one drawn between steps
+    // (a ray cast from a GUI hook) is not a move.
     Transform& t = rb.GetTransform();
     const Vector3 p = t.Position();
     const Quaternion q = t.Rotation();
-    if (!(p == s.lastPos) || !(q == s.lastRot)) {
+    if (!s.drawnBetween && (!(p == s.lastPos) || !(q == s.lastRot))) {
+        // Moved by hand: it is drawn where it was put, not on the way there.
+        s.stepped = false;
         if (!p.IsFinite()) {
             Log::Error("Rigidbody on '" + rb.Name() + "': position " + ToString(p) + " is not finite; the body stays");
         } else {
@@ -670,7 +680,13 @@ void PhysicsWorld::PhysicsStep(float dt) {
     // The bodies' poses go back to their transforms.
     for (Rigidbody* rb : w.bodies) {
         BodyState& s = *rb->state_;
-        if (!s.inWorld || rb->isKinematic) continue;
+        if (!s.inWorld || rb->isKinematic) {
+            s.stepped = false;
+            continue;
+        }
+        s.stepFromPos = s.lastPos;
+        s.stepFromRot = s.lastRot;
+        s.stepped = true;
         const btTransform& pose = s.body->getWorldTransform();
         const Vector3 p = FromBt(pose.getOrigin());
         const Quaternion q = FromBt(pose.getRotation());
@@ -849,6 +865,38 @@ Vector3 Physics::Gravity() {
 
 void Physics::SetGravity(const Vector3& g) {
     if (PhysicsWorld* w = PhysicsWorld::Get()) w->SetGravity(g);
+}
+
+void PhysicsWorld::BeginDrawnPoses() {
+    drawnBetween_.clear();
+    if (!drawBetweenSteps) return;
+    const float t = engine_->FixedStepFraction();
+    for (Rigidbody* rb : impl_->bodies) {
+        BodyState& s = *rb->state_;
+        if (!s.stepped || !s.inWorld || rb->isKinematic) continue;
+        if (s.stepFromPos == s.lastPos && s.stepFromRot == s.lastRot) continue;  // at rest
+        Transform& transform = rb->GetTransform();
+        // Moved by hand since the step: drawn where it was put.
+        if (!(transform.Position() == s.lastPos) || !(transform.Rotation() == s.lastRot)) continue;
+        s.heldLocalPos = transform.LocalPosition();
+        s.heldLocalRot = transform.LocalRotation();
+        s.drawnBetween = true;
+        transform.SetPositionAndRotation(Vector3::Lerp(s.stepFromPos, s.lastPos, t),
+                                         Quaternion::Slerp(s.stepFromRot, s.lastRot, t));
+        drawnBetween_.push_back(rb);
+    }
+}
+
+void PhysicsWorld::EndDrawnPoses() {
+    // The bodies list may have changed while drawing (a GUI hook destroying an object takes
+    // effect at the end of the frame, so the bodies are still there).
+    for (Rigidbody* rb : drawnBetween_) {
+        BodyState& s = *rb->state_;
+        if (!s.drawnBetween) continue;
+        s.drawnBetween = false;
+        rb->GetTransform().RestoreLocalPose(s.heldLocalPos, s.heldLocalRot);
+    }
+    drawnBetween_.clear();
 }
 
 }  // namespace engine

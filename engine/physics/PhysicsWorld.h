@@ -36,6 +36,14 @@ public:
     SystemOrder Order() const override { return SystemOrder::Physics; }
     void PhysicsStep(float dt) override;
     void DispatchContacts() override;
+    // Physics runs at 50 steps a second, frames at any rate: a moving body is drawn at its pose
+    // between its last two steps (position lerp, rotation slerp), so it moves on every frame;
+    // the transform gets its simulated pose back once the frame is drawn. Game code, contacts
+    // and reports only ever see the simulated pose.
+    void BeginDrawnPoses() override;
+    void EndDrawnPoses() override;
+    // Off: bodies are drawn where the last step left them (for comparisons).
+    bool drawBetweenSteps = true;
     // True while a step simulates; contact reports never run then.
     bool InStep() const { return inStep_; }
 
@@ -69,6 +77,7 @@ private:
 
     std::unique_ptr<detail::WorldImpl> impl_;
     Engine* engine_;
+    std::vector<Rigidbody*> drawnBetween_;
     bool inStep_ = false;
 };
 

@@ -865,9 +865,13 @@ void RenderSystem::EffectsPass(FrameView& v) {
         const bool additive = mat && mat->blend == BlendMode::Additive;
         glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         const Color tint = mat ? mat->color : Color::White();
+        // The newest point follows the object as it is drawn (a ball between two physics
+        // steps), not where the last update found it, so the trail ends at the ball.
+        const Vector3 head = tr->GetTransform().Position();
+        const auto at = [&](std::size_t i) { return tr->emitting && i + 1 == pts.size() ? head : pts[i].position; };
         auto edge = [&](std::size_t i, Vector3& a, Vector3& b, Color& c, float& u) {
-            const Vector3 p = pts[i].position;
-            const Vector3 along = (i + 1 < pts.size() ? pts[i + 1].position - p : p - pts[i - 1].position).Normalized();
+            const Vector3 p = at(i);
+            const Vector3 along = (i + 1 < pts.size() ? at(i + 1) - p : p - at(i - 1)).Normalized();
             Vector3 side = Vector3::Cross(along, (camPos - p).Normalized()).Normalized();
             const float age = tr->time > 0 ? Mathf::Clamp01(static_cast<float>(now - pts[i].birth) / tr->time) : 1.0f;
             const float w = Mathf::LerpUnclamped(tr->startWidth, tr->endWidth, age) * 0.5f;
@@ -895,6 +899,23 @@ void RenderSystem::EffectsPass(FrameView& v) {
 }
 
 void RenderSystem::EndRender() { impl_->painter->Flush(); }
+
+void RenderSystem::ShowPlainScreen(const Color& background, std::string_view line, float referenceSize) {
+    Impl& r = *impl_;
+    const int w = window_.Width(), h = window_.Height();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    const float scale = std::min(static_cast<float>(w) / 640.0f, static_cast<float>(h) / 960.0f);
+    r.painter->borderScale = scale;
+    r.painter->Begin(w, h);
+    r.painter->DrawText(Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}, line, referenceSize * scale,
+                        Color::White(), TextAnchor::MiddleCenter, true);
+    r.painter->Flush();
+    window_.Swap();
+}
 
 RgbImage RenderSystem::ReadFrame() {
     impl_->painter->Flush();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/render/GlUiPainter.h"
@@ -57,6 +58,10 @@ public:
     void EndFrame() override;
     void SceneUnloading(Scene& scene) override;
 
+    // Shows a plain screen at once, outside any frame: a background and one line in its
+    // middle (`referenceSize` on the 640 x 960 reference screen). For the moment between the
+    // window opening and the first scene's first frame, which would otherwise be black.
+    void ShowPlainScreen(const Color& background, std::string_view line, float referenceSize);
     // The frame drawn so far, UI included; only meaningful before the frame is shown (in
     // end-of-frame routines), see ScreenCapture::ReadScreen.
     RgbImage ReadFrame();

@@ -71,6 +71,9 @@ bool InitVideo() {
         Log::Warning(std::string("Window: no display (") + SDL_GetError() + ")");
         return false;
     }
+    // The window system's own messages carry the moment each input happened (SDL's stamp is
+    // the moment it was taken from the queue); the input stage reads them.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return true;
 }
 
@@ -338,6 +341,10 @@ void Window::PollEvents(Engine* engine) {
             case SDL_QUIT:
                 if (engine) engine->Quit();
                 break;
+            case SDL_KEYDOWN:
+                // Ctrl+Q quits as the window's close does, as desktop programs do.
+                if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat && engine) engine->Quit();
+                break;
             case SDL_APP_WILLENTERBACKGROUND:
                 if (engine) engine->SendApplicationPause(true);
                 break;
@@ -404,7 +411,9 @@ bool Window::WaitWhileHidden(Engine* engine) {
     return false;
 #endif
     bool waited = false;
-    while (minimised_ && !(engine && (engine->QuitRequested() || engine->PostedCount() > 0))) {
+    // A signal to quit ends the wait too (within the wait's time-out): the loop quits on it.
+    while (minimised_ && !Engine::TerminationRequested() &&
+           !(engine && (engine->QuitRequested() || engine->PostedCount() > 0))) {
         waited = true;
         SDL_WaitEventTimeout(nullptr, 250);
         PollEvents(engine);

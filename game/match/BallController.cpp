@@ -48,15 +48,7 @@ void BallController::OnStart() {
 
 // The pointer is read in reference pixels already: the screen is the reference screen.
 void BallController::TakeScreenScale() {
-    const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
-    const float k = Canvas::UiScale(w, h);
-#ifdef OPTB
-    widthScale = 640.0f / (w / k);
-    heightScale = 960.0f / (h / k);
-#else
-    (void)k;
     widthScale = heightScale = 1.0f;
-#endif
 }
 
 void BallController::OnUpdate() {

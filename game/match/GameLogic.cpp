@@ -98,6 +98,7 @@ void GameLogic::OnStart() {
 
     currentBallCount = tournamentBallCount;
     currentTime = timeForTimeAttackMode;
+    m_LevelRandom.Seed(LevelSeed());
     Global::Init();
     if (SoundController* sound = SoundController::instance.Get()) sound->PlayGameSound();
     Global::m_IsPaused = false;
@@ -249,6 +250,17 @@ Routine GameLogic::LoadLevel(int scene, float delay) {
     SceneManager::LoadScene(scene);
 }
 
+std::int32_t GameLogic::LevelSeed() {
+    if (Global::m_IsDUVTournament) return Global::m_TournamentSeed;
+    // The run's first match plays the run's seed as it is; later ones a mix of it and their
+    // number, so each is reproducible from --seed yet a session does not repeat one order.
+    const std::uint32_t n = static_cast<std::uint32_t>(Global::m_OrdinaryMatches++);
+    if (n == 0) return Global::m_RunSeed;
+    std::uint32_t x = static_cast<std::uint32_t>(Global::m_RunSeed) ^ (n * 0x9E3779B9u);
+    x = (x ^ (x >> 16)) * 0x85EBCA6Bu;
+    return static_cast<std::int32_t>((x ^ (x >> 13)) & 0x7FFFFFFFu);
+}
+
 float GameLogic::Round(float _value, std::int32_t digits) {
     const double p = std::pow(10.0, digits);
     const double v = static_cast<double>(_value) * p;
@@ -324,7 +336,7 @@ void GameLogic::UpdatePractice() {
         levelNum = 0;
         Invoke("StartGame", 0.5f);
     } else {
-        levelNum = Random::Range(0, static_cast<int>(practiceLevels.size()));
+        levelNum = m_LevelRandom.Range(0, static_cast<int>(practiceLevels.size()));
     }
     BuildLevel(practiceLevels[static_cast<std::size_t>(levelNum)]);
 }
@@ -338,7 +350,7 @@ void GameLogic::UpdateTournament() {
     }
     // Past the end of the list counts as an empty entry: back to a random earlier level.
     if (levelNum < 0 || levelNum >= count || !levels[static_cast<std::size_t>(levelNum)])
-        levelNum = Random::Range(0, count - 1);
+        levelNum = m_LevelRandom.Range(0, count - 1);
     BuildLevel(levels[static_cast<std::size_t>(levelNum)]);
     ++levelNum;
 }
@@ -351,7 +363,7 @@ void GameLogic::UpdateTimeAttack() {
             return;
         }
         if (!bStartGame) {
-            levelNum = Random::Range(0, std::min(count, 4));
+            levelNum = m_LevelRandom.Range(0, std::min(count, 4));
         } else if (count < 2) {
             // One level cannot differ from the last one; drawing until it does would never end.
             Log::Error("GameLogic: time attack needs two levels; repeating the only one");
@@ -359,7 +371,7 @@ void GameLogic::UpdateTimeAttack() {
         } else {
             const std::int32_t previous = levelNum;
             do {
-                levelNum = Random::Range(0, count);
+                levelNum = m_LevelRandom.Range(0, count);
             } while (levelNum == previous);
         }
         BuildLevel(levels[static_cast<std::size_t>(levelNum)]);

@@ -71,6 +71,10 @@ public:
     bool bTutorialBonus = false;
     bool bMoveCamera = false;
     engine::Handle<engine::Cloth> m_NetCloth;
+    // The level of each shot is drawn from here, seeded when the match starts (Global's match
+    // seeds), so a match's level order depends on its seed alone; every other draw of the
+    // match stays with the shared generator.
+    engine::RandomStream m_LevelRandom;
 
     void OnCreate() override;
     void OnStart() override;
@@ -95,6 +99,8 @@ public:
     void EndDUVTournament(std::int32_t withScore);
     void LoadMenu(float delay);
     void RestartLevel(float delay);
+    // The seed of this match's level generator (Global's match seeds); counts an ordinary match.
+    static std::int32_t LevelSeed();
     // Rounds to `digits` decimals, halves to even.
     static float Round(float _value, std::int32_t digits);
 

@@ -9,7 +9,7 @@ namespace game {
 
 class PickupBob : public engine::Component {
 public:
-    float height = 0.12f;  // metres either way
+    float height = 0.05f;  // metres either way
     float period = 2.4f;   // seconds for one rise and fall
 
     void OnStart() override { m_Rest = GetTransform().LocalPosition(); }

@@ -98,7 +98,7 @@ void DailyQuests::OnDestroy() {
 Routine DailyQuests::StartQuests() {
     // The menu's own start, which removes the keys of old versions and brings up the
     // notification controller, has run by then.
-    co_await WaitForSeconds{1.0f};
+    co_await WaitForSeconds{kOfferDelay};
     // The game is in front again, as after a resume: the reminders of its last absence are moot.
     if (LocalNotificationController* notes = LocalNotificationController::m_Instance.Get()) notes->CancelAll();
     for (std::size_t i = 0; i < m_DailyRewards.size(); ++i)

@@ -23,6 +23,8 @@ public:
     static constexpr int kLadderSteps = 21;
 
     static inline engine::Handle<DailyQuests> m_Instance;
+    // Game seconds from the menu's start to the check that may offer a gift.
+    static constexpr float kOfferDelay = 1.0f;
 
     engine::Handle<engine::Text> m_TimeLeftText;
     // Child i is the tile of step i; tile children 1 (hidden on a reset), 2 (the amount, its

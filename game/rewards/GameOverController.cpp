@@ -12,6 +12,7 @@
 #include "game/ui/NativeScreenshotSharing.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
+#include "game/util/Strings.h"
 
 namespace game {
 
@@ -40,6 +41,7 @@ void GameOverController::ShowMenu() {
     if (GameplayMenuController* hud = GameplayMenuController::instance.Get()) hud->HideMenu();
     SetText(txt_Score, MatchScore());
     UpdateCoins();
+    ShowBest();
     if (GameLogic* logic = GameLogic::instance.Get()) logic->SubmitScore();
     InventoryController::Save();
     if (MatchScore() > 0 && m_RandomValue % 3 == 0) {
@@ -48,9 +50,28 @@ void GameOverController::ShowMenu() {
     }
 }
 
+void GameOverController::ShowBest() {
+    const GameLogic* logic = GameLogic::instance.Get();
+    const GameType type = logic ? logic->gameType : GameType::Practice;
+    const bool scored = type == GameType::Tournament || type == GameType::TimeAttack;
+    const std::int32_t best =
+        type == GameType::Tournament ? InventoryController::m_ObsTourHighScore : InventoryController::m_ObsTimeHighScore;
+    m_IsNewBest = scored && MatchScore() > best;
+    if (GameObject* row = m_BestRow.Get()) row->SetActive(scored);
+    if (Text* caption = m_TxtBestCaption.Get()) {
+        caption->text = m_IsNewBest ? T("over.newBest") : T("over.best");
+        caption->color = m_IsNewBest ? Color::Hex(0xFFD23F) : Color::White();
+    }
+    SetText(m_TxtBest, m_IsNewBest ? MatchScore() : best);
+}
+
 void GameOverController::UpdateCoins() {
     SetClickable(BodyChild(3), true);
-    SetPulse(BodyChild(4), true);
+    // Three times nothing is nothing: no video is offered for a reward of 0, as on the
+    // platform's panel.
+    const bool worthAVideo = MatchScore() > 0;
+    SetClickable(BodyChild(4), worthAVideo);
+    SetPulse(BodyChild(4), worthAVideo);
     if (GameObject* amount = BodyChild(1))
         if (Text* t = amount->GetComponent<Text>()) t->text = std::to_string(MatchScore());
     SetText(m_TxtCoins, MatchScore());
@@ -133,8 +154,10 @@ void GameOverController::PayUnclaimedReward() {
 void GameOverController::Share() {
     PlayButtonClick();
     // The result as the player sees it, with the store link.
-    if (NativeScreenshotSharing* sharing = NativeScreenshotSharing::m_Instance.Get())
+    if (NativeScreenshotSharing* sharing = NativeScreenshotSharing::m_Instance.Get()) {
+        sharing->screenshotLine = NativeScreenshotSharing::ResultLine(MatchScore());
         sharing->OnShareButtonClick(0.0f);
+    }
     else
         Log::Warning("GameOverController: no sharing in this scene; nothing shared");
 }

@@ -22,6 +22,11 @@ public:
     // reward button with an AttentionPulse) are what the code reaches for.
     engine::Handle<engine::GameObject> m_RewardPanel;
     engine::Handle<engine::GameObject> m_RevivePanel;
+    // The best score of a scoring game type (hidden for the others), as it stood before this
+    // match; the caption reads "NEW BEST!" when the match beat it.
+    engine::Handle<engine::GameObject> m_BestRow;
+    engine::Handle<engine::Text> m_TxtBestCaption;
+    engine::Handle<engine::Text> m_TxtBest;
     std::int32_t m_RandomValue = 3;
     // The reward of this scene's match end has been paid, by the claim or on leaving.
     bool m_IsRewardPaid = false;
@@ -30,8 +35,15 @@ public:
     bool m_IsDoubleGranted = false;
 
     void OnCreate() override { instance = this; }
+    // Quitting the program with the panel open (the window's close, Ctrl+Q, a signal, the end
+    // of a run) leaves it as its menu button would: the plain reward is paid and saved.
+    void OnApplicationQuit() override { PayUnclaimedReward(); }
 
     void ShowMenu();
+    // Fills the best-score row; called before the match's score is submitted.
+    void ShowBest();
+    // The match beat the stored best score of its game type (set by ShowMenu).
+    bool m_IsNewBest = false;
     void UpdateCoins();
     void ClaimReward();
     void DoubleRewardClicked();

@@ -187,8 +187,11 @@ Routine DUV_DeepLinkManager::LoadMatch() {
                      "; no tournament match starts");
         co_return;
     }
-    // The tournament's matches draw the same levels: its id seeds the shared generator.
+    // The tournament's matches draw the same levels: its id seeds the shared generator, and the
+    // match's level generator on its own, since the players' other draws (a camera move, a
+    // crowd sound) differ with their shots.
     Random::InitState(*seed);
+    Global::m_TournamentSeed = *seed;
     Global::PlayDUVAMatch();
 }
 

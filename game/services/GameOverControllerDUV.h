@@ -26,6 +26,9 @@ public:
     // The DoubleDUV video's reward comes back through the advertising manager's hook.
     void OnStart() override;
     void OnDestroy() override;
+    // Quitting the program with the panel open pays as leaving it without COLLECT does, and
+    // waits for no request: nothing is sent to the platform.
+    void OnApplicationQuit() override { PayUnclaimedReward(); }
 
     void ShowMenu();
     void UpdateCoins();

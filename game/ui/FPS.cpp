@@ -1,5 +1,6 @@
 #include "game/ui/FPS.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -26,8 +27,17 @@ std::string FPS::Label(float smoothedDelta) {
 void FPS::OnGUI() {
     const int w = Screen::Width(), h = Screen::Height();
     const int s = FontSize(h);
-    GuiLabel(Rect{0, 0, static_cast<float>(w), static_cast<float>(s)}, Label(deltaTime), static_cast<float>(s),
-             Color(0.0f, 0.0f, 0.5f, 1.0f));
+    const std::string text = Label(deltaTime);
+    // The dark blue label over a white outline reads on the night crowd and on the bright sky
+    // alike: the outline is the label drawn a little off-centre all around, under it.
+    const float o = std::max(1.0f, std::round(static_cast<float>(s) / 12.0f));
+    const Rect at{o, o, static_cast<float>(w), static_cast<float>(s)};
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (dx != 0 || dy != 0)
+                GuiLabel(Rect{at.x + static_cast<float>(dx) * o, at.y + static_cast<float>(dy) * o, at.width, at.height},
+                         text, static_cast<float>(s), Color(1.0f, 1.0f, 1.0f, 1.0f));
+    GuiLabel(at, text, static_cast<float>(s), Color(0.0f, 0.0f, 0.5f, 1.0f));
 }
 
 }  // namespace game

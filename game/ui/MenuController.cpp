@@ -6,6 +6,7 @@
 #include "engine/services/UrlOpener.h"
 #include "engine/ui/Overlay.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/Overlay.h"
 #include "game/profile/CleanPreviousData.h"
 #include "game/profile/InventoryController.h"
 #include "game/profile/ShopController.h"
@@ -302,6 +303,21 @@ Routine MenuController::StartLevel() {
 
 // --- in-app review ---------------------------------------------------------------------------
 
+bool MenuController::OtherPanelOpen() const {
+    const auto shown = [](const GameObject* o) { return o && o->ActiveInHierarchy(); };
+    if (Overlay::ModalOpen()) return true;
+    for (const Handle<GameObject>* panel :
+         {&m_LoadingMenu, &m_ForceUpdate, &m_PanelVideoLoading, &m_PanelVideoFailed, &m_QuitCard})
+        if (shown(panel->Get())) return true;
+    if (const DailyQuests* daily = DailyQuests::m_Instance.Get())
+        if (shown(daily->m_ClaimMenu.Get()) || shown(daily->m_GiftsPanel.Get())) return true;
+    if (const ShopController* shop = ShopController::instance.Get())
+        if (shown(shop->m_ShopMenu.Get())) return true;
+    if (const CoinsMenuController* coins = CoinsMenuController::m_Instance.Get())
+        if (shown(coins->m_ShopPanel.Get())) return true;
+    return false;
+}
+
 void MenuController::ShowInAppReview() {
     StartRoutine(InAppReviewRoutine());
 }
@@ -317,6 +333,15 @@ Routine MenuController::InAppReviewRoutine() {
     _playReviewInfo = request->result;
     if (!_playReviewInfo) {
         Log::Info("InAppReviewRoutine Error - Review Info is NULL");
+        co_return;
+    }
+    // The rating dialog never opens over another panel: it waits for the daily gift's check a
+    // second into the menu, then for whatever is open (the Day 1 gift, the shop, an ad) to
+    // close. Leaving the menu first drops it with the menu's routines.
+    co_await WaitForSeconds{DailyQuests::kOfferDelay};
+    co_await NextFrame{};
+    co_await WaitUntil{[this] { return !OtherPanelOpen(); }};
+    if (!_playReviewInfo) {
         co_return;
     }
     std::shared_ptr<ReviewLaunch> launch = _reviewManager->LaunchReviewFlow(_playReviewInfo);

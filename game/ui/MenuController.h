@@ -94,6 +94,8 @@ private:
     engine::Routine StartMenu();
     engine::Routine StartLevel();
     engine::Routine InAppReviewRoutine();
+    // A panel of the menu is open over it (the daily gift, the shop, the coins, an ad, a notice).
+    bool OtherPanelOpen() const;
 
     std::shared_ptr<engine::ReviewManager> _reviewManager;
     std::shared_ptr<engine::ReviewInfo> _playReviewInfo;

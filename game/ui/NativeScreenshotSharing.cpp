@@ -30,8 +30,13 @@ bool IsScreenshotName(const std::string& name) {
 
 }  // namespace
 
-std::string NativeScreenshotSharing::ScreenshotMessage(const std::string& storeLink) {
-    return Strings::Format("share.goalText", {storeLink});
+std::string NativeScreenshotSharing::ScreenshotMessage(const std::string& storeLink, const std::string& line) {
+    return Strings::Format("share.resultText", {line, storeLink});
+}
+
+std::string NativeScreenshotSharing::ResultLine(std::int32_t score) {
+    if (score <= 0) return T("share.result.none");
+    return Strings::Count("share.result.points", score);
 }
 
 std::string NativeScreenshotSharing::GameMessage(const std::string& emojiInfo, const std::string& storeLink) {
@@ -45,7 +50,7 @@ void NativeScreenshotSharing::OnShareButtonClick(float _Time) {
 void NativeScreenshotSharing::ShareScreenshot() {
     screenshotName = "screen_" + std::to_string(std::uniform_real_distribution<double>(1.0, 100.0)(Names())) + ".png";
     shareSubject = "Curlshot";
-    shareMessage = ScreenshotMessage(Global::m_StoreLink);
+    shareMessage = ScreenshotMessage(Global::m_StoreLink, screenshotLine);
     if (!isProcessing) StartRoutine(IE_ShareGame(true));
 }
 

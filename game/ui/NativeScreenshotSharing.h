@@ -3,6 +3,7 @@
 // the share sheet at the end of the frame (after everything has been drawn). Both messages end
 // with the game's store page. One share is prepared at a time; a second request in the same
 // frame only changes the texts the pending one sends.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Core.h"
@@ -16,6 +17,9 @@ public:
     std::string shareSubject;
     std::string shareMessage;
     std::string screenshotName;
+    // The screenshot's line: what the picture shows (the match-end panel sets it from the
+    // result before it shares).
+    std::string screenshotLine = ResultLine(1);
     bool isProcessing = false;
 
     void OnCreate() override { m_Instance = this; }
@@ -26,7 +30,10 @@ public:
     engine::Routine IE_ShareGame(bool withScreen);
 
     // The texts, so the share and its tests agree.
-    static std::string ScreenshotMessage(const std::string& storeLink);
+    static std::string ScreenshotMessage(const std::string& storeLink,
+                                         const std::string& line = ResultLine(1));
+    // The line for a match that ended with `score`: a boast after a goal, a dare without one.
+    static std::string ResultLine(std::int32_t score);
     static std::string GameMessage(const std::string& emojiInfo, const std::string& storeLink);
 
     const engine::OperationTable& Operations() const override;

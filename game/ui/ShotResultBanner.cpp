@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/match/GameLogic.h"
 #include "game/util/EasingFunctions.h"
@@ -34,6 +35,7 @@ Vector2 AnchoredOf(const Handle<GameObject>& object) {
 void ShotResultBanner::OnStart() {
     if (UiImage* word = m_Word.Get()) wordBase_ = RectTransform::Of(word->GetGameObject()).AnchoredPosition();
     detailBase_ = AnchoredOf(m_Detail);
+    bannerBase_ = AnchoredOf(m_Banner);
     if (shown_ == Result::None) Hide();
 }
 
@@ -97,7 +99,39 @@ void ShotResultBanner::Show(Result result, std::int32_t points, std::int32_t mul
     const bool withPoints = result == Result::Goal && points > 0;
     if (GameObject* detail = m_Detail.Get()) detail->SetActive(withPoints);
     if (Text* text = m_DetailText.Get()) text->text = withPoints ? Detail(points, multiplier) : std::string();
+    PlaceBesideGoal(withPoints);
     Animate(0.0f);
+}
+
+void ShotResultBanner::PlaceBesideGoal(bool withPoints) {
+    GameObject* banner = m_Banner.Get();
+    GameLogic* logic = GameLogic::instance.Get();
+    const GameObject* gate = logic ? logic->gate.Get() : nullptr;
+    Camera* camera = Camera::Main();
+    const Canvas* canvas = banner ? banner->GetComponentInParent<Canvas>() : nullptr;
+    if (!banner || !gate || !camera || !canvas) return;
+    const float k = canvas->ScaleFactor() > 0.0f ? canvas->ScaleFactor() : 1.0f;
+    const float height = canvas->Size().y;
+    // The word and the points line under it, in canvas units from the banner's middle.
+    UiImage* word = m_Word.Get();
+    GameObject* detail = m_Detail.Get();
+    const float wordHalf = word ? RectTransform::Of(word->GetGameObject()).sizeDelta.y * 0.5f : 90.0f;
+    const float top = wordBase_.y + wordHalf;
+    const float bottom =
+        withPoints && detail ? detailBase_.y - RectTransform::Of(*detail).sizeDelta.y * 0.5f : wordBase_.y - wordHalf;
+    // The crossbar's top and the goal line as the camera sees them, in canvas units from the
+    // bottom; the score and the balls keep the top band.
+    const Vector3 at = gate->GetTransform().Position();
+    const float bar = camera->WorldToScreenPoint(at + Vector3{0, 2.6f, 0}).y / k;
+    const float line = camera->WorldToScreenPoint(at).y / k;
+    constexpr float kGap = 12.0f, kHudBand = 250.0f, kBallBand = 200.0f;
+    float middle = bar + kGap - bottom;  // just over the bar
+    if (middle + top > height - kHudBand) {
+        // No room over the bar (the camera has come close): under the goal line instead,
+        // above the ball.
+        middle = std::max(line - kGap - top, kBallBand - bottom);
+    }
+    RectTransform::Of(*banner).SetAnchoredPosition({bannerBase_.x, middle - height * 0.5f});
 }
 
 void ShotResultBanner::Hide() {

@@ -51,6 +51,8 @@ private:
     void Watch(GameLogic& logic);
     void Decide(GameLogic& logic, const BallController& ball);
     void Animate(float dt);
+    // Puts the banner over the goal mouth as the camera sees it now, never across it.
+    void PlaceBesideGoal(bool withPoints);
 
     Result shown_ = Result::None;
     float age_ = 0.0f;
@@ -63,6 +65,7 @@ private:
     // Where the scene placed the word and the points line; the animation moves around them.
     engine::Vector2 wordBase_{};
     engine::Vector2 detailBase_{};
+    engine::Vector2 bannerBase_{};
 };
 
 }  // namespace game

@@ -29,6 +29,14 @@ public:
     // A match played for the tournament platform: it ends on its own panel and cannot pause.
     static inline bool m_IsDUVTournament = false;
     static inline bool m_IsChallengeMatch = false;
+    // The seeds of the matches' level generators (GameLogic::m_LevelRandom): the run's seed
+    // (--seed, or the one the run picked) for ordinary matches, mixed with how many ordinary
+    // matches this process started before, so a session does not replay one order; the
+    // tournament id alone for a platform match, so every player of a tournament gets the same
+    // levels whatever else they drew.
+    static inline std::int32_t m_RunSeed = 0;
+    static inline std::int32_t m_TournamentSeed = 0;
+    static inline std::int32_t m_OrdinaryMatches = 0;
 
     // The reference moment of the daily rewards' 24-hour rule.
     static inline engine::DateTime m_LastPlayedDate = engine::DateTime::MinValue();

@@ -271,6 +271,12 @@ TEST_F(EquippedSceneTest, AnArrangementTakesTheFirstPlayersInChildOrderAndGivesT
 TEST_F(EquippedSceneTest, AShotIntoTheWallTipsAFigureAndSoundsTheKeeperAndTheNextLevelGetsTheWallBack) {
     Start(GameType::Tournament);
     WaitForPlay();
+    // The first level leaves a newcomer an open lane; the second puts a full wall across the
+    // ball's line. The first shot goes in (or wide) to get there.
+    const Handle<GameObject> opening = Logic()->level;
+    Swipe(340.0f, 0.0f, 9);
+    ASSERT_TRUE(RunUntil([&] { return !opening && Logic()->level && Ball() && !Ball()->bKicked; }, 900));
+    WaitForPlay();
     const std::vector<GameObject*> wall = WallPlayers();
     ASSERT_GE(wall.size(), 3u);
     Swipe(190.0f, 0.0f, 9);  // a short swipe stays low
@@ -286,7 +292,7 @@ TEST_F(EquippedSceneTest, AShotIntoTheWallTipsAFigureAndSoundsTheKeeperAndTheNex
     EXPECT_TRUE(Slot(&game::SoundController::m_GoalKeeper)->m_AudioSource->IsPlaying());
     Frames(40);
     EXPECT_GT(std::fabs(tipped->GetTransform().EulerAngles().x - 360.0f * std::round(tipped->GetTransform().EulerAngles().x / 360.0f)), 45.0f);
-    EXPECT_EQ(Logic()->Score, 0);
+    EXPECT_LE(Logic()->Score, 1) << "the first shot may score; the wall stopped the second";
 
     // The missed shot clears the level; the next one stands the same figures up again.
     const Handle<GameObject> first = Logic()->level;

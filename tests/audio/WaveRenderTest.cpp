@@ -18,6 +18,9 @@
 #include <functional>
 #include <thread>
 
+#include <AL/alc.h>
+#include <AL/alext.h>
+
 #include "engine/audio/Audio.h"
 #include "game/profile/InventoryController.h"
 #include "game/ui/SoundController.h"
@@ -40,9 +43,29 @@ constexpr std::size_t kWindow = kRate / 4;
 // Child exit codes.
 enum : int { kRendered = 0, kNoDevice = 10, kWrongDevice = 11, kScenarioFailed = 12 };
 
-// Frames at 60 a second in real time, as the wave writer mixes in real time.
+// Seconds of sound the device has mixed so far (its own clock, ALC_SOFT_device_clock), or a
+// negative value where the extension is missing.
+double MixedSeconds() {
+    ALCcontext* context = alcGetCurrentContext();
+    ALCdevice* device = context ? alcGetContextsDevice(context) : nullptr;
+    if (!device || alcIsExtensionPresent(device, "ALC_SOFT_device_clock") != ALC_TRUE) return -1.0;
+    static const auto get = reinterpret_cast<LPALCGETINTEGER64VSOFT>(alcGetProcAddress(device, "alcGetInteger64vSOFT"));
+    if (!get) return -1.0;
+    ALCint64SOFT clock = 0;
+    get(device, ALC_DEVICE_CLOCK_SOFT, 1, &clock);
+    return static_cast<double>(clock) / 1e9;
+}
+
+// Frames at about 60 a second until the device has mixed `seconds` more of sound. The wave
+// writer mixes on a thread of its own that a loaded machine may hold back: a phase is measured
+// in what it mixed, not in real time, so each phase fills its stretch of the file whatever the
+// load. (Without the device clock, real time stands in.)
 void RunFor(engine::Engine& engine, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) {
+    const double start = MixedSeconds();
+    const auto began = std::chrono::steady_clock::now();
+    const auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
+    // A mixer that never moves must not hang the test: it fails on the file instead.
+    while (start >= 0.0 ? MixedSeconds() - start < seconds && wall() < 60.0 : wall() < seconds) {
         std::this_thread::sleep_for(std::chrono::microseconds(16667));
         engine.Frame(1.0f / 60.0f);
     }

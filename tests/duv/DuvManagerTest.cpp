@@ -233,13 +233,25 @@ TEST_F(ValidationTest, ARefusedValidationLogsTheStatusAndAScrubbedBodyOpensNothi
     EXPECT_TRUE(Manager().m_ValidationData);
 }
 
+TEST_F(ValidationTest, TheStandInsOwnRefusalReadsAsARefusal) {
+    Receive("1234_abcd");
+    Platform().server->validationStatus = 403;
+    Manager().SendRoundStatsToDUV(40.0f, 61.5f);
+    ASSERT_TRUE(Answered());
+    EXPECT_TRUE(log.Contains("answered with status 403"));
+    EXPECT_TRUE(log.Contains("{\"ok\":false,\"error\":\"validation refused (status 403)\"}"));
+    EXPECT_FALSE(log.Contains("{\"ok\":true}"));
+}
+
 TEST_F(ValidationTest, ARedirectedValidationIsARefusalNotFollowed) {
     Receive("1234_abcd");
     Manager().m_ServerURL = Platform().server->Address("/redirect?");
     Manager().SendRoundStatsToDUV(40.0f, 61.5f);
     ASSERT_TRUE(Until([&] { return log.Contains("the platform's answer"); }));
-    EXPECT_TRUE(log.Contains("answered with status 404") || log.Contains("answered with status 302"));
+    EXPECT_TRUE(log.Contains("answered with status 302"));
     EXPECT_TRUE(opener->opened.empty());
+    for (const auto& seen : Platform().server->Requests())
+        EXPECT_EQ(seen.target.find("/redirected/"), std::string::npos) << "the redirect was followed: " << seen.target;
 }
 
 TEST_F(DuvTest, AResultWithoutATournamentIsLoggedAndNotSent) {

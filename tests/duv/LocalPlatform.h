@@ -44,7 +44,7 @@ struct LocalPlatform {
         server->versionStatus = 200;
         server->validationStatus = 200;
         server->SetVersionBody("1.4");
-        server->SetValidationBody("{\"ok\":true}");
+        server->SetValidationBody("");
     }
 };
 

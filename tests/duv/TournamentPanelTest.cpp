@@ -189,3 +189,21 @@ TEST_F(TournamentPanelTest, APlatformMatchLeftWithoutItsSubmissionEndsItsTournam
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TournamentPanelTest, QuittingTheProgramOnThePanelPaysAsLeavingItWithoutCollectAndSendsNothing) {
+    GameOverControllerDUV& panel = EndPlatformMatch(40);
+    engine.SendApplicationQuit();
+    EXPECT_EQ(InventoryController::m_ObsCoins, 140);
+    EXPECT_TRUE(http.requests.empty()) << "a quit waits for no request";
+    panel.SubmitScore();  // too late to pay twice
+    EXPECT_EQ(InventoryController::m_ObsCoins, 140);
+    Storage::CloseAll(true);
+    InventoryController::m_PlayerData.reset();
+    InventoryController::m_IsInventoryLoaded = false;
+    InventoryController::Load();
+    EXPECT_EQ(InventoryController::m_ObsCoins, 140) << "saved";
+}
+
+}  // namespace

@@ -154,15 +154,26 @@ TEST_F(Effects, TheFrameRateLabelShowsZeroUntilAFrameIsTimedThenConverges) {
     Screen::SetSize(540, 960);
     game::FPS& fps = Make("FPS").AddComponent<game::FPS>();
     Frames(1, 0.0f);
-    ASSERT_EQ(ui.LastGuiLabels().size(), 1u);
-    EXPECT_EQ(ui.LastGuiLabels()[0].text, "0.0 ms (0 fps)");
+    // The label last, over its white outline: the same text a step off all around.
+    ASSERT_EQ(ui.LastGuiLabels().size(), 9u);
+    EXPECT_EQ(ui.LastGuiLabels().back().text, "0.0 ms (0 fps)");
     Frames(200, 1.0f / 60.0f);
     EXPECT_NEAR(fps.deltaTime, 1.0f / 60.0f, 1e-5f);
-    const GuiLabelCall& label = ui.LastGuiLabels().at(0);
+    const std::vector<GuiLabelCall>& labels = ui.LastGuiLabels();
+    ASSERT_EQ(labels.size(), 9u);
+    const GuiLabelCall& label = labels.back();
     EXPECT_EQ(label.text, "16.7 ms (60 fps)");
     EXPECT_EQ(label.fontSize, 19.0f);
-    EXPECT_EQ(label.guiRect, (Rect{0, 0, 540, 19}));
+    EXPECT_EQ(label.guiRect, (Rect{2, 2, 540, 19}));
     EXPECT_EQ(label.color, Color(0, 0, 0.5f, 1));
+    for (std::size_t i = 0; i + 1 < labels.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(labels[i].text, label.text);
+        EXPECT_EQ(labels[i].color, Color(1, 1, 1, 1));
+        EXPECT_LE(std::fabs(labels[i].guiRect.x - label.guiRect.x), 2.0f);
+        EXPECT_LE(std::fabs(labels[i].guiRect.y - label.guiRect.y), 2.0f);
+        EXPECT_NE(labels[i].guiRect, label.guiRect);
+    }
 }
 
 }  // namespace

@@ -67,7 +67,12 @@ TEST_F(BackKeyTest, OnTheMenuEscapeClosesTheTopmostThingAndOnTheBareMenuAsksToQu
          [] { return !Shown("PanelDailyGifts") && !QuitCardShown(); }},
         {"video failed", [] { Menu().m_PanelVideoFailed->SetActive(true); },
          [] { return !Shown(Menu().m_PanelVideoFailed) && !QuitCardShown(); }},
-        {"review dialog", [] { Menu().ShowInAppReview(); },
+        // The dialog waits for the daily gift's check a second into the menu, then opens.
+        {"review dialog",
+         [this] {
+             Menu().ShowInAppReview();
+             RunUntil([] { return GameObject::Find("ReviewDialog") != nullptr; }, 120);
+         },
          [] { return !GameObject::Find("ReviewDialog") && !QuitCardShown(); }},
         {"achievements", [] { scenes::ShowAchievementsScreen(); },
          [] { return !GameObject::Find(scenes::kAchievementsLayer) && !QuitCardShown(); }},

@@ -43,6 +43,7 @@ inline void ResetMatchStatics() {
     Global::m_IsPaused = false;
     Global::m_GameOver = false;
     Global::m_IsDUVTournament = false;
+    Global::m_OrdinaryMatches = 0;
     game::InventoryController::m_PlayerData.reset();
     game::InventoryController::m_IsInventoryLoaded = false;
     game::InventoryController::m_ObsTourHighScore = 0;

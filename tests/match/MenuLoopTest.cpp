@@ -7,7 +7,10 @@
 #include "engine/services/Analytics.h"
 #include "engine/services/InAppReview.h"
 #include "engine/services/UrlOpener.h"
+#include "game/rewards/DailyQuests.h"
+#include "game/rewards/AttentionPulse.h"
 #include "game/rewards/GameOverController.h"
+#include "game/ui/NativeScreenshotSharing.h"
 #include "game/profile/ShopController.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
@@ -62,9 +65,12 @@ TEST_F(MenuLoopTest, EveryThirdLaunchAsksForAReviewAndAReturnFromAMatchIsNoLaunc
     for (int launch = 1; launch <= 6; ++launch) {
         SCOPED_TRACE(launch);
         Relaunch();
+        StoreDailyGiftClaimedNow();
         OpenMenu();
+        Frames(40);  // the dialog waits for the daily gift's check
         EXPECT_EQ(ProtectedPrefs::GetInt("SCT"), launch);
         EXPECT_EQ(review->requests, launch / 3);
+        EXPECT_EQ(review->launches, launch / 3);
         EXPECT_FALSE(Global::m_IsNewStartup);
     }
     EXPECT_TRUE(log.Contains("InAppReviewRoutine Success - True"));
@@ -99,6 +105,7 @@ TEST_F(MenuLoopTest, ReviewErrorsAreLoggedWithTheirCodes) {
         {ReviewErrorCode::NoError, true, ReviewErrorCode::ErrorLaunchingFlow,
          "InAppReviewRoutine Error - ErrorLaunchingFlow"},
     };
+    StoreDailyGiftClaimedNow();
     MenuController& menu = OpenMenu();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -107,7 +114,7 @@ TEST_F(MenuLoopTest, ReviewErrorsAreLoggedWithTheirCodes) {
         review->launchError = c.launchError;
         log.Clear();
         menu.ShowInAppReview();
-        Frames(2);
+        Frames(70);
         EXPECT_TRUE(log.Contains(c.line));
         EXPECT_FALSE(log.Contains("InAppReviewRoutine Success"));
     }
@@ -122,10 +129,11 @@ TEST_F(MenuLoopTest, TheDesktopReviewIsADialogThatOffersTheStorePage) {
     } cases[] = {{"Btn_Later", 0}, {"Btn_Rate", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
+        StoreDailyGiftClaimedNow();
         MenuController& menu = OpenMenu();
         log.Clear();
         menu.ShowInAppReview();
-        Frames(2);
+        Frames(70);
         ASSERT_NE(GameObject::Find("ReviewDialog"), nullptr);
         EXPECT_FALSE(log.Contains("InAppReviewRoutine"));
         ASSERT_TRUE(ui.ClickPath(std::string("Canvas/ReviewDialog/Box/") + c.button));
@@ -135,6 +143,34 @@ TEST_F(MenuLoopTest, TheDesktopReviewIsADialogThatOffersTheStorePage) {
         EXPECT_EQ(opener->opened.size(), c.opened);
     }
     Global::m_StoreLink.clear();
+}
+
+// The rating dialog of a third launch never opens over the Day 1 gift (or any other panel): it
+// waits in the same menu visit until the panel over the menu closes.
+TEST_F(MenuLoopTest, TheReviewWaitsUntilTheDailyGiftOverTheMenuIsClaimed) {
+    ReviewManager::SetFactory(nullptr);  // the desktop's dialog
+    for (int launch = 1; launch <= 3; ++launch) {
+        Relaunch();
+        OpenMenu();
+    }
+    game::DailyQuests* daily = game::DailyQuests::m_Instance.Get();
+    ASSERT_NE(daily, nullptr);
+    Frames(60);
+    ASSERT_TRUE(Shown(daily->m_ClaimMenu)) << "a day without a claim: the gift is offered";
+    EXPECT_EQ(GameObject::Find("ReviewDialog"), nullptr);
+    Frames(300);
+    EXPECT_EQ(GameObject::Find("ReviewDialog"), nullptr) << "still waiting under the gift";
+    daily->ClaimReward();
+    ASSERT_TRUE(RunUntil([] { return GameObject::Find("ReviewDialog") != nullptr; }, 10));
+    // Leaving the menu with a request still waiting drops it: no dialog over the match.
+    Relaunch();
+    for (int launch = 4; launch <= 6; ++launch) {
+        Relaunch();
+        OpenMenu();
+    }
+    ASSERT_TRUE(engine.LoadSceneNow(1));
+    Frames(120);
+    EXPECT_EQ(GameObject::Find("ReviewDialog"), nullptr);
 }
 
 TEST_F(MenuLoopTest, TheAnalyticsCheckSetsTheAppHandleFromItsWorkerThread) {
@@ -292,9 +328,59 @@ TEST_F(GameOverTest, ScoreZeroPaysNothingAndIsNeverOfferedARevive) {
     EXPECT_FALSE(Shown(over.m_RevivePanel));
     EXPECT_EQ(over.txt_Score->text, "0");
     const int before = InventoryController::m_ObsCoins;
+    GameObject* tripled = &over.m_RewardPanel->GetTransform().GetChild(0)->GetChild(4)->GetGameObject();
+    EXPECT_FALSE(tripled->GetComponent<Button>()->interactable) << "no video for three times nothing";
+    EXPECT_FALSE(tripled->GetComponent<game::AttentionPulse>()->playing);
     over.ClaimReward();
     EXPECT_EQ(InventoryController::m_ObsCoins, before);
     EXPECT_FALSE(Shown(over.m_RewardPanel));
+    // A scored match offers it again.
+    GameOverController& scored = EndMatch(5, 1);
+    Transform& body = *scored.m_RewardPanel->GetTransform().GetChild(0);
+    EXPECT_TRUE(body.GetChild(4)->GetGameObject().GetComponent<Button>()->interactable);
+}
+
+TEST_F(GameOverTest, ThePanelShowsTheBestScoreOfTheGameTypeAndANewBest) {
+    struct Case {
+        GameType type;
+        int storedBest, score;
+        bool shown;
+        const char* caption;
+        const char* best;
+    } cases[] = {
+        {GameType::Tournament, 12, 7, true, "BEST", "12"},   {GameType::Tournament, 12, 12, true, "BEST", "12"},
+        {GameType::Tournament, 12, 13, true, "NEW BEST!", "13"}, {GameType::Tournament, 0, 0, true, "BEST", "0"},
+        {GameType::Tournament, 0, 1, true, "NEW BEST!", "1"},  {GameType::TimeAttack, 30, 31, true, "NEW BEST!", "31"},
+        {GameType::TimeAttack, 30, 4, true, "BEST", "30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.storedBest) + " then " + std::to_string(c.score));
+        StartMatch(c.type);
+        // The other game type's best must not show.
+        InventoryController::m_ObsTourHighScore = c.type == GameType::Tournament ? c.storedBest : 99;
+        InventoryController::m_ObsTimeHighScore = c.type == GameType::TimeAttack ? c.storedBest : 99;
+        Logic()->Score = c.score;
+        GameOverController& over = *GameOverController::instance.Get();
+        over.ShowMenu();
+        EXPECT_EQ(Shown(over.m_BestRow), c.shown);
+        EXPECT_EQ(over.m_TxtBestCaption->text, c.caption);
+        EXPECT_EQ(over.m_TxtBest->text, c.best);
+    }
+}
+
+TEST_F(GameOverTest, TheSharedLineFollowsTheResult) {
+    for (int score : {0, 1, 9}) {
+        SCOPED_TRACE(score);
+        GameOverController& over = EndMatch(score, 1);
+        over.Share();
+        game::NativeScreenshotSharing* sharing = game::NativeScreenshotSharing::m_Instance.Get();
+        ASSERT_NE(sharing, nullptr);
+        EXPECT_EQ(sharing->screenshotLine, game::NativeScreenshotSharing::ResultLine(score));
+    }
+    EXPECT_EQ(game::NativeScreenshotSharing::ResultLine(0).find("past the wall!"), std::string::npos)
+        << "no boast after a match without a goal";
+    EXPECT_EQ(game::NativeScreenshotSharing::ResultLine(1), "Curled one past the wall!");
+    EXPECT_EQ(game::NativeScreenshotSharing::ResultLine(9), "Curled it past the wall for 9 points!");
 }
 
 TEST_F(GameOverTest, TheReviveOfferFollowsTheDrawAndGoesAfterFiveRealSecondsEvenWhenPaused) {
@@ -393,6 +479,31 @@ TEST_F(GameOverTest, LeavingWithoutAClaimPaysThePlainRewardOnceAndSavesIt) {
         InventoryController::Load();
         EXPECT_EQ(InventoryController::m_ObsCoins, before + c.paid) << "saved";
     }
+}
+
+// The window's close, Ctrl+Q, a signal and the end of a run all quit through the engine's quit
+// hooks: the open panel pays as its menu button would, once.
+TEST_F(GameOverTest, QuittingTheProgramWithThePanelOpenPaysThePlainRewardOnceAndSavesIt) {
+    GameOverController& over = EndMatch(40, 1);
+    const int before = InventoryController::m_ObsCoins;
+    Logic()->m_IsDouble = true;
+    over.GetDoubleRewrad();  // watched but not claimed: the tripled amount needs the claim
+    engine.SendApplicationQuit();
+    EXPECT_EQ(InventoryController::m_ObsCoins, before + 40);
+    over.Restart(0);
+    Frames(2);
+    EXPECT_EQ(InventoryController::m_ObsCoins, before + 40) << "paid once";
+    Relaunch();
+    InventoryController::Load();
+    EXPECT_EQ(InventoryController::m_ObsCoins, before + 40) << "saved";
+}
+
+TEST_F(GameOverTest, QuittingDuringTheMatchPaysNothing) {
+    StartMatch(GameType::Tournament);
+    Logic()->Score = 12;
+    const int before = InventoryController::m_ObsCoins;
+    engine.SendApplicationQuit();
+    EXPECT_EQ(InventoryController::m_ObsCoins, before) << "no panel, no reward: as Escape during play";
 }
 
 TEST_F(GameOverTest, RestartZeroGoesToTheMenuAnyOtherNumberToTheStadiumInUse) {

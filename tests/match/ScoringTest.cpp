@@ -257,7 +257,7 @@ TEST_F(ScoringTest, APickupsPictureBobsWhileItsTriggerStaysAtItsHeight) {
         low = std::min(low, picture->GetTransform().LocalPosition().y);
         high = std::max(high, picture->GetTransform().LocalPosition().y);
     }
-    EXPECT_GT(high - low, 0.1f) << "the picture rises and falls";
+    EXPECT_GT(high - low, 0.06f) << "the picture rises and falls";
 }
 
 }  // namespace

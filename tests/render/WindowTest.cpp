@@ -400,8 +400,12 @@ TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
     const RgbImage img = Capture();
     ScreenCapture::WritePng(img, (std::filesystem::temp_directory_path() / "curlshot_free_kick.png").string());
     EXPECT_FALSE(log.Contains(LogLevel::Error, ""));
+    // The ball's white and black panels are grey at any light; the grass around it is green.
     const Color ball = At(img, {0, 0.11f, 0});
-    EXPECT_GT(std::max(ball.r, std::max(ball.g, ball.b)) - std::min(ball.r, std::min(ball.g, ball.b)), -1.0f);
+    const float spread = std::max(ball.r, std::max(ball.g, ball.b)) - std::min(ball.r, std::min(ball.g, ball.b));
+    EXPECT_LT(spread, 0.12f) << "the ball, not the grass behind it: " << ball.r << " " << ball.g << " " << ball.b;
+    const Color beside = At(img, {0.5f, 0.0f, 0.0f});
+    EXPECT_GT(beside.g - std::max(beside.r, beside.b), 0.12f) << "grass half a metre beside the ball";
     const Color grassPx = At(img, {2.0f, 0, 4.0f});
     EXPECT_GT(grassPx.g, grassPx.r);
     EXPECT_GT(grassPx.g, grassPx.b);
@@ -488,6 +492,23 @@ TEST_F(Windowed, EventsReachListenersAndClosingTheWindowQuits) {
     SDL_PushEvent(&quit);
     window->PollEvents(nullptr);
     EXPECT_EQ(seen.size(), before);
+}
+
+// Ctrl+Q is a desktop program's quit: the same way out as the window's close; Q alone is a key.
+TEST_F(Windowed, CtrlQQuitsAsTheWindowsCloseDoesAndQAloneDoesNot) {
+    Frames(1);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(window->Handle());
+    key.key.keysym.sym = SDLK_q;
+    key.key.keysym.mod = KMOD_NONE;
+    SDL_PushEvent(&key);
+    Frames(1);
+    EXPECT_FALSE(engine.QuitRequested());
+    key.key.keysym.mod = KMOD_LCTRL;
+    SDL_PushEvent(&key);
+    Frames(1);
+    EXPECT_TRUE(engine.QuitRequested());
 }
 
 TEST_F(Windowed, AMalformedTextureDrawsWhiteWithOneLogLine) {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +108,71 @@ TEST_F(DataFolderRunTest, AHeadlessRunWhoseLastSaveFailedExitsWithAnError) {
     EXPECT_EQ(ran.status, 1);
     EXPECT_NE(ran.output.find("curlshot: progress could not be saved"), std::string::npos) << ran.output;
     EXPECT_NE(ran.output.find("values are kept for this session only"), std::string::npos) << ran.output;
+}
+
+// The score the bot's last shot line gives ("... (score N)"), -1 without one.
+int LastScore(const std::string& output) {
+    const std::size_t at = output.rfind("(score ");
+    return at == std::string::npos ? -1 : std::atoi(output.c_str() + at + 7);
+}
+
+// A run ended with the match-end panel open pays its plain reward and saves it, whether the run
+// ran out of frames or was stopped by a signal (a log-out, Ctrl+C in a terminal).
+TEST_F(DataFolderRunTest, ARunEndedOnTheMatchEndPanelPaysItsRewardAndSavesWhetherByItsFramesOrASignal) {
+    const std::vector<std::string> match = {CURLSHOT_PROGRAM, "--headless", "--scene", "1", "--game-type",
+                                            "Tournament", "--autoplay", "--seed", "7", "--frame-time", "0.05"};
+    const auto coins = [&] {
+        const fs::path report = folder / "report.json";
+        if (Run({CURLSHOT_PROGRAM, "--headless", "--frames", "1", "--report", report.string()}).status != 0) return -1;
+        std::ifstream in(report);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string json = text.str();
+        const std::size_t at = json.find("\"coins\": ");
+        return at == std::string::npos ? -1 : std::atoi(json.c_str() + at + 9);
+    };
+
+    std::vector<std::string> byFrames = match;
+    byFrames.insert(byFrames.end(), {"--frames", "1500"});  // 75 s: the match is over
+    const Ran ran = Run(byFrames);
+    ASSERT_EQ(ran.status, 0) << ran.output;
+    const int score = LastScore(ran.output);
+    ASSERT_GT(score, 0) << ran.output;
+    EXPECT_EQ(coins(), score);
+
+    // The same match again, stopped by SIGTERM once its panel is up.
+    std::vector<std::string> all = match;
+    all.insert(all.end(), {"--frames", "100000000", "--data-dir", data.string()});
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string log = (folder / "signalled.txt").string();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, argv[0], &files, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&files);
+    const auto output = [&] {
+        std::ifstream in(log, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    // The last ball's line; the panel opens two game seconds later, a few milliseconds of a
+    // headless run, so half a second is plenty even on a loaded machine.
+    for (int i = 0; i < 600 && output().find("shot 5 ") == std::string::npos; ++i) usleep(50 * 1000);
+    usleep(500 * 1000);
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the signal ends the run through its ordinary way out";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string said = output();
+    EXPECT_NE(said.find("Asked to quit by a signal"), std::string::npos) << said;
+    EXPECT_EQ(LastScore(said), score) << said;
+    EXPECT_EQ(coins(), 2 * score) << "paid again for the second match";
 }
 
 // A link opened while the game runs starts a second launch on the same data folder: it hands the

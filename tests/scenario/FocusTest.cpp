@@ -134,6 +134,8 @@ TEST_F(FocusTest, EachScreenHasItsOrderAndReturnPressesTheFocusedButton) {
         {"match end",
          [&] {
              match();
+             // A reward worth a video: at 0 the x3 offer is off and out of the order.
+             GameLogic::instance->Score = 3;
              GameLogic::instance->GameOver();
              Run(3.0f);
          },

@@ -3,6 +3,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "app/scenario/Bot.h"
@@ -236,6 +239,46 @@ TEST_F(ScenarioRunTest, AShotLimitEndsTheRunOnceThatManyShotsHavePlayedOut) {
 }  // namespace
 
 namespace {
+
+TEST_F(ScenarioRunTest, AShotLimitBeyondTheMatchEndsTheRunWithTheMatch) {
+    game::Global::m_GameType = game::GameType::Tournament;
+    scenario::Bot bot(engine, input, nullptr);
+    bot.SetShotLimit(50);
+    ASSERT_TRUE(engine.LoadSceneNow(1));
+    engine.RunFrames(60 * 60, 1.0f / 60.0f);
+    EXPECT_TRUE(engine.QuitRequested()) << "the match's balls ran out long before 50 shots";
+    EXPECT_TRUE(game::Global::m_GameOver);
+    EXPECT_LT(bot.Shots().size(), 50u);
+    EXPECT_GE(bot.Shots().size(), 5u);
+}
+
+// The platform ranks the players of one tournament against each other, so its matches must
+// play the same levels in the same order, whatever else the players' own shots drew.
+TEST_F(ScenarioRunTest, PlayersOfOneTournamentPlayTheSameLevelsWhateverTheyDrewBefore) {
+    std::vector<std::vector<std::string>> played;
+    for (std::uint32_t player : {9u, 10u, 11u}) {
+        SCOPED_TRACE(player);
+        game::Global::m_GameType = game::GameType::TimeAttack;
+        game::Global::m_GameOver = false;
+        game::Global::m_IsDUVTournament = true;
+        // What the link does, after a menu visit that drew more or less of the shared sequence.
+        engine::Random::InitState(1234);
+        game::Global::m_TournamentSeed = 1234;
+        for (std::uint32_t i = 0; i < player; ++i) engine::Random::Value();
+        scenario::Bot bot(engine, input, nullptr, player);
+        ASSERT_TRUE(engine.LoadSceneNow(1));
+        ASSERT_TRUE(engine.RunUntil([&] { return bot.Shots().size() >= 10; }, 90 * 60, 1.0f / 60.0f));
+        std::vector<std::string> levels;
+        for (std::size_t i = 0; i < 10; ++i) levels.push_back(bot.Shots()[i].level);
+        played.push_back(levels);
+        ASSERT_TRUE(engine.LoadSceneNow(0));
+        game::Global::m_IsDUVTournament = false;
+    }
+    EXPECT_EQ(played[1], played[0]);
+    EXPECT_EQ(played[2], played[0]);
+    // The bots did play differently: the same levels did not come from the same shots.
+    EXPECT_NE(std::set<std::string>(played[0].begin(), played[0].end()).size(), 1u);
+}
 
 // The bot plays the same swipes with the mouse and with a pad's right stick: the stick's
 // pointer makes the same gestures within what a stick can do, so the goal rates stay close.

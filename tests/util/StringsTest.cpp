@@ -43,8 +43,11 @@ TEST(StringTables, EveryLanguageHasExactlyTheEnglishKeysAndThePluralFormsItsRule
             std::set<std::string> needed;
             for (std::int64_t n : kCounts) needed.insert(engine::PluralCategory(language.tag, n));
             for (const std::string& category : needed) EXPECT_TRUE(it->second.forms.count(category)) << key << ": " << category;
-            for (const auto& [category, form] : it->second.forms)
+            // "one" may spell its count out ("Curled one past the wall!"); the others show it.
+            for (const auto& [category, form] : it->second.forms) {
+                if (category == "one") continue;
                 EXPECT_NE(form.find("{0}"), std::string::npos) << key << "." << category << " does not show the count";
+            }
         }
         for (const auto& [key, entry] : *table) EXPECT_TRUE(english->count(key)) << "extra " << key;
     }

@@ -98,6 +98,14 @@ struct BodyState {
     std::string lastError;
     Vector3 lastPos;
     Quaternion lastRot;
+    // The pose the last step started from: the body is drawn between it and the last pose.
+    Vector3 stepFromPos;
+    Quaternion stepFromRot;
+    bool stepped = false;
+    // While a frame is drawn: the transform's own pose, put back after the drawing.
+    bool drawnBetween = false;
+    Vector3 heldLocalPos;
+    Quaternion heldLocalRot;
     Vector3 preStepVelocity;
     float reach = 0.0f;  // smallest half extent of the shape
     btVector3 pendingForce{0, 0, 0};
