@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -537,7 +538,10 @@ struct FeedbackArt {
     SpriteRef goal, miss, saved, rays, hand, streak, glow;
 };
 const FeedbackArt& TheFeedbackArt() {
-    static const FeedbackArt art = [] {
+    // Painted once per language: the words are the language's.
+    static std::map<std::string, FeedbackArt> painted;
+    if (auto it = painted.find(game::Strings::InUse()); it != painted.end()) return it->second;
+    const FeedbackArt art = [] {
         const Color ink = Color::Hex(0x14233C);  // the panels' navy, dark against grass and sky
         FeedbackArt a;
         ImagePaint::LetteringStyle goal;
@@ -563,7 +567,7 @@ const FeedbackArt& TheFeedbackArt() {
         a.glow = ImagePaint::MakeSprite(StockImages::SoftCircle(64));
         return a;
     }();
-    return art;
+    return painted.emplace(game::Strings::InUse(), art).first->second;
 }
 
 // A layer over the whole canvas that the pointer passes through: the ball under it must
