@@ -192,8 +192,8 @@ GameObject& BuildCredits() {
                Strings::Format("credits.version", {AppVersion()}), 24, kHintColor, TextAnchor::MiddleCenter, false);
     const auto& lines = Credits();
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const float y = -150.0f - 50.0f * static_cast<float>(i);
-        GameObject& r = kit::Element("Row" + std::to_string(i), box, {0.5f, 1}, {540, 46}, {0, y});
+        const float y = -146.0f - 42.0f * static_cast<float>(i);
+        GameObject& r = kit::Element("Row" + std::to_string(i), box, {0.5f, 1}, {540, 38}, {0, y});
         kit::Paint(r, kit::Panel(), Color::Hex(kit::kRowColor));
         kit::Label(kit::Element("Name", r, {0, 0.5f}, {190, 40}, {105, 0}), lines[i].name, 20, Color::White(),
                    TextAnchor::MiddleLeft);
@@ -251,7 +251,9 @@ const std::vector<CreditLine>& Credits() {
         {"nlohmann-json", "credits.use.json", "credits.licence.mit"},
         {"CLI11", "credits.use.commandLine", "credits.licence.bsd3"},
         {"stb", "credits.use.fontsPng", "credits.licence.mitOrPublicDomain"},
-        {"DejaVu Sans", "credits.use.font", "credits.licence.bitstreamVera"},
+        {"Lato", "credits.use.font", "credits.licence.ofl"},
+        {"League Spartan", "credits.use.titles", "credits.licence.ofl"},
+        {"DejaVu Sans", "credits.use.fallbackFont", "credits.licence.bitstreamVera"},
     };
     return lines;
 }

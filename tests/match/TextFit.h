@@ -28,8 +28,10 @@ inline void CollectOverflows(const engine::GameObject& o, const std::string& par
         const UiPlacement place = PlacementOf(o);
         const Rect rect = place.ScreenRect();
         const float pixels = text->fontSize * std::fabs(place.frame.scale.y);
-        if (Font* font = Font::Default(text->bold); font && pixels > 0 && rect.width > 0) {
-            const std::vector<TextLine> lines = LayoutTextLines(text->text, pixels, text->bold, rect.width);
+        // The face it is drawn in, as Text::Paint picks it.
+        const FontFace face = text->display ? FontFace::Display() : FontFace(text->bold);
+        if (Font* font = Font::Default(face); font && pixels > 0 && rect.width > 0) {
+            const std::vector<TextLine> lines = LayoutTextLines(text->text, pixels, face, rect.width);
             float widest = 0;
             for (const TextLine& l : lines) widest = std::max(widest, l.width);
             const float height = font->LineHeight(pixels) * static_cast<float>(lines.size());

@@ -1,5 +1,5 @@
-// Every character of every language's texts is in the font the game draws with, regular and
-// bold: a missing glyph would show as a gap in a word.
+// Every character of every language's texts is in each face the game draws with (the UI face,
+// regular and bold, and the display face of titles): a missing glyph would show as a gap.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,8 +36,8 @@ TEST(FontCoverage, TheFontHasEveryCharacterOfEveryLanguage) {
         }
     }
     used.erase(U'\n');
-    for (bool bold : {false, true}) {
-        engine::Font* font = engine::Font::Default(bold);
+    for (const engine::FontFace face : {engine::FontFace(false), engine::FontFace(true), engine::FontFace::Display()}) {
+        engine::Font* font = engine::Font::Default(face);
         if (!font) GTEST_SKIP() << "the font is not installed (package fonts-dejavu-core)";
         std::ifstream in(font->Path(), std::ios::binary);
         const std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
