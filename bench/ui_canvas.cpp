@@ -18,8 +18,8 @@ class NullPainter : public UiPainter {
 public:
     long long calls = 0;
     void DrawImage(const Rect&, const Color&, const Sprite*, float) override { ++calls; }
-    void DrawText(const Rect&, std::string_view, float, const Color&, TextAnchor, bool) override { ++calls; }
-    Vector2 MeasureText(std::string_view, float size, bool) override { return {size, size}; }
+    void DrawText(const Rect&, std::string_view, float, const Color&, TextAnchor, FontFace) override { ++calls; }
+    Vector2 MeasureText(std::string_view, float size, FontFace) override { return {size, size}; }
     void PushClip(const Rect&) override { ++calls; }
     void PopClip() override { ++calls; }
 };

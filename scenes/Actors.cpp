@@ -1,6 +1,7 @@
 #include "scenes/Actors.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "game/actors/AimArrow.h"
 #include "game/actors/BallVariator.h"
 #include "game/actors/EquipForRun.h"
+#include "game/actors/FigurePoses.h"
 #include "game/actors/Footballer.h"
 #include "game/actors/Goalkeeper.h"
 #include "game/match/GameLogic.h"
@@ -42,16 +44,20 @@ struct SkinLook {
     float width = 1.0f;  // sideways scale of the whole figure (the body-builder is broad)
     std::vector<Extra> extras;
     unsigned keeperShirt = 0;  // the goalkeeper's own shirt, 0: the skin's
+    bool eyes = true;          // painted eyes and brows (the alien wears its own)
+    bool frown = false;
+    bool mixedSkin = false;    // a team of people: each wall player his own skin tone
 };
 
 const std::vector<SkinLook>& Skins() {
     static const std::vector<SkinLook> skins = {
-        {"Default", 0xC62828, 0xFAFAFA, 0xE0AC82, 0xC62828, 0x212121, 0x4E342E, 1.0f, {}, 0xFDD835},
+        {"Default", 0xC62828, 0xFAFAFA, 0xE0AC82, 0xC62828, 0x212121, 0x4E342E, 1.0f, {}, 0xFDD835, true, false, true},
         {"Alien", 0xB0BEC5, 0x78909C, 0x7CB342, 0xB0BEC5, 0x455A64, 0x7CB342, 0.95f,
          {{Extra::Ball, 0x111111, {-0.06f, 1.70f, -0.10f}, {}, {0.07f, 0.09f, 0.05f}},
           {Extra::Ball, 0x111111, {0.06f, 1.70f, -0.10f}, {}, {0.07f, 0.09f, 0.05f}},
           {Extra::Limb, 0x7CB342, {0, 1.87f, 0}, {}, {0.025f, 0.08f, 0.025f}},
-          {Extra::Ball, 0xEF5350, {0, 1.96f, 0}, {}, {0.06f, 0.06f, 0.06f}}}},
+          {Extra::Ball, 0xEF5350, {0, 1.96f, 0}, {}, {0.06f, 0.06f, 0.06f}}},
+         0, false},
         {"BodyBuilder", 0xC68642, 0x111111, 0xC68642, 0xC68642, 0x111111, 0x111111, 1.35f,
          {{Extra::Block, 0x111111, {0, 0.86f, 0}, {}, {0.36f, 0.1f, 0.24f}}}},
         {"Velmor", 0x6A1B9A, 0xFFC107, 0xF1C27D, 0x6A1B9A, 0xFFC107, 0xFFE082, 1.0f,
@@ -62,10 +68,12 @@ const std::vector<SkinLook>& Skins() {
         {"Devil", 0x212121, 0x212121, 0xD32F2F, 0x212121, 0x212121, 0x212121, 1.0f,
          {{Extra::Limb, 0xFFF8E1, {-0.08f, 1.84f, 0}, {0, 0, 25}, {0.04f, 0.08f, 0.04f}},
           {Extra::Limb, 0xFFF8E1, {0.08f, 1.84f, 0}, {0, 0, -25}, {0.04f, 0.08f, 0.04f}},
-          {Extra::Limb, 0xD32F2F, {0, 0.75f, 0.2f}, {60, 0, 0}, {0.03f, 0.2f, 0.03f}}}},
+          {Extra::Limb, 0xD32F2F, {0, 0.75f, 0.2f}, {60, 0, 0}, {0.03f, 0.2f, 0.03f}}},
+         0, true, true},
         {"Suit", 0x1A237E, 0x1A237E, 0xE0AC82, 0x1A237E, 0x111111, 0x212121, 1.0f,
          {{Extra::Block, 0xFFFFFF, {0, 1.36f, -0.115f}, {}, {0.14f, 0.14f, 0.02f}},
-          {Extra::Block, 0xC62828, {0, 1.30f, -0.128f}, {}, {0.05f, 0.22f, 0.02f}}}},
+          {Extra::Block, 0xC62828, {0, 1.30f, -0.128f}, {}, {0.05f, 0.22f, 0.02f}}},
+         0, true, false, true},
         {"Bikini", 0xF1C27D, 0xFF4081, 0xF1C27D, 0xF1C27D, 0xFFFFFF, 0xFFEB3B, 0.9f,
          {{Extra::Block, 0xFF4081, {0, 1.36f, -0.07f}, {}, {0.32f, 0.09f, 0.14f}},
           {Extra::Limb, 0xFFEB3B, {0, 1.55f, 0.11f}, {}, {0.2f, 0.2f, 0.08f}}}},
@@ -88,29 +96,63 @@ MaterialRef ExtraColour(unsigned hex) {
     return made.back().second;
 }
 
-MeshRef FigureMesh() {
-    static const MeshRef mesh = art::Figure();
-    return mesh;
+MeshRef FigureMesh(art::FigurePose pose = art::FigurePose::Standing) {
+    static const MeshRef meshes[3] = {art::Figure(art::FigurePose::Standing), art::Figure(art::FigurePose::ArmsOut),
+                                      art::Figure(art::FigurePose::ArmsUp)};
+    return meshes[static_cast<int>(pose)];
 }
 
-// One skin's figure: the shared footballer mesh in the skin's colours, and its extras.
-void DressFigure(GameObject& parent, const SkinLook& look, bool keeper) {
-    static std::vector<std::vector<MaterialRef>> materials;
-    static std::vector<std::vector<MaterialRef>> keeperMaterials;
+// The shirt numbers of a skin's wall players, in pool order; the keeper wears 1.
+constexpr int kWallNumbers[kWallFiguresPerSkin] = {4, 5, 6, 8, 10};
+constexpr int kKeeperSlot = kWallFiguresPerSkin;
+
+// One skin's figure: the shared footballer mesh in the skin's kit picture, and its extras.
+// `slot` is the wall player's place in its pool (its number), kKeeperSlot, or -1 for a figure
+// that only stands (the shop's).
+void DressFigure(GameObject& parent, const SkinLook& look, int slot) {
+    const bool keeper = slot == kKeeperSlot;
+    const int shirtSlot = std::max(slot, 0);
+    // A material per skin and shirt, made once: the numbers differ, so does the picture.
+    static std::vector<std::array<MaterialRef, kWallFiguresPerSkin + 1>> materials;
     const auto skinIndex = static_cast<std::size_t>(&look - Skins().data());
-    auto& cache = keeper ? keeperMaterials : materials;
-    if (cache.size() < Skins().size()) cache.resize(Skins().size());
-    std::vector<MaterialRef>& ms = cache[skinIndex];
-    if (ms.empty()) {
-        const unsigned shirt = keeper && look.keeperShirt ? look.keeperShirt : look.shirt;
-        const float gloss = look.name == std::string("Disco") ? 0.9f : 0.2f;
-        for (unsigned c : {shirt, look.shorts, look.skin, look.socks, look.boots, look.hair})
-            ms.push_back(Colour(c, gloss));
+    if (materials.size() < Skins().size()) materials.resize(Skins().size());
+    MaterialRef& material = materials[skinIndex][static_cast<std::size_t>(shirtSlot)];
+    if (!material) {
+        art::KitLook kit;
+        kit.shirt = keeper && look.keeperShirt ? look.keeperShirt : look.shirt;
+        kit.shorts = look.shorts;
+        // Tones from fair to dark, one per place; the first is the skin's own.
+        static constexpr unsigned kTones[kWallFiguresPerSkin + 1] = {0, 0x8D5524, 0xF1C27D, 0xC68642, 0x5C3A21, 0xFFDBAC};
+        kit.skin = look.mixedSkin && kTones[shirtSlot] ? kTones[shirtSlot] : look.skin;
+        kit.socks = look.socks;
+        kit.boots = look.boots;
+        kit.hair = look.hair;
+        kit.hands = keeper ? 0xF5F5F5 : kit.skin;  // gloves, so the keeper reads as one whatever the skin
+        // A bare chest (the body-builder, the bikini) carries no number.
+        kit.number = kit.shirt == look.skin ? 0 : keeper ? 1 : kWallNumbers[shirtSlot];
+        const Color shirt = Color::Hex(kit.shirt);
+        kit.numberColour = shirt.r * 0.3f + shirt.g * 0.59f + shirt.b * 0.11f > 0.6f ? 0x1A1A1A : 0xFFFFFF;
+        kit.eyes = look.eyes;
+        kit.frown = look.frown;
+        material = std::make_shared<Material>("Figure", Color::White());
+        material->SetMainTexture(art::Kit(kit));
+        material->SetFloat("_Glossiness", look.name == std::string("Disco") ? 0.9f : 0.2f);
     }
     GameObject& model = GameObject::Create("Model", &parent.GetTransform());
-    model.AddComponent<MeshFilter>(FigureMesh());
-    model.AddComponent<MeshRenderer>(ms);
+    model.AddComponent<MeshFilter>(FigureMesh(keeper ? art::FigurePose::ArmsOut : art::FigurePose::Standing));
+    model.AddComponent<MeshRenderer>(material);
     model.GetTransform().SetLocalScale({look.width, 1.0f, look.width});
+    if (keeper) {
+        KeeperPose& pose = model.AddComponent<KeeperPose>();
+        pose.ready = FigureMesh(art::FigurePose::ArmsOut);
+        pose.reach = FigureMesh(art::FigurePose::ArmsUp);
+    } else if (slot >= 0) {
+        WallJump& jump = model.AddComponent<WallJump>();
+        jump.standing = FigureMesh(art::FigurePose::Standing);
+        jump.armsUp = FigureMesh(art::FigurePose::ArmsUp);
+        // Not quite together, as a real wall never is; fixed per place, never drawn at random.
+        jump.delay += 0.04f * static_cast<float>(slot % 3);
+    }
 
     static const MeshRef ball = Mesh::Sphere(0.5f, 16, 10);
     static const MeshRef block = Mesh::Box();
@@ -123,17 +165,6 @@ void DressFigure(GameObject& parent, const SkinLook& look, bool keeper) {
         part.GetTransform().SetLocalScale(e.scale);
         part.AddComponent<MeshFilter>(e.shape == Extra::Ball ? ball : e.shape == Extra::Block ? block : limb);
         part.AddComponent<MeshRenderer>(ExtraColour(e.colour));
-    }
-    if (keeper) {
-        // Gloves, so the keeper reads as one whatever the skin.
-        for (float side : {-1.0f, 1.0f}) {
-            GameObject& glove = GameObject::Create("Glove", &model.GetTransform());
-            glove.GetTransform().SetLocalPosition({0.3f * side, 0.82f, -0.02f});
-            glove.GetTransform().SetLocalScale({0.11f, 0.13f, 0.09f});
-            glove.AddComponent<MeshFilter>(ball);
-            static const MaterialRef gloveColour = Colour(0xF5F5F5);
-            glove.AddComponent<MeshRenderer>(gloveColour);
-        }
     }
 }
 
@@ -153,7 +184,7 @@ GameObject& WallFigure(const SkinLook& look, int index, GameObject& parent) {
     Animation& anim = figure.AddComponent<Animation>();
     anim.playAutomatically = false;
     anim.AddClip(TipOverClip());
-    DressFigure(figure, look, false);
+    DressFigure(figure, look, index);
     figure.SetActive(false);
     return figure;
 }
@@ -195,8 +226,10 @@ ImageRef BallImage(int n, const Image& base) {
             const Color c = base.Get(x, y);
             const float l = (c.r + c.g + c.b) / 3.0f;
             Color out = Mix(dark, light, l);
-            if (n % 4 == 1 && std::fabs(v - 0.5f) < 0.09f) out = Mix(out, accent, 0.85f);  // a band
-            if (n % 4 == 2 && v > 0.5f && l > 0.5f) out = Mix(out, accent, 0.6f);         // two halves
+            // Height on the ball, from the south pole (-1) to the north (1).
+            const float up = art::BallPictureDirection((static_cast<float>(x) + 0.5f) / static_cast<float>(base.width), v).y;
+            if (n % 4 == 1 && std::fabs(up) < 0.28f) out = Mix(out, accent, 0.85f);  // a band round the middle
+            if (n % 4 == 2 && up > 0.0f && l > 0.5f) out = Mix(out, accent, 0.6f);   // two halves
             img->Set(x, y, out);
         }
     }
@@ -211,16 +244,16 @@ struct BallLooks {
 const BallLooks& Balls() {
     static const BallLooks looks = [] {
         BallLooks out;
-        const MeshRef sphere = Mesh::Sphere(1.0f);
+        const MeshRef sphere = art::BallSphere(1.0f);
         // Its shadow is a few texels of the shadow map: a coarse ball casts the same one.
-        sphere->shadowCaster = Mesh::Sphere(1.0f, 12, 6);
+        sphere->shadowCaster = art::BallSphere(1.0f, 3);
         // The oblong ball: the sphere drawn out along z, the capsule collider's axis.
-        auto oblong = std::make_shared<Mesh>(*Mesh::Sphere(1.0f));
+        auto oblong = std::make_shared<Mesh>(*sphere);
         std::vector<Vector3> v = oblong->vertices;
         for (Vector3& p : v) p = {p.x, p.y, p.z * 1.4f};
         oblong->SetVertices(std::move(v));
         oblong->RecalculateNormals();
-        const ImageRef base = art::BallPanels(Color::White(), Color::Hex(0x1A1A1A), 256, 128);
+        const ImageRef base = art::BallPanels(Color::White(), Color::Hex(0x1A1A1A), 480, 320);
         for (int n = 0; n < kBallCount; ++n) {
             out.meshes.push_back(n == 33 ? MeshRef(oblong) : sphere);
             auto m = std::make_shared<Material>("Ball" + std::to_string(n), Color::White());
@@ -262,7 +295,8 @@ const std::vector<MaterialRef>& BallMaterials() { return Balls().materials; }
 
 void DressSkinFigure(GameObject& parent, int skin) {
     if (skin < 0 || skin >= static_cast<int>(Skins().size())) skin = 0;
-    DressFigure(parent, Skins()[static_cast<std::size_t>(skin)], false);
+    // The shop's figure stands still, in the first wall player's shirt.
+    DressFigure(parent, Skins()[static_cast<std::size_t>(skin)], -1);
 }
 
 void BuildObstaclePools(GameLogic& logic, GameObject& obstaclesParent) {
@@ -289,8 +323,11 @@ void AddBallLooks(GameObject& ballRoot, GameObject& model, float radius) {
     variator.m_VariatorType = VariatorType::Game;
     variator.m_BallMeshes = Balls().meshes;
     variator.m_Materials = Balls().materials;
-    variator.m_MeshFilter = model.GetComponent<MeshFilter>();
-    variator.m_MeshRenderer = model.GetComponent<MeshRenderer>();
+    // The ball's picture: the model's child that carries the mesh (its scale is the ball's size).
+    GameObject* picture = model.FindChild("Look");
+    GameObject& drawn = picture ? *picture : model;
+    variator.m_MeshFilter = drawn.GetComponent<MeshFilter>();
+    variator.m_MeshRenderer = drawn.GetComponent<MeshRenderer>();
 }
 
 WallPlan PlanWall(const LevelSpot& spot, float ballRadius, LevelKind kind, int index) {
@@ -341,7 +378,7 @@ void AddLevelActors(GameObject& levelRoot, const LevelSpot& spot, float ballRadi
         std::string name = GameObject::NameBuffer(7 + std::string_view(look.name).size());
         name.append("Keeper_").append(look.name);
         GameObject& model = GameObject::Create(std::move(name), &keeper.GetTransform());
-        DressFigure(model, look, true);
+        DressFigure(model, look, kKeeperSlot);
         model.SetActive(false);
         variator.m_GoalKeepers.emplace_back(&model);
     }

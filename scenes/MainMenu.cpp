@@ -15,6 +15,7 @@
 #include "game/ui/AspectLayout.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/MenuController.h"
+#include "game/ui/RepeatToAspect.h"
 #include "game/ui/Shiner.h"
 #include "game/util/Global.h"
 #include "scenes/AdsSetup.h"
@@ -188,13 +189,15 @@ void BuildMainMenu(Scene&) {
 
     GameObject& sky = Fill("Background", canvas);
     // The backdrop is painted once per process, not on every return to the menu.
-    static const SpriteRef crowd = ImagePaint::MakeSprite(art::Crowd(1024, 512));
+    // A seated crowd: the first pose alone.
+    static const SpriteRef crowd = ImagePaint::MakeSprite(art::Crowd(512, 512, Color::Hex(0xD32F2F), Color::Hex(0x1E5BC6), 1));
     static const SpriteRef lawn = ImagePaint::MakeSprite(art::Lawn());
     static const SpriteRef boards = ImagePaint::MakeSprite(art::Boards(1024, 64));
     // The crowd and the lawn paint on the worker while the rest of the menu is built (the
     // boards' lettering needs the font, which is the main thread's).
     if (RenderSystem::Current()) Image::PaintAhead({crowd->image, lawn->image});
     Paint(sky, crowd, Color(0.55f, 0.6f, 0.7f, 1.0f), false);
+    sky.AddComponent<game::RepeatToAspect>();  // people, not stretched, in a window of any shape
     // The lower half is pitch, opaque, its far edge above the first button with the boards
     // along it, in the gap under the subtitle: nothing of the crowd shows under the buttons,
     // and no board sticks out beside one.
@@ -210,7 +213,7 @@ void BuildMainMenu(Scene&) {
     menu.m_Menu = &main;
     GameObject& title = Element("Title", main, {0.5f, 1}, {520, 170}, {0, -230});
     Paint(title, kit::Panel(), Color(0, 0, 0, 0.55f), false);
-    Caption(title, "CURLSHOT", 80, Color::Hex(0xFFD23F));
+    Caption(title, "CURLSHOT", 80, Color::Hex(0xFFD23F)).display = true;
     AddShine(title);
     GameObject& subtitle = Element("Subtitle", main, {0.5f, 1}, {520, 50}, {0, -345});
     Caption(subtitle, "Swipe up. Curl it in.", 30);

@@ -265,6 +265,19 @@ MatchTuning MatchTuning::Load(const std::filesystem::path& file) {
                 s.keeperRange = t.keeperRange;
             }
     }
+    if (auto it = root.find("replay"); it != root.end() && it->is_object()) {
+        NoteMissing(*it, {"delaySeconds", "secondsBefore", "secondsAfter", "speed"}, "replay.");
+        Read(*it, "delaySeconds", t.replayDelay, "replay.", 0.0f, 3.0f);
+        Read(*it, "secondsBefore", t.replayBefore, "replay.", 0.3f, 3.0f);
+        Read(*it, "secondsAfter", t.replayAfter, "replay.", 0.0f, 1.0f);
+        Read(*it, "speed", t.replaySpeed, "replay.", 0.1f, 1.0f);
+    }
+    if (auto it = root.find("crowd"); it != root.end() && it->is_object()) {
+        NoteMissing(*it, {"cheerSeconds", "groanSeconds", "murmurSwell"}, "crowd.");
+        Read(*it, "cheerSeconds", t.crowdCheerSeconds, "crowd.", 0.5f, 10.0f);
+        Read(*it, "groanSeconds", t.crowdGroanSeconds, "crowd.", 0.5f, 10.0f);
+        Read(*it, "murmurSwell", t.murmurSwell, "crowd.", 0.0f, 3.0f);
+    }
     if (auto it = root.find("pad"); it != root.end() && it->is_object()) {
         NoteMissing(*it, {"stickSpeed", "deadZone", "kickShake", "postShake", "goalShake"}, "pad.");
         Read(*it, "stickSpeed", t.padStickSpeed, "pad.", 100.0f, 10000.0f);

@@ -64,6 +64,19 @@ struct MatchTuning {
     float ballScreenHeight = 0.25f;
     float fieldOfView = 60.0f;
 
+    // The goal replay: game seconds after the goal before it starts, seconds of the flight it
+    // shows before the goal and after it, and the pace (a fraction of the flight's own).
+    float replayDelay = 0.6f;
+    float replayBefore = 1.3f;
+    float replayAfter = 0.3f;
+    float replaySpeed = 0.5f;
+
+    // The stands: seconds they stand and wave after a goal, and hold their heads after a shot
+    // just wide; how much louder again the murmur grows as a ball flies at the goal.
+    float crowdCheerSeconds = 3.5f;
+    float crowdGroanSeconds = 2.0f;
+    float murmurSwell = 1.5f;
+
     // The goalkeeper of every level that does not set its own.
     float keeperSpeed = 1.8f;
     float keeperRange = 2.0f;

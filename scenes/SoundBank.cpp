@@ -380,6 +380,23 @@ AudioClipRef MakePostClang(int rate) {
     return Finish(b, "PostClang");
 }
 
+AudioClipRef MakeBarPing(int rate) {
+    SynthBuffer b(rate, 0.9f);
+    Noise n(0xBA7E0021u);
+    // Thinner than a post where the ball meets the bar: the same tube's modes, higher and dying
+    // sooner.
+    const float ratios[] = {1.0f, 2.76f, 5.40f};
+    const float gains[] = {1.0f, 0.5f, 0.25f};
+    const float taus[] = {0.3f, 0.16f, 0.07f};
+    for (int i = 0; i < 3; ++i) {
+        const float hz = 870.0f * ratios[i];
+        Mode(b, 0.0f, 0.9f, hz * 0.996f, taus[i], gains[i] * 0.5f);
+        Mode(b, 0.0f, 0.9f, hz * 1.004f, taus[i], gains[i] * 0.5f);
+    }
+    Burst(b, n, 0.0f, 0.02f, Biquad::HighPass(b.RateF(), 3000.0f), 0.003f, 0.9f);
+    return Finish(b, "BarPing");
+}
+
 AudioClipRef MakePostBoom(int rate) {
     SynthBuffer b(rate, 1.0f);
     Noise n(0xB0040012u);
@@ -414,6 +431,33 @@ AudioClipRef MakeNetSwish(int rate) {
     });
     Mode(b, 0.0f, 0.4f, 110.0f, 0.06f, 0.3f);
     return Finish(b, "NetSwish");
+}
+
+AudioClipRef MakeNetRipple(int rate) {
+    SynthBuffer b(rate, 0.95f);
+    Noise n(0x4E760022u);
+    const float r = b.RateF();
+    Biquad sweep = Biquad::BandPass(r, 2600.0f, 0.9f);
+    Drift rattle(n, 0.3f, 1.0f, 0.02f, 0.8f);
+    long i = 0;
+    b.Render(0.0f, 0.95f, [&](float t) {
+        // Slower than the swish: the mesh stretches, then swings back once.
+        if (i++ % 32 == 0) sweep.SetBandPass(r, 700.0f + 1900.0f * ExpDecay(t, 0.2f), 0.9f);
+        const float env = std::min(1.0f, t / 0.03f) * ExpDecay(t, 0.28f) * (1.0f + 0.35f * ExpDecay(std::fabs(t - 0.45f), 0.05f));
+        return env * rattle.At(t) * sweep.Process(n.White());
+    });
+    Mode(b, 0.0f, 0.6f, 150.0f, 0.12f, 0.25f);  // the ropes
+    Mode(b, 0.0f, 0.6f, 157.0f, 0.12f, 0.2f);
+    return Finish(b, "NetRipple");
+}
+
+AudioClipRef MakeGloveParry(int rate) {
+    SynthBuffer b(rate, 0.25f);
+    Noise n(0x610E0023u);
+    Burst(b, n, 0.0f, 0.06f, Biquad::BandPass(b.RateF(), 2300.0f, 1.4f), 0.007f, 1.0f);  // the slap
+    Thump(b, 0.0f, 0.25f, 120.0f, 90.0f, 0.01f, 0.035f, 0.7f);                            // the foam
+    Burst(b, n, 0.005f, 0.1f, Biquad::BandPass(b.RateF(), 800.0f, 1.5f), 0.02f, 0.4f);
+    return Finish(b, "GloveParry");
 }
 
 AudioClipRef MakeKeeperHit(int rate) {
@@ -515,7 +559,7 @@ std::vector<SoundBank::Entry> SoundBank::All() const {
             {menuMusic, true},     {hornLow, false},         {hornHigh, false},     {drums, false},
             {postClang, false},    {postBoom, false},        {groundBounce, false}, {netSwish, false},
             {keeperHit, false},    {multiplierChime, false}, {buttonClick, false},  {coins, false},
-            {equipBlip, false}};
+            {equipBlip, false},    {barPing, false},         {netRipple, false},    {gloveParry, false}};
 }
 
 SoundBank BuildSoundBank(int sampleRate) {
@@ -533,10 +577,13 @@ SoundBank BuildSoundBank(int sampleRate) {
     bank.hornHigh = Later("HornHigh", sampleRate, 1.3f, &MakeHornHigh);
     bank.drums = Later("Drums", sampleRate, 2.3f, &MakeDrums);
     bank.postClang = Later("PostClang", sampleRate, 1.2f, &MakePostClang);
+    bank.barPing = Later("BarPing", sampleRate, 0.9f, &MakeBarPing);
     bank.postBoom = Later("PostBoom", sampleRate, 1.0f, &MakePostBoom);
     bank.groundBounce = Later("GroundBounce", sampleRate, 0.3f, &MakeGroundBounce);
     bank.netSwish = Later("NetSwish", sampleRate, 0.7f, &MakeNetSwish);
+    bank.netRipple = Later("NetRipple", sampleRate, 0.95f, &MakeNetRipple);
     bank.keeperHit = Later("KeeperHit", sampleRate, 0.3f, &MakeKeeperHit);
+    bank.gloveParry = Later("GloveParry", sampleRate, 0.25f, &MakeGloveParry);
     bank.multiplierChime = Later("MultiplierChime", sampleRate, 0.8f, &MakeMultiplierChime);
     bank.buttonClick = Later("ButtonClick", sampleRate, 0.1f, &MakeButtonClick);
     bank.coins = Later("Coins", sampleRate, 0.7f, &MakeCoins);

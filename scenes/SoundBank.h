@@ -24,10 +24,13 @@ struct SoundBank {
     engine::AudioClipRef hornHigh;         // a two-tone air horn
     engine::AudioClipRef drums;            // a fan drum's "boom, boom, boom-ba-boom"
     engine::AudioClipRef postClang;        // the metal post ringing
+    engine::AudioClipRef barPing;          // the crossbar's higher, shorter ring
     engine::AudioClipRef postBoom;         // the frame's low shudder under the clang
     engine::AudioClipRef groundBounce;     // a thud on grass
     engine::AudioClipRef netSwish;         // the net catching the ball
+    engine::AudioClipRef netRipple;        // a heavier net taking it in the roof, its ropes creaking
     engine::AudioClipRef keeperHit;        // the ball on a body or a glove
+    engine::AudioClipRef gloveParry;       // a glove's sharp slap with the foam's thud
     engine::AudioClipRef multiplierChime;  // three rising bell notes
     engine::AudioClipRef buttonClick;      // a tick of exactly 0.1 s: every button's click delay
     engine::AudioClipRef coins;            // "ka-ching" with a jingle

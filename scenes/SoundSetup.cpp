@@ -34,13 +34,15 @@ std::vector<SlotSetup> Slots(const SoundBank& s) {
         /* m_GoalMissedCrowd */ {{s.crowdGroan}, false, {0.8f, 0.8f}},
         /* m_KickSound     */ {{s.footKick}, false, {1.0f, 1.0f}},
         /* m_BallKick      */ {{s.ballStrike}, false, {0.9f, 0.9f}},
-        /* m_PostHit       */ {{s.postClang}, true, {0.6f, 1.0f}},
+        // A random pick never takes the last clip, so a slot of variants ends with a repeat of
+        // its first.
+        /* m_PostHit       */ {{s.postClang, s.barPing, s.postClang}, true, {0.6f, 1.0f}},
         /* m_StartWhistle  */ {{s.startWhistle}, false, {0.8f, 0.8f}},
         /* m_EndtWhistle   */ {{s.endWhistle}, false, {0.8f, 0.8f}},
         /* m_Multiplier    */ {{s.multiplierChime}, false, {0.7f, 0.7f}},
         /* m_BounceSound   */ {{s.groundBounce}, true, {0.2f, 0.8f}},
-        /* m_GoalGate      */ {{s.netSwish}, false, {0.9f, 0.9f}},
-        /* m_GoalKeeper    */ {{s.keeperHit}, true, {0.6f, 1.0f}},
+        /* m_GoalGate      */ {{s.netSwish, s.netRipple, s.netSwish}, true, {0.9f, 0.9f}},
+        /* m_GoalKeeper    */ {{s.keeperHit, s.gloveParry, s.keeperHit}, true, {0.6f, 1.0f}},
         /* m_InGame        */ {{s.stadiumAmbience}, false, {0.35f, 0.35f}, {1.0f, 1.0f}, false, true},
         /* m_ObjectSelect  */ {{s.equipBlip}, false, {0.7f, 0.7f}},
         /* m_ButtonClick   */ {{s.buttonClick}, false, {0.8f, 0.8f}},

@@ -21,12 +21,16 @@
 #include "game/match/BallController.h"
 #include "game/match/BonusMover.h"
 #include "game/match/GameLogic.h"
+#include "game/match/GoalReplay.h"
 #include "game/match/PadShot.h"
 #include "game/match/RandomRotator.h"
 #include "game/profile/InventoryController.h"
 #include "game/profile/ProductPrices.h"
 #include "game/rewards/AttentionPulse.h"
 #include "game/rewards/GameOverController.h"
+#include "game/ui/CloseOnBack.h"
+#include "game/ui/CrowdReaction.h"
+#include "game/ui/CrowdSwell.h"
 #include "game/ui/GuiTextStatic.h"
 #include "game/ui/NativeScreenshotSharing.h"
 #include "game/ui/GameplayMenuController.h"
@@ -473,10 +477,12 @@ void BuildGameOver(GameObject& canvasObject) {
     // (for a few seconds, in the gap under the reward) and the buttons.
     GameObject& card = UiElement("Card", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 330}, {0, 300});
     Image(card, Color::Hex(0x14233C, 0.95f), false).sprite = kit::Panel();
-    Label(UiElement("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -45}), "Text", "MATCH OVER", 44).color =
-        Color::Hex(0xFFD23F);
+    Text& overTitle = Label(UiElement("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -45}), "Text", "MATCH OVER", 44);
+    overTitle.color = Color::Hex(0xFFD23F);
+    overTitle.display = true;
     Label(UiElement("ScoreCaption", card, {0, 1}, {0.5f, 1}, {0, 52}, {0, -112}), "Text", "SCORE", 28);
     over.txt_Score = &Label(UiElement("Txt_Score", card, {0.5f, 1}, {1, 1}, {0, 52}, {0, -112}), "Text", "0", 40);
+    over.txt_Score->display = true;
     // The best score of the game type, before this match raised it; "NEW BEST!" when it did.
     GameObject& best = UiElement("Best", card, {0, 1}, {1, 1}, {0, 52}, {0, -166});
     over.m_TxtBestCaption = &Label(UiElement("BestCaption", best, {0, 0}, {0.5f, 1}, {0, 0}), "Text", "BEST", 28);
@@ -498,6 +504,7 @@ void BuildGameOver(GameObject& canvasObject) {
     amountText.text = "0";
     amountText.fontSize = 52;
     amountText.bold = true;
+    amountText.display = true;
     amountText.alignment = TextAnchor::MiddleCenter;
     amountText.color = Color::Hex(0xFFD23F);
     amountText.raycastTarget = false;
@@ -654,6 +661,35 @@ void BuildShotFeedback(GameObject& canvasObject, std::vector<Handle<GameObject>>
     result.m_KeepClear = std::move(hud);
 }
 
+// The goal replay's caption along the top, its hint and skip button at the foot; shown only
+// while a replay plays. Escape skips it, as the back of the topmost thing.
+void BuildGoalReplay(GameObject& canvasObject, const MatchTuning& tuning) {
+    GoalReplay& replay = GameObject::Create("GoalReplay").AddComponent<GoalReplay>();
+    replay.delay = tuning.replayDelay;
+    replay.before = tuning.replayBefore;
+    replay.after = tuning.replayAfter;
+    replay.speed = tuning.replaySpeed;
+    GameObject& layer = UiElement("Replay", canvasObject, {0, 0}, {1, 1}, {0, 0});
+    Handle<GoalReplay> handle(&replay);
+    layer.AddComponent<CloseOnBack>().onBack = [handle] {
+        if (GoalReplay* r = handle.Get()) r->Skip();
+    };
+    // Along the foot, clear of the HUD and of the flight: the tag in one corner, SKIP in the
+    // other, the hint between; the canvas can be as low as 540 units (a wide window).
+    GameObject& tag = UiElement("Caption", layer, {0, 0}, {0, 0}, {180, 58}, {110, 100});
+    Image(tag, Color::Hex(0xC62828, 0.92f), false).sprite = kit::Panel();
+    Label(tag, "Text", "REPLAY", 34).display = true;
+    GameObject& skip = ButtonAt("Btn_SkipReplay", layer, {1, 0}, {180, 64}, {-110, 100}, "SKIP");
+    skip.GetComponent<Button>()->AddOnClick(replay, &GoalReplay::Skip);
+    Label(UiElement("Hint", layer, {0.5f, 0}, {0.5f, 0}, {460, 36}, {0, 40}), "Text", "Tap or press any key to skip", 22)
+        .color = Color(1, 1, 1, 0.85f);
+    replay.overlay = &layer;
+    // A replay is shown clean, as on television: no HUD, no shot banner.
+    for (const char* name : {"GameplayMenu", "ShotFeedback"})
+        if (Transform* t = canvasObject.GetTransform().Find(name)) replay.hideWhilePlaying.emplace_back(&t->GetGameObject());
+    layer.SetActive(false);
+}
+
 void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     GameObject& canvasObject = GameObject::Create("Canvas");
     canvasObject.AddComponent<Canvas>();
@@ -682,6 +718,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     hud.score = &score;
     GameObject& scoreRow = UiElement("ScoreRow", score, {0, 0.4f}, {1, 1}, {0, 0});
     hud.txt_Score = &Label(scoreRow, "Txt_Score", "0", 52);
+    hud.txt_Score->display = true;
     GameObject& mpRow = UiElement("MultiplierRow", score, {0, 0}, {1, 0.4f}, {0, 0});
     hud.txt_MP = &Label(mpRow, "Txt_MP", "1X", 30);
 
@@ -710,6 +747,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     timeCaption.color = Color::Hex(0xFFD23F);
     GameObject& timeValue = UiElement("Value", time, {0.5f, 0}, {1, 1}, {0, 0});
     hud.txt_Time = &Label(timeValue, "Txt_Time", std::to_string(WholeSeconds(tuning.timeForTimeAttackMode)), 48);
+    hud.txt_Time->display = true;
 
     // The fade between shots covers the match and its HUD; the word of the shot just resolved,
     // the pause panel and the match-end panels stay readable over it.
@@ -837,6 +875,14 @@ void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
         camera.GetTransform().SetPosition(ball + Vector3{0, tuning.cameraHeight, -tuning.cameraBehindBall});
     }
     BuildCanvas(logic, tuning);
+    if (GameObject* canvas = GameObject::Find("Canvas")) BuildGoalReplay(*canvas, tuning);
+    // The murmur that rises with the ball in flight, and how long the stands react.
+    GameObject::Create("CrowdSwell").AddComponent<CrowdSwell>().swell = tuning.murmurSwell;
+    if (GameObject* mood = GameObject::Find("CrowdMood"))
+        if (CrowdReaction* crowd = mood->GetComponent<CrowdReaction>()) {
+            crowd->cheerSeconds = tuning.crowdCheerSeconds;
+            crowd->groanSeconds = tuning.crowdGroanSeconds;
+        }
 }
 
 }  // namespace scenes

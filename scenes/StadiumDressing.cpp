@@ -13,7 +13,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/StockImages.h"
 #include "engine/render/UiModel.h"
+#include "game/actors/BallSpinLook.h"
 #include "game/match/PickupBob.h"
+#include "game/ui/CrowdReaction.h"
 #include "game/ui/ScrollingUV.h"
 #include "game/ui/ScrollingUV_Banner.h"
 #include "scenes/Stadium.h"
@@ -90,12 +92,27 @@ MeshRef Ring(float inner, float outer, int segments = 48) {
     return mesh;
 }
 
-// Each look's crowd, painted on first use.
-ImageRef CrowdOf(int stadium) {
-    static ImageRef crowds[kStadiumCount];
-    ImageRef& crowd = crowds[stadium];
-    if (!crowd)
-        crowd = art::Crowd(1024, 256, Color::Hex(kLooks[stadium].crowdA), Color::Hex(kLooks[stadium].crowdB));
+// A stand's face of people, `width` x `height` metres, facing -z like a quad: the crowd picture
+// repeats every 15 m along it and is stacked in whole frames up it (a frame is 9 m of terraces,
+// squeezed or stretched a little to fit), each stack a frame of the picture from v = 0 to 1,
+// so a material's offset alone picks the pose. A stand lower than a frame shows its front rows.
+MeshRef CrowdFace(float width, float height) {
+    constexpr float kFrameMetres = 9.0f;
+    const int stacks = std::max(1, static_cast<int>(std::lround(height / kFrameMetres)));
+    const float step = height / static_cast<float>(stacks);
+    const float rows = std::min(1.0f, height / kFrameMetres);
+    const MeshRef quad = Mesh::Quad(width, step);
+    auto mesh = std::make_shared<Mesh>("CrowdFace");
+    for (int k = 0; k < stacks; ++k)
+        mesh->Append(*quad, Matrix4x4::TRS({0, (static_cast<float>(k) + 0.5f) * step - height * 0.5f, 0}, Quaternion{}, Vector3::One()));
+    for (Vector2& uv : mesh->uv) uv = {uv.x * width / 15.0f, uv.y * rows};
+    return mesh;
+}
+
+MaterialRef CrowdMaterial(int stadium) {
+    auto crowd = std::make_shared<Material>("Crowd", Color::White(), Shading::Unlit);
+    crowd->SetMainTexture(CrowdOf(stadium));
+    crowd->SetMainTextureScale({1.0f, 1.0f / art::kCrowdPoseCount});
     return crowd;
 }
 
@@ -159,6 +176,14 @@ void Floodlights(const StadiumLook& look) {
 }
 
 }  // namespace
+
+ImageRef CrowdOf(int stadium) {
+    if (stadium < 0 || stadium >= kStadiumCount) stadium = 0;
+    static ImageRef crowds[kStadiumCount];
+    ImageRef& crowd = crowds[stadium];
+    if (!crowd) crowd = art::Crowd(512, 256, Color::Hex(kLooks[stadium].crowdA), Color::Hex(kLooks[stadium].crowdB));
+    return crowd;
+}
 
 const StadiumLook& LookOf(int stadium) {
     return kLooks[stadium >= 0 && stadium < kStadiumCount ? stadium : 0];
@@ -277,16 +302,13 @@ void DressStadium(int stadium) {
     bannerBoard.AddComponent<game::ScrollingUV_Banner>();
     // The stands' faces, the crowd filling the middle of each; concrete on both sides of it.
     const float h = look.standHeight;
-    const float rows = std::max(1.0f, h / 9.0f);
-    auto crowd = std::make_shared<Material>("Crowd", Color::White(),
-                                            Shading::Unlit);
-    crowd->SetMainTexture(CrowdOf(stadium));
+    // One material for every stand, so the crowd's mood changes them all at once.
+    auto crowd = CrowdMaterial(stadium);
+    GameObject::Create("CrowdMood").AddComponent<game::CrowdReaction>().crowd = crowd;
     auto concrete = Lit("Stand", Color::Hex(0x9E9E9E));
     auto face = [&](const std::string& name, float width, const Vector3& at, float yaw) {
         const float filled = width * look.crowdShare;
-        auto m = crowd->Clone();
-        m->SetMainTextureScale({filled / 15.0f, rows});
-        GameObject& f = Visual(name, nullptr, Mesh::Quad(filled, h), m);
+        GameObject& f = Visual(name, nullptr, CrowdFace(filled, h), crowd);
         f.GetTransform().SetPosition(at);
         f.GetTransform().SetEulerAngles({0, yaw, 0});
         if (look.crowdShare < 1.0f) {
@@ -302,15 +324,19 @@ void DressStadium(int stadium) {
 
 void DressBall(GameObject& model, GameObject& readyMarker, float radius, const StadiumLook& look) {
     const Art& art = TheArt();
-    static const MeshRef sphere = Mesh::Sphere(1.0f);
+    static const MeshRef sphere = art::BallSphere(1.0f);
     static const MaterialRef panels = [&] {
         auto m = Lit("Ball", Color::White(), art.ball);
         m->SetFloat("_Glossiness", 0.5f);
         return m;
     }();
-    model.AddComponent<MeshFilter>(sphere);
-    model.AddComponent<MeshRenderer>(panels);
-    model.GetTransform().SetLocalScale({radius, radius, radius});
+    // The picture is a child of the spinning model that turns at a pace the eye can follow,
+    // whatever the model's own turn per step (see BallSpinLook).
+    GameObject& picture = GameObject::Create("Look", &model.GetTransform());
+    picture.AddComponent<MeshFilter>(sphere);
+    picture.AddComponent<MeshRenderer>(panels);
+    picture.GetTransform().SetLocalScale({radius, radius, radius});
+    picture.AddComponent<game::BallSpinLook>();
     // A flat disc under a ball waiting to be kicked, edged with a dark rim beside it (never
     // under it, so the two transparent layers cannot fight over their order).
     static const MeshRef disc = Mesh::Cylinder(1.0f, 0.01f);
@@ -467,11 +493,8 @@ void BuildStadiumPreview(GameObject& root, UiModel& view, int stadium) {
 
     // The stand behind the goal, the crowd filling its middle.
     const float h = look.standHeight;
-    auto crowd = std::make_shared<Material>("Crowd", Color::White(), Shading::Unlit);
-    crowd->SetMainTexture(CrowdOf(stadium));
     const float filled = 90.0f * look.crowdShare;
-    crowd->SetMainTextureScale({filled / 15.0f, std::max(1.0f, h / 9.0f)});
-    piece("PreviewCrowd", Mesh::Quad(filled, h), crowd, {0, h * 0.5f, 15.95f});
+    piece("PreviewCrowd", CrowdFace(filled, h), CrowdMaterial(stadium), {0, h * 0.5f, 15.95f});
     if (look.crowdShare < 1.0f) piece("PreviewStand", Mesh::Quad(90, h), Lit("Stand", Color::Hex(0x9E9E9E)), {0, h * 0.5f, 15.97f});
     if (look.night) {
         // The floodlit roof's dark fascia with its lamp banks.

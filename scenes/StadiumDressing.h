@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Image.h"
+
 namespace engine {
 class GameObject;
 class UiModel;
@@ -39,6 +41,8 @@ inline constexpr int kStadiumCount = 4;
 // and crowd, boards, pitch and goal in the match's own materials, under its own light. The
 // pieces go under `root`, their renderers switched off; `view` draws them.
 void BuildStadiumPreview(engine::GameObject& root, engine::UiModel& view, int stadium);
+// The crowd picture of stadium `stadium` (art::Crowd in its colours), painted on first draw.
+engine::ImageRef CrowdOf(int stadium);
 // The pitch, goal, stands, sky and sun of stadium `stadium`.
 void DressStadium(int stadium);
 // The procedural pictures stadium `stadium` draws in its first frame, heaviest first, for

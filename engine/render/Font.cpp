@@ -93,23 +93,67 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     return font;
 }
 
-Font* Font::Default(bool bold) {
+std::u32string_view Font::LanguageLetters() {
+    static const std::u32string letters =
+        DecodeUtf8("ÄÖÜäöüß ÁÉÍÓÚÑÜáéíóúñü¿¡ ÃÕÂÊÔÀÇãõâêôàç ÈËÎÏÛÙŸŒÆèëîïûùÿœæ «»€ºª");
+    return letters;
+}
+
+bool Font::Covers(std::u32string_view text) const {
+    for (char32_t c : text)
+        if (c != U' ' && stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(c)) == 0) return false;
+    return true;
+}
+
+std::shared_ptr<Font> Font::LoadFirst(const std::vector<std::string>& paths, std::u32string_view needed) {
+    for (const std::string& path : paths) {
+        if (!std::ifstream(path)) continue;
+        std::shared_ptr<Font> font = Load(path);
+        if (!font) continue;
+        if (!font->Covers(needed)) {
+            Log::Warning("Font: '" + path + "' lacks letters of the game's languages; trying the next face");
+            continue;
+        }
+        return font;
+    }
+    return nullptr;
+}
+
+Font* Font::Default(FontFace face) {
     struct Slot {
         std::shared_ptr<Font> font;
+        Font* fallback = nullptr;
         bool tried = false;
     };
-    static Slot slots[2];
-    Slot& s = slots[bold ? 1 : 0];
-    if (!s.tried) {
-        s.tried = true;
-        const char* name = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
-        for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/", "/usr/share/fonts/dejavu/"}) {
-            if (std::ifstream(std::string(dir) + name)) {
-                s.font = Load(std::string(dir) + name);
-                break;
-            }
+    static Slot slots[3];
+    const int index = face.display ? 2 : face.bold ? 1 : 0;
+    Slot& s = slots[index];
+    if (s.tried) return s.font ? s.font.get() : s.fallback;
+    s.tried = true;
+    auto in = [](std::initializer_list<const char*> dirs, const char* name) {
+        std::vector<std::string> paths;
+        for (const char* dir : dirs) paths.push_back(std::string(dir) + name);
+        return paths;
+    };
+    const std::u32string_view letters = LanguageLetters();
+    if (face.display) {
+        s.font = LoadFirst(in({"/usr/share/fonts/opentype/league-spartan/", "/usr/share/fonts/OTF/"}, "LeagueSpartan-Bold.otf"), letters);
+        if (!s.font) {
+            Log::Warning("Font: League Spartan is not installed (package fonts-league-spartan); titles use the bold UI face");
+            s.fallback = Default(FontFace(true));
         }
-        if (!s.font) Log::Error(std::string("Font: ") + name + " is not installed (package fonts-dejavu-core); texts stay empty");
+        return s.font ? s.font.get() : s.fallback;
+    }
+    const char* lato = face.bold ? "Lato-Bold.ttf" : "Lato-Regular.ttf";
+    const char* dejavu = face.bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    s.font = LoadFirst(in({"/usr/share/fonts/truetype/lato/", "/usr/share/fonts/TTF/"}, lato), letters);
+    if (!s.font) {
+        s.font = LoadFirst(in({"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/", "/usr/share/fonts/dejavu/"}, dejavu), letters);
+        if (s.font)
+            Log::Warning(std::string("Font: Lato is not installed (package fonts-lato); texts use ") + dejavu);
+        else
+            Log::Error(std::string("Font: neither ") + lato + " nor " + dejavu +
+                       " is installed (packages fonts-lato, fonts-dejavu-core); texts stay empty");
     }
     return s.font.get();
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/FontFace.h"
 #include "engine/core/Image.h"
 #include "engine/core/Math.h"
 
@@ -29,9 +30,18 @@ public:
 
     // Loads a TrueType file; an unreadable or invalid file gives nullptr and a log line.
     static std::shared_ptr<Font> Load(const std::string& path);
-    // DejaVu Sans (or Bold) from the system fonts, loaded once; nullptr (logged once) when the
-    // font is not installed.
-    static Font* Default(bool bold = false);
+    // The game's faces from the system fonts, each loaded once: the UI face is Lato (Regular or
+    // Bold), the display face League Spartan Bold. A face that is missing, or lacks a letter of
+    // the game's languages, falls back (logged once): the UI face to DejaVu Sans, the display
+    // face to the bold UI face. nullptr (logged) when no candidate is installed.
+    static Font* Default(FontFace face = {});
+    // The first of `paths` that exists, loads and has a glyph for every character of `needed`;
+    // nullptr when none does. Files that are absent are passed over without a log line.
+    static std::shared_ptr<Font> LoadFirst(const std::vector<std::string>& paths, std::u32string_view needed);
+    // The letters of English, German, Spanish, Portuguese and French beyond plain ASCII.
+    static std::u32string_view LanguageLetters();
+    // Whether the font has a glyph of its own for every character of `text`.
+    bool Covers(std::u32string_view text) const;
 
     ~Font();
     Font(const Font&) = delete;

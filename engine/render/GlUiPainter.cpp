@@ -8,9 +8,9 @@
 
 namespace engine {
 
-std::vector<TextLine> LayoutTextLines(std::string_view text, float fontSize, bool bold, float maxWidth) {
+std::vector<TextLine> LayoutTextLines(std::string_view text, float fontSize, FontFace face, float maxWidth) {
     std::vector<TextLine> lines;
-    Font* font = Font::Default(bold);
+    Font* font = Font::Default(face);
     if (!font || fontSize <= 0) return lines;
     const std::u32string all = DecodeUtf8(text);
     std::size_t start = 0;
@@ -35,8 +35,8 @@ std::vector<TextLine> LayoutTextLines(std::string_view text, float fontSize, boo
     return lines;
 }
 
-Vector2 MeasuringUiPainter::MeasureText(std::string_view text, float fontSize, bool bold) {
-    Font* font = Font::Default(bold);
+Vector2 MeasuringUiPainter::MeasureText(std::string_view text, float fontSize, FontFace face) {
+    Font* font = Font::Default(face);
     return font ? font->Measure(text, fontSize) : Vector2{0, 0};
 }
 
@@ -339,11 +339,11 @@ void GlUiPainter::DrawImageWithMaterial(const Rect& rect, const Color& color, co
     shine_ = nullptr;
 }
 
-void GlUiPainter::DrawText(const Rect& rect, std::string_view text, float fontSize, const Color& color, TextAnchor anchor, bool bold) {
+void GlUiPainter::DrawText(const Rect& rect, std::string_view text, float fontSize, const Color& color, TextAnchor anchor, FontFace face) {
     if (text.empty() || fontSize <= 0 || color.a <= 0) return;
-    Font* font = Font::Default(bold);
+    Font* font = Font::Default(face);
     if (!font) return;
-    const std::vector<TextLine> lines = LayoutTextLines(text, fontSize, bold, rect.width);
+    const std::vector<TextLine> lines = LayoutTextLines(text, fontSize, face, rect.width);
     const float lineHeight = font->LineHeight(fontSize);
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
     float top = rect.y + rect.height;  // upper anchors
@@ -395,8 +395,8 @@ void GlUiPainter::DrawText(const Rect& rect, std::string_view text, float fontSi
     }
 }
 
-Vector2 GlUiPainter::MeasureText(std::string_view text, float fontSize, bool bold) {
-    Font* font = Font::Default(bold);
+Vector2 GlUiPainter::MeasureText(std::string_view text, float fontSize, FontFace face) {
+    Font* font = Font::Default(face);
     return font ? font->Measure(text, fontSize) : Vector2{0, 0};
 }
 

@@ -22,14 +22,14 @@ struct TextLine {
     std::u32string text;
     float width = 0;
 };
-std::vector<TextLine> LayoutTextLines(std::string_view text, float fontSize, bool bold, float maxWidth);
+std::vector<TextLine> LayoutTextLines(std::string_view text, float fontSize, FontFace face, float maxWidth);
 
 // Draws nothing but measures texts with the real fonts: the painter for headless runs.
 class MeasuringUiPainter : public UiPainter {
 public:
     void DrawImage(const Rect&, const Color&, const Sprite*, float) override {}
-    void DrawText(const Rect&, std::string_view, float, const Color&, TextAnchor, bool) override {}
-    Vector2 MeasureText(std::string_view text, float fontSize, bool bold = false) override;
+    void DrawText(const Rect&, std::string_view, float, const Color&, TextAnchor, FontFace) override {}
+    Vector2 MeasureText(std::string_view text, float fontSize, FontFace face = {}) override;
     void PushClip(const Rect&) override {}
     void PopClip() override {}
 };
@@ -53,8 +53,8 @@ public:
     void DrawImageWithMaterial(const Rect& rect, const Color& color, const Sprite* sprite, float rotationDeg,
                                const UiMaterial& material) override;
     void DrawText(const Rect& rect, std::string_view text, float fontSize, const Color& color, TextAnchor anchor,
-                  bool bold = false) override;
-    Vector2 MeasureText(std::string_view text, float fontSize, bool bold = false) override;
+                  FontFace face = {}) override;
+    Vector2 MeasureText(std::string_view text, float fontSize, FontFace face = {}) override;
     void PushClip(const Rect& rect) override;
     void PopClip() override;
     // Draws what is queued, then hands the model, clipped, to `modelDrawer` (the renderer's

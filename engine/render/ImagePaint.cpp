@@ -68,8 +68,8 @@ std::vector<Vector2> StarPoints(float cx, float cy, float outer, float inner, in
     return v;
 }
 
-void StampText(Image& img, std::string_view text, float x, float y, float size, const Color& c, bool bold, bool wrapX) {
-    Font* font = Font::Default(bold);
+void StampText(Image& img, std::string_view text, float x, float y, float size, const Color& c, FontFace face, bool wrapX) {
+    Font* font = Font::Default(face);
     if (!font) return;
     const std::u32string s = DecodeUtf8(text);
     const int raster = static_cast<int>(std::lround(size));
@@ -96,12 +96,14 @@ void StampText(Image& img, std::string_view text, float x, float y, float size, 
     }
 }
 
-float TextWidth(std::string_view text, float size, bool bold) {
-    Font* font = Font::Default(bold);
+float TextWidth(std::string_view text, float size, FontFace face) {
+    Font* font = Font::Default(face);
     return font ? font->Measure(text, size).x : 0.0f;
 }
 
 namespace {
+
+FontFace LetteringFace(const LetteringStyle& style) { return style.display ? FontFace::Display() : FontFace(style.bold); }
 
 // Lettering's pixels, at the size Lettering measured.
 ImageRef PaintLettering(std::string_view text, float size, const LetteringStyle& style, float outline, float pad, float baseline,
@@ -109,7 +111,7 @@ ImageRef PaintLettering(std::string_view text, float size, const LetteringStyle&
     // The letters' coverage, then the outline grown from it: each covered pixel lifts the
     // pixels within the outline's reach, weighted by their distance for a smooth edge.
     Image glyphs("Glyphs", w, h);
-    StampText(glyphs, text, pad, baseline, size, Color::White(), style.bold);
+    StampText(glyphs, text, pad, baseline, size, Color::White(), LetteringFace(style));
     const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     std::vector<float> cover(n), grown(n, 0.0f);
     for (int y = 0; y < h; ++y)
@@ -158,13 +160,13 @@ ImageRef PaintLettering(std::string_view text, float size, const LetteringStyle&
 }  // namespace
 
 SpriteRef Lettering(std::string_view text, float size, const LetteringStyle& style) {
-    Font* font = text.empty() || size <= 0 ? nullptr : Font::Default(style.bold);
+    Font* font = text.empty() || size <= 0 ? nullptr : Font::Default(LetteringFace(style));
     if (!font) return MakeSprite(std::make_shared<Image>("Lettering", 4, 4));
     const float outline = std::max(0.0f, style.outlineWidth);
     const float reach = outline + std::max(std::fabs(style.shadowOffset.x), std::fabs(style.shadowOffset.y));
     const float pad = std::ceil(reach) + 2.0f;
     const float ascent = font->Ascent(size), descent = font->Descent(size);
-    const int w = static_cast<int>(std::ceil(TextWidth(text, size, style.bold) + pad * 2));
+    const int w = static_cast<int>(std::ceil(TextWidth(text, size, LetteringFace(style)) + pad * 2));
     const int h = static_cast<int>(std::ceil(ascent - descent + pad * 2));
     const float baseline = pad - descent;
     // Measured now, painted on first draw.

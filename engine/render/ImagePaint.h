@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/FontFace.h"
 #include "engine/core/Image.h"
 
 namespace engine::ImagePaint {
@@ -79,12 +80,12 @@ std::vector<Vector2> StarPoints(float cx, float cy, float outer, float inner, in
 
 // --- text -------------------------------------------------------------------------------------
 
-// Text in the UI font (DejaVu Sans, or Bold), stamped into an image with its pen starting at x
+// Text in one of the fonts (see Font::Default), stamped into an image with its pen starting at x
 // and its baseline at y; with wrapX, letters past an edge continue at the other. Without the
 // font nothing is drawn (Font::Default logs it).
-void StampText(Image& img, std::string_view text, float x, float y, float size, const Color& c, bool bold, bool wrapX = false);
+void StampText(Image& img, std::string_view text, float x, float y, float size, const Color& c, FontFace face, bool wrapX = false);
 // The width StampText's text takes; 0 without the font.
-float TextWidth(std::string_view text, float size, bool bold);
+float TextWidth(std::string_view text, float size, FontFace face);
 
 // A word painted as a title: filled with a vertical gradient, outlined, with a drop shadow.
 // The image fits the text with its outline and shadow; an empty text (or no font) gives a
@@ -97,6 +98,7 @@ struct LetteringStyle {
     Color shadow{0, 0, 0, 0.45f};
     Vector2 shadowOffset{0.0f, -6.0f};  // pixels, y up
     bool bold = true;
+    bool display = true;  // in the display face (else the UI face)
 };
 SpriteRef Lettering(std::string_view text, float size, const LetteringStyle& style = {});
 

@@ -35,7 +35,7 @@ void UiImage::Paint(UiPainter& painter, const UiPlacement& place, const Color& t
 void Text::Paint(UiPainter& painter, const UiPlacement& place, const Color& tinted) const {
     if (text.empty()) return;
     const float pixels = fontSize * std::fabs(place.frame.scale.y);
-    painter.DrawText(place.ScreenRect(), text, pixels, tinted, alignment, bold);
+    painter.DrawText(place.ScreenRect(), text, pixels, tinted, alignment, display ? FontFace::Display() : FontFace(bold));
 }
 
 }  // namespace engine

@@ -50,6 +50,7 @@ public:
     float fontSize = 14.0f;  // canvas units; drawn scaled with the canvas and the object
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
+    bool display = false;  // the display face of titles, banners and big numbers
 
     void Paint(UiPainter& painter, const UiPlacement& place, const Color& tinted) const override;
 };

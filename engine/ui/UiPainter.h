@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/FontFace.h"
 // What the UI asks of whoever draws it. The canvas walks its elements and calls these in draw
 // order; the renderer implements them with OpenGL, tests and headless runs with nothing (or a
 // recorder). Rectangles are in window pixels, x right, y up from the bottom-left corner.
@@ -33,9 +34,9 @@ public:
     }
     // UTF-8 text laid out inside rect; `fontSize` in pixels.
     virtual void DrawText(const Rect& rect, std::string_view text, float fontSize, const Color& color, TextAnchor anchor,
-                          bool bold = false) = 0;
+                          FontFace face = {}) = 0;
     // Width and height in pixels of a text at that size (one line per '\n').
-    virtual Vector2 MeasureText(std::string_view text, float fontSize, bool bold = false) = 0;
+    virtual Vector2 MeasureText(std::string_view text, float fontSize, FontFace face = {}) = 0;
     // Clip everything drawn until PopClip to rect (scroll views).
     virtual void PushClip(const Rect& rect) = 0;
     virtual void PopClip() = 0;

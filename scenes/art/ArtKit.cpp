@@ -17,40 +17,68 @@ using namespace engine::ImagePaint;
 
 namespace {
 
-// The footballer at a level of detail: the segments around a limb and around the head.
-MeshRef FigureAt(int limbSegments, int limbRings, int headSegments, int headRings, bool hair) {
+// The footballer at a level of detail (the segments around a limb and around the head) in a
+// pose.
+MeshRef FigureAt(int limbSegments, int limbRings, int headSegments, int headRings, bool hair, FigurePose pose) {
     struct Part {
         FigurePart colour;
         MeshRef mesh;
         Vector3 position;
         Vector3 euler;
         Vector3 scale;
+        int arm = 0;  // -1, 1: turns with that arm about its shoulder
     };
     const MeshRef limb = Mesh::Capsule(0.5f, 2.0f, limbSegments, limbRings);  // scaled per part
     const MeshRef ball = Mesh::Sphere(0.5f, headSegments, headRings);
     const MeshRef block = Mesh::Box();
+    // A hand is a few pixels: half the head's detail.
+    const MeshRef fist = Mesh::Sphere(0.5f, std::max(4, headSegments / 2), std::max(3, headRings / 2));
     auto capsule = [&](float r, float h) { return Vector3{r * 2, h * 0.5f, r * 2}; };
     std::vector<Part> parts;
     for (float side : {-1.0f, 1.0f}) {
+        const int arm = side < 0 ? -1 : 1;
         parts.push_back({FigureBoots, block, {0.1f * side, 0.045f, -0.03f}, {}, {0.11f, 0.09f, 0.26f}});
         parts.push_back({FigureSocks, limb, {0.1f * side, 0.29f, 0}, {}, capsule(0.062f, 0.5f)});
         parts.push_back({FigureSkin, limb, {0.1f * side, 0.56f, 0}, {}, capsule(0.07f, 0.2f)});
         parts.push_back({FigureShorts, limb, {0.1f * side, 0.76f, 0}, {}, capsule(0.088f, 0.36f)});
-        parts.push_back({FigureSkin, limb, {0.265f * side, 1.08f, -0.01f}, {0, 0, 8 * side}, capsule(0.048f, 0.5f)});
-        parts.push_back({FigureShirt, limb, {0.245f * side, 1.33f, 0}, {0, 0, 12 * side}, capsule(0.066f, 0.26f)});
+        parts.push_back({FigureSkin, limb, {0.265f * side, 1.08f, -0.01f}, {0, 0, 8 * side}, capsule(0.048f, 0.5f), arm});
+        parts.push_back({FigureHands, fist, {0.29f * side, 0.84f, -0.015f}, {}, {0.085f, 0.1f, 0.075f}, arm});
+        parts.push_back({FigureShirt, limb, {0.245f * side, 1.33f, 0}, {0, 0, 12 * side}, capsule(0.066f, 0.26f), arm});
     }
     parts.push_back({FigureShorts, limb, {0, 0.9f, 0}, {0, 0, 90}, {0.25f, 0.2f, 0.22f}});
+    const std::size_t torso = parts.size();
     parts.push_back({FigureShirt, limb, {0, 1.22f, 0}, {}, {0.4f, 0.3f, 0.25f}});
     parts.push_back({FigureSkin, limb, {0, 1.53f, 0}, {}, capsule(0.05f, 0.14f)});
+    const std::size_t head = parts.size();
     parts.push_back({FigureSkin, ball, {0, 1.67f, 0}, {}, {0.21f, 0.24f, 0.22f}});
     if (hair) parts.push_back({FigureHair, ball, {0, 1.71f, 0.012f}, {}, {0.22f, 0.2f, 0.225f}});
+    // The arms turn outward about the shoulders, up to overhead.
+    const float raise = pose == FigurePose::ArmsUp ? 160.0f : pose == FigurePose::ArmsOut ? 60.0f : 0.0f;
     auto mesh = std::make_shared<Mesh>("Figure");
-    for (int colour = 0; colour < FigurePartCount; ++colour) {
-        bool first = true;
-        for (const Part& p : parts) {
-            if (p.colour != colour) continue;
-            mesh->Append(*p.mesh, Matrix4x4::TRS(p.position, Quaternion::Euler(p.euler), p.scale), first);
-            first = false;
+    const float texel = 1.0f / kKitSize;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Part& p = parts[i];
+        Vector3 at = p.position;
+        Quaternion turn = Quaternion::Euler(p.euler);
+        if (p.arm != 0 && raise > 0.0f) {
+            const Vector3 shoulder{0.2f * static_cast<float>(p.arm), 1.42f, 0.0f};
+            const Quaternion q = Quaternion::Euler(0, 0, raise * static_cast<float>(p.arm));
+            at = shoulder + q * (at - shoulder);
+            turn = q * turn;
+        }
+        const std::size_t first = mesh->uv.size();
+        mesh->Append(*p.mesh, Matrix4x4::TRS(at, turn, p.scale));
+        // Into the kit picture: the head and the torso keep their own wrap, inside their band
+        // (a texel in from its edges, so filtering never reaches the next band); every other
+        // part sits on the middle of its plain cell.
+        for (std::size_t k = first; k < mesh->uv.size(); ++k) {
+            Vector2& uv = mesh->uv[k];
+            if (i == head)
+                uv = {uv.x, 0.5f + texel + uv.y * (0.5f - 2 * texel)};
+            else if (i == torso)
+                uv = {uv.x, 0.125f + texel + uv.y * (0.375f - 2 * texel)};
+            else
+                uv = {(static_cast<float>(p.colour) + 0.5f) / 8.0f, 0.0625f};
         }
     }
     return mesh;
@@ -58,14 +86,14 @@ MeshRef FigureAt(int limbSegments, int limbRings, int headSegments, int headRing
 
 }  // namespace
 
-MeshRef Figure() {
-    MeshRef mesh = FigureAt(12, 4, 16, 10, true);
+MeshRef Figure(FigurePose pose) {
+    MeshRef mesh = FigureAt(12, 4, 16, 10, true, pose);
     // From the kicker's spot the wall and the keeper stand 9 m and more away, where a limb is a
     // few pixels wide: six sides read the same there. The shadow needs less still.
-    mesh->lowDetail = FigureAt(6, 1, 8, 4, true);
+    mesh->lowDetail = FigureAt(6, 1, 8, 4, true, pose);
     mesh->lowDetail->name = "Figure (far)";
     mesh->lowDetailDistance = 6.0f;
-    mesh->shadowCaster = FigureAt(4, 1, 6, 3, false);
+    mesh->shadowCaster = FigureAt(4, 1, 6, 3, false, pose);
     mesh->shadowCaster->name = "Figure (shadow)";
     return mesh;
 }
@@ -252,13 +280,13 @@ ImageRef BallPanels(Color hexagons, Color pentagons, int width, int height) {
         }
     const float pentRadius = 0.2877f, hexRadius = 0.3710f;  // radians, centre to edge middle
     const Color seam = Color::Hex(0x2B2B2B);
+    // A face of the cube (a third of the width) spans a quarter turn of the ball.
+    const float pxAngle = 0.5f * Mathf::PI / (static_cast<float>(width) / 3.0f);
     for (int y = 0; y < height; ++y) {
         const float v = (static_cast<float>(y) + 0.5f) / height;
-        const float theta = Mathf::PI * (1.0f - v);
         for (int x = 0; x < width; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / width;
-            const float ph = 2.0f * Mathf::PI * u;
-            const Vector3 dir{std::sin(theta) * std::cos(ph), std::cos(theta), std::sin(theta) * std::sin(ph)};
+            const Vector3 dir = BallPictureDirection(u, v);
             float best = 1e9f, second = 1e9f;
             bool bestPent = false;
             auto consider = [&](const Vector3& c, float radius, bool isPent) {
@@ -278,7 +306,6 @@ ImageRef BallPanels(Color hexagons, Color pentagons, int width, int height) {
             // Panels bulge slightly: a little darker towards their seams.
             c = Mul(c, 0.88f + 0.12f * Mathf::Clamp01(gap / 0.12f));
             const float seamWidth = 0.012f;
-            const float pxAngle = Mathf::PI / height;
             const float cov = Mathf::Clamp01((seamWidth - gap) / pxAngle + 0.5f);
             c = Mix(c, seam, cov);
             c.a = 1;
@@ -289,63 +316,6 @@ ImageRef BallPanels(Color hexagons, Color pentagons, int width, int height) {
 }
 
 // --- the crowd --------------------------------------------------------------------------------
-
-ImageRef Crowd(int width, int height, Color teamA, Color teamB) {
-    auto img = std::make_shared<Image>("Crowd", width, height);
-    img->repeat = true;
-    const int rows = 8;
-    const float rowH = static_cast<float>(height) / rows;
-    // Terraces: each step a band of concrete, lighter at its front edge.
-    for (int y = 0; y < height; ++y) {
-        const float inRow = std::fmod(static_cast<float>(y), rowH) / rowH;
-        const float depth = static_cast<float>(y) / height;  // higher rows sit under the roof
-        for (int x = 0; x < width; ++x) {
-            Color c = Mix(Color::Hex(0x5A6070), Color::Hex(0x343844), inRow);
-            c = Mul(c, 1.0f - depth * 0.35f + (Hash(x, y, 2) - 0.5f) * 0.05f);
-            c.a = 1;
-            img->Set(x, y, c);
-        }
-    }
-    const std::array<Color, 8> others = {Color::Hex(0xF2F2F2), Color::Hex(0xFFC107), Color::Hex(0x212121), Color::Hex(0x43A047),
-                                         Color::Hex(0xFF7043), Color::Hex(0x8E24AA), Color::Hex(0x90A4AE), Color::Hex(0x795548)};
-    const std::array<Color, 5> skin = {Color::Hex(0xF1C27D), Color::Hex(0xE0AC69), Color::Hex(0xC68642), Color::Hex(0x8D5524),
-                                       Color::Hex(0xFFDBAC)};
-    const float spacing = rowH * 0.42f;
-    const int perRow = std::max(1, static_cast<int>(static_cast<float>(width) / spacing));
-    // Back rows first so front rows overlap them.
-    for (int r = rows - 1; r >= 0; --r) {
-        const float baseY = static_cast<float>(r) * rowH + rowH * 0.28f;
-        const float shade = 1.0f - static_cast<float>(r) / rows * 0.35f;
-        for (int i = 0; i < perRow; ++i) {
-            const float jitter = (Hash(i, r, 11) - 0.5f) * spacing * 0.5f;
-            const float cx = (static_cast<float>(i) + 0.5f) * static_cast<float>(width) / perRow + jitter;
-            if (Hash(i, r, 12) < 0.06f) continue;  // an empty seat
-            const float pick = Hash(i, r, 13);
-            Color shirt = pick < 0.45f ? teamA : pick < 0.7f ? teamB : others[static_cast<std::size_t>(Hash(i, r, 14) * 7.99f)];
-            shirt = Mul(shirt, shade * (0.85f + Hash(i, r, 15) * 0.25f));
-            shirt.a = 1;
-            Color face = Mul(skin[static_cast<std::size_t>(Hash(i, r, 16) * 4.99f)], shade);
-            face.a = 1;
-            const float bodyW = spacing * 0.36f, bodyH = rowH * 0.3f;
-            const float bodyY = baseY + bodyH;
-            const float lift = Hash(i, r, 17) < 0.18f ? rowH * 0.18f : 0.0f;  // standing up, cheering
-            FillShape(*img, [&](float x, float y) { return RoundBoxSdf(x, y, cx, bodyY + lift, bodyW, bodyH, bodyW * 0.8f); }, shirt,
-                  cx - bodyW - 2, baseY - 2, cx + bodyW + 2, bodyY + lift + bodyH + 2, true);
-            const float headR = spacing * 0.22f;
-            const float headY = bodyY + lift + bodyH + headR * 0.8f;
-            FillShape(*img, [&](float x, float y) { return CircleSdf(x, y, cx, headY, headR); }, face, cx - headR - 2, headY - headR - 2,
-                  cx + headR + 2, headY + headR + 2, true);
-            if (Hash(i, r, 18) < 0.12f) {
-                // Arms up with a scarf in the team colour.
-                const Color scarf = pick < 0.5f ? teamA : teamB;
-                FillShape(*img, [&](float x, float y) {
-                    return SegmentDistance(x, y, cx - bodyW * 1.6f, headY + headR * 1.6f, cx + bodyW * 1.6f, headY + headR * 1.9f) - 1.6f;
-                }, scarf, cx - bodyW * 2, headY, cx + bodyW * 2, headY + headR * 2.5f, true);
-            }
-        }
-    }
-    return img;
-}
 
 // --- the sky ----------------------------------------------------------------------------------
 
@@ -865,9 +835,6 @@ ImageRef Grass(int size) { return Later("Grass", size, size, [=] { return eager:
 ImageRef Lawn(int width, int height) { return Later("Lawn", width, height, [=] { return eager::Lawn(width, height); }); }
 ImageRef BallPanels(Color hexagons, Color pentagons, int width, int height) {
     return Later("Ball", width, height, [=] { return eager::BallPanels(hexagons, pentagons, width, height); });
-}
-ImageRef Crowd(int width, int height, Color teamA, Color teamB) {
-    return Later("Crowd", width, height, [=] { return eager::Crowd(width, height, teamA, teamB); });
 }
 ImageRef Sky(int width, int height) { return Later("Sky", width, height, [=] { return eager::Sky(width, height); }); }
 ImageRef NightSky(int width, int height) { return Later("NightSky", width, height, [=] { return eager::NightSky(width, height); }); }

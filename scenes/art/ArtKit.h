@@ -29,12 +29,25 @@ engine::ImageRef Grass(int size = 256);
 // bottom (nearer), opaque.
 engine::ImageRef Lawn(int width = 256, int height = 512);
 
-// A ball of black pentagons and white hexagons, for the sphere mesh's uv layout.
+// A ball of black pentagons and white hexagons, laid out for BallSphere(): the six faces of a
+// cube around the ball, three along the bottom half of the picture and three along the top,
+// so every panel is painted at nearly the same size and keeps its shape (a latitude and
+// longitude picture crowds the poles and smears them).
 engine::ImageRef BallPanels(engine::Color hexagons = engine::Color::White(), engine::Color pentagons = engine::Color::Hex(0x1A1A1A),
-                            int width = 512, int height = 256);
-// Stand full of spectators, rows of heads and shirts on terraces; tiles horizontally.
-engine::ImageRef Crowd(int width = 1024, int height = 256, engine::Color teamA = engine::Color::Hex(0xD32F2F),
-                       engine::Color teamB = engine::Color::Hex(0x1E5BC6));
+                            int width = 384, int height = 256);
+// The ball's sphere for that picture: each face of a cube cut into `cells` x `cells` squares
+// and pushed out onto the sphere, with its own part of the picture.
+engine::MeshRef BallSphere(float radius = 1.0f, int cells = 8);
+// The direction from the ball's centre that point (u, v) of the ball's picture shows.
+engine::Vector3 BallPictureDirection(float u, float v);
+// A stand full of spectators on terraces, mostly in the home side's two colours, with scarves
+// and flags; tiles horizontally. The same people in each pose, one frame of `frameHeight` rows
+// per pose stacked upward in the order of CrowdPose: a stand shows one frame at a time. With
+// `poses` below the count, only the first ones are painted (a still backdrop needs one).
+enum class CrowdPose { IdleA, IdleB, CheerA, CheerB, Groan };
+inline constexpr int kCrowdPoseCount = 5;
+engine::ImageRef Crowd(int width = 512, int frameHeight = 256, engine::Color teamA = engine::Color::Hex(0xD32F2F),
+                       engine::Color teamB = engine::Color::Hex(0x1E5BC6), int poses = kCrowdPoseCount);
 // A sky wrapped around the view: u along the horizon, v from straight down (0) to straight
 // up (1); blue gradient with soft clouds above the horizon.
 engine::ImageRef Sky(int width = 1024, int height = 512);
@@ -83,9 +96,27 @@ engine::SpriteRef Streak(int length = 64, int width = 32);
 engine::ImageRef AppIcon(int size = 256);
 
 // A footballer about 1.8 m tall, feet at the origin, facing -z (towards a camera looking
-// along +z), built from rounded parts. One submesh per colour, in the order of FigurePart,
-// so a renderer gives it one material each: shirt, shorts, skin, socks, boots, hair.
-enum FigurePart { FigureShirt, FigureShorts, FigureSkin, FigureSocks, FigureBoots, FigureHair, FigurePartCount };
-engine::MeshRef Figure();
+// along +z), built from rounded parts in one submesh, so a figure is one draw. Every part
+// samples the figure's kit picture (Kit below): the head its face, the torso its shirt with
+// the number, every other part a cell of plain colour. The pose raises both arms about the
+// shoulders; the rest of the body stays as it is.
+enum FigurePart { FigureShirt, FigureShorts, FigureSkin, FigureSocks, FigureBoots, FigureHair, FigureHands, FigurePartCount };
+enum class FigurePose { Standing, ArmsOut, ArmsUp };
+engine::MeshRef Figure(FigurePose pose = FigurePose::Standing);
+
+// What a kit picture shows: the colours of the parts (0xRRGGBB; `hands` are the skin's on a
+// wall player and the gloves on a keeper), the number on the shirt (0: none) and in what
+// colour, and the face: eyes and brows (an alien has its own eyes), brows drawn in a frown.
+struct KitLook {
+    unsigned shirt, shorts, skin, socks, boots, hair, hands;
+    int number = 0;
+    unsigned numberColour = 0xFFFFFF;
+    bool eyes = true;
+    bool frown = false;
+};
+// The kit picture Figure() is mapped onto: kKitSize square, the head's wrap on the top half,
+// the torso's below it, a row of plain cells along the bottom. Painted on first draw.
+inline constexpr int kKitSize = 128;
+engine::ImageRef Kit(const KitLook& look);
 
 }  // namespace scenes::art

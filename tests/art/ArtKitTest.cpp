@@ -114,11 +114,23 @@ TEST(ArtKit, TheBallHasDarkPentagonsAndWhiteHexagons) {
         light += v > 200;
     }
     const float n = static_cast<float>(ball->width * ball->height);
-    // Twelve pentagons cover a little under a fifth of a ball's surface; the uv sphere
-    // stretches the poles, so allow a wide band.
+    // Twelve pentagons cover a little under a fifth of a ball's surface; the cube's texels
+    // are not all of one size, so allow a band.
     EXPECT_GT(dark / n, 0.08f);
     EXPECT_LT(dark / n, 0.35f);
     EXPECT_GT(light / n, 0.45f);
+}
+
+// Where the ball's sphere samples its picture is where the picture was painted for: every
+// vertex's uv names its own direction, so the panels sit on the ball as painted.
+TEST(ArtKit, TheBallsSphereWearsItsPictureWhereItWasPainted) {
+    const MeshRef sphere = art::BallSphere(1.0f, 4);
+    ASSERT_TRUE(sphere->IsValid());
+    for (std::size_t i = 0; i < sphere->vertices.size(); ++i) {
+        const Vector3 painted = art::BallPictureDirection(sphere->uv[i].x, sphere->uv[i].y);
+        EXPECT_GT(Vector3::Dot(painted, sphere->normals[i]), 0.999f) << "vertex " << i;
+        EXPECT_NEAR(sphere->vertices[i].Magnitude(), 1.0f, 1e-4f);
+    }
 }
 
 TEST(ArtKit, IconsArePicturesOnAClearBackground) {
@@ -158,10 +170,40 @@ TEST(ArtKit, TilingTexturesRepeat) {
         EXPECT_TRUE(img->repeat) << img->name;
 }
 
-TEST(ArtKit, TheFigureStandsOnItsFeetWithOnePartPerColour) {
+// The kit picture's face and shirt front (u = 0.75 of their bands) must land on the side of
+// the figure that faces the kicker (-z), the number on the chest and the face on the head.
+TEST(ArtKit, TheFigureWearsItsFaceAndShirtFrontTowardTheKicker) {
+    MeshRef f = art::Figure();
+    struct Case {
+        const char* part;
+        float yLow, yHigh;    // where on the body to look
+        float vLow, vHigh;    // the band of the kit picture it must sample
+    };
+    const Case cases[] = {{"face", 1.62f, 1.72f, 0.5f, 1.0f}, {"chest", 1.0f, 1.4f, 0.125f, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        std::size_t front = f->vertices.size();
+        for (std::size_t i = 0; i < f->vertices.size(); ++i) {
+            const Vector3& p = f->vertices[i];
+            if (p.y < c.yLow || p.y > c.yHigh || std::fabs(p.x) > 0.03f) continue;
+            if (front == f->vertices.size() || p.z < f->vertices[front].z) front = i;
+        }
+        ASSERT_LT(front, f->vertices.size());
+        EXPECT_NEAR(f->uv[front].x, 0.75f, 0.05f);
+        EXPECT_GE(f->uv[front].y, c.vLow);
+        EXPECT_LE(f->uv[front].y, c.vHigh);
+    }
+    // Raised arms take the hands above the head; the body stays where it stood.
+    Vector3 lo, hi;
+    art::Figure(art::FigurePose::ArmsUp)->Bounds(lo, hi);
+    EXPECT_GT(hi.y, 2.0f);
+    EXPECT_NEAR(lo.y, 0.0f, 0.01f);
+}
+
+TEST(ArtKit, TheFigureStandsOnItsFeetInOneDraw) {
     MeshRef f = art::Figure();
     ASSERT_TRUE(f->IsValid());
-    EXPECT_EQ(f->SubMeshCount(), art::FigurePartCount);
+    EXPECT_EQ(f->SubMeshCount(), 1);  // one draw: every part samples the kit picture
     Vector3 lo, hi;
     f->Bounds(lo, hi);
     EXPECT_NEAR(lo.y, 0.0f, 0.01f);

@@ -19,6 +19,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Ui.h"
 #include "game/match/GameLogic.h"
+#include "game/match/GoalReplay.h"
 #include "game/match/MatchSound.h"
 #include "game/profile/InventoryController.h"
 #include "game/ui/GameplayMenuController.h"
@@ -96,6 +97,9 @@ protected:
         Frames(1);
         ASSERT_NE(Logic(), nullptr);
         ASSERT_TRUE(Logic()->level);
+        // The goal replay stops the match's clock a while after each goal; the tests of the
+        // match's own timing play on without it, the replay's own tests switch it on.
+        if (game::GoalReplay* replay = game::GoalReplay::instance.Get()) replay->enabled = replays;
     }
     // Runs until the start whistle lets the player kick.
     void WaitForPlay() {
@@ -139,6 +143,7 @@ protected:
         s.ReleaseOnFrame(frames, from + Vector2{side, up});
     }
 
+    bool replays = false;  // the goal replay, for the matches StartMatch begins
     std::filesystem::path folder;
     Engine engine;
     InputSystem input{engine};

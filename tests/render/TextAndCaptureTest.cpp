@@ -39,10 +39,38 @@ class Text : public ::testing::Test {
 protected:
     void SetUp() override {
         font = Font::Default(false);
-        if (!font) GTEST_SKIP() << "DejaVu Sans is not installed";
+        if (!font) GTEST_SKIP() << "neither Lato nor DejaVu Sans is installed";
     }
     Font* font = nullptr;
 };
+
+// Every face the game sets text in has each letter of its five languages, whichever font was
+// found; the display face is a face of its own or, missing, the bold UI face.
+TEST_F(Text, EveryFaceCoversTheLanguagesLetters) {
+    for (FontFace face : {FontFace(false), FontFace(true), FontFace::Display()}) {
+        Font* f = Font::Default(face);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->Covers(Font::LanguageLetters())) << f->Path();
+        EXPECT_TRUE(f->Covers(DecodeUtf8("Qualität Überraschung ¡Golazo! Começar à l'œuvre"))) << f->Path();
+    }
+    EXPECT_NE(Font::Default(FontFace::Display()), Font::Default(false));
+}
+
+TEST_F(Text, AMissingOrShortFaceFallsBackToTheNextThatHasTheLetters) {
+    const std::string dejavu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    if (!std::filesystem::exists(dejavu)) GTEST_SKIP() << "DejaVu Sans is not installed";
+    LogCapture log;
+    // A file that is not there is passed over without a word.
+    auto f = Font::LoadFirst({"/nonexistent/Lato-Regular.ttf", dejavu}, Font::LanguageLetters());
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Path(), dejavu);
+    EXPECT_EQ(log.Count("Font:"), 0);
+    // A face without a letter asked for is skipped, with a warning; none left gives nothing.
+    const std::u32string klingon = U"\uF8D0";
+    EXPECT_EQ(Font::LoadFirst({dejavu}, klingon), nullptr);
+    EXPECT_EQ(log.Count("lacks letters"), 1);
+    EXPECT_EQ(Font::LoadFirst({}, U"a"), nullptr);
+}
 
 TEST_F(Text, MeasuresWithoutAWindow) {
     MeasuringUiPainter painter;

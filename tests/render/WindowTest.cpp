@@ -290,7 +290,7 @@ TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
 
     auto ballMat = lit("Ball", Color::White(), art::BallPanels());
     ballMat->SetFloat("_Glossiness", 0.5f);
-    Object("Ball", Mesh::Sphere(0.11f), ballMat).GetTransform().SetPosition({0, 0.11f, 0});
+    Object("Ball", art::BallSphere(0.11f), ballMat).GetTransform().SetPosition({0, 0.11f, 0});
 
     auto white = lit("Posts", Color::Hex(0xF4F4F4));
     white->SetFloat("_Glossiness", 0.4f);
@@ -318,12 +318,12 @@ TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
         s.GetTransform().SetEulerAngles({0, 90, 0});
     }
 
-    auto kit = [&](Color shirt, Color shorts, Color socks) {
-        return std::vector<MaterialRef>{lit("Shirt", shirt), lit("Shorts", shorts), lit("Skin", Color::Hex(0xE0AC69)), lit("Socks", socks),
-                                        lit("Boots", Color::Hex(0x1C1C1C)), lit("Hair", Color::Hex(0x3B2A1E))};
+    // A figure is one draw in its kit picture.
+    auto kit = [&](unsigned shirt, unsigned shorts, unsigned socks) {
+        return lit("Kit", Color::White(), art::Kit({shirt, shorts, 0xE0AC69, socks, 0x1C1C1C, 0x3B2A1E, 0xE0AC69, 4}));
     };
     const MeshRef figure = art::Figure();
-    const auto wallKit = kit(Color::Hex(0xD32F2F), Color::White(), Color::Hex(0xD32F2F));
+    const auto wallKit = kit(0xD32F2F, 0xFFFFFF, 0xD32F2F);
     for (int i = 0; i < 4; ++i) {
         GameObject& o = Make("Wall");
         o.AddComponent<MeshFilter>(figure);
@@ -332,7 +332,7 @@ TEST_F(Windowed, AFreeKickBuiltFromTheArtKitShowsItsParts) {
     }
     GameObject& keeperObj = Make("Keeper");
     keeperObj.AddComponent<MeshFilter>(figure);
-    keeperObj.AddComponent<MeshRenderer>(kit(Color::Hex(0xF9A825), Color::Hex(0x212121), Color::Hex(0xF9A825)));
+    keeperObj.AddComponent<MeshRenderer>(kit(0xF9A825, 0x212121, 0xF9A825));
     keeperObj.GetTransform().SetPosition({1.6f, 0, goalZ - 0.4f});
 
     auto boards = std::make_shared<Material>("Boards", Color::White(), Shading::Unlit);

@@ -340,23 +340,25 @@ private:
 };
 
 TEST_F(RecordingRunTest, AReplayOfAHeadlessScriptedRunGivesTheSameReport) {
-    // A goal, the pause menu by a click and away by Escape, then a shot wide of the goal; with
-    // the small ball, which the replay must take from the recording.
+    // A goal, the pause menu by a click and away by Escape, the goal's replay skipped by a key,
+    // then a shot wide of the goal; with the small ball, which the replay must take from the
+    // recording.
     const std::string script = Write("shots.json", R"({"actions": [
         {"at": 0.6, "do": "swipe", "end": [-60, 380], "bend": [0, 190]},
         {"at": 1.7, "do": "click", "path": "Canvas/GameplayMenu/Btn_Pause"},
         {"at": 1.9, "do": "key", "key": "Escape"},
-        {"at": 4.0, "do": "swipe", "end": [300, 300]}]})");
+        {"at": 3.4, "do": "key", "key": "Space"},
+        {"at": 5.0, "do": "swipe", "end": [300, 300]}]})");
     const std::string data = Path("data"), recording = Path("run.rec");
     const Ran recorded =
         Run({"--headless", "--scene", "1", "--game-type", "Practice", "--equip", "ball=39", "--seed", "1", "--input",
-             script, "--frames", "310", "--record", recording, "--report", Path("a.json"), "--data-dir", data});
+             script, "--frames", "460", "--record", recording, "--report", Path("a.json"), "--data-dir", data});
     ASSERT_EQ(recorded.status, 0) << recorded.output;
     std::string error;
     const auto parsed = Recording::Parse(Read(recording), error);
     ASSERT_TRUE(parsed) << error;
     EXPECT_EQ(parsed->seed, 1);
-    EXPECT_EQ(parsed->frames.size(), 310u);
+    EXPECT_EQ(parsed->frames.size(), 460u);
 
     // The replay starts from a fresh profile too, in the same place (the report names the
     // folder where a new profile's key is made).
@@ -432,15 +434,16 @@ TEST_F(RecordingRunTest, AWindowedSessionReplaysHeadlessWithTheSameGoalsAndMisse
     if (!engine::Window::DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
     // A shot, then Escape (the pause panel), MAIN MENU, and Escape and Return on the menu's
     // quit card: the session lasts the same game time however fast the window draws. The
-    // steps lie further apart than the longest frame, so each finds what it answers. On a loaded machine a window's
+    // steps come after the goal's replay has ended and lie further apart than the longest
+    // frame, so each finds what it answers. On a loaded machine a window's
     // long frames (up to a third of a second) run fewer physics steps than their game time,
     // so the swipe waits well past the start of play and the shot gets ample time.
     const std::string script = Write("session.json", R"({"actions": [
         {"at": 1.2, "do": "swipe", "end": [-60, 380], "bend": [0, 190]},
-        {"at": 3.8, "do": "key", "key": "Escape"},
-        {"at": 4.3, "do": "click", "path": "Canvas/PauseMenu/Btn_Menu"},
-        {"at": 5.3, "do": "key", "key": "Escape"},
-        {"at": 5.8, "do": "key", "key": "Return"}]})");
+        {"at": 8.5, "do": "key", "key": "Escape"},
+        {"at": 9.0, "do": "click", "path": "Canvas/PauseMenu/Btn_Menu"},
+        {"at": 10.0, "do": "key", "key": "Escape"},
+        {"at": 10.5, "do": "key", "key": "Return"}]})");
     const std::string recording = Path("window.rec");
     // A sanitizer build's leak check cannot tell the GL driver's buffers from ours once the
     // window has closed and unloaded the driver; the game's own code is checked headless.

@@ -14,6 +14,7 @@
 #include "engine/input/Screen.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/Prefs.h"
+#include "game/match/GoalReplay.h"
 #include "engine/ui/UiSystem.h"
 
 #include "scenes/Actors.h"
@@ -112,6 +113,8 @@ TEST_F(ScenarioRunTest, ASwipeScriptScoresAndTheReportTellsHow) {
     game::Global::m_GameType = game::GameType::Tournament;
     scenario::Runner runner(engine, input, ui, std::move(*script));
     ASSERT_TRUE(engine.LoadSceneNow(1));
+    // The pause comes where the goal replay would still be playing: this story has none.
+    game::GoalReplay::instance->enabled = false;
     runner.Run(300, 1.0f / 60.0f);
 
     const auto report = runner.Report();

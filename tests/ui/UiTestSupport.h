@@ -50,10 +50,10 @@ public:
     void DrawImage(const Rect& r, const Color& c, const Sprite*, float rotationDeg) override {
         calls.push_back({"image", r, c, {}, 0, TextAnchor::UpperLeft, rotationDeg});
     }
-    void DrawText(const Rect& r, std::string_view t, float size, const Color& c, TextAnchor a, bool) override {
+    void DrawText(const Rect& r, std::string_view t, float size, const Color& c, TextAnchor a, FontFace) override {
         calls.push_back({"text", r, c, std::string(t), size, a, 0});
     }
-    Vector2 MeasureText(std::string_view t, float size, bool) override { return {size * 0.5f * t.size(), size}; }
+    Vector2 MeasureText(std::string_view t, float size, FontFace) override { return {size * 0.5f * t.size(), size}; }
     void PushClip(const Rect& r) override { calls.push_back({"push", r, {}, {}, 0, TextAnchor::UpperLeft, 0}); }
     void PopClip() override { calls.push_back({"pop", {}, {}, {}, 0, TextAnchor::UpperLeft, 0}); }
 };
