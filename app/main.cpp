@@ -21,6 +21,7 @@
 #include "engine/core/Core.h"
 #include "engine/core/FileWriter.h"
 #include "engine/core/GameData.h"
+#include "engine/core/Version.h"
 #include "engine/core/TextFile.h"
 #include "engine/input/Gamepads.h"
 #include "engine/input/InputSystem.h"
@@ -32,6 +33,7 @@
 #include "engine/services/AppLinkOpener.h"
 #include "engine/services/Attribution.h"
 #include "engine/services/DeepLinkHandoff.h"
+#include "engine/services/Language.h"
 #include "engine/services/Spawn.h"
 #include "engine/services/Https.h"
 #include "engine/services/DesktopNotifications.h"
@@ -44,7 +46,9 @@
 #include "game/actors/EquipForRun.h"
 #include "game/rewards/ELocalNotification.h"
 #include "game/ui/FPS.h"
+#include "game/ui/GameSettings.h"
 #include "game/util/BuildSettings.h"
+#include "game/util/Strings.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
 #include "scenes/art/ArtKit.h"
@@ -52,6 +56,7 @@
 namespace {
 
 struct Options {
+    std::string language;
     bool headless = false;
     int frames = -1;
     float frameTime = 1.0f / 60.0f;
@@ -259,6 +264,7 @@ int main(int argc, char** argv) {
     const std::optional<std::string> deepLink = TakeDeepLink(argc, argv);
     Options opt;
     CLI::App app{"Curlshot: swipe, curl the ball past the wall, score."};
+    app.set_version_flag("--version", "curlshot " + std::string(engine::AppVersion()), "Print the version and exit");
     app.add_flag("--headless", opt.headless, "Run without a window or sound, at a fixed frame duration");
     app.add_option("--frames", opt.frames, "Run this many frames, then quit (default: until the window closes)")
         ->check(CLI::NonNegativeNumber);
@@ -296,6 +302,8 @@ int main(int argc, char** argv) {
     app.add_option("--opened-from-notification", opt.openedFromNotification,
                    "The game was opened from notification N (the desktop passes this on a click)");
     app.add_flag("--fps", opt.fps, "Show the frame time and frame rate in the top-left corner");
+    app.add_option("--language", opt.language,
+                   "Texts in this language for this run, without changing the setting: en, de, es, pt-BR or fr");
     app.add_flag("--fullscreen", opt.fullscreen, "Open in the desktop's fullscreen (F11 or Alt+Enter switches)");
     app.add_flag("--windowed", opt.windowed, "Open in a window, whatever the last run ended in");
     CLI11_PARSE(app, argc, argv);
@@ -327,6 +335,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Log::SetConsoleLevel(level);
+    if (!opt.language.empty() && game::Strings::BestMatch(opt.language) != opt.language) {
+        std::string offered;
+        for (const auto& l : game::Strings::Languages()) offered += std::string(offered.empty() ? "" : ", ") + l.tag;
+        std::fprintf(stderr, "curlshot: --language wants one of %s, not '%s'\n", offered.c_str(), opt.language.c_str());
+        return 2;
+    }
     // A signal ends the run the way the window's close does: quit hooks (an open match-end
     // panel pays), the last save, the report.
     engine::Engine::QuitOnTerminationSignals();
@@ -410,11 +424,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "curlshot: %s is using %s %s\n", who.c_str(), where.c_str(), what.c_str());
         if (deepLink)
             std::fprintf(stderr, "curlshot: the link was not handed over: no game window takes links here\n");
-        // The message box does not wrap its lines.
-        if (!opt.headless)
-            engine::Window::ShowMessage("Curlshot is already running", who + " is using\n" + where + "\n\n" +
-                                                                           "Close it first, or give this one a folder\n"
-                                                                           "of its own with --data-dir.");
+        // The message box does not wrap its lines. The settings are the other copy's to read:
+        // it speaks the system's language.
+        if (!opt.headless) {
+            game::Strings::Use(game::Strings::BestMatch(engine::MessageLanguageFromEnvironment()));
+            const std::string process = holder.empty() ? "" : game::Strings::Format("start.inUse.process", {holder});
+            engine::Window::ShowMessage(game::T("start.inUse.title"),
+                                        game::Strings::Format("start.inUse.text", {process, engine::DataFolder::Path().string()}));
+        }
         return 3;
     }
     if (engine::GameData::Current().found) engine::Log::Info("Game data: " + engine::GameData::Folder().string());
@@ -554,6 +571,7 @@ int main(int argc, char** argv) {
         if (opt.fullscreen) ws.fullscreen = true;
         if (opt.windowed) ws.fullscreen = false;
         ws.icon = scenes::art::AppIcon(128);
+        ws.msaaSamples = game::GameSettings::Current().multisampling;
         std::unique_ptr<engine::Window> window = engine::Window::Open(ws);
         if (!window) {
             std::fprintf(stderr, "curlshot: no window could be opened; run with --headless where there is no display\n");
@@ -574,6 +592,8 @@ int main(int argc, char** argv) {
                                   scenes::kLoadingTextSize);
     }
     engine::Screen::SetSize(width, height);
+    game::GameSettings::Current().Apply(engine);
+    game::Strings::Use(opt.language.empty() ? game::GameSettings::Current().language : opt.language);
     engine::InputSystem& input = engine.Make<engine::InputSystem>(engine);
     engine::UiSystem& ui = engine.Make<engine::UiSystem>(engine);
     engine.Make<engine::FocusSystem>(engine);

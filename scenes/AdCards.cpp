@@ -11,6 +11,8 @@
 #include "scenes/AdsSetup.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
+#include "game/ui/LocalizedText.h"
+#include "game/util/Strings.h"
 
 namespace scenes {
 
@@ -46,7 +48,8 @@ public:
         if (seconds <= 0.0f) return;
         const float left = std::max(0.0f, seconds - elapsed_);
         if (Text* t = countdown.Get())
-            t->text = left > 0.0f ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s" : "Reward earned";
+            t->text = left > 0.0f ? game::Strings::Count("ad.rewardIn", static_cast<int>(std::ceil(left)))
+                                  : game::T("ad.rewardEarned");
         if (GameObject* bar = progress.Get()) RectTransform::Of(*bar).anchorMax.x = std::min(1.0f, elapsed_ / seconds);
         if (elapsed_ >= seconds) Finish(true);
     }
@@ -82,8 +85,8 @@ private:
 std::string Title(AdFormat format) {
     switch (format) {
         case AdFormat::Rewarded:
-        case AdFormat::RewardedInterstitial: return "WATCH TO EARN";
-        case AdFormat::AppOpen: return "WELCOME BACK";
+        case AdFormat::RewardedInterstitial: return game::T("ad.watchToEarn");
+        case AdFormat::AppOpen: return game::T("ad.welcomeBack");
         default: return "CURLSHOT";
     }
 }
@@ -122,14 +125,15 @@ public:
 
         GameObject& card = Span("Card", layer, {0.5f, 0.5f}, {0.5f, 0.5f}, {520, 720}, {0, 20});
         Paint(card, kit::Panel(), Color::Hex(0x14233C), true);
-        GameObject& tag = Span("Tag", card, {0, 1}, {0, 1}, {64, 36}, {56, -40});
+        // Wide enough for the word in every language ("ANÚNCIO").
+        GameObject& tag = Span("Tag", card, {0, 1}, {0, 1}, {136, 36}, {92, -40});
         Paint(tag, kit::Panel(12), Color::Hex(0xFFD23F));
-        Caption(tag, "AD", 22, Color::Hex(0x14233C));
+        Caption(tag, game::T("ad.tag"), 22, Color::Hex(0x14233C));
         Caption(Span("Title", card, {0, 1}, {1, 1}, {-150, 60}, {0, -95}), Title(request.format), 34,
                 Color::Hex(0xFFD23F));
         BuildShot(card, view);
         Caption(Span("Message", card, {0, 0.5f}, {1, 0.5f}, {-40, 80}, {0, -175}),
-                "Curl it past the wall.\nPlay TIME ATTACK now!", 28);
+                game::T("ad.cardText"), 28);
 
         if (request.seconds > 0.0f) {
             GameObject& track = Span("Progress", card, {0.5f, 0}, {0.5f, 0}, {420, 18}, {0, 95});
@@ -138,9 +142,9 @@ public:
             RectTransform::Of(fill).SetPivot({0, 0.5f});
             Paint(fill, kit::Panel(9), Color::Hex(0xFFD23F));
             view.progress = &fill;
-            GameObject& count = Span("Countdown", card, {0.5f, 0}, {0.5f, 0}, {420, 50}, {0, 50});
-            view.countdown = &Caption(count, "Reward in " + std::to_string(static_cast<int>(std::ceil(request.seconds))) + " s",
-                                      30);
+            GameObject& count = Span("Countdown", card, {0.5f, 0}, {0.5f, 0}, {480, 50}, {0, 50});
+            view.countdown =
+                &Caption(count, game::Strings::Count("ad.rewardIn", static_cast<int>(std::ceil(request.seconds))), 30);
         }
 
         GameObject& close = Span("Btn_Close", card, {1, 1}, {1, 1}, {72, 72}, {-50, -50});
@@ -175,11 +179,12 @@ private:
         Paint(Span("Accent", strip, {0, 0}, {0, 1}, {10, 0}, {5, 0}), nullptr, Color::Hex(0xE67E22));
         GameObject& icon = Span("Ball", strip, {0, 0.5f}, {0, 0.5f}, {30, 30}, {36, 0});
         Paint(icon, art::BallIcon(64), Color::White());
-        GameObject& text = Span("Message", strip, {0, 0}, {1, 1}, {-120, 0}, {20, 0});
-        Caption(text, "CURLSHOT  -  new stadiums in the shop", 20, Color::Hex(0x14233C));
-        GameObject& tag = Span("Tag", strip, {1, 0.5f}, {1, 0.5f}, {44, 26}, {-32, 0});
+        // Between the ball and the tag.
+        GameObject& text = Span("Message", strip, {0, 0}, {1, 1}, {-180, 0}, {-30, 0});
+        game::LocalizedText::Keep(Caption(text, "", 20, Color::Hex(0x14233C)), "ad.banner");
+        GameObject& tag = Span("Tag", strip, {1, 0.5f}, {1, 0.5f}, {100, 26}, {-60, 0});
         Paint(tag, kit::Panel(8), Color::Hex(0xFFD23F));
-        Caption(tag, "AD", 16, Color::Hex(0x14233C));
+        game::LocalizedText::Keep(Caption(tag, "", 16, Color::Hex(0x14233C)), "ad.tag");
         return layer;
     }
 };

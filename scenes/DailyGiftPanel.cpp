@@ -15,6 +15,7 @@
 #include "game/ui/MenuController.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
+#include "game/util/Strings.h"
 
 namespace scenes {
 
@@ -98,7 +99,7 @@ const Color kGold = Color::Hex(0xFFD23F);
 void Tile(GameObject& tiles, int day, Vector2 position) {
     GameObject& tile = Element("Day" + std::to_string(day + 1), tiles, {0.5f, 0.5f}, {78, 112}, position);
     Paint(tile, kit::Panel(14), day % 7 == 6 ? Color::Hex(0x6C3483) : Color::Hex(0x1F4E79));
-    Label(Element("Name", tile, {0.5f, 1}, {78, 24}, {0, -15}), "DAY " + std::to_string(day + 1), 15,
+    Label(Element("Name", tile, {0.5f, 1}, {78, 24}, {0, -15}), game::Strings::Format("daily.day", {std::to_string(day + 1)}), 15,
           Color(1, 1, 1, 0.85f));
     GameObject& shine = Element("Shine", tile, {0.5f, 0.5f}, {78, 112}, {0, 0});
     Paint(shine, kit::Panel(14), Color(1, 1, 1, 0.12f));
@@ -145,8 +146,8 @@ void BuildDailyGiftPanel(GameObject& canvas, game::MenuController& menu, GameObj
     GameObject& box = Element("Box", panel, {0.5f, 0.5f}, {610, 640}, {0, 20});
     Paint(box, kit::Panel(), Color::Hex(0x14233C));
     Paint(Element("Gift", box, {0.5f, 1}, {96, 96}, {0, -20}), art::GiftIcon(128), Color::White());
-    Label(Element("Title", box, {0.5f, 1}, {560, 60}, {0, -105}), "DAILY GIFTS", 46, kGold);
-    Label(Element("Subtitle", box, {0.5f, 1}, {560, 36}, {0, -148}), "Come back every day for bigger gifts", 22,
+    Label(Element("Title", box, {0.5f, 1}, {560, 60}, {0, -105}), game::T("daily.title"), 46, kGold);
+    Label(Element("Subtitle", box, {0.5f, 1}, {560, 36}, {0, -148}), game::T("daily.hint"), 22,
           Color(1, 1, 1, 0.8f));
     GameObject& tiles = Element("Tiles", box, {0.5f, 0.5f}, {590, 390}, {0, -35});
     quests.m_GiftsPanel = &tiles;
@@ -158,7 +159,7 @@ void BuildDailyGiftPanel(GameObject& canvas, game::MenuController& menu, GameObj
     GameObject& close = Element("Btn_Close", panel, {0.5f, 0.5f}, {260, 86}, {0, -375});
     Paint(close, kit::ButtonFace(), Color::Hex(0xC0392B), true);
     close.AddComponent<Button>().AddOnClick(menu, &game::MenuController::CloseDailyGifts);
-    TextButton(close, "CLOSE", 34);
+    TextButton(close, game::T("common.close"), 34);
     panel.SetActive(false);
 
     // The claim panel: over the menu when a gift is due.
@@ -166,7 +167,7 @@ void BuildDailyGiftPanel(GameObject& canvas, game::MenuController& menu, GameObj
     Paint(claim, nullptr, Color(0, 0, 0, 0.7f), true);
     GameObject& body = Element("Body", claim, {0.5f, 0.5f}, {500, 600}, {0, 10});
     Paint(body, kit::Panel(), Color::Hex(0x14233C));
-    Label(Element("Title", body, {0.5f, 1}, {460, 64}, {0, -52}), "Day 1 Reward", 44, kGold);
+    Label(Element("Title", body, {0.5f, 1}, {460, 64}, {0, -52}), game::Strings::Format("daily.dayReward", {"1"}), 44, kGold);
     Label(Element("Amount", body, {0.5f, 0.5f}, {220, 80}, {30, 40}), "0", 64, kGold);
     GameObject& art = Element("Art", body, {0.5f, 0.5f}, {220, 220}, {0, 130});
     Paint(Element("Rays", art, {0.5f, 0.5f}, {240, 240}, {0, 0}), art::Rays(256), Color(1, 0.85f, 0.3f, 0.35f));
@@ -175,14 +176,14 @@ void BuildDailyGiftPanel(GameObject& canvas, game::MenuController& menu, GameObj
     GameObject& claimButton = Element("Btn_Claim", body, {0.5f, 0}, {380, 90}, {0, 210});
     Paint(claimButton, kit::ButtonFace(), Color::Hex(0x2E8B57), true);
     claimButton.AddComponent<Button>().AddOnClick(quests, &DailyQuests::ClaimReward);
-    TextButton(claimButton, "CLAIM", 38);
+    TextButton(claimButton, game::T("daily.claim"), 38);
     GameObject& doubled = Element("Btn_Triple", body, {0.5f, 0}, {380, 100}, {0, 90});
     Paint(doubled, kit::ButtonFace(), Color::Hex(0xE67E22), true);
     doubled.AddComponent<Button>().AddOnClick(quests, &DailyQuests::DoubleRewardClicked);
     doubled.AddComponent<game::AttentionPulse>();
     Label(Element("Amount", doubled, {0.5f, 0.5f}, {200, 50}, {40, 14}), "0", 36, kGold);
     Paint(Element("Coin", doubled, {0.5f, 0.5f}, {40, 40}, {-90, 14}), kit::Coin(64), Color::White());
-    Label(Element("Caption", doubled, {0.5f, 0.5f}, {360, 30}, {0, -26}), "WATCH A VIDEO: x3", 22);
+    Label(Element("Caption", doubled, {0.5f, 0.5f}, {360, 30}, {0, -26}), game::T("daily.watchTriple"), 22);
     quests.m_ClaimMenu = &claim;
     // Back takes the gift as it stands, as CLAIM does: closing it must not lose the day's gift.
     DailyQuests* questsPtr = &quests;

@@ -13,6 +13,7 @@
 #include "game/ui/PauseMenuController.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
+#include "game/util/Strings.h"
 
 namespace scenes {
 
@@ -23,20 +24,20 @@ namespace ids = game::GameServicesIds;
 
 namespace {
 
-// What the player reads about each achievement of the table.
+// What the player reads about each achievement of the table: the keys of its texts.
 struct AchievementText {
     const char* id;
     const char* title;
     const char* description;
 };
 const std::array<AchievementText, 7> kAchievementTexts = {{
-    {ids::achievement_first_goal, "First Goal", "Score your first goal."},
-    {ids::achievement_beginner, "Beginner", "Score 5 goals in Tournaments."},
-    {ids::achievement_bullseye, "Bullseye", "Score 20 goals in Tournaments."},
-    {ids::achievement_golden_feet, "Golden Feet", "Score 5 goals in Time Attack."},
-    {ids::achievement_professional, "Professional", "Score 50 goals in Tournaments."},
-    {ids::achievement_legend, "Legend", "Score 50 goals in Time Attack."},
-    {ids::achievement_so_close, "So Close", "Send a shot just wide."},
+    {ids::achievement_first_goal, "ach.firstGoal.title", "ach.firstGoal.text"},
+    {ids::achievement_beginner, "ach.beginner.title", "ach.beginner.text"},
+    {ids::achievement_bullseye, "ach.bullseye.title", "ach.bullseye.text"},
+    {ids::achievement_golden_feet, "ach.goldenFeet.title", "ach.goldenFeet.text"},
+    {ids::achievement_professional, "ach.professional.title", "ach.professional.text"},
+    {ids::achievement_legend, "ach.legend.title", "ach.legend.text"},
+    {ids::achievement_so_close, "ach.soClose.title", "ach.soClose.text"},
 }};
 
 const AchievementText* TextOf(const std::string& id) {
@@ -69,7 +70,7 @@ std::function<void()> Closer(GameObject& layer) {
 }
 
 void CloseButton(GameObject& box, GameObject& layer) {
-    kit::Button("Btn_Close", box, {0.5f, 0}, {240, 80}, {0, 65}, kit::kCloseColor, "CLOSE", 30, Closer(layer));
+    kit::Button("Btn_Close", box, {0.5f, 0}, {240, 80}, {0, 65}, kit::kCloseColor, game::T("common.close"), 30, Closer(layer));
 }
 
 // Shown in place of the lists while no one is signed in; its button tries again.
@@ -77,12 +78,12 @@ void NotSignedIn(GameObject& box, GameObject& layer) {
     GameObject& view = kit::Fill("NotSignedIn", box);
     kit::Paint(kit::Element("Icon", view, {0.5f, 0.5f}, {120, 120}, {0, 150}), art::TrophyIcon(128),
                Color(1, 1, 1, 0.35f));
-    kit::Label(kit::Element("Caption", view, {0.5f, 0.5f}, {500, 60}, {0, 40}), "Not signed in", 36, Color::White());
+    kit::Label(kit::Element("Caption", view, {0.5f, 0.5f}, {500, 60}, {0, 40}), game::T("gs.notSignedIn"), 36, Color::White());
     kit::Label(kit::Element("Hint", view, {0.5f, 0.5f}, {480, 90}, {0, -40}),
-               "Sign in to keep your achievements and best scores.", 24, Color(0.8f, 0.85f, 0.9f, 1), TextAnchor::MiddleCenter,
+               game::T("gs.signInHint"), 24, Color(0.8f, 0.85f, 0.9f, 1), TextAnchor::MiddleCenter,
                false);
     Handle<GameObject> handle(&layer);
-    kit::Button("Btn_SignIn", view, {0.5f, 0.5f}, {260, 80}, {0, -150}, 0x2E8B57, "SIGN IN", 30, [handle] {
+    kit::Button("Btn_SignIn", view, {0.5f, 0.5f}, {260, 80}, {0, -150}, 0x2E8B57, game::T("gs.signIn"), 30, [handle] {
         Click();
         if (GameServicesController* gs = GameServicesController::instance.Get()) gs->CheckInitialization();
         if (GameObject* l = handle.Get(); l && !l->IsDestroyPending()) Overlay::CloseLayer(*l);
@@ -101,13 +102,13 @@ void AchievementRow(GameObject& list, int index, const game::CustomAchievement& 
     kit::Paint(r, kit::Panel(), Color::Hex(unlocked ? 0x22466E : kit::kRowColor));
     kit::Paint(kit::Element("Icon", r, {0, 0.5f}, {60, 60}, {45, 0}), art::TrophyIcon(96),
                unlocked ? Color::Hex(kit::kGold) : Color(1, 1, 1, 0.25f));
-    kit::Label(kit::Element("Title", r, {0, 0.5f}, {300, 36}, {240, 16}), text ? text->title : row.m_ID, 26,
+    kit::Label(kit::Element("Title", r, {0, 0.5f}, {300, 36}, {240, 16}), text ? game::T(text->title) : row.m_ID, 26,
                unlocked ? Color::White() : Color(0.75f, 0.78f, 0.82f, 1), TextAnchor::MiddleLeft);
-    kit::Label(kit::Element("Description", r, {0, 0.5f}, {300, 30}, {240, -18}), text ? text->description : "", 17,
+    kit::Label(kit::Element("Description", r, {0, 0.5f}, {300, 30}, {240, -18}), text ? game::T(text->description) : "", 17,
                Color(0.7f, 0.74f, 0.8f, 1), TextAnchor::MiddleLeft, false);
     GameObject& state = kit::Element("State", r, {1, 0.5f}, {130, 70}, {-80, 0});
     if (unlocked) {
-        kit::Label(kit::Element("Unlocked", state, {0.5f, 0.5f}, {130, 30}, {0, 12}), "UNLOCKED", 20,
+        kit::Label(kit::Element("Unlocked", state, {0.5f, 0.5f}, {130, 30}, {0, 12}), game::T("gs.unlocked"), 20,
                    Color::Hex(kit::kGold));
         kit::Label(kit::Element("Date", state, {0.5f, 0.5f}, {130, 24}, {0, -14}), ShortDate(found->unlockedAt).substr(0, 10),
                    16, Color(0.8f, 0.85f, 0.9f, 1), TextAnchor::MiddleCenter, false);
@@ -128,7 +129,7 @@ void AchievementRow(GameObject& list, int index, const game::CustomAchievement& 
 void BoardList(GameObject& panel, const std::string& board, const char* emptyHint) {
     const std::vector<LeaderboardScore> scores = GameServicesPlatform::Current().Scores(board);
     if (scores.empty()) {
-        kit::Label(kit::Element("Empty", panel, {0.5f, 1}, {480, 90}, {0, -160}), emptyHint, 24,
+        kit::Label(kit::Element("Empty", panel, {0.5f, 1}, {480, 90}, {0, -160}), game::T(emptyHint), 24,
                    Color(0.8f, 0.85f, 0.9f, 1), TextAnchor::MiddleCenter, false);
         return;
     }
@@ -166,7 +167,7 @@ void InstallGameServicesScreens() {
 GameObject& ShowAchievementsScreen() {
     GameObject& layer = Overlay::OpenLayer(kAchievementsLayer, true);
     layer.AddComponent<game::CloseOnBack>();
-    GameObject& box = kit::Box(layer, {600, 880}, "ACHIEVEMENTS");
+    GameObject& box = kit::Box(layer, {600, 880}, game::T("gs.achievements"));
     CloseButton(box, layer);
     game::Global::SetAchievements();
     if (!SignedIn()) {
@@ -180,7 +181,7 @@ GameObject& ShowAchievementsScreen() {
         unlocked += std::any_of(known.begin(), known.end(),
                                 [&](const AchievementProgress& p) { return p.id == row.m_ID && p.Unlocked(); });
     kit::Label(kit::Element("Summary", box, {0.5f, 1}, {540, 34}, {0, -100}),
-               std::to_string(unlocked) + " of " + std::to_string(rows.size()) + " unlocked", 22,
+               game::Strings::Count("gs.unlockedCount", unlocked, {std::to_string(rows.size())}), 22,
                Color(0.8f, 0.85f, 0.9f, 1), TextAnchor::MiddleCenter, false);
     GameObject& list = kit::Element("List", box, {0.5f, 1}, {560, 660}, {0, -455});
     for (std::size_t i = 0; i < rows.size(); ++i) AchievementRow(list, static_cast<int>(i), rows[i], known);
@@ -190,7 +191,7 @@ GameObject& ShowAchievementsScreen() {
 GameObject& ShowLeaderboardsScreen() {
     GameObject& layer = Overlay::OpenLayer(kLeaderboardsLayer, true);
     layer.AddComponent<game::CloseOnBack>();
-    GameObject& box = kit::Box(layer, {600, 880}, "LEADERBOARDS");
+    GameObject& box = kit::Box(layer, {600, 880}, game::T("gs.leaderboards"));
     CloseButton(box, layer);
     if (!SignedIn()) {
         NotSignedIn(box, layer);
@@ -204,10 +205,8 @@ GameObject& ShowLeaderboardsScreen() {
         const char* empty;
     };
     const Board boards[2] = {
-        {"Arcade", "ARCADE", ids::leaderboard_arcade_highscore, "Tournament: your best scores",
-         "No scores yet: finish a Tournament to set one."},
-        {"Rush", "RUSH", ids::leaderboard_rush_highscore, "Time Attack: your best scores",
-         "No scores yet: finish a Time Attack to set one."},
+        {"Arcade", "gs.arcade", ids::leaderboard_arcade_highscore, "gs.arcadeCaption", "gs.arcadeEmpty"},
+        {"Rush", "gs.rush", ids::leaderboard_rush_highscore, "gs.rushCaption", "gs.rushEmpty"},
     };
     // One board at a time; the tabs swap them.
     auto panels = std::make_shared<std::array<Handle<GameObject>, 2>>();
@@ -220,13 +219,13 @@ GameObject& ShowLeaderboardsScreen() {
     };
     for (int i = 0; i < 2; ++i) {
         GameObject& tab = kit::Button(std::string("Tab_") + boards[i].name, box, {0.5f, 1}, {250, 70},
-                                      {i == 0 ? -130.0f : 130.0f, -125}, 0x34495E, boards[i].tab, 28, [select, i] {
+                                      {i == 0 ? -130.0f : 130.0f, -125}, 0x34495E, game::T(boards[i].tab), 28, [select, i] {
                                           Click();
                                           select(i);
                                       });
         (*tabs)[i] = tab.GetComponent<UiImage>();
         GameObject& panel = kit::Element(std::string("Board_") + boards[i].name, box, {0.5f, 1}, {560, 640}, {0, -515});
-        kit::Label(kit::Element("Caption", panel, {0.5f, 1}, {520, 30}, {0, 0}), boards[i].caption, 22,
+        kit::Label(kit::Element("Caption", panel, {0.5f, 1}, {520, 30}, {0, 0}), game::T(boards[i].caption), 22,
                    Color(0.8f, 0.85f, 0.9f, 1), TextAnchor::MiddleCenter, false);
         GameObject& list = kit::Element("List", panel, {0.5f, 1}, {560, 600}, {0, -320});
         BoardList(list, boards[i].board, boards[i].empty);

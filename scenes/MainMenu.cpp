@@ -22,11 +22,13 @@
 #include "scenes/DailyGiftPanel.h"
 #include "scenes/GameServicesScreens.h"
 #include "scenes/Scenes.h"
+#include "scenes/SettingsPanel.h"
 #include "scenes/ShopPanel.h"
 #include "scenes/SoundSetup.h"
 #include "scenes/StadiumDressing.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
+#include "game/util/Strings.h"
 
 namespace scenes {
 
@@ -107,8 +109,8 @@ void ShowReviewDialog(std::function<void()> answered) {
     game::CloseOnBack& back = dialog.AddComponent<game::CloseOnBack>();
     GameObject& box = Element("Box", dialog, {0.5f, 0.5f}, {460, 320}, {0, 0});
     Paint(box, kit::Panel(), Color::Hex(0x14233C), false);
-    Caption(Element("Title", box, {0.5f, 1}, {440, 60}, {0, -50}), "Enjoying Curlshot?", 36, Color::Hex(0xFFD23F));
-    Caption(Element("Message", box, {0.5f, 1}, {440, 50}, {0, -110}), "Tell others with a rating.", 26);
+    Caption(Element("Title", box, {0.5f, 1}, {440, 60}, {0, -50}), game::T("review.title"), 36, Color::Hex(0xFFD23F));
+    Caption(Element("Message", box, {0.5f, 1}, {440, 50}, {0, -110}), game::T("review.message"), 26);
     auto done = std::make_shared<std::function<void()>>(std::move(answered));
     Handle<GameObject> handle(&dialog);
     auto close = [done, handle](bool rate) {
@@ -119,11 +121,11 @@ void ShowReviewDialog(std::function<void()> answered) {
     GameObject& rate = Element("Btn_Rate", box, {0.5f, 0}, {190, 80}, {-105, 70});
     Paint(rate, kit::ButtonFace(), Color::Hex(0x2E8B57), true);
     rate.AddComponent<Button>().AddOnClick([close] { close(true); });
-    Caption(rate, "RATE NOW", 28);
+    Caption(rate, game::T("review.rateNow"), 28);
     GameObject& later = Element("Btn_Later", box, {0.5f, 0}, {190, 80}, {105, 70});
     Paint(later, kit::ButtonFace(), Color::Hex(0x7F8C8D), true);
     later.AddComponent<Button>().AddOnClick([close] { close(false); });
-    Caption(later, "NOT NOW", 28);
+    Caption(later, game::T("review.notNow"), 28);
     back.onBack = [close] { close(false); };
 }
 
@@ -216,25 +218,26 @@ void BuildMainMenu(Scene&) {
     Caption(title, "CURLSHOT", 80, Color::Hex(0xFFD23F)).display = true;
     AddShine(title);
     GameObject& subtitle = Element("Subtitle", main, {0.5f, 1}, {520, 50}, {0, -345});
-    Caption(subtitle, "Swipe up. Curl it in.", 30);
+    Caption(subtitle, game::T("menu.subtitle"), 30);
 
     struct Entry {
         const char* name;
-        const char* caption;
+        const char* caption;  // the key of its text
         void (MenuController::*handler)();
         unsigned color;
     } entries[] = {
-        {"Btn_Tournament", "TOURNAMENT", &MenuController::Tournament, 0x1E5AA8},
-        {"Btn_TimeAttack", "TIME ATTACK", &MenuController::TimeAttack, 0xC0392B},
-        {"Btn_Practice", "PRACTICE", &MenuController::Practice, 0x2E8B57},
-        {"Btn_Tutorial", "HOW TO PLAY", &MenuController::HowTo, 0x8E44AD},
+        {"Btn_Tournament", "menu.tournament", &MenuController::Tournament, 0x1E5AA8},
+        {"Btn_TimeAttack", "menu.timeAttack", &MenuController::TimeAttack, 0xC0392B},
+        {"Btn_Practice", "menu.practice", &MenuController::Practice, 0x2E8B57},
+        {"Btn_Tutorial", "menu.howToPlay", &MenuController::HowTo, 0x8E44AD},
     };
     // Portrait: the game types stacked in the middle over the bottom row; landscape: the
     // same buttons on the left, the row of tiles beside them.
     game::AspectLayout& layout = main.AddComponent<game::AspectLayout>();
     float y = 20;
     for (const Entry& e : entries) {
-        GameObject& b = MenuButton(e.name, main, {0.5f, 0.5f}, {400, 100}, {0, y}, e.color, e.caption, 38, menu, e.handler);
+        GameObject& b =
+            MenuButton(e.name, main, {0.5f, 0.5f}, {400, 100}, {0, y}, e.color, game::T(e.caption), 38, menu, e.handler);
         AddShine(b);
         layout.places.push_back({&b, {0, y}, {-330, y - 10}});
         y -= 120;
@@ -243,17 +246,17 @@ void BuildMainMenu(Scene&) {
     // The bottom row: shop, daily gift, achievements, leaderboards, rate.
     GameObject& row = Element("BottomBar", main, {0.5f, 0}, {600, 130}, {0, 95});
     layout.places.push_back({&row, {0, 95}, {330, 330}});
-    IconButton("Btn_Shop", row, {0.5f, 0.5f}, {-240, 0}, 0xE67E22, art::BallIcon(96), "SHOP", menu,
+    IconButton("Btn_Shop", row, {0.5f, 0.5f}, {-240, 0}, 0xE67E22, art::BallIcon(96), game::T("menu.shop"), menu,
                &MenuController::OpenShop);
     menu.m_ButtonDailyGift = &IconButton("Btn_DailyGift", row, {0.5f, 0.5f}, {-120, 0}, 0xD35400, art::GiftIcon(96),
-                                         "GIFT", menu, &MenuController::OpenDailyGifts);
-    IconButton("Btn_Achievements", row, {0.5f, 0.5f}, {0, 0}, 0x16A085, art::TrophyIcon(96), "AWARDS", menu,
+                                         game::T("menu.gift"), menu, &MenuController::OpenDailyGifts);
+    IconButton("Btn_Achievements", row, {0.5f, 0.5f}, {0, 0}, 0x16A085, art::TrophyIcon(96), game::T("menu.awards"), menu,
                &MenuController::ShowAchievements);
     GameObject& leaderboard = Fill("PanelLeaderboard", row);
     menu.m_PanelLeaderboard = &leaderboard;
     menu.m_ButtonLeaderboard = &IconButton("Btn_Leaderboards", leaderboard, {0.5f, 0.5f}, {120, 0}, 0x2980B9,
-                                           art::PodiumIcon(96), "RANKS", menu, &MenuController::ShowLeaderboards);
-    IconButton("Btn_Rate", row, {0.5f, 0.5f}, {240, 0}, 0xF1C40F, art::StarIcon(96), "RATE", menu,
+                                           art::PodiumIcon(96), game::T("menu.ranks"), menu, &MenuController::ShowLeaderboards);
+    IconButton("Btn_Rate", row, {0.5f, 0.5f}, {240, 0}, 0xF1C40F, art::StarIcon(96), game::T("menu.rate"), menu,
                &MenuController::OpenStoreLink);
 
     BuildShopPanel(canvas, menu);
@@ -278,31 +281,32 @@ void BuildMainMenu(Scene&) {
     menu.m_SoundOn = &on;
     menu.m_SoundOff = &off;
     menu.m_SoundMore = {&sound};
+    SettingsButton(canvas, {1, 1}, {-160, -60}, {90, 90}, SettingsFrom::Menu);
 
     BuildCoinsPanel(canvas, menu);
     BuildDailyGiftPanel(canvas, menu, *menu.m_ButtonDailyGift.Get());
 
-    menu.m_PanelVideoLoading = &Notice("PanelVideoLoading", canvas, "Loading video...");
-    GameObject& failed = Notice("PanelVideoFailed", canvas, "No video available right now");
+    menu.m_PanelVideoLoading = &Notice("PanelVideoLoading", canvas, game::T("video.loading"));
+    GameObject& failed = Notice("PanelVideoFailed", canvas, game::T("video.failed"));
     menu.m_PanelVideoFailed = &failed;
     Handle<GameObject> failedHandle(&failed);
-    AddNoticeButton(failed, "Btn_OK", "OK", 0x1E5AA8, [failedHandle] {
+    AddNoticeButton(failed, "Btn_OK", game::T("common.ok"), 0x1E5AA8, [failedHandle] {
         if (GameObject* panel = failedHandle.Get()) panel->SetActive(false);
     });
     failed.AddComponent<game::CloseOnBack>().onBack = [failedHandle] {
         if (GameObject* panel = failedHandle.Get()) panel->SetActive(false);
     };
-    menu.m_ForceUpdate = &Notice("ForceUpdate", canvas, "A new version is out: please update");
-    AddNoticeButton(*menu.m_ForceUpdate, "Btn_Update", "UPDATE", 0x2E8B57,
+    menu.m_ForceUpdate = &Notice("ForceUpdate", canvas, game::T("update.message"));
+    AddNoticeButton(*menu.m_ForceUpdate, "Btn_Update", game::T("update.button"), 0x2E8B57,
                     [] { UrlOpener::Current().Open(game::Global::GetUpdateLink()); });
 
-    menu.m_QuitCard = &kit::QuestionCard("QuitCard", canvas, "Quit Curlshot?",
-                                         {{"Btn_Quit", "QUIT", 0xC0392B, [] { Application::Quit(); }},
-                                          {"Btn_Cancel", "CANCEL", kit::kCloseColor, nullptr}});
+    menu.m_QuitCard = &kit::QuestionCard("QuitCard", canvas, game::T("quit.question"),
+                                         {{"Btn_Quit", game::T("quit.yes"), 0xC0392B, [] { Application::Quit(); }},
+                                          {"Btn_Cancel", game::T("quit.no"), kit::kCloseColor, nullptr}});
 
     GameObject& loading = Fill("Loading", canvas);
     Paint(loading, nullptr, Color::Hex(kLoadingColour), true);
-    Caption(loading, kLoadingLine, kLoadingTextSize);
+    Caption(loading, game::T(kLoadingLine), kLoadingTextSize);
     loading.SetActive(false);
     menu.m_LoadingMenu = &loading;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/ui/Ui.h"
 #include "game/ui/SaveNotice.h"
+#include "game/util/Strings.h"
 
 namespace scenes {
 
@@ -31,7 +32,7 @@ GameObject& BuildSaveNotice() {
     GameObject& textObject = GameObject::Create("Text", &strip.GetTransform());
     RectTransform::Of(textObject).SetAnchors({0, 0}, {1, 1}).SetSize({0, 0});
     Text& text = textObject.AddComponent<Text>();
-    text.text = game::SaveNotice::kMessage;
+    text.text = game::T(game::SaveNotice::kMessage);
     text.fontSize = 24;
     text.alignment = TextAnchor::MiddleCenter;
     text.bold = true;

@@ -11,7 +11,7 @@ void RegisterAll(engine::Engine& engine);
 // The loading screen's look: the menu's loading panel, and what a window shows before the
 // first scene is built.
 inline constexpr unsigned kLoadingColour = 0x0B1A2E;
-inline constexpr const char* kLoadingLine = "LOADING...";
+inline constexpr const char* kLoadingLine = "common.loading";  // the key of its text
 inline constexpr float kLoadingTextSize = 44.0f;
 
 }  // namespace scenes

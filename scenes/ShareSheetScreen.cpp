@@ -8,6 +8,7 @@
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/PauseMenuController.h"
 #include "scenes/UiKit.h"
+#include "game/util/Strings.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -71,7 +72,7 @@ GameObject& ShowShareSheet(const ShareRequest& request) {
     GameObject& layer = Overlay::OpenLayer(kShareSheetLayer, true);
     layer.AddComponent<game::CloseOnBack>();
     OpenSheet() = &layer;
-    GameObject& box = kit::Box(layer, {600, 900}, "SHARE");
+    GameObject& box = kit::Box(layer, {600, 900}, game::T("share.title"));
     kit::Label(kit::Element("Subject", box, {0.5f, 1}, {540, 34}, {0, -95}), request.subject, 24,
                Color(0.8f, 0.85f, 0.9f, 1), TextAnchor::MiddleCenter, false);
 
@@ -87,7 +88,7 @@ GameObject& ShowShareSheet(const ShareRequest& request) {
                                 {static_cast<float>(picture->width) * k, static_cast<float>(picture->height) * k}, {0, 0}),
                    sprite, Color::White());
     } else {
-        kit::Label(kit::Fill("NoPicture", preview), "No picture", 26, Color(1, 1, 1, 0.5f));
+        kit::Label(kit::Fill("NoPicture", preview), game::T("share.noPicture"), 26, Color(1, 1, 1, 0.5f));
     }
     kit::Label(kit::Element("Message", box, {0.5f, 1}, {540, 120}, {0, -630}), request.text, 20, Color::White(),
                TextAnchor::MiddleCenter, false);
@@ -99,19 +100,19 @@ GameObject& ShowShareSheet(const ShareRequest& request) {
     };
 
     const std::string text = request.text;
-    kit::Button("Btn_CopyText", box, {0.5f, 0}, {255, 80}, {-135, 165}, 0x2980B9, "COPY TEXT", 28, [text, say] {
+    kit::Button("Btn_CopyText", box, {0.5f, 0}, {255, 80}, {-135, 165}, 0x2980B9, game::T("share.copyText"), 28, [text, say] {
         game::PlayButtonClick();
-        say(SetClipboardText(text) ? "The text is on the clipboard" : "The text could not be copied");
+        say(SetClipboardText(text) ? game::T("share.copied") : game::T("share.notCopied"));
     });
     const std::string picture = request.filePath;
-    GameObject& open = kit::Button("Btn_OpenPicture", box, {0.5f, 0}, {255, 80}, {135, 165}, 0x2E8B57, "OPEN PICTURE", 26,
+    GameObject& open = kit::Button("Btn_OpenPicture", box, {0.5f, 0}, {255, 80}, {135, 165}, 0x2E8B57, game::T("share.openPicture"), 26,
                                    [picture, say] {
                                        game::PlayButtonClick();
-                                       if (!PictureOpener::Current().Open(picture)) say("The picture could not be opened");
+                                       if (!PictureOpener::Current().Open(picture)) say(game::T("share.notOpened"));
                                    });
     if (picture.empty()) open.GetComponent<engine::Button>()->interactable = false;
     Handle<GameObject> handle(&layer);
-    kit::Button("Btn_Close", box, {0.5f, 0}, {240, 80}, {0, 65}, kit::kCloseColor, "CLOSE", 30, [handle] {
+    kit::Button("Btn_Close", box, {0.5f, 0}, {240, 80}, {0, 65}, kit::kCloseColor, game::T("common.close"), 30, [handle] {
         game::PlayButtonClick();
         if (GameObject* l = handle.Get(); l && !l->IsDestroyPending()) Overlay::CloseLayer(*l);
     });

@@ -21,6 +21,7 @@
 #include "scenes/StadiumDressing.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
+#include "game/util/Strings.h"
 
 namespace scenes {
 
@@ -44,8 +45,8 @@ std::string Upper(std::string s) {
 }
 
 // The guards' names as the player reads them, in skin order.
-const char* const kGuardNames[kObstacleSkinCount] = {"CLASSIC", "ALIEN", "BODY-BUILDER", "VELMOR",
-                                                     "DISCO",   "DEVIL", "SUIT",         "BIKINI"};
+const char* const kGuardNames[kObstacleSkinCount] = {"shop.guard.classic", "shop.guard.alien", "shop.guard.bodyBuilder", "shop.guard.velmor",
+                                                     "shop.guard.disco", "shop.guard.devil", "shop.guard.suit", "shop.guard.bikini"};
 
 // Price with the coin, or OWNED / IN USE, along the bottom of a card.
 void StateLine(GameObject& card, ShopProdType kind, int index) {
@@ -160,7 +161,7 @@ void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
     GameObject& back = Element("Btn_Close", panel, {0, 1}, {180, 76}, {110, -60});
     Paint(back, kit::ButtonFace(), Color::Hex(0xC0392B), true);
     back.AddComponent<Button>().AddOnClick(menu, &game::MenuController::CloseShop);
-    Caption(back, "BACK", 32);
+    Caption(back, game::T("shop.back"), 32);
 
     // The balance, where the player looks before buying (the menu's own coin button is hidden
     // while the shop is open).
@@ -231,7 +232,7 @@ void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
         figure.GetTransform().SetLocalEulerAngles({0, 15, 0});
         DressSkinFigure(figure, i);
         SwitchOffRenderers(figure);
-        Caption(Element("Name", card, {0.5f, 1}, {280, 40}, {0, -30}), kGuardNames[i], 28);
+        Caption(Element("Name", card, {0.5f, 1}, {280, 40}, {0, -30}), game::T(kGuardNames[i]), 28);
         shop.m_ObstaclesProductsGO.emplace_back(&card);
     });
     guardView.SetActive(false);
@@ -243,17 +244,17 @@ void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
     buy.AddComponent<Button>().AddOnClick(shop, &ShopController::PurchaseButtonClicked);
     Paint(Element("Coin", buy, {0.5f, 0.5f}, {52, 52}, {-70, 0}), kit::Coin(96), Color::White(), false);
     Caption(Element("Price", buy, {0.5f, 0.5f}, {170, 90}, {40, 0}), "0", 40, Color::Hex(kGold), TextAnchor::MiddleLeft);
-    GameObject& equip = ActionButton("Btn_Equip", actions, 0x1E5AA8, "EQUIP");
+    GameObject& equip = ActionButton("Btn_Equip", actions, 0x1E5AA8, game::T("shop.equip"));
     equip.AddComponent<Button>().AddOnClick(shop, &ShopController::EquipButtonClicked);
-    GameObject& inUse = ActionButton("InUse", actions, 0x7F8C8D, "IN USE");
+    GameObject& inUse = ActionButton("InUse", actions, 0x7F8C8D, game::T("shop.inUse"));
     inUse.GetComponent<UiImage>()->raycastTarget = false;
     shop.m_ShopBtns = {&buy, &equip, &inUse};
-    Caption(Element("Hint", panel, {0.5f, 0.5f}, {600, 40}, {0, -370}), "Swipe the strip to browse", 24,
+    Caption(Element("Hint", panel, {0.5f, 0.5f}, {600, 40}, {0, -370}), game::T("shop.hint"), 24,
             Color(1, 1, 1, 0.6f));
 
     GameObject& loading = Fill("ShopLoading", holder);
     Paint(loading, nullptr, Color::Hex(0x0B1A2E), true);
-    Caption(loading, "LOADING...", 44);
+    Caption(loading, game::T("common.loading"), 44);
     loading.SetActive(false);
     shop.m_ShopLoading = &loading;
     panel.SetActive(false);

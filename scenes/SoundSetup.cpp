@@ -65,6 +65,9 @@ void BuildController(GameObject& root, const SoundBank& bank) {
         GameObject& child = GameObject::Create(std::string(field.name + 2), &root.GetTransform());  // without "m_"
         AudioSource& source = child.AddComponent<AudioSource>();
         source.SetVolume(setup.volume.y);
+        // The menu's tune and the stadium's bed follow the music volume, the rest the effects'.
+        if (field.field == &SoundController::m_MenuLoop || field.field == &SoundController::m_InGame)
+            source.SetMix(AudioMix::Music);
         SoundProperties& slot = child.AddComponent<SoundProperties>();
         slot.m_AudioClip = setup.clips;
         slot.m_ShouldRandomSound = setup.random;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -41,6 +42,8 @@
 #include "game/ui/TutorialSteps.h"
 #include "scenes/Actors.h"
 #include "scenes/SoundSetup.h"
+#include "game/util/Strings.h"
+#include "scenes/SettingsPanel.h"
 #include "scenes/StadiumDressing.h"
 #include "scenes/TournamentPanel.h"
 #include "scenes/UiKit.h"
@@ -477,20 +480,20 @@ void BuildGameOver(GameObject& canvasObject) {
     // (for a few seconds, in the gap under the reward) and the buttons.
     GameObject& card = UiElement("Card", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 330}, {0, 300});
     Image(card, Color::Hex(0x14233C, 0.95f), false).sprite = kit::Panel();
-    Text& overTitle = Label(UiElement("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -45}), "Text", "MATCH OVER", 44);
+    Text& overTitle = Label(UiElement("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -45}), "Text", game::T("over.title"), 44);
     overTitle.color = Color::Hex(0xFFD23F);
     overTitle.display = true;
-    Label(UiElement("ScoreCaption", card, {0, 1}, {0.5f, 1}, {0, 52}, {0, -112}), "Text", "SCORE", 28);
+    Label(UiElement("ScoreCaption", card, {0, 1}, {0.5f, 1}, {0, 52}, {0, -112}), "Text", game::T("over.score"), 28);
     over.txt_Score = &Label(UiElement("Txt_Score", card, {0.5f, 1}, {1, 1}, {0, 52}, {0, -112}), "Text", "0", 40);
     over.txt_Score->display = true;
     // The best score of the game type, before this match raised it; "NEW BEST!" when it did.
     GameObject& best = UiElement("Best", card, {0, 1}, {1, 1}, {0, 52}, {0, -166});
-    over.m_TxtBestCaption = &Label(UiElement("BestCaption", best, {0, 0}, {0.5f, 1}, {0, 0}), "Text", "BEST", 28);
+    over.m_TxtBestCaption = &Label(UiElement("BestCaption", best, {0, 0}, {0.5f, 1}, {0, 0}), "Text", game::T("over.best"), 28);
     over.m_TxtBest = &Label(UiElement("Txt_Best", best, {0.5f, 0}, {1, 1}, {0, 0}), "Text", "0", 40);
     over.m_BestRow = &best;
-    Label(UiElement("CoinsCaption", card, {0, 1}, {0.5f, 1}, {0, 52}, {0, -220}), "Text", "COINS WON", 28);
+    Label(UiElement("CoinsCaption", card, {0, 1}, {0.5f, 1}, {0, 52}, {0, -220}), "Text", game::T("over.coinsWon"), 28);
     over.m_TxtCoins = &Label(UiElement("Txt_Coins", card, {0.5f, 1}, {1, 1}, {0, 52}, {0, -220}), "Text", "0", 40);
-    Label(UiElement("TotalCaption", card, {0, 1}, {0.5f, 1}, {0, 52}, {0, -274}), "Text", "YOUR COINS", 28);
+    Label(UiElement("TotalCaption", card, {0, 1}, {0.5f, 1}, {0, 52}, {0, -274}), "Text", game::T("over.yourCoins"), 28);
     over.m_TxtAllCoins =
         &Label(UiElement("Txt_AllCoins", card, {0.5f, 1}, {1, 1}, {0, 52}, {0, -274}), "Text", "0", 40);
 
@@ -498,7 +501,7 @@ void BuildGameOver(GameObject& canvasObject) {
     over.m_RewardPanel = &reward;
     GameObject& body = UiElement("Body", reward, {0, 0}, {1, 1}, {0, 0});
     Image(body, Color::Hex(0x1F7A3A, 0.95f), false).sprite = kit::Panel();
-    Label(UiElement("Caption", body, {0, 1}, {1, 1}, {0, 50}, {0, -35}), "Text", "REWARD", 30);
+    Label(UiElement("Caption", body, {0, 1}, {1, 1}, {0, 50}, {0, -35}), "Text", game::T("over.reward"), 30);
     GameObject& amount = UiElement("Amount", body, {0.5f, 1}, {0.5f, 1}, {200, 70}, {30, -95});
     Text& amountText = amount.AddComponent<Text>();
     amountText.text = "0";
@@ -510,28 +513,28 @@ void BuildGameOver(GameObject& canvasObject) {
     amountText.raycastTarget = false;
     Image(UiElement("Coin", body, {0.5f, 1}, {0.5f, 1}, {56, 56}, {-90, -95}), Color::White(), false).sprite =
         kit::Coin(96);
-    GameObject& claim = ButtonAt("Btn_Claim", body, {0.25f, 0}, {190, 80}, {0, 60}, "CLAIM");
+    GameObject& claim = ButtonAt("Btn_Claim", body, {0.25f, 0}, {190, 80}, {0, 60}, game::T("over.claim"));
     claim.GetComponent<Button>()->AddOnClick(over, &GameOverController::ClaimReward);
-    GameObject& doubled = ButtonAt("Btn_Double", body, {0.75f, 0}, {190, 80}, {0, 60}, "x3 VIDEO");
+    GameObject& doubled = ButtonAt("Btn_Double", body, {0.75f, 0}, {190, 80}, {0, 60}, game::T("over.tripleVideo"));
     doubled.GetComponent<UiImage>()->color = Color::Hex(0xE67E22);
     doubled.GetComponent<Button>()->AddOnClick(over, &GameOverController::DoubleRewardClicked);
     doubled.AddComponent<AttentionPulse>();
 
     GameObject& revive = UiElement("RevivePanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 100}, {0, -205});
     Image(revive, Color::Hex(0x8E44AD, 0.95f), false).sprite = kit::Panel();
-    GameObject& reviveButton = ButtonAt("Btn_Revive", revive, {0.5f, 0.5f}, {400, 76}, {0, 0}, "REVIVE: WATCH A VIDEO");
+    GameObject& reviveButton = ButtonAt("Btn_Revive", revive, {0.5f, 0.5f}, {400, 76}, {0, 0}, game::T("over.revive"));
     reviveButton.GetComponent<Button>()->AddOnClick(over, &GameOverController::ShowVideo);
     over.m_VideoButton = reviveButton.GetComponent<Button>();
     over.m_RevivePanel = &revive;
     revive.SetActive(false);
 
-    ButtonAt("Btn_Restart", menu, {0.5f, 0.5f}, {200, 86}, {-110, -300}, "RESTART")
+    ButtonAt("Btn_Restart", menu, {0.5f, 0.5f}, {200, 86}, {-110, -300}, game::T("over.restart"))
         .GetComponent<Button>()
         ->AddOnClick(over, &GameOverController::Restart, 1);
-    ButtonAt("Btn_Menu", menu, {0.5f, 0.5f}, {200, 86}, {110, -300}, "MENU")
+    ButtonAt("Btn_Menu", menu, {0.5f, 0.5f}, {200, 86}, {110, -300}, game::T("over.menu"))
         .GetComponent<Button>()
         ->AddOnClick(over, &GameOverController::Restart, 0);
-    ButtonAt("Btn_Share", menu, {0.5f, 0.5f}, {420, 76}, {0, -400}, "SHARE")
+    ButtonAt("Btn_Share", menu, {0.5f, 0.5f}, {420, 76}, {0, -400}, game::T("over.share"))
         .GetComponent<Button>()
         ->AddOnClick(over, &GameOverController::Share);
     menu.SetActive(false);
@@ -542,7 +545,10 @@ struct FeedbackArt {
     SpriteRef goal, miss, saved, rays, hand, streak, glow;
 };
 const FeedbackArt& TheFeedbackArt() {
-    static const FeedbackArt art = [] {
+    // Painted once per language: the words are the language's.
+    static std::map<std::string, FeedbackArt> painted;
+    if (auto it = painted.find(game::Strings::InUse()); it != painted.end()) return it->second;
+    const FeedbackArt art = [] {
         const Color ink = Color::Hex(0x14233C);  // the panels' navy, dark against grass and sky
         FeedbackArt a;
         ImagePaint::LetteringStyle goal;
@@ -568,7 +574,7 @@ const FeedbackArt& TheFeedbackArt() {
         a.glow = ImagePaint::MakeSprite(StockImages::SoftCircle(64));
         return a;
     }();
-    return art;
+    return painted.emplace(game::Strings::InUse(), art).first->second;
 }
 
 // A layer over the whole canvas that the pointer passes through: the ball under it must
@@ -621,7 +627,7 @@ void BuildShotFeedback(GameObject& canvasObject, std::vector<Handle<GameObject>>
     Image(pill, Color(0, 0, 0, 0.42f), false).sprite = kit::Panel();
     hint.m_Hint = &pill;
     hint.m_Group = &pill.AddComponent<CanvasGroup>();
-    hint.m_Message = &LineOfText(UiElement("Message", pill, {0, 0.42f}, {1, 1}, {0, 0}), "Text", SwipeHint::kMessage, 32,
+    hint.m_Message = &LineOfText(UiElement("Message", pill, {0, 0.42f}, {1, 1}, {0, 0}), "Text", game::T(SwipeHint::kMessage), 32,
                                  true, Color(1, 1, 1, 0.92f));
     hint.m_Reason = &LineOfText(UiElement("Reason", pill, {0, 0.06f}, {1, 0.46f}, {0, 0}), "Text", "", 23, false,
                                 Color::Hex(0xFFE082, 0.9f));
@@ -706,12 +712,12 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     for (float x : {-12.0f, 12.0f})
         Image(UiElement("Bar", pauseButton, {0.5f, 0.5f}, {0.5f, 0.5f}, {14, 40}, {x, 4}), Color::White(), false);
     pause.m_PauseButton = &pauseButton;
-    pause.m_LeaveCard = &kit::QuestionCard("LeaveCard", canvasObject, "Leave the match?",
-                                           {{"Btn_Leave", "LEAVE", 0xC0392B,
+    pause.m_LeaveCard = &kit::QuestionCard("LeaveCard", canvasObject, game::T("leave.question"),
+                                           {{"Btn_Leave", game::T("leave.yes"), 0xC0392B,
                                              [] {
                                                  if (GameLogic* logic = GameLogic::instance.Get()) logic->LeaveMatch();
                                              }},
-                                            {"Btn_Stay", "STAY", kit::kCloseColor, nullptr}});
+                                            {"Btn_Stay", game::T("leave.no"), kit::kCloseColor, nullptr}});
 
     GameObject& score = UiElement("Score", menu, {0, 1}, {0, 1}, {220, 110}, {130, -70});
     Image(score, Color(0, 0, 0, 0.45f), false).sprite = kit::Panel();
@@ -720,7 +726,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     hud.txt_Score = &Label(scoreRow, "Txt_Score", "0", 52);
     hud.txt_Score->display = true;
     GameObject& mpRow = UiElement("MultiplierRow", score, {0, 0}, {1, 0.4f}, {0, 0});
-    hud.txt_MP = &Label(mpRow, "Txt_MP", "1X", 30);
+    hud.txt_MP = &Label(mpRow, "Txt_MP", game::Strings::Format("hud.multiplier", {"1"}), 30);
 
     // Below the score box with a clear gap: the two never touch, whatever the screen's width.
     GameObject& stats = UiElement("StatPanel", menu, {0.5f, 1}, {0.5f, 1}, {320, 80}, {0, -185});
@@ -742,10 +748,11 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     // A clock and its caption, so the number reads as the seconds left.
     Image(UiElement("Clock", time, {0, 0.5f}, {0, 0.5f}, {56, 56}, {42, 0}), Color::White(), false).sprite =
         art::ClockIcon(96);
-    Text& timeCaption = Label(UiElement("Caption", time, {0, 0}, {0.5f, 1}, {-70, 0}, {70, 0}), "Text", "TIME", 26,
+    // Room for the word in every language ("TIEMPO").
+    Text& timeCaption = Label(UiElement("Caption", time, {0, 0}, {0.6f, 1}, {-70, 0}, {70, 0}), "Text", game::T("hud.time"), 22,
                               TextAnchor::MiddleLeft);
     timeCaption.color = Color::Hex(0xFFD23F);
-    GameObject& timeValue = UiElement("Value", time, {0.5f, 0}, {1, 1}, {0, 0});
+    GameObject& timeValue = UiElement("Value", time, {0.6f, 0}, {1, 1}, {0, 0});
     hud.txt_Time = &Label(timeValue, "Txt_Time", std::to_string(WholeSeconds(tuning.timeForTimeAttackMode)), 48);
     hud.txt_Time->display = true;
 
@@ -763,26 +770,29 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     Image(panel, Color(0, 0, 0, 0.65f));
     pause.m_PauseMenu = &panel;
     // A card behind the title and the buttons, in the navy of the match-end panels.
-    GameObject& card = UiElement("Card", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {440, 630}, {0, 25});
+    GameObject& card = UiElement("Card", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {440, 740}, {0, -30});
     Image(card, Color::Hex(0x14233C, 0.97f), false).sprite = kit::Panel();
     GameObject& title = UiElement("Title", panel, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 100}, {0, 260});
-    Label(title, "Text", "PAUSED", 56);
-    ButtonAt("Btn_Resume", panel, {0.5f, 0.5f}, {360, 90}, {0, 120}, "RESUME")
+    Label(title, "Text", game::T("pause.title"), 56);
+    ButtonAt("Btn_Resume", panel, {0.5f, 0.5f}, {360, 90}, {0, 120}, game::T("pause.resume"))
         .GetComponent<Button>()
         ->AddOnClick(pause, &PauseMenuController::HidePause);
     GameObject& sound = ButtonAt("Btn_Sound", panel, {0.5f, 0.5f}, {360, 90}, {0, 10}, "");
     sound.GetComponent<Button>()->AddOnClick(pause, &PauseMenuController::SoundUpdate);
     GameObject& soundOn = UiElement("SoundOn", sound, {0, 0}, {1, 1}, {0, 0});
-    Label(soundOn, "Text", "SOUND: ON", 30);
+    Label(soundOn, "Text", game::T("pause.soundOn"), 30);
     GameObject& soundOff = UiElement("SoundOff", sound, {0, 0}, {1, 1}, {0, 0});
-    Label(soundOff, "Text", "SOUND: OFF", 30);
+    Label(soundOff, "Text", game::T("pause.soundOff"), 30);
     pause.m_SoundOn = &soundOn;
     pause.m_SoundOff = &soundOff;
+    ButtonAt("Btn_Settings", panel, {0.5f, 0.5f}, {360, 90}, {0, -100}, game::T("settings.title"))
+        .GetComponent<Button>()
+        ->AddOnClick([] { OpenSettingsPanel(SettingsFrom::Match); });
     // Leaving goes after the click, like every button of the panel.
-    ButtonAt("Btn_Restart", panel, {0.5f, 0.5f}, {360, 90}, {0, -100}, "RESTART")
+    ButtonAt("Btn_Restart", panel, {0.5f, 0.5f}, {360, 90}, {0, -210}, game::T("pause.restart"))
         .GetComponent<Button>()
         ->AddOnClick(pause, &PauseMenuController::RestartLevel);
-    ButtonAt("Btn_Menu", panel, {0.5f, 0.5f}, {360, 90}, {0, -210}, "MAIN MENU")
+    ButtonAt("Btn_Menu", panel, {0.5f, 0.5f}, {360, 90}, {0, -320}, game::T("pause.mainMenu"))
         .GetComponent<Button>()
         ->AddOnClick(pause, &PauseMenuController::LoadMenu);
     panel.SetActive(false);
@@ -794,14 +804,14 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     // sit on the canvas over those panels, not in the HUD.
     GameObject& loadingVideo = UiElement("PanelVideoLoading", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {420, 120});
     Image(loadingVideo, Color(0, 0, 0, 0.8f));
-    Label(loadingVideo, "Text", "Loading video...", 30);
+    Label(loadingVideo, "Text", game::T("video.loading"), 30);
     loadingVideo.SetActive(false);
     hud.m_PanelVideoLoading = &loadingVideo;
     GameObject& failedVideo = UiElement("PanelVideoFailed", canvasObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {420, 220});
     Image(failedVideo, Color(0, 0, 0, 0.8f));
     GameObject& failedText = UiElement("Message", failedVideo, {0, 0.45f}, {1, 1}, {0, 0});
-    Label(failedText, "Text", "No video available right now", 28);
-    GameObject& close = ButtonAt("Btn_Close", failedVideo, {0.5f, 0}, {200, 70}, {0, 55}, "OK");
+    Label(failedText, "Text", game::T("video.failed"), 28);
+    GameObject& close = ButtonAt("Btn_Close", failedVideo, {0.5f, 0}, {200, 70}, {0, 55}, game::T("common.ok"));
     Handle<GameObject> failedHandle(&failedVideo);
     close.GetComponent<Button>()->AddOnClick([failedHandle] {
         if (GameObject* panel = failedHandle.Get()) panel->SetActive(false);
@@ -811,7 +821,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
 
     GameObject& loading = UiElement("Loading", canvasObject, {0, 0}, {1, 1}, {0, 0});
     Image(loading, Color::Hex(0x0B1A2E));
-    Label(loading, "Text", "LOADING...", 44);
+    Label(loading, "Text", game::T("common.loading"), 44);
     loading.SetActive(false);
 }
 

@@ -7,6 +7,7 @@
 #include "game/services/GameOverControllerDUV.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
+#include "game/util/Strings.h"
 
 namespace scenes {
 
@@ -65,29 +66,29 @@ void BuildDUVGameOver(GameObject& canvasObject) {
     const Color gold = Color::Hex(0xFFD23F);
     GameObject& card = Element("Card", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 260}, {0, 270});
     Paint(card, Color::Hex(0x14233C, 0.95f), kit::Panel());
-    Words(Element("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -50}), "TOURNAMENT", 44, gold);
-    Words(Element("Subtitle", card, {0, 1}, {1, 1}, {0, 40}, {0, -100}), "Your match is over", 28);
-    Words(Element("TotalCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -180}), "YOUR COINS", 28);
+    Words(Element("Title", card, {0, 1}, {1, 1}, {0, 70}, {0, -50}), game::T("duv.title"), 44, gold);
+    Words(Element("Subtitle", card, {0, 1}, {1, 1}, {0, 40}, {0, -100}), game::T("duv.subtitle"), 28);
+    Words(Element("TotalCaption", card, {0, 1}, {0.5f, 1}, {0, 60}, {0, -180}), game::T("over.yourCoins"), 28);
     over.m_TxtAllCoins = &Words(Element("Txt_AllCoins", card, {0.5f, 1}, {1, 1}, {0, 60}, {0, -180}), "0", 40);
 
     GameObject& reward = Element("RewardPanel", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 250}, {0, -20});
     over.m_RewardPanel = &reward;
     GameObject& body = Element("Body", reward, {0, 0}, {1, 1}, {0, 0});
     Paint(body, Color::Hex(0x1F7A3A, 0.95f), kit::Panel());
-    Words(Element("Caption", body, {0, 1}, {1, 1}, {0, 50}, {0, -35}), "REWARD", 30);
+    Words(Element("Caption", body, {0, 1}, {1, 1}, {0, 50}, {0, -35}), game::T("over.reward"), 30);
     Words(Element("Amount", body, {0.5f, 1}, {0.5f, 1}, {200, 70}, {30, -95}), "0", 52, gold);
     Paint(Element("Coin", body, {0.5f, 1}, {0.5f, 1}, {56, 56}, {-90, -95}), Color::White(), kit::Coin(96));
-    Pressable(body, "Btn_Collect", {0.25f, 0}, {190, 80}, {0, 60}, "COLLECT", 0x1E5AA8)
+    Pressable(body, "Btn_Collect", {0.25f, 0}, {190, 80}, {0, 60}, game::T("duv.collect"), 0x1E5AA8)
         .AddOnClick(over, &GameOverControllerDUV::SubmitScore);
-    Button& doubled = Pressable(body, "Btn_Double", {0.75f, 0}, {190, 80}, {0, 60}, "x2 VIDEO", 0xE67E22);
+    Button& doubled = Pressable(body, "Btn_Double", {0.75f, 0}, {190, 80}, {0, 60}, game::T("duv.doubleVideo"), 0xE67E22);
     doubled.AddOnClick(over, &GameOverControllerDUV::DoubleRewardClicked);
     doubled.GetGameObject().AddComponent<game::AttentionPulse>();
     over.m_DoubleButton = &doubled;
 
     Words(Element("Note", menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {460, 50}, {0, -180}),
-          "Collecting sends your score to the tournament", 22, Color(1, 1, 1, 0.8f));
+          game::T("duv.sendsScore"), 22, Color(1, 1, 1, 0.8f));
     // The way past the video offer, a moment after the panel opens.
-    Button& noThanks = Pressable(menu, "Btn_NoThanks", {0.5f, 0.5f}, {300, 70}, {0, -260}, "NO THANKS", 0x7F8C8D);
+    Button& noThanks = Pressable(menu, "Btn_NoThanks", {0.5f, 0.5f}, {300, 70}, {0, -260}, game::T("duv.noThanks"), 0x7F8C8D);
     noThanks.AddOnClick(over, &GameOverControllerDUV::SubmitScore);
     over.m_NoThanksButton = &noThanks.GetGameObject();
     noThanks.GetGameObject().SetActive(false);

@@ -44,7 +44,42 @@ void AudioSource::SetVolume(float volume) {
         return;
     }
     volume_ = Mathf::Clamp01(volume);
-    if (source_ != 0) alSourcef(source_, AL_GAIN, volume_);
+    PushVolume();
+}
+
+namespace {
+
+float& MixSlot(AudioMix mix) {
+    static float volumes[2] = {1.0f, 1.0f};
+    return volumes[mix == AudioMix::Music ? 1 : 0];
+}
+
+}  // namespace
+
+void AudioSource::SetMix(AudioMix mix) {
+    mix_ = mix;
+    PushVolume();
+}
+
+float AudioSource::EffectiveVolume() const {
+    return volume_ * MixVolume(mix_);
+}
+
+void AudioSource::SetMixVolume(AudioMix mix, float volume) {
+    if (!std::isfinite(volume)) {
+        Log::Error("Audio: refused mix volume " + std::to_string(volume));
+        return;
+    }
+    MixSlot(mix) = Mathf::Clamp01(volume);
+    if (AudioSystem* system = AudioSystem::Current()) system->PushVolumes();
+}
+
+float AudioSource::MixVolume(AudioMix mix) {
+    return MixSlot(mix);
+}
+
+void AudioSource::PushVolume() {
+    if (source_ != 0) alSourcef(source_, AL_GAIN, EffectiveVolume());
 }
 
 void AudioSource::SetPitch(float pitch) {
@@ -146,7 +181,7 @@ void AudioSource::PushAllToDevice() {
     if (source_ == 0 || !system) return;
     const unsigned buffer = clip_ ? system->BufferFor(*clip_) : 0u;
     alSourcei(source_, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcef(source_, AL_GAIN, volume_);
+    alSourcef(source_, AL_GAIN, EffectiveVolume());
     alSourcef(source_, AL_PITCH, pitch_);
     alSourcei(source_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
     system->PlaceSource(*this);

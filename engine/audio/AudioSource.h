@@ -7,6 +7,10 @@
 
 namespace engine {
 
+// The two volumes a player sets: music (the menu's tune, the stadium's bed) and every other
+// sound. A source plays at its own volume times its mix's.
+enum class AudioMix { Effects, Music };
+
 class AudioSource : public Component {
 public:
     static constexpr float kMinPitch = 0.01f;
@@ -24,6 +28,15 @@ public:
     // Clamped to [0, 1]; a non-finite value is refused with a log line.
     void SetVolume(float volume);
     float Volume() const { return volume_; }
+    void SetMix(AudioMix mix);
+    AudioMix Mix() const { return mix_; }
+    // What the device plays it at: its volume times its mix's.
+    float EffectiveVolume() const;
+
+    // The volume of a mix for every source of the process, 1 at start; clamped to [0, 1], a
+    // non-finite value refused with a log line. Sources that play take it at once.
+    static void SetMixVolume(AudioMix mix, float volume);
+    static float MixVolume(AudioMix mix);
     // Clamped to [kMinPitch, kMaxPitch]: the device cannot play backwards or stand still.
     void SetPitch(float pitch);
     float Pitch() const { return pitch_; }
@@ -52,9 +65,11 @@ private:
     bool EnsureDeviceSource();
     void PushAllToDevice();
     void DropDeviceSource();  // the device goes away; the silent clock carries on
+    void PushVolume();
 
     AudioClipRef clip_;
     float volume_ = 1.0f;
+    AudioMix mix_ = AudioMix::Effects;
     float pitch_ = 1.0f;
     bool loop_ = false;
     bool spatial_ = false;

@@ -241,4 +241,9 @@ void AudioSystem::PlaceListener() {
     alListenerfv(AL_ORIENTATION, orientation);
 }
 
+void AudioSystem::PushVolumes() {
+    for (AudioSource* s : sources_) s->PushVolume();
+    CheckError("setting volumes");
+}
+
 }  // namespace engine

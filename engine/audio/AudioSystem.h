@@ -57,6 +57,8 @@ public:
     bool CheckError(const char* what);
     // A spatial source at its object; any other at the listener itself.
     void PlaceSource(AudioSource& source);
+    // Every device source takes its volume again (a mix's volume changed).
+    void PushVolumes();
 
 private:
     void Open();

@@ -3,10 +3,10 @@
 // repository. The program carries no path of the machine it was built on, so it looks for
 // them at run time:
 //   1. $CURLSHOT_DATA_PATH, when it names a folder (a maintainer trying other values);
-//   2. share/curlshot beside the folder of the program's real path (symlinks resolved): an
-//      installation under a prefix is bin/curlshot and share/curlshot/, and the build tree
-//      copies data/ to build/share/curlshot so build/app, build/tests and build/bench find it
-//      the same way.
+//   2. share/games/curlshot beside the folder of the program's real path (symlinks resolved):
+//      an installation under a prefix is games/curlshot and share/games/curlshot/, and the
+//      build tree copies data/ to build/share/games/curlshot so build/app, build/tests and
+//      build/bench find it the same way.
 // Without one, every reader keeps its built-in values, with a log line.
 #include <filesystem>
 #include <optional>
@@ -21,7 +21,7 @@ public:
     static constexpr const char* kOverrideVariable = "CURLSHOT_DATA_PATH";
     // The data folder's place relative to the program's folder, in an installation and in the
     // build tree alike.
-    static constexpr const char* kBesideProgram = "../share/curlshot";
+    static constexpr const char* kBesideProgram = "../share/games/curlshot";
 
     struct Found {
         // The folder in use, or where it was expected (so a reader's "cannot read" line names

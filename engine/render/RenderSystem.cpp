@@ -14,6 +14,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneScale.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/StockImages.h"
 #include "engine/render/UiModel.h"
@@ -396,9 +397,14 @@ void RenderSystem::BeginRender() {
         glClearColor(0.05f, 0.05f, 0.06f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     } else {
+        // Ray casts through the screen keep the window's size; only the drawing is scaled.
         Camera::SetScreenSize(v.width, v.height);
         v.viewProj = v.camera->ProjectionMatrix() * v.camera->ViewMatrix();
         ShadowPass(v);
+        // After the shadow map, which binds the window's framebuffer again when it is done.
+        const int fullWidth = v.width, fullHeight = v.height;
+        if (renderScale < 0.999f && !sceneScale_) sceneScale_ = std::make_unique<SceneScale>();
+        const bool scaled = sceneScale_ && sceneScale_->Begin(fullWidth, fullHeight, renderScale, v.width, v.height);
         const Color bg = v.camera->backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -411,6 +417,9 @@ void RenderSystem::BeginRender() {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glFrontFace(GL_CCW);
+        if (scaled) sceneScale_->End(fullWidth, fullHeight);
+        v.width = fullWidth;
+        v.height = fullHeight;
     }
 
     // --- the UI pass opens ---
@@ -491,7 +500,7 @@ void RenderSystem::ShadowPass(FrameView& v) {
         lightColor = sun->color * sun->intensity;
     }
     r.EnsureShadowMap(std::clamp(shadowMapSize, 256, 8192));
-    if (sun && sun->shadows && r.shadowProgram) {
+    if (sun && sun->shadows && shadowsEnabled && r.shadowProgram) {
         shadows = true;
         const float radius = std::max(1.0f, sun->shadowDistance * 0.5f);
         Vector3 centre = camPos + camT.Forward() * radius;

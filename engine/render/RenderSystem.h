@@ -17,6 +17,7 @@
 namespace engine {
 
 struct UiModelDraw;
+class SceneScale;
 
 // Holds GL objects of the window's context: create it after its Window and destroy it before.
 class RenderSystem : public EngineSystem {
@@ -78,6 +79,11 @@ public:
 
     const Stats& LastFrameStats() const { return stats_; }
     int shadowMapSize = 2048;
+    // The player's quality settings: false draws no shadow map and no shadows; a render scale
+    // below 1 (down to 0.5) draws the scene at that fraction of the window's pixels and
+    // stretches it over the window, under a UI of full sharpness.
+    bool shadowsEnabled = true;
+    float renderScale = 1.0f;
 
     // The window's main loop: frames timed by the clock, paced to Engine::targetFrameRate
     // (vsync where the display gives it), until the engine quits (closing the window) or
@@ -104,6 +110,7 @@ private:
     void DrawUiModel(const UiModelDraw& draw);
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<FrameView> frame_;  // the frame's lists, kept from frame to frame
+    std::unique_ptr<SceneScale> sceneScale_;  // made when a render scale is first asked for
     Window& window_;
     Engine* engine_;  // the engine it was made for
     Stats stats_;

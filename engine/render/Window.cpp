@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "engine/core/Camera.h"
 #include "engine/core/Engine.h"
@@ -239,6 +240,21 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
               RendererName() + (w->vsync_ ? ", vsync" : "") +
               (w->msaaSamples_ > 0 ? ", " + std::to_string(w->msaaSamples_) + "x multisampling" : ""));
     return w;
+}
+
+bool Window::SetVsync(bool on) {
+    if (!on) {
+        SDL_GL_SetSwapInterval(0);
+        vsync_ = false;
+        return true;
+    }
+    vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    // Said once: the settings are applied again on every return to the menu.
+    static bool told = false;
+    if (!vsync_ && !std::exchange(told, true))
+        Log::Warning(std::string("Window: vertical sync cannot be turned on (") + SDL_GetError() +
+                     "); frames are paced by the clock");
+    return vsync_;
 }
 
 Window::~Window() {

@@ -75,6 +75,9 @@ public:
     // fullscreen, the place it goes back to) and whether it is in fullscreen.
     WindowPlace Place() const;
     bool VsyncActive() const { return vsync_; }
+    // Turns vertical sync on (adaptive where the driver has it) or off; false when the driver
+    // refuses to turn it on (logged), and the frames are then paced by the clock.
+    bool SetVsync(bool on);
     // OpenGL runs on the CPU (GL_RENDERER names a software rasteriser).
     bool SoftwareGl() const { return softwareGl_; }
     int MsaaSamples() const { return msaaSamples_; }

@@ -72,6 +72,14 @@ void LocalGameServices::Authenticate(Done done) {
     Answer(std::move(done), true);
 }
 
+bool LocalGameServices::ResetProgress() {
+    if (file_.empty()) file_ = (folder_.empty() ? DataFolder::Path() : folder_) / kFileName;
+    achievements_.clear();
+    boards_.clear();
+    Log::Info("Game services: the local player's achievements and scores are reset");
+    return Save();
+}
+
 bool LocalGameServices::Load() {
     achievements_.clear();
     boards_.clear();

@@ -50,6 +50,9 @@ public:
     // best first.
     virtual std::vector<AchievementProgress> Achievements() const = 0;
     virtual std::vector<LeaderboardScore> Scores(const std::string& board) const = 0;
+    // Forgets the local player's progress and scores (the game's reset of progress); false
+    // when that could not be kept (logged).
+    virtual bool ResetProgress() = 0;
 
     // The platform in use: the one set, else the desktop's own (made on first use).
     static GameServicesPlatform& Current();
@@ -82,6 +85,7 @@ public:
     void ShowLeaderboardUI() override;
     std::vector<AchievementProgress> Achievements() const override;
     std::vector<LeaderboardScore> Scores(const std::string& board) const override;
+    bool ResetProgress() override;
 
     const std::filesystem::path& File() const { return file_; }
 
@@ -129,6 +133,12 @@ public:
     void ShowLeaderboardUI() override { ++leaderboardScreens; }
     std::vector<AchievementProgress> Achievements() const override { return known; }
     std::vector<LeaderboardScore> Scores(const std::string&) const override { return {}; }
+    int resets = 0;
+    bool ResetProgress() override {
+        ++resets;
+        known.clear();
+        return true;
+    }
 
 private:
     bool signedIn_ = false;

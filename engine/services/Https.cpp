@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "engine/core/Log.h"
+#include "engine/core/Version.h"
 
 namespace engine {
 
@@ -138,6 +139,8 @@ std::shared_ptr<HttpOperation> CurlHttpClient::Send(HttpRequest request) {
     Curl().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     Curl().curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!trustedCaFile.empty()) Curl().curl_easy_setopt(easy, CURLOPT_CAINFO, trustedCaFile.c_str());
+    // A server's logs tell which game and version asked.
+    Curl().curl_easy_setopt(easy, CURLOPT_USERAGENT, UserAgent().c_str());  // libcurl copies it
     Curl().curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     Curl().curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, r.connectTimeoutMs);
     Curl().curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, r.totalTimeoutMs);

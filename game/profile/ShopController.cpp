@@ -7,6 +7,7 @@
 #include "game/profile/ScrollFocusController.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/SoundController.h"
+#include "game/util/Strings.h"
 
 namespace game {
 
@@ -32,9 +33,9 @@ const char* KindName(ShopProdType type) {
 
 const char* ShopController::SectionTitle(int section) {
     switch (section) {
-        case 0: return "BALLS";
-        case 1: return "STADIUMS";
-        case 2: return "GUARDS";
+        case 0: return T("shop.tab.balls").c_str();
+        case 1: return T("shop.tab.stadiums").c_str();
+        case 2: return T("shop.tab.guards").c_str();
         default: return nullptr;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "game/profile/InventoryController.h"
 #include "game/profile/ShopController.h"
+#include "game/util/Strings.h"
 
 namespace game {
 
@@ -21,8 +22,8 @@ void ShopProductLabel::Refresh() {
     if (m_Shown == shown) return;
     m_Shown = shown;
     const bool price = known && !item.m_IsPurchased;
-    const std::string wanted = !known ? "" : item.m_IsEquiped && item.m_IsPurchased ? "IN USE"
-                                         : item.m_IsPurchased                      ? "OWNED"
+    const std::string wanted = !known ? "" : item.m_IsEquiped && item.m_IsPurchased ? T("shop.inUse")
+                                         : item.m_IsPurchased                      ? T("shop.owned")
                                                                                     : std::to_string(item.m_Price);
     if (text->text != wanted) text->text = wanted;
     if (GameObject* coin = m_Coin.Get(); coin && coin->ActiveSelf() != price) coin->SetActive(price);

@@ -15,6 +15,7 @@
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
 #include "game/util/PrefKeys.h"
+#include "game/util/Strings.h"
 
 namespace game {
 
@@ -180,10 +181,10 @@ void DailyQuests::ScheduleReminders() {
     const std::int64_t s =
         std::clamp<std::int64_t>(elapsed.ticks / TimeSpan::kTicksPerSecond, -1'000'000'000, 1'000'000'000);
     if (elapsed < TimeSpan::FromHours(12))
-        notes->SendAndroidNotification(ELocalNotification::DailyQuest12, static_cast<int>(43200 - s), "Daily Rewards",
-                                       "Dont forget to check your daily Rewards", 0);
-    notes->SendAndroidNotification(ELocalNotification::DailyQuest24, static_cast<int>(86400 - s), "Daily Rewards",
-                                   "Your daily Rewards is waiting", 86400);
+        notes->SendAndroidNotification(ELocalNotification::DailyQuest12, static_cast<int>(43200 - s), T("notify.dailyTitle"),
+                                       T("notify.daily12"), 0);
+    notes->SendAndroidNotification(ELocalNotification::DailyQuest24, static_cast<int>(86400 - s), T("notify.dailyTitle"),
+                                   T("notify.daily24"), 86400);
 }
 
 // --- panels ----------------------------------------------------------------------------------
@@ -206,7 +207,7 @@ void DailyQuests::ShowRewardPanel() {
         m_IsDouble = m_DoubleGranted = false;
         m_DoubleStep = m_DailyBonusCount;
     }
-    SetText(BodyChild(0), "Day " + std::to_string(m_DailyBonusCount + 1) + " Reward");
+    SetText(BodyChild(0), Strings::Format("daily.dayReward", {std::to_string(m_DailyBonusCount + 1)}));
     SetClickable(BodyChild(3), true);
     // A second offer in one visit (the menu left open a day) can be tripled again too.
     SetClickable(BodyChild(4), true);
@@ -307,7 +308,7 @@ void DailyQuests::CheckForBonus() {
     }
     const TimeSpan left = (m_ReferenceUtc + kDay) - now.Utc();
     const std::string countdown = FormatCountdown(left);
-    SetText(m_TimeLeftText, "Next Reward in " + countdown);
+    SetText(m_TimeLeftText, Strings::Format("daily.nextIn", {countdown}));
     SetText(m_ButtonTimeText, countdown);
     ShowObjectOf(m_ButtonTimeText, true);
     ShowObjectOf(m_ButtonText, false);

@@ -12,6 +12,7 @@
 #include "game/ui/NativeScreenshotSharing.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
+#include "game/util/Strings.h"
 
 namespace game {
 
@@ -58,7 +59,7 @@ void GameOverController::ShowBest() {
     m_IsNewBest = scored && MatchScore() > best;
     if (GameObject* row = m_BestRow.Get()) row->SetActive(scored);
     if (Text* caption = m_TxtBestCaption.Get()) {
-        caption->text = m_IsNewBest ? "NEW BEST!" : "BEST";
+        caption->text = m_IsNewBest ? T("over.newBest") : T("over.best");
         caption->color = m_IsNewBest ? Color::Hex(0xFFD23F) : Color::White();
     }
     SetText(m_TxtBest, m_IsNewBest ? MatchScore() : best);

@@ -4,13 +4,14 @@
 
 #include "game/services/AdsManager.h"
 #include "game/ui/MenuController.h"
+#include "game/util/Strings.h"
 
 namespace game {
 
 using namespace engine;
 
 void CoinsMenuController::OnStart() {
-    if (Text* label = m_BtnShopFreeCoins.Get()) label->text = "Get " + std::to_string(m_FreeCoinCount);
+    if (Text* label = m_BtnShopFreeCoins.Get()) label->text = Strings::Count("coins.get", m_FreeCoinCount);
 }
 
 void CoinsMenuController::ShowVideoFreeCoins() {

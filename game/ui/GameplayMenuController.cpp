@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/util/Global.h"
+#include "game/util/Strings.h"
 
 namespace game {
 
@@ -26,7 +27,7 @@ void GameplayMenuController::SetScore(std::int32_t _score) {
 }
 
 void GameplayMenuController::SetMP(std::int32_t mp) {
-    if (Text* t = txt_MP.Get()) t->text = std::to_string(mp) + "X";
+    if (Text* t = txt_MP.Get()) t->text = Strings::Format("hud.multiplier", {std::to_string(mp)});
 }
 
 void GameplayMenuController::SetTime(float time) {

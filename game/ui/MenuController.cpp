@@ -16,6 +16,7 @@
 #include "game/services/DUV_DeepLinkManager.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/ConfirmCard.h"
+#include "game/ui/GameSettings.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
@@ -80,6 +81,8 @@ void MenuController::OnStart() {
 Routine MenuController::StartMenu() {
     CleanPreviousData();
     Application::SetTargetFrameRate(60);
+    // The player's settings: their frame cap, volumes and quality win over the default.
+    GameSettings::Current().Apply(Engine::Current());
     SetShown(m_LoadingMenu, true);
     if (GameObject* gift = m_ButtonDailyGift.Get()) m_GiftButtonInitialPosition = gift->GetTransform().LocalPosition();
     // A match is watched, not touched, between swipes: the display must not dim under it.

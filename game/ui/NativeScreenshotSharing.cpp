@@ -8,6 +8,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/services/ShareSheet.h"
 #include "game/util/Global.h"
+#include "game/util/Strings.h"
 
 namespace game {
 
@@ -30,17 +31,16 @@ bool IsScreenshotName(const std::string& name) {
 }  // namespace
 
 std::string NativeScreenshotSharing::ScreenshotMessage(const std::string& storeLink, const std::string& line) {
-    return line + "\nFree Download Now!\n" + storeLink;
+    return Strings::Format("share.resultText", {line, storeLink});
 }
 
 std::string NativeScreenshotSharing::ResultLine(std::int32_t score) {
-    if (score <= 0) return "The wall stood firm this time. Can you curl one past it?";
-    if (score == 1) return "Curled one past the wall!";
-    return "Curled it past the wall for " + std::to_string(score) + " points!";
+    if (score <= 0) return T("share.result.none");
+    return Strings::Count("share.result.points", score);
 }
 
 std::string NativeScreenshotSharing::GameMessage(const std::string& emojiInfo, const std::string& storeLink) {
-    return "CURLSHOT | Free-Kick Game! - Swipe up/Curl it in\n" + emojiInfo + "\nFree Download Now!\n" + storeLink;
+    return Strings::Format("share.gameText", {emojiInfo, storeLink});
 }
 
 void NativeScreenshotSharing::OnShareButtonClick(float _Time) {

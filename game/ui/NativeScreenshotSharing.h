@@ -19,7 +19,7 @@ public:
     std::string screenshotName;
     // The screenshot's line: what the picture shows (the match-end panel sets it from the
     // result before it shares).
-    std::string screenshotLine = "Curled one past the wall!";
+    std::string screenshotLine = ResultLine(1);
     bool isProcessing = false;
 
     void OnCreate() override { m_Instance = this; }
@@ -31,7 +31,7 @@ public:
 
     // The texts, so the share and its tests agree.
     static std::string ScreenshotMessage(const std::string& storeLink,
-                                         const std::string& line = "Curled one past the wall!");
+                                         const std::string& line = ResultLine(1));
     // The line for a match that ended with `score`: a boast after a goal, a dare without one.
     static std::string ResultLine(std::int32_t score);
     static std::string GameMessage(const std::string& emojiInfo, const std::string& storeLink);

@@ -9,7 +9,8 @@ namespace game {
 
 class SaveNotice : public engine::Component {
 public:
-    static constexpr const char* kMessage = "Progress could not be saved";
+    // The key of the strip's text.
+    static constexpr const char* kMessage = "save.failed";
 
     // Filled by the scene setup: the strip, hidden while saves succeed.
     engine::Handle<engine::GameObject> m_Notice;

@@ -10,6 +10,7 @@
 #include "game/match/GameLogic.h"
 #include "game/util/EasingFunctions.h"
 #include "game/util/Global.h"
+#include "game/util/Strings.h"
 
 namespace game {
 
@@ -210,11 +211,11 @@ void ShotResultBanner::Hide() {
 std::string ShotResultBanner::Word(Result result) {
     switch (result) {
         case Result::Goal:
-            return "GOAL!";
+            return T("shot.goal");
         case Result::Miss:
-            return "MISS";
+            return T("shot.miss");
         case Result::Saved:
-            return "SAVED";
+            return T("shot.saved");
         case Result::None:
             break;
     }

@@ -4,6 +4,7 @@
 
 #include "game/match/GameLogic.h"
 #include "game/util/Global.h"
+#include "game/util/Strings.h"
 
 namespace game {
 
@@ -15,7 +16,7 @@ constexpr float kFadeOut = 0.5f;
 }  // namespace
 
 void SwipeHint::OnStart() {
-    if (Text* message = m_Message.Get()) message->text = kMessage;
+    if (Text* message = m_Message.Get()) message->text = T(kMessage);
     if (!showing_) Hide();
 }
 
@@ -49,7 +50,7 @@ void SwipeHint::OnLateUpdate() {
 void SwipeHint::Show(BallController::SwipeFailure why) {
     showing_ = true;
     age_ = 0.0f;
-    if (Text* message = m_Message.Get()) message->text = kMessage;
+    if (Text* message = m_Message.Get()) message->text = T(kMessage);
     const std::string reason = ReasonText(why);
     if (Text* line = m_Reason.Get()) {
         line->text = reason;
@@ -68,11 +69,11 @@ void SwipeHint::Hide() {
 std::string SwipeHint::ReasonText(BallController::SwipeFailure why) {
     switch (why) {
         case BallController::SwipeFailure::TooSlow:
-            return "Too slow: swipe faster";
+            return T("hint.tooSlow");
         case BallController::SwipeFailure::OffBall:
-            return "Start the swipe on the ball";
+            return T("hint.startOnBall");
         case BallController::SwipeFailure::Downward:
-            return "Swipe upward";
+            return T("hint.upward");
         case BallController::SwipeFailure::None:
             break;
     }

@@ -14,7 +14,8 @@ namespace game {
 
 class SwipeHint : public engine::Component {
 public:
-    static constexpr const char* kMessage = "Swipe up from the ball";
+    // The key of the standing hint's text.
+    static constexpr const char* kMessage = "hint.swipeFromBall";
 
     // Filled by the scene setup; the hint is hidden between showings.
     engine::Handle<engine::GameObject> m_Hint;

@@ -2,6 +2,7 @@
 
 #include "game/match/GameLogic.h"
 #include "game/util/Global.h"
+#include "game/util/Strings.h"
 
 namespace game {
 
@@ -10,18 +11,18 @@ using namespace engine;
 std::string TutorialSteps::Line(int index) {
     switch (index) {
         case 0:
-            return "Swipe up from the ball";
+            return T("tutorial.step1");
         case 1:
-            return "Bend your swipe to curl it";
+            return T("tutorial.step2");
         case 2:
-            return "Curl it through the bonus ball";
+            return T("tutorial.step3");
         default:
             return {};
     }
 }
 
 std::string TutorialSteps::Count(int index) {
-    return "STEP " + std::to_string(index + 1) + " / " + std::to_string(kSteps);
+    return Strings::Format("tutorial.stepCount", {std::to_string(index + 1), std::to_string(kSteps)});
 }
 
 void TutorialSteps::OnStart() {

@@ -52,7 +52,6 @@ struct Setting {
 
 const std::vector<Setting>& Table() {
     static const std::vector<Setting> table = {
-        {"appVersion", "CURLSHOT_APP_VERSION", &BuildSettings::appVersion, nullptr},
         // Opened in the browser, so it is held to HTTPS like the other addresses.
         {"storeLink", "CURLSHOT_STORE_LINK", &BuildSettings::storeLink, nullptr, Check::Https},
         {"versionLink", "CURLSHOT_VERSION_LINK", &BuildSettings::versionLink, nullptr, Check::Https},
@@ -159,6 +158,14 @@ BuildSettings BuildSettings::FromText(std::string_view text, const Environment& 
             root = Json::object();
         }
     }
+    // The version was a setting once; now the program carries its own, so an old file's
+    // member or an old script's variable must not look as if it counted.
+    if (root.contains("appVersion"))
+        Log::Warning("Settings file " + Log::Quote(origin) + " carries appVersion; the game's version is its own (" +
+                     out.appVersion + "), so it is ignored");
+    if (env && env("CURLSHOT_APP_VERSION"))
+        Log::Warning("CURLSHOT_APP_VERSION is set; the game's version is its own (" + out.appVersion +
+                     "), so it is ignored");
     // Each layer (built in, the file, the environment) replaces the one before only with a
     // valid value: a bad override never loses a good value underneath it.
     for (const Setting& s : Table()) {

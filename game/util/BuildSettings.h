@@ -4,8 +4,9 @@
 // settings file (data/settings.json in the repository carries placeholders) and from the
 // environment; the secrets come from the environment only and never reach the log.
 //
+// The game's version is not a setting: it is the program's own (engine::AppVersion).
+//
 // File member (settings.json)     environment variable (wins over the file)
-//   appVersion                    CURLSHOT_APP_VERSION
 //   storeLink                     CURLSHOT_STORE_LINK            https:// only
 //   versionLink                   CURLSHOT_VERSION_LINK          https:// only
 //   ads.appOpenId, ads.bannerId,  CURLSHOT_AD_APP_OPEN_ID, CURLSHOT_AD_BANNER_ID,
@@ -24,6 +25,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Version.h"
+
 namespace game {
 
 // A secret value: it can be handed to the service that needs it, never printed by accident.
@@ -39,8 +42,9 @@ private:
 };
 
 struct BuildSettings {
-    // The version text the version check compares with the published one (a decimal number).
-    std::string appVersion = "1.0";
+    // The version text the version check compares with the published one (a decimal number):
+    // the program's own; tests give another.
+    std::string appVersion{engine::AppVersion()};
     std::string storeLink;    // HTTPS only
     std::string versionLink;  // HTTPS only
 

@@ -1,5 +1,5 @@
 // The game finds its shipped data from where the program is, never from where it was built:
-// share/curlshot beside the program's folder (an installation, the build tree), unless
+// share/games/curlshot beside the program's folder (an installation, the build tree), unless
 // CURLSHOT_DATA_PATH names a folder.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -50,17 +50,17 @@ TEST_F(GameDataTest, TheOverrideThenShareBesideTheProgram) {
         const char* warning;  // empty: no warning
     } cases[] = {
         // clang-format off
-        {"installed under a prefix", {"usr/share/curlshot"}, "usr/bin/curlshot", std::nullopt,
-         "usr/share/curlshot", true, ""},
-        {"nothing beside the program: the expected place, and a warning", {}, "usr/bin/curlshot", std::nullopt,
-         "usr/share/curlshot", false, "the game runs on its built-in values. Set CURLSHOT_DATA_PATH"},
-        {"the override wins", {"usr/share/curlshot", "tuning/mine"}, "usr/bin/curlshot", "tuning/mine",
+        {"installed under a prefix", {"usr/share/games/curlshot"}, "usr/games/curlshot", std::nullopt,
+         "usr/share/games/curlshot", true, ""},
+        {"nothing beside the program: the expected place, and a warning", {}, "usr/games/curlshot", std::nullopt,
+         "usr/share/games/curlshot", false, "the game runs on its built-in values. Set CURLSHOT_DATA_PATH"},
+        {"the override wins", {"usr/share/games/curlshot", "tuning/mine"}, "usr/games/curlshot", "tuning/mine",
          "tuning/mine", true, ""},
-        {"an override naming nothing is passed over", {"usr/share/curlshot"}, "usr/bin/curlshot", "tuning/gone",
-         "usr/share/curlshot", true, "CURLSHOT_DATA_PATH names"},
-        {"an override naming a file is passed over", {"usr/share/curlshot"}, "usr/bin/curlshot", "usr/bin/curlshot",
-         "usr/share/curlshot", true, "which is not a folder"},
-        {"a program of unknown place and no override", {"usr/share/curlshot"}, "", std::nullopt,
+        {"an override naming nothing is passed over", {"usr/share/games/curlshot"}, "usr/games/curlshot", "tuning/gone",
+         "usr/share/games/curlshot", true, "CURLSHOT_DATA_PATH names"},
+        {"an override naming a file is passed over", {"usr/share/games/curlshot"}, "usr/games/curlshot", "usr/games/curlshot",
+         "usr/share/games/curlshot", true, "which is not a folder"},
+        {"a program of unknown place and no override", {"usr/share/games/curlshot"}, "", std::nullopt,
          "", false, "looked in nowhere"},
         // clang-format on
     };
@@ -86,14 +86,14 @@ TEST_F(GameDataTest, TheOverrideThenShareBesideTheProgram) {
 }
 
 TEST_F(GameDataTest, ASymlinkToTheProgramFindsTheDataOfItsInstallation) {
-    const fs::path real = Program("opt/curlshot/bin/curlshot");
-    fs::create_directories(root / "opt/curlshot/share/curlshot");
+    const fs::path real = Program("opt/curlshot/games/curlshot");
+    fs::create_directories(root / "opt/curlshot/share/games/curlshot");
     fs::create_directories(root / "home/player/.local/bin");
     fs::create_symlink(real, root / "home/player/.local/bin/curlshot");
 
     const GameData::Found f = GameData::Find(std::nullopt, root / "home/player/.local/bin/curlshot");
     EXPECT_TRUE(f.found);
-    EXPECT_EQ(f.folder, root / "opt/curlshot/share/curlshot");
+    EXPECT_EQ(f.folder, root / "opt/curlshot/share/games/curlshot");
 }
 
 // The build tree lays out its copy of data/ as an installation does, so the test programs
@@ -101,7 +101,7 @@ TEST_F(GameDataTest, ASymlinkToTheProgramFindsTheDataOfItsInstallation) {
 TEST_F(GameDataTest, TheBuildTreesProgramsFindTheShippedData) {
     EXPECT_EQ(GameData::ProgramPath().filename(), "test_core");
     ASSERT_TRUE(GameData::Current().found) << GameData::Folder();
-    EXPECT_EQ(GameData::Folder(), (GameData::ProgramPath().parent_path() / "../share/curlshot").lexically_normal());
+    EXPECT_EQ(GameData::Folder(), (GameData::ProgramPath().parent_path() / "../share/games/curlshot").lexically_normal());
     for (const char* file : {"match.json", "prices.json", "settings.json"})
         EXPECT_TRUE(fs::is_regular_file(GameData::File(file))) << file;
 }

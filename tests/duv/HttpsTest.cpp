@@ -3,6 +3,7 @@
 // that reach the main loop without blocking a frame.
 #include <gtest/gtest.h>
 
+#include "engine/core/Version.h"
 #include "engine/services/Https.h"
 #include "tests/duv/LocalPlatform.h"
 #include "tests/harness/Harness.h"
@@ -50,6 +51,9 @@ TEST_F(HttpsTest, AnAnswerArrivesOnALaterFrameAndSendsTheHeadersInTheOrderGiven)
     ASSERT_NE(type, std::string::npos) << op->sentHeaders;
     EXPECT_LT(accept, type);
     EXPECT_EQ(op->sentHeaders.find("Expect:"), std::string::npos);
+    // The server's logs tell which game and version asked.
+    EXPECT_NE(op->sentHeaders.find("User-Agent: Curlshot/" + std::string(AppVersion()) + "\r\n"), std::string::npos)
+        << op->sentHeaders;
     ASSERT_EQ(Platform().server->Requests().size(), 1u);
     EXPECT_EQ(Platform().server->Requests()[0].body, "{\"a\":1}");
     EXPECT_EQ(client.Pending(), 0u);

@@ -24,8 +24,11 @@
 #include "game/ui/ShotResultBanner.h"
 #include "scenes/AdsSetup.h"
 #include "scenes/GameServicesScreens.h"
+#include "game/util/Strings.h"
+#include "scenes/SettingsPanel.h"
 #include "scenes/ShareSheetScreen.h"
 #include "tests/match/MatchFixture.h"
+#include "tests/match/TextFit.h"
 
 namespace matchtest {
 
@@ -70,6 +73,15 @@ protected:
         return menu;
     }
     static bool Shown(const Handle<GameObject>& o) { return o.Get() && o->ActiveInHierarchy(); }
+    // The overlay outlives the scenes: what a screen opened on it goes before the next one.
+    void CloseOverlayLayers() {
+        GameObject& root = Overlay::Root();
+        const auto& children = root.GetTransform().Children();
+        for (Transform* t : std::vector<Transform*>(children.begin(), children.end()))
+            if (t->GetGameObject().GetComponent<OverlayLayer>() && t->GetGameObject().name != "AdBanner")
+                Overlay::CloseLayer(t->GetGameObject());
+        Frames(1);
+    }
 
     std::vector<ShownElement> Collect() {
         std::vector<ShownElement> out;
@@ -243,6 +255,22 @@ const std::vector<GameScreen>& MenuScreens() {
                    [](game::MenuController&) { scenes::ShowShareSheet({"", "Curlshot", "I scored 12!"}); }),
         MenuScreen("interstitial ad", [](game::MenuController&) { ShowAdCard(AdFormat::Interstitial, 0); }),
         MenuScreen("rewarded ad", [](game::MenuController&) { ShowAdCard(AdFormat::Rewarded, 5); }),
+        MenuScreen("settings", [](game::MenuController&) { scenes::ShowSettingsPanel(scenes::SettingsFrom::Menu); }),
+        MenuScreen("credits",
+                   [](game::MenuController&) {
+                       scenes::ShowSettingsPanel(scenes::SettingsFrom::Menu);
+                       scenes::ShowCreditsPage();
+                   }),
+        MenuScreen("reset question",
+                   [](game::MenuController&) {
+                       scenes::ShowSettingsPanel(scenes::SettingsFrom::Menu);
+                       scenes::AskResetProgress(false);
+                   }),
+        MenuScreen("reset, the second question",
+                   [](game::MenuController&) {
+                       scenes::ShowSettingsPanel(scenes::SettingsFrom::Menu);
+                       scenes::AskResetProgress(true);
+                   }),
     };
     return screens;
 }
@@ -262,6 +290,11 @@ const std::vector<StadiumScreen>& StadiumScreens() {
         {"pause", GameType::Tournament, [] { game::PauseMenuController::instance->ShowPause_Invoke(); }},
         {"leave card", GameType::Tutorial,
          [] { game::ConfirmCard::Open(game::PauseMenuController::instance->m_LeaveCard); }},
+        {"settings in a match", GameType::Tournament,
+         [] {
+             game::PauseMenuController::instance->ShowPause_Invoke();
+             scenes::ShowSettingsPanel(scenes::SettingsFrom::Match);
+         }},
         {"match end", GameType::Tournament,
          [] {
              GameLogic::instance->Score = 12;
@@ -310,6 +343,49 @@ TEST_F(ScreenLayoutTest, EveryMatchScreenFitsEveryWindowShape) {
         Global::m_GameOver = false;
         Global::m_IsPaused = false;
     }
+}
+
+// The same screens in every language: every text fits its box and a button's caption its one
+// line (German has the longest words), no key shows for want of a text, and the layout holds, at
+// a portrait and a landscape shape.
+TEST_F(ScreenLayoutTest, EveryScreenFitsEveryLanguage) {
+    if (!Font::Default(true)) GTEST_SKIP() << "the font is not installed (package fonts-dejavu-core)";
+    const ScreenSize sizes[] = {{540, 960}, {1366, 768}};
+    auto check = [&](const std::string& screen) {
+        for (const ScreenSize& size : sizes) {
+            Screen::SetSize(size.w, size.h);
+            Camera::SetScreenSize(size.w, size.h);
+            Frames(1);
+            SCOPED_TRACE(screen + " in " + game::Strings::InUse());
+            CheckLayout(screen, size);
+            for (const TextOverflow& o : TextsThatOverflow())
+                ADD_FAILURE() << o.path << " '" << o.text << "': " << o.why << " at " << size.w << "x" << size.h;
+        }
+        EXPECT_FALSE(log.Contains(LogLevel::Warning, "Texts: no table has the key")) << "a text shows its key";
+        Screen::SetSize(540, 960);
+        Camera::SetScreenSize(540, 960);
+    };
+    for (const game::Strings::Language& language : game::Strings::Languages()) {
+        game::Strings::Use(language.tag);
+        for (const GameScreen& screen : MenuScreens()) {
+            BareMenu();
+            screen.open(*this);
+            Frames(30);
+            check(screen.name);
+            CloseOverlayLayers();
+        }
+        for (const StadiumScreen& screen : StadiumScreens()) {
+            StartMatch(screen.type);
+            WaitForPlay();
+            screen.open();
+            Frames(60);
+            check(screen.name);
+            CloseOverlayLayers();
+            Global::m_GameOver = false;
+            Global::m_IsPaused = false;
+        }
+    }
+    game::Strings::Use("en");
 }
 
 // The word of a shot at every window shape, goals with and without their points line and the

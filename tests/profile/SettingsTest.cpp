@@ -89,6 +89,20 @@ TEST(BuildSettingsTest, BadValuesAreNamedButNeverEchoed) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "'huge.json' is not valid JSON (it holds a number too large to read)"));
 }
 
+// The version the update check compares is the program's own; an old settings file or script
+// that still names one is told it no longer counts.
+TEST(BuildSettingsTest, TheVersionIsTheProgramsOwnAndNoSettingChangesIt) {
+    engine::LogCapture log;
+    const BuildSettings s =
+        BuildSettings::FromText(R"({"appVersion": "9.9"})", Env({{"CURLSHOT_APP_VERSION", "8.8"}}), "old.json");
+    EXPECT_EQ(s.appVersion, std::string(engine::AppVersion()));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "'old.json' carries appVersion"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "CURLSHOT_APP_VERSION is set"));
+    float parsed = 0.0f;
+    EXPECT_TRUE(game::Global::TryConvert(s.appVersion, parsed)) << "the update check must be able to read it";
+    EXPECT_GT(parsed, 0.0f);
+}
+
 TEST(BuildSettingsTest, ARejectedValueKeepsTheOneBeneathIt) {
     struct Case {
         const char* file;
@@ -137,12 +151,12 @@ TEST(BuildSettingsTest, LoggedValuesCannotForgeLinesOrFloodTheLog) {
     engine::LogCapture log;
     const std::string big(1 << 20, 'x');
     const BuildSettings s = BuildSettings::FromText(
-        "{}", Env({{"CURLSHOT_APP_VERSION", "1.0\n[error] forged\x1b[2J"}, {"CURLSHOT_ATTRIBUTION_APP_ID", big}}),
+        "{}", Env({{"CURLSHOT_VERSION_LINK", "https://v/\n[error] forged\x1b[2J"}, {"CURLSHOT_ATTRIBUTION_APP_ID", big}}),
         "test.json");
     const std::string described = s.Describe();
     EXPECT_EQ(described.find('\n'), std::string::npos);
     EXPECT_EQ(described.find('\x1b'), std::string::npos);
-    EXPECT_NE(described.find("'1.0\\n[error] forged\\x1b[2J'"), std::string::npos) << described;
+    EXPECT_NE(described.find("'https://v/\\n[error] forged\\x1b[2J'"), std::string::npos) << described;
     EXPECT_LT(described.size(), 2000u);
     EXPECT_NE(described.find("more)"), std::string::npos);
 

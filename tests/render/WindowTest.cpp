@@ -9,6 +9,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/UiModel.h"
 #include "engine/ui/Ui.h"
+#include "game/ui/GameSettings.h"
 #include "scenes/art/ArtKit.h"
 #include "tests/render/SharedWindow.h"
 
@@ -96,6 +97,17 @@ protected:
 
 float Luma(const Color& c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
+// White pixels inside the test scene's label, around its middle.
+int LabelPixels(const RgbImage& img) {
+    int white = 0;
+    for (int y = 960 - 200; y < 960 - 40; ++y)
+        for (int x = 100; x < 440; ++x) {
+            const Color c = img.Pixel(x, y);
+            white += c.r > 0.95f && c.g > 0.95f && c.b > 0.95f;
+        }
+    return white;
+}
+
 TEST_F(Windowed, ALitSphereOnAGreenPlaneWithALabelLooksRight) {
     BuildTestScene();
     Frames(2);
@@ -130,13 +142,7 @@ TEST_F(Windowed, ALitSphereOnAGreenPlaneWithALabelLooksRight) {
     EXPECT_GT(Luma(sky), 0.4f);
 
     // The label: bright pixels inside its rectangle, around its middle.
-    int white = 0;
-    for (int y = 960 - 200; y < 960 - 40; ++y)
-        for (int x = 100; x < 440; ++x) {
-            const Color c = img.Pixel(x, y);
-            white += c.r > 0.95f && c.g > 0.95f && c.b > 0.95f;
-        }
-    EXPECT_GT(white, 800);
+    EXPECT_GT(LabelPixels(img), 800);
 }
 
 TEST_F(Windowed, TheFrameFollowsTheWindowsSize) {
@@ -183,6 +189,50 @@ TEST_F(Windowed, EffectsAndUiPartsDrawWithoutErrors) {
     EXPECT_TRUE(renderer->LastFrameStats().shadows);
     EXPECT_FALSE(log.Contains(LogLevel::Error, "Shader"));
     EXPECT_EQ(img.width, 540);
+}
+
+// The player's quality and pacing settings reach the renderer and the window at once.
+TEST_F(Windowed, TheShadowsSettingTurnsTheShadowMapOffAndOnAndTheFrameCapTurnsVsyncOff) {
+    BuildTestScene();
+    game::GameSettings s;
+    s.shadows = false;
+    s.frameCap = 60;
+    s.Apply(engine);
+    Frames(1);
+    EXPECT_FALSE(renderer->LastFrameStats().shadows);
+    EXPECT_FALSE(window->VsyncActive());
+    EXPECT_EQ(engine.targetFrameRate, 60);
+    s.shadows = true;
+    s.frameCap = game::GameSettings::kVsync;
+    s.Apply(engine);
+    Frames(1);
+    EXPECT_TRUE(renderer->LastFrameStats().shadows);
+    // Where the driver gives vsync the display paces the frames, else the clock at 60.
+    EXPECT_EQ(engine.targetFrameRate, window->VsyncActive() ? 0 : 60);
+}
+
+// At half the pixels the scene still fills the window, stretched back over it: the ball is red
+// where it was, the grass green, and the UI over it as sharp as ever.
+TEST_F(Windowed, AtARenderScaleOfAHalfTheSceneIsStretchedOverTheWholeWindow) {
+    BuildTestScene();
+    game::GameSettings s;
+    s.renderScale = 0.5f;
+    s.Apply(engine);
+    Frames(1);
+    const RgbImage img = Capture();
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+    ScreenCapture::WritePng(img, (std::filesystem::temp_directory_path() / "curlshot_render_scale_test.png").string());
+    const Color ball = At(img, {0, 0.5f, 0});
+    EXPECT_GT(ball.r, ball.g + 0.25f) << "the ball is red";
+    const Color grass = img.Pixel(100, 200);
+    EXPECT_GT(grass.g, grass.r + 0.2f);
+    const Color sky = img.Pixel(270, 955);
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_GT(LabelPixels(img), 800);
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "Shader"));
+    s.renderScale = 1.0f;
+    s.Apply(engine);
 }
 
 // A red ball as a UI model, half of it past the edge of a mask, a green square over its

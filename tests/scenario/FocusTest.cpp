@@ -101,11 +101,11 @@ TEST_F(FocusTest, EachScreenHasItsOrderAndReturnPressesTheFocusedButton) {
          {SDLK_RETURN}, false, "Canvas/DailyQuests/ClaimMenu/Body/Btn_Claim",
          [] { return game::InventoryController::m_ObsCoins > 0; }},
         {"menu", [&] { OpenMenu(engine, true); },
-         {"Canvas/Btn_Coins", "Canvas/Btn_Sound", "Canvas/Menu/Btn_Tournament", "Canvas/Menu/Btn_TimeAttack",
+         {"Canvas/Btn_Coins", "Canvas/Btn_Settings", "Canvas/Btn_Sound", "Canvas/Menu/Btn_Tournament", "Canvas/Menu/Btn_TimeAttack",
           "Canvas/Menu/Btn_Practice", "Canvas/Menu/Btn_Tutorial", "Canvas/Menu/BottomBar/Btn_Shop",
           "Canvas/Menu/BottomBar/Btn_DailyGift", "Canvas/Menu/BottomBar/Btn_Achievements",
           "Canvas/Menu/BottomBar/PanelLeaderboard/Btn_Leaderboards", "Canvas/Menu/BottomBar/Btn_Rate"},
-         {SDLK_TAB, SDLK_TAB, SDLK_TAB}, false, "Canvas/Menu/Btn_Tournament",
+         {SDLK_TAB, SDLK_TAB, SDLK_TAB, SDLK_TAB}, false, "Canvas/Menu/Btn_Tournament",
          [] { return GameLogic::instance.Get() && Global::m_GameType == game::GameType::Tournament; }},
         {"shop",
          [&] {
@@ -113,7 +113,7 @@ TEST_F(FocusTest, EachScreenHasItsOrderAndReturnPressesTheFocusedButton) {
              ASSERT_TRUE(ui.ClickPath("Canvas/Menu/BottomBar/Btn_Shop"));
              Run(1.0f);
          },
-         {shop + "Btn_Close", "Canvas/Btn_Sound", shop + "Tabs/Tab_Balls", shop + "Tabs/Tab_Stadiums",
+         {shop + "Btn_Close", "Canvas/Btn_Settings", "Canvas/Btn_Sound", shop + "Tabs/Tab_Balls", shop + "Tabs/Tab_Stadiums",
           shop + "Tabs/Tab_Guards", shop + "Views/View_Balls/Strip"},
          {SDLK_DOWN}, false, shop + "Btn_Close",
          [&] {
@@ -128,8 +128,8 @@ TEST_F(FocusTest, EachScreenHasItsOrderAndReturnPressesTheFocusedButton) {
              Run(1.0f);
              ASSERT_TRUE(Global::m_IsPaused);
          },
-         {"Canvas/PauseMenu/Btn_Resume", "Canvas/PauseMenu/Btn_Sound", "Canvas/PauseMenu/Btn_Restart",
-          "Canvas/PauseMenu/Btn_Menu"},
+         {"Canvas/PauseMenu/Btn_Resume", "Canvas/PauseMenu/Btn_Sound", "Canvas/PauseMenu/Btn_Settings",
+          "Canvas/PauseMenu/Btn_Restart", "Canvas/PauseMenu/Btn_Menu"},
          {SDLK_SPACE}, false, "Canvas/PauseMenu/Btn_Resume", [] { return !Global::m_IsPaused; }},
         {"match end",
          [&] {
@@ -172,6 +172,7 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestElementThatWay) {
     OpenMenu(engine, true);
     const std::pair<SDL_Keycode, const char*> steps[] = {
         {SDLK_DOWN, "Canvas/Btn_Coins"},  // shows the ring
+        {SDLK_RIGHT, "Canvas/Btn_Settings"},
         {SDLK_RIGHT, "Canvas/Btn_Sound"},
         {SDLK_DOWN, "Canvas/Menu/Btn_Tournament"},
         {SDLK_DOWN, "Canvas/Menu/Btn_TimeAttack"},
@@ -203,7 +204,7 @@ TEST_F(FocusTest, ArrowsMoveToTheNearestElementThatWay) {
 TEST_F(FocusTest, APanelOpenedFromTheKeysTakesTheRingToItsFirstButton) {
     OpenMenu(engine, true);
     Key(SDLK_TAB);
-    for (int i = 0; i < 6; ++i) Key(SDLK_TAB);
+    for (int i = 0; i < 7; ++i) Key(SDLK_TAB);
     ASSERT_EQ(FocusedPath(), "Canvas/Menu/BottomBar/Btn_Shop");
     Key(SDLK_RETURN);
     Run(1.0f);
