@@ -594,7 +594,8 @@ Text& LineOfText(GameObject& parent, const std::string& name, const std::string&
     return label;
 }
 
-void BuildShotFeedback(GameObject& canvasObject) {
+// `hud`: the HUD's elements the result's word keeps clear of.
+void BuildShotFeedback(GameObject& canvasObject, std::vector<Handle<GameObject>> hud) {
     const FeedbackArt& art = TheFeedbackArt();
     GameObject& root = PassThroughLayer("ShotFeedback", canvasObject);
 
@@ -617,6 +618,7 @@ void BuildShotFeedback(GameObject& canvasObject) {
     result.m_GoalSprite = art.goal;
     result.m_MissSprite = art.miss;
     result.m_SavedSprite = art.saved;
+    result.m_GoalBox = {kGoalWidth + 2.0f * kPostThickness, kGoalHeight + kPostThickness + 0.04f, kGoalDepth};
     banner.SetActive(false);
 
     // The swipe hint, low under the ball.
@@ -661,6 +663,9 @@ void BuildShotFeedback(GameObject& canvasObject) {
     steps.m_Line = &LineOfText(UiElement("Line", stepPill, {0, 0.04f}, {1, 0.62f}, {0, 0}), "Text", TutorialSteps::Line(0),
                                32, true, Color::White());
     stepPill.SetActive(false);
+    // The tutorial's pill sits in the HUD's top band as much as the HUD does.
+    hud.emplace_back(&stepPill);
+    result.m_KeepClear = std::move(hud);
 }
 
 // The goal replay's caption along the top, its hint and skip button at the foot; shown only
@@ -759,7 +764,7 @@ void BuildCanvas(GameLogic& logic, const MatchTuning& tuning) {
     black.SetActive(false);
 
     // Over the HUD and under the pause and match-end panels: what follows a shot.
-    BuildShotFeedback(canvasObject);
+    BuildShotFeedback(canvasObject, {&score, &stats, &pauseButton});
 
     // The pause panel.
     GameObject& panel = UiElement("PauseMenu", canvasObject, {0, 0}, {1, 1}, {0, 0});

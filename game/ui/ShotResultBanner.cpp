@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -20,6 +22,7 @@ constexpr float kPopTime = 0.3f;   // the word grows past its size and settles
 constexpr float kFadeIn = 0.08f;
 constexpr float kFadeOut = 0.3f;   // the last part of the duration
 constexpr float kGoalTilt = -4.0f;  // degrees: a goal's word leans into the celebration
+constexpr float kGap = 12.0f;       // canvas units between the banner and the goal or the HUD
 
 bool ShowsScore(GameType type) {
     return type == GameType::Tournament || type == GameType::TimeAttack;
@@ -28,6 +31,21 @@ bool ShowsScore(GameType type) {
 Vector2 AnchoredOf(const Handle<GameObject>& object) {
     GameObject* o = object.Get();
     return o ? RectTransform::Of(*o).AnchoredPosition() : Vector2{};
+}
+
+// The goal as the camera sees it: the screen rectangle around the corners of its box (the
+// box's front on the goal line, its floor on the grass); none while a corner lies behind the
+// camera.
+std::optional<Rect> GoalOnScreen(const Camera& camera, const Transform& gate, const Vector3& box) {
+    Vector2 low{}, high{};
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner{(i & 1 ? 0.5f : -0.5f) * box.x, i & 2 ? box.y : 0.0f, i & 4 ? box.z : 0.0f};
+        const Vector3 p = camera.WorldToScreenPoint(gate.TransformPoint(corner));
+        if (p.z <= 0.0f) return std::nullopt;
+        low = i ? Vector2{std::min(low.x, p.x), std::min(low.y, p.y)} : Vector2{p.x, p.y};
+        high = i ? Vector2{std::max(high.x, p.x), std::max(high.y, p.y)} : Vector2{p.x, p.y};
+    }
+    return Rect{low.x, low.y, high.x - low.x, high.y - low.y};
 }
 
 }  // namespace
@@ -43,6 +61,9 @@ void ShotResultBanner::OnLateUpdate() {
     // Late, after the frame's scheduled calls: a shot resolved this frame is seen this frame,
     // and a ball replaced this frame still answers for its result.
     if (GameLogic* logic = GameLogic::instance.Get()) Watch(*logic);
+    // The camera moving on after the shot, or a resized window, moves the goal and the HUD
+    // under the word: it follows.
+    if (shown_ != Result::None) PlaceBesideGoal();
     if (shown_ != Result::None && !Global::m_IsPaused) Animate(Time::DeltaTime());
 }
 
@@ -99,39 +120,86 @@ void ShotResultBanner::Show(Result result, std::int32_t points, std::int32_t mul
     const bool withPoints = result == Result::Goal && points > 0;
     if (GameObject* detail = m_Detail.Get()) detail->SetActive(withPoints);
     if (Text* text = m_DetailText.Get()) text->text = withPoints ? Detail(points, multiplier) : std::string();
-    PlaceBesideGoal(withPoints);
+    withPoints_ = withPoints;
+    side_ = Side::None;
+    PlaceBesideGoal();
     Animate(0.0f);
 }
 
-void ShotResultBanner::PlaceBesideGoal(bool withPoints) {
+void ShotResultBanner::PlaceBesideGoal() {
     GameObject* banner = m_Banner.Get();
     GameLogic* logic = GameLogic::instance.Get();
     const GameObject* gate = logic ? logic->gate.Get() : nullptr;
-    Camera* camera = Camera::Main();
-    const Canvas* canvas = banner ? banner->GetComponentInParent<Canvas>() : nullptr;
-    if (!banner || !gate || !camera || !canvas) return;
-    const float k = canvas->ScaleFactor() > 0.0f ? canvas->ScaleFactor() : 1.0f;
-    const float height = canvas->Size().y;
-    // The word and the points line under it, in canvas units from the banner's middle.
-    UiImage* word = m_Word.Get();
-    GameObject* detail = m_Detail.Get();
-    const float wordHalf = word ? RectTransform::Of(word->GetGameObject()).sizeDelta.y * 0.5f : 90.0f;
-    const float top = wordBase_.y + wordHalf;
-    const float bottom =
-        withPoints && detail ? detailBase_.y - RectTransform::Of(*detail).sizeDelta.y * 0.5f : wordBase_.y - wordHalf;
-    // The crossbar's top and the goal line as the camera sees them, in canvas units from the
-    // bottom; the score and the balls keep the top band.
-    const Vector3 at = gate->GetTransform().Position();
-    const float bar = camera->WorldToScreenPoint(at + Vector3{0, 2.6f, 0}).y / k;
-    const float line = camera->WorldToScreenPoint(at).y / k;
-    constexpr float kGap = 12.0f, kHudBand = 250.0f, kBallBand = 200.0f;
-    float middle = bar + kGap - bottom;  // just over the bar
-    if (middle + top > height - kHudBand) {
-        // No room over the bar (the camera has come close): under the goal line instead,
-        // above the ball.
-        middle = std::max(line - kGap - top, kBallBand - bottom);
+    const Camera* camera = Camera::Main();
+    if (!banner || !banner->Parent() || !gate || !camera) return;
+    const std::optional<Rect> mouth = GoalOnScreen(*camera, gate->GetTransform(), m_GoalBox);
+    if (!mouth) return;
+
+    // All in screen pixels, y up, from where the layout has put things: the banner's parent
+    // and the HUD may be laid out anywhere on the canvas for the window's shape.
+    RectTransform& layout = RectTransform::Of(*banner);
+    layout.SetAnchoredPosition(bannerBase_);
+    const UiPlacement parent = PlacementOf(*banner->Parent());
+    const UiPlacement self = PlacementOf(*banner);
+    const Rect area = parent.ScreenRect();
+    // What of the banner shows, around its middle: the word, upright or leaning, and the
+    // points line under it.
+    Vector2 low{0.0f, 0.0f}, high{0.0f, 0.0f};
+    bool any = false;
+    const auto cover = [&](Vector2 centre, Vector2 half) {
+        const Vector2 a = centre - half, b = centre + half;
+        low = any ? Vector2{std::min(low.x, a.x), std::min(low.y, a.y)} : a;
+        high = any ? Vector2{std::max(high.x, b.x), std::max(high.y, b.y)} : b;
+        any = true;
+    };
+    if (const UiImage* word = m_Word.Get()) {
+        const Vector2 size = RectTransform::Of(word->GetGameObject()).sizeDelta;
+        const float tilt = std::fabs((shown_ == Result::Goal ? kGoalTilt : 0.0f) * Mathf::Deg2Rad);
+        const float c = std::cos(tilt), n = std::sin(tilt);
+        cover(wordBase_, Vector2{size.x * c + size.y * n, size.x * n + size.y * c} * 0.5f);
     }
-    RectTransform::Of(*banner).SetAnchoredPosition({bannerBase_.x, middle - height * 0.5f});
+    if (GameObject* detail = m_Detail.Get(); detail && withPoints_)
+        cover(detailBase_, RectTransform::Of(*detail).sizeDelta * 0.5f);
+    if (!any) return;
+    const float left = self.frame.origin.x + low.x * self.frame.scale.x;
+    const float right = self.frame.origin.x + high.x * self.frame.scale.x;
+    const float top = high.y * self.frame.scale.y, bottom = low.y * self.frame.scale.y;
+    const float gap = kGap * self.frame.scale.y;
+
+    // The HUD's elements in the banner's columns.
+    std::vector<Rect> hud;
+    for (const Handle<GameObject>& element : m_KeepClear) {
+        const GameObject* o = element.Get();
+        if (!o || !o->ActiveInHierarchy()) continue;
+        const Rect r = PlacementOf(*o).ScreenRect();
+        if (r.x < right && left < r.x + r.width) hud.push_back(r);
+    }
+    // The first HUD element the banner, its middle at `middle`, comes within a gap of.
+    const auto blocking = [&](float middle) -> const Rect* {
+        for (const Rect& r : hud)
+            if (middle + bottom < r.y + r.height + gap && r.y < middle + top + gap) return &r;
+        return nullptr;
+    };
+
+    // Just over the bar, where it stays clear of the HUD and the screen's top.
+    const float over = mouth->y + mouth->height + gap - bottom;
+    const bool roomOver = !blocking(over) && over + top + gap <= area.y + area.height;
+    // Under the goal line, and under any of the HUD reaching down that far.
+    float under = mouth->y - gap - top;
+    for (std::size_t i = 0; i < hud.size(); ++i) {
+        const Rect* r = blocking(under);
+        if (!r) break;
+        under = r->y - gap - top;
+    }
+    const bool roomUnder = under + bottom >= area.y + gap;
+    // Over the bar where there is room (a tall window, the camera far off), else under the
+    // line; a side once taken is kept while it has room, so the word does not jump.
+    if (side_ == Side::None || (side_ == Side::OverBar && !roomOver) || (side_ == Side::UnderLine && !roomUnder && roomOver))
+        side_ = roomOver ? Side::OverBar : Side::UnderLine;
+    // On the screen, whatever is left.
+    const float middle = side_ == Side::OverBar ? over : std::max(under, area.y + gap - bottom);
+    const float scale = parent.frame.scale.y != 0.0f ? parent.frame.scale.y : 1.0f;
+    layout.SetAnchoredPosition({bannerBase_.x, bannerBase_.y + (middle - self.frame.origin.y) / scale});
 }
 
 void ShotResultBanner::Hide() {

@@ -6,6 +6,7 @@
 // and fades it out on game time, frozen while the match is paused.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Core.h"
 #include "engine/ui/CanvasGroup.h"
@@ -32,6 +33,12 @@ public:
     engine::SpriteRef m_SavedSprite;
     float m_WordScale = 1.0f;  // canvas units per pixel of the word's picture
     float m_Duration = 1.2f;   // game seconds from the pop to gone
+    // What the word never covers: the HUD's elements, where they are shown. Measured when
+    // the word is placed, so the HUD may lay itself out as the window's shape asks.
+    std::vector<engine::Handle<engine::GameObject>> m_KeepClear;
+    // The goal's outer measures in metres, posts, bar and net included: its width across the
+    // line's middle, its height from the grass and its depth behind the line.
+    engine::Vector3 m_GoalBox{7.56f, 2.6f, 2.0f};
 
     void OnStart() override;
     void OnLateUpdate() override;
@@ -51,11 +58,16 @@ private:
     void Watch(GameLogic& logic);
     void Decide(GameLogic& logic, const BallController& ball);
     void Animate(float dt);
-    // Puts the banner over the goal mouth as the camera sees it now, never across it.
-    void PlaceBesideGoal(bool withPoints);
+    // Puts the banner over the goal mouth as the camera sees it now, under the HUD, or under
+    // the goal line where the HUD leaves no room; never across the goal mouth. Again each
+    // frame: the camera still moves after the shot, and the window may change.
+    void PlaceBesideGoal();
 
     Result shown_ = Result::None;
     float age_ = 0.0f;
+    bool withPoints_ = false;
+    // Which side of the goal the word has taken; it keeps it while there is room.
+    enum class Side { None, OverBar, UnderLine } side_ = Side::None;
     // The ball whose result is awaited, and whether it has had its word.
     engine::Handle<BallController> ball_;
     bool decided_ = false;

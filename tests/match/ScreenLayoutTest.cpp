@@ -2,11 +2,15 @@
 // text and button lies inside the screen, and no two buttons the player can reach overlap.
 // The table of screens is meant to grow: a new panel adds a row, and other checks (a language's
 // longer words, the keyboard's focus order) can walk the same rows.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/physics/Collider.h"
 #include "engine/services/DesktopAds.h"
 #include "engine/services/ShareSheet.h"
 #include "engine/ui/CanvasGroup.h"
@@ -17,6 +21,7 @@
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/ConfirmCard.h"
 #include "game/ui/MenuController.h"
+#include "game/ui/ShotResultBanner.h"
 #include "scenes/AdsSetup.h"
 #include "scenes/GameServicesScreens.h"
 #include "game/util/Strings.h"
@@ -109,7 +114,73 @@ protected:
                     << reachable[i]->path << " and " << reachable[j]->path << " overlap";
     }
 
+    // The word of a shot lies clear of every part of the HUD and of the goal mouth.
+    void CheckResultWord(const std::string& screen, ScreenSize size) {
+        SCOPED_TRACE(screen + " at " + std::to_string(size.w) + "x" + std::to_string(size.h));
+        const auto* banner = GameObject::FindObjectOfType<game::ShotResultBanner>(true);
+        ASSERT_NE(banner, nullptr);
+        ASSERT_TRUE(banner->m_Banner->ActiveInHierarchy());
+        std::vector<std::pair<std::string, Rect>> parts;
+        for (const GameObject* part : {&banner->m_Word->GetGameObject(), banner->m_Detail.Get()})
+            if (part && part->ActiveInHierarchy()) parts.emplace_back(part->name, TurnedRect(*part));
+        ASSERT_FALSE(parts.empty());
+        EXPECT_GT(parts.front().second.height, 0.0f);
+
+        const Rect mouth = GoalMouth();
+        EXPECT_GT(mouth.width, 0.0f);
+        EXPECT_GT(mouth.height, 0.0f);
+        // Everything the HUD draws, the tutorial's pill of steps included.
+        std::vector<std::pair<std::string, Rect>> hud;
+        for (const char* layer : {"GameplayMenu", "TutorialSteps"}) {
+            const GameObject* root = GameObject::Find(layer);
+            if (!root) continue;
+            for (const Graphic* g : root->GetComponentsInChildren<Graphic>())
+                if (g->IsEnabled() && g->color.a > 0.0f)
+                    hud.emplace_back(g->GetGameObject().name, PlacementOf(g->GetGameObject()).ScreenRect());
+        }
+        EXPECT_FALSE(hud.empty());
+        for (const auto& [name, rect] : parts) {
+            EXPECT_FALSE(Overlap(rect, mouth, 0.0f))
+                << name << " at (" << rect.x << ", " << rect.y << ") " << rect.width << "x" << rect.height
+                << " covers the goal mouth at (" << mouth.x << ", " << mouth.y << ") " << mouth.width << "x"
+                << mouth.height;
+            for (const auto& [element, r] : hud)
+                EXPECT_FALSE(Overlap(rect, r, 0.0f)) << name << " covers the HUD's " << element << " at (" << r.x
+                                                     << ", " << r.y << ") " << r.width << "x" << r.height;
+        }
+    }
+
 private:
+    // An element's screen rectangle turned as it is drawn, and the upright box around it.
+    static Rect TurnedRect(const GameObject& o) {
+        const UiPlacement placed = PlacementOf(o);
+        const Rect r = placed.ScreenRect();
+        const float a = std::fabs(placed.rotation * Mathf::Deg2Rad);
+        const float w = r.width * std::cos(a) + r.height * std::sin(a);
+        const float h = r.width * std::sin(a) + r.height * std::cos(a);
+        const Vector2 c = r.Center();
+        return {c.x - w * 0.5f, c.y - h * 0.5f, w, h};
+    }
+    // The goal as the camera sees it: around the corners of its posts, bar and net.
+    static Rect GoalMouth() {
+        const GameObject* gate = GameLogic::instance->gate.Get();
+        const Camera* camera = Camera::Main();
+        if (!gate || !camera) return {};
+        Vector2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+        for (const BoxCollider* box : gate->GetComponentsInChildren<BoxCollider>()) {
+            if (box->isTrigger) continue;
+            const Transform& t = box->GetTransform();
+            for (int i = 0; i < 8; ++i) {
+                const Vector3 corner{box->size.x * (i & 1 ? 0.5f : -0.5f), box->size.y * (i & 2 ? 0.5f : -0.5f),
+                                     box->size.z * (i & 4 ? 0.5f : -0.5f)};
+                const Vector3 p = camera->WorldToScreenPoint(t.TransformPoint(box->center + corner));
+                low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+                high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+            }
+        }
+        return high.x > low.x ? Rect{low.x, low.y, high.x - low.x, high.y - low.y} : Rect{};
+    }
+
     // The panel an element belongs to: the child of its root canvas that holds it.
     static const GameObject* Layer(const GameObject& o) {
         const GameObject* layer = &o;
@@ -315,6 +386,54 @@ TEST_F(ScreenLayoutTest, EveryScreenFitsEveryLanguage) {
         }
     }
     game::Strings::Use("en");
+}
+
+// The word of a shot at every window shape, goals with and without their points line and the
+// smaller words: it stays clear of the HUD and of the goal mouth, placed again as the window
+// changes.
+TEST_F(ScreenLayoutTest, TheShotsWordClearsTheHudAndTheGoalMouthAtEveryWindowShape) {
+    using Result = game::ShotResultBanner::Result;
+    struct Case {
+        const char* name;
+        GameType type;
+        Result shown;
+        bool scored;  // a real goal: the ball swiped into the net, the camera following it
+    };
+    const Case cases[] = {{"goal", GameType::Tournament, Result::Goal, true},
+                          {"goal without points", GameType::Practice, Result::Goal, true},
+                          {"goal in the tutorial", GameType::Tutorial, Result::Goal, true},
+                          {"goal with points, at the spot", GameType::TimeAttack, Result::Goal, false},
+                          {"miss", GameType::TimeAttack, Result::Miss, false},
+                          {"saved", GameType::Tournament, Result::Saved, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen::SetSize(540, 960);
+        Camera::SetScreenSize(540, 960);
+        StartMatch(c.type);
+        WaitForPlay();
+        auto* banner = GameObject::FindObjectOfType<game::ShotResultBanner>(true);
+        ASSERT_NE(banner, nullptr);
+        // Held up for the whole walk through the window shapes.
+        banner->m_Duration = 1e6f;
+        if (c.scored) {
+            BallController* ball = Ball();
+            Swipe(360.0f, 0.0f, 9);
+            ASSERT_TRUE(RunUntil([&] { return ball->bGoal || ball->bMissed; }, 240));
+            ASSERT_TRUE(ball->bGoal);
+        } else {
+            banner->Show(c.shown, 3, 3);
+        }
+        // The word has popped and settled.
+        Frames(20);
+        ASSERT_EQ(banner->Shown(), c.shown);
+        for (const ScreenSize& size : kScreenSizes) {
+            Screen::SetSize(size.w, size.h);
+            Camera::SetScreenSize(size.w, size.h);
+            Frames(1);
+            CheckLayout(c.name, size);
+            CheckResultWord(c.name, size);
+        }
+    }
 }
 
 }  // namespace matchtest
