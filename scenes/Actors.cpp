@@ -21,6 +21,7 @@
 #include "game/match/GameLogic.h"
 #include "scenes/Stadium.h"
 #include "scenes/art/ArtKit.h"
+#include "game/util/Names.h"
 
 namespace scenes {
 
@@ -177,7 +178,7 @@ AnimationClipRef TipOverClip() {
 GameObject& WallFigure(const SkinLook& look, int index, GameObject& parent) {
     GameObject& figure =
         GameObject::Create(std::string("FootballUnit_") + look.name + "_" + std::to_string(index), &parent.GetTransform());
-    figure.tag = "FootballUnit";
+    figure.tag = game::tags::FootballUnit;
     BoxCollider& box = figure.AddComponent<BoxCollider>();
     box.center = {0, 0.9f, 0};
     box.size = {0.5f * look.width, 1.8f, 0.3f};
@@ -366,7 +367,7 @@ void AddLevelActors(GameObject& levelRoot, const LevelSpot& spot, float ballRadi
     const Vector3 ball = BallSpotPosition(spot, ballRadius);
     GameObject& keeper = Point("GoalKeeper", levelRoot, {0, 0, -0.45f},
                                Quaternion::LookRotation(Vector3{-ball.x, 0, -ball.z}.Normalized()));
-    keeper.tag = "Goalkeeper";
+    keeper.tag = game::tags::Goalkeeper;
     BoxCollider& box = keeper.AddComponent<BoxCollider>();
     box.center = {0, 0.95f, 0};
     box.size = {0.8f, 1.9f, 0.35f};

@@ -28,6 +28,7 @@
 #include "scenes/StadiumDressing.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
+#include "game/util/Names.h"
 #include "game/util/Strings.h"
 
 namespace scenes {
@@ -176,7 +177,7 @@ void BuildMainMenu(Scene&) {
     DesktopReviewManager::SetPrompt(ShowReviewDialog);
 
     GameObject& camera = GameObject::Create("Main Camera");
-    camera.tag = "MainCamera";
+    camera.tag = game::tags::MainCamera;
     camera.GetTransform().SetPosition({0, 1.6f, -10});
     camera.AddComponent<Camera>().backgroundColor = Color::Hex(0x0E3B1E);
     camera.AddComponent<PaintStadiumAhead>();

@@ -59,11 +59,9 @@ bool Read(const json& object, const char* key, T& out, const std::string& where,
     auto it = object.find(key);
     if (it == object.end()) return false;
     const std::optional<double> value = Number(*it);
-    if (!value || (whole && std::floor(*value) != *value)) {
-        Log::Warning("Match tuning: '" + where + key + "' is not a " + (whole ? "whole number" : "number") + " (" +
-                     Quoted(*it) + "); keeping " + Shown(out, whole));
-        return false;
-    }
+    FAIL_IF_V(!value || (whole && std::floor(*value) != *value), false, Warning,
+              "Match tuning: '" + where + key + "' is not a " + (whole ? "whole number" : "number") + " (" +
+                  Quoted(*it) + "); keeping " + Shown(out, whole));
     if (!(*value >= static_cast<double>(lo) && *value <= static_cast<double>(hi))) {
         Log::Warning("Match tuning: '" + where + key + "' is " + Shown(*value, whole) + ", outside " +
                      Shown(lo, whole) + " to " + Shown(hi, whole) + "; keeping " + Shown(out, whole));
@@ -93,21 +91,17 @@ void ReadVector(const json& object, const char* key, Vector3& out, const std::st
         parts[i] = Number((*it)[i]);
         good = parts[i] && std::abs(*parts[i]) <= kMaxWorldOffset;
     }
-    if (!good) {
-        Log::Warning("Match tuning: '" + where + key + "' is not a list of three numbers within " +
-                     Shown(kMaxWorldOffset, true) + " metres (" + Quoted(*it) + "); keeping " + engine::ToString(out));
-        return;
-    }
+    FAIL_IF(!good, Warning,
+            "Match tuning: '" + where + key + "' is not a list of three numbers within " +
+                Shown(kMaxWorldOffset, true) + " metres (" + Quoted(*it) + "); keeping " + engine::ToString(out));
     out = {static_cast<float>(*parts[0]), static_cast<float>(*parts[1]), static_cast<float>(*parts[2])};
 }
 
 void ReadParameters(const json& object, const char* key, game::BallParameters& out) {
     auto it = object.find(key);
     if (it == object.end()) return;
-    if (!it->is_object()) {
-        Log::Warning(std::string("Match tuning: 'ball.") + key + "' is not an object; keeping the built-in values");
-        return;
-    }
+    FAIL_IF(!it->is_object(), Warning,
+            std::string("Match tuning: 'ball.") + key + "' is not an object; keeping the built-in values");
     const std::string where = std::string("ball.") + key + ".";
     NoteMissing(*it, {"minSpeed", "maxSpeed", "capacity"}, where);
     Read(*it, "minSpeed", out.minSpeed, where, -100.0f, 100.0f);
@@ -213,15 +207,11 @@ std::filesystem::path MatchTuning::DefaultFile() {
 MatchTuning MatchTuning::Load(const std::filesystem::path& file) {
     MatchTuning t = Defaults();
     std::ifstream in(file);
-    if (!in) {
-        Log::Warning("Match tuning: cannot read " + Log::Quote(file.string()) + "; using the built-in values");
-        return t;
-    }
+    FAIL_IF_V(!in, t, Warning,
+              "Match tuning: cannot read " + Log::Quote(file.string()) + "; using the built-in values");
     json root = json::parse(in, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        Log::Warning("Match tuning: " + Log::Quote(file.string()) + " is not a JSON object; using the built-in values");
-        return t;
-    }
+    FAIL_IF_V(root.is_discarded() || !root.is_object(), t, Warning,
+              "Match tuning: " + Log::Quote(file.string()) + " is not a JSON object; using the built-in values");
     if (auto it = root.find("match"); it != root.end() && it->is_object()) {
         NoteMissing(*it, {"cameraMoveSpeed", "timeForTimeAttackMode", "tournamentBallCount"}, "match.");
         Read(*it, "cameraMoveSpeed", t.cameraMoveSpeed, "match.", 0.1f, 20.0f);

@@ -35,11 +35,9 @@ void Read(const json& value, const std::string& name, float& out, float lo, floa
         return;
     }
     const double v = value.get<double>();
-    if (!(v >= lo && v <= hi)) {
-        Log::Warning("Shop tuning: '" + name + "' is " + Shown(v) + ", outside " + Shown(lo) + " to " + Shown(hi) +
-                     "; keeping " + Shown(out));
-        return;
-    }
+    FAIL_IF(!(v >= lo && v <= hi), Warning,
+            "Shop tuning: '" + name + "' is " + Shown(v) + ", outside " + Shown(lo) + " to " + Shown(hi) +
+                "; keeping " + Shown(out));
     out = static_cast<float>(v);
 }
 
@@ -54,15 +52,10 @@ std::filesystem::path ShopTuning::DefaultFile() { return engine::GameData::File(
 ShopTuning ShopTuning::Load(const std::filesystem::path& file) {
     ShopTuning t;
     std::ifstream in(file);
-    if (!in) {
-        Log::Warning("Shop tuning: cannot read " + Log::Quote(file.string()) + "; using the built-in values");
-        return t;
-    }
+    FAIL_IF_V(!in, t, Warning, "Shop tuning: cannot read " + Log::Quote(file.string()) + "; using the built-in values");
     const json root = json::parse(in, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        Log::Warning("Shop tuning: " + Log::Quote(file.string()) + " is not a JSON object; using the built-in values");
-        return t;
-    }
+    FAIL_IF_V(root.is_discarded() || !root.is_object(), t, Warning,
+              "Shop tuning: " + Log::Quote(file.string()) + " is not a JSON object; using the built-in values");
     if (auto it = root.find("strip"); it != root.end() && it->is_object()) {
         Member(*it, "glideSeconds", "strip.", t.glideSeconds, 0.02f, 2.0f);
         Member(*it, "minVelocityForSnap", "strip.", t.minVelocityForSnap, 0.0f, 10000.0f);

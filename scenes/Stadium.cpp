@@ -48,6 +48,7 @@
 #include "scenes/TournamentPanel.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
+#include "game/util/Names.h"
 
 namespace scenes {
 
@@ -112,12 +113,12 @@ namespace {
 // --- the ground, the goal and the field ----------------------------------------------------
 
 void BuildPitch(const StadiumLook& look) {
-    Volume("Pitch", "Ground", nullptr, {-45, -1, -100}, {45, 0, 20}, false);
+    Volume("Pitch", game::tags::Ground, nullptr, {-45, -1, -100}, {45, 0, 20}, false);
     // The stands behind the goal and along both sides.
     const float h = look.standHeight;
-    Volume("Tribune_Back", "Tribunes", nullptr, {-45, 0, 16}, {45, h, 22}, false);
-    Volume("Tribune_Left", "Tribunes", nullptr, {-51, 0, -100}, {-45, h, 22}, false);
-    Volume("Tribune_Right", "Tribunes", nullptr, {45, 0, -100}, {51, h, 22}, false);
+    Volume("Tribune_Back", game::tags::Tribunes, nullptr, {-45, 0, 16}, {45, h, 22}, false);
+    Volume("Tribune_Left", game::tags::Tribunes, nullptr, {-51, 0, -100}, {-45, h, 22}, false);
+    Volume("Tribune_Right", game::tags::Tribunes, nullptr, {45, 0, -100}, {51, h, 22}, false);
 }
 
 GameObject& BuildGoal() {
@@ -125,21 +126,21 @@ GameObject& BuildGoal() {
     const float hw = kGoalWidth * 0.5f;
     const float t = kPostThickness;
     // Posts and crossbar stand just behind the line, their inner faces on the goal's measures.
-    Volume("Post_Left", "GatePost", &gate, {-hw - t, 0, 0}, {-hw, kGoalHeight + t, t}, false);
-    Volume("Post_Right", "GatePost", &gate, {hw, 0, 0}, {hw + t, kGoalHeight + t, t}, false);
-    Volume("Crossbar", "GatePost", &gate, {-hw, kGoalHeight, 0}, {hw, kGoalHeight + t, t}, false);
+    Volume("Post_Left", game::tags::GatePost, &gate, {-hw - t, 0, 0}, {-hw, kGoalHeight + t, t}, false);
+    Volume("Post_Right", game::tags::GatePost, &gate, {hw, 0, 0}, {hw + t, kGoalHeight + t, t}, false);
+    Volume("Crossbar", game::tags::GatePost, &gate, {-hw, kGoalHeight, 0}, {hw, kGoalHeight + t, t}, false);
 
     // The solid net: back, sides and roof.
     const float n = 0.04f;
-    Volume("Net_Back", "GateNet", &gate, {-hw - t, 0, kGoalDepth}, {hw + t, kGoalHeight + t, kGoalDepth + n}, false);
-    Volume("Net_Left", "GateNet", &gate, {-hw - t - n, 0, t}, {-hw - t, kGoalHeight + t, kGoalDepth}, false);
-    Volume("Net_Right", "GateNet", &gate, {hw + t, 0, t}, {hw + t + n, kGoalHeight + t, kGoalDepth}, false);
-    Volume("Net_Top", "GateNet", &gate, {-hw - t, kGoalHeight + t, t}, {hw + t, kGoalHeight + t + n, kGoalDepth},
+    Volume("Net_Back", game::tags::GateNet, &gate, {-hw - t, 0, kGoalDepth}, {hw + t, kGoalHeight + t, kGoalDepth + n}, false);
+    Volume("Net_Left", game::tags::GateNet, &gate, {-hw - t - n, 0, t}, {-hw - t, kGoalHeight + t, kGoalDepth}, false);
+    Volume("Net_Right", game::tags::GateNet, &gate, {hw + t, 0, t}, {hw + t + n, kGoalHeight + t, kGoalDepth}, false);
+    Volume("Net_Top", game::tags::GateNet, &gate, {-hw - t, kGoalHeight + t, t}, {hw + t, kGoalHeight + t + n, kGoalDepth},
            false);
     // The net volume: a layer just inside the net.
-    Volume("Net_Zone", "GateNet", &gate, {-hw, 0, kGoalDepth - 0.3f}, {hw, kGoalHeight, kGoalDepth - 0.02f}, true);
+    Volume("Net_Zone", game::tags::GateNet, &gate, {-hw, 0, kGoalDepth - 0.3f}, {hw, kGoalHeight, kGoalDepth - 0.02f}, true);
     // The goal volume: a ball inside it has wholly crossed the line.
-    Volume("GoalTrigger", "GoalTrigger", &gate, {-hw, 0, 0.22f}, {hw, kGoalHeight, kGoalDepth - 0.3f}, true);
+    Volume("GoalTrigger", game::tags::GoalTrigger, &gate, {-hw, 0, 0.22f}, {hw, kGoalHeight, kGoalDepth - 0.3f}, true);
 
     // The back net's cloth, switched on when the match starts.
     GameObject& clothObject = Child("gate_net_cloth", gate, {0, kGoalHeight * 0.5f, kGoalDepth - 0.05f});
@@ -156,13 +157,13 @@ void BuildOutVolumes() {
     const float hw = kGoalWidth * 0.5f + kPostThickness + 0.08f;
     // Beyond the goal line beside the goal, above it, and behind the net ("Back", silent: a
     // ball there has already been judged by the net).
-    Volume("Left", "OutTrigger", nullptr, {-45, 0, 0.3f}, {-hw, 30, 16}, true);
-    Volume("Right", "OutTrigger", nullptr, {hw, 0, 0.3f}, {45, 30, 16}, true);
-    Volume("Top", "OutTrigger", nullptr, {-hw, kGoalHeight + 0.2f, 0.3f}, {hw, 30, 16}, true);
-    Volume("Back", "OutTrigger", nullptr, {-hw, 0, kGoalDepth + 0.3f}, {hw, kGoalHeight + 0.2f, 16}, true);
+    Volume("Left", game::tags::OutTrigger, nullptr, {-45, 0, 0.3f}, {-hw, 30, 16}, true);
+    Volume("Right", game::tags::OutTrigger, nullptr, {hw, 0, 0.3f}, {45, 30, 16}, true);
+    Volume("Top", game::tags::OutTrigger, nullptr, {-hw, kGoalHeight + 0.2f, 0.3f}, {hw, 30, 16}, true);
+    Volume("Back", game::tags::OutTrigger, nullptr, {-hw, 0, kGoalDepth + 0.3f}, {hw, kGoalHeight + 0.2f, 16}, true);
     // Over the touchlines.
-    Volume("Side_Left", "OutTrigger", nullptr, {-45, 0, -100}, {-40, 30, 0.3f}, true);
-    Volume("Side_Right", "OutTrigger", nullptr, {40, 0, -100}, {45, 30, 0.3f}, true);
+    Volume("Side_Left", game::tags::OutTrigger, nullptr, {-45, 0, -100}, {-40, 30, 0.3f}, true);
+    Volume("Side_Right", game::tags::OutTrigger, nullptr, {40, 0, -100}, {45, 30, 0.3f}, true);
 }
 
 GameObject& Pickup(const std::string& name, const std::string& tag, const Vector3& position) {
@@ -180,7 +181,7 @@ GameObject& Pickup(const std::string& name, const std::string& tag, const Vector
 
 GameObject& BuildCamera(const MatchTuning& tuning) {
     GameObject& camera = GameObject::Create("Main Camera");
-    camera.tag = "MainCamera";
+    camera.tag = game::tags::MainCamera;
     Camera& lens = camera.AddComponent<Camera>();
     lens.fieldOfView = tuning.fieldOfView;
     // The goal, the wall and the ball stay in view on a phone taller than 9:16.
@@ -338,7 +339,7 @@ TemplateRef BallTemplate(const MatchTuning& tuning, const StadiumLook& look) {
     TemplateRef smoke = SmokeTrailTemplate(look);
     TemplateRef bet = BetTrailTemplate(look);
     return MakeTemplate("Ball", [tuning, smoke, bet, look](GameObject& root) {
-        root.tag = "Ball";
+        root.tag = game::tags::Ball;
         SphereCollider& sphere = root.AddComponent<SphereCollider>();
         sphere.radius = tuning.ballRadius;
         Rigidbody& body = root.AddComponent<Rigidbody>();
@@ -404,7 +405,7 @@ TemplateRef LevelTemplate(const std::string& name, const LevelSpot& spot, const 
         Child("BonusPoint", root, spot.bonus);
         if (spot.hasBonusBall) {
             GameObject& bonus = Child("Bonus_Ball", root, spot.bonusBall);
-            bonus.tag = "BonusBall";
+            bonus.tag = game::tags::BonusBall;
             SphereCollider& sphere = bonus.AddComponent<SphereCollider>();
             sphere.radius = 0.45f;
             sphere.isTrigger = true;
@@ -846,8 +847,8 @@ void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
     BuildPitch(LookOf(stadium));
     BuildGoal();
     BuildOutVolumes();
-    DressPickup(Pickup("Bonus_Ball", "BonusBall", {0, 1.4f, -10}), true);
-    DressPickup(Pickup("Bonus_Time", "BonusTime", {0, 1.4f, -10}), false);
+    DressPickup(Pickup("Bonus_Ball", game::tags::BonusBall, {0, 1.4f, -10}), true);
+    DressPickup(Pickup("Bonus_Time", game::tags::BonusTime, {0, 1.4f, -10}), false);
     DressStadium(stadium);
 
     GameObject& camera = BuildCamera(tuning);

@@ -4,7 +4,7 @@
 
 #include "engine/ui/Ui.h"
 #include "game/rewards/AttentionPulse.h"
-#include "game/services/GameOverControllerDUV.h"
+#include "game/rewards/GameOverControllerDUV.h"
 #include "scenes/UiKit.h"
 #include "scenes/art/ArtKit.h"
 #include "game/util/Strings.h"

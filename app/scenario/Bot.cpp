@@ -9,7 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/match/GameLogic.h"
 #include "game/rewards/GameOverController.h"
-#include "game/services/GameOverControllerDUV.h"
+#include "game/rewards/GameOverControllerDUV.h"
 #include "game/util/Global.h"
 
 namespace scenario {

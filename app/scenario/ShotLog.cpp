@@ -4,6 +4,7 @@
 
 #include "game/match/GameLogic.h"
 #include "scenes/Stadium.h"
+#include "game/util/Names.h"
 
 namespace scenario {
 
@@ -34,11 +35,11 @@ Vector3 InGoalFrame(const game::GameLogic& logic, const Vector3& world) {
 }  // namespace
 
 std::string ShotLog::HitName(const std::string& tag) {
-    if (tag == "FootballUnit") return "wall";
-    if (tag == "Goalkeeper") return "keeper";
-    if (tag == "GatePost") return "post";
-    if (tag == "GateNet") return "net";
-    if (tag == "Tribunes") return "stands";
+    if (tag == game::tags::FootballUnit) return "wall";
+    if (tag == game::tags::Goalkeeper) return "keeper";
+    if (tag == game::tags::GatePost) return "post";
+    if (tag == game::tags::GateNet) return "net";
+    if (tag == game::tags::Tribunes) return "stands";
     return tag;
 }
 

@@ -9,21 +9,17 @@
 namespace engine {
 
 AudioClipRef AudioClip::Create(std::string name, int sampleRate, std::vector<std::int16_t> samples) {
-    if (sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate) {
-        Log::Error("Audio clip '" + name + "' has a sample rate of " + std::to_string(sampleRate) + " Hz, outside " +
-                   std::to_string(kMinSampleRate) + " to " + std::to_string(kMaxSampleRate) + "; not made");
-        return nullptr;
-    }
+    FAIL_IF_V(sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate, nullptr, Error,
+              "Audio clip '" + name + "' has a sample rate of " + std::to_string(sampleRate) + " Hz, outside " +
+                  std::to_string(kMinSampleRate) + " to " + std::to_string(kMaxSampleRate) + "; not made");
     return AudioClipRef(new AudioClip(std::move(name), sampleRate, std::move(samples)));
 }
 
 AudioClipRef AudioClip::CreateDeferred(std::string name, int sampleRate, int sampleCount,
                                        std::function<std::vector<std::int16_t>()> make) {
-    if (sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate) {
-        Log::Error("Audio clip '" + name + "' has a sample rate of " + std::to_string(sampleRate) + " Hz, outside " +
-                   std::to_string(kMinSampleRate) + " to " + std::to_string(kMaxSampleRate) + "; not made");
-        return nullptr;
-    }
+    FAIL_IF_V(sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate, nullptr, Error,
+              "Audio clip '" + name + "' has a sample rate of " + std::to_string(sampleRate) + " Hz, outside " +
+                  std::to_string(kMinSampleRate) + " to " + std::to_string(kMaxSampleRate) + "; not made");
     auto* clip = new AudioClip(std::move(name), sampleRate, {});
     clip->sampleCount_ = std::max(0, sampleCount);
     clip->make_ = std::move(make);

@@ -7,6 +7,7 @@
 #include "alext.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -226,8 +227,8 @@ void AudioSystem::PlaceSource(AudioSource& source) {
 
 void AudioSystem::PlaceListener() {
     GameObject* camera = camera_.Get();
-    if (!camera || !camera->ActiveInHierarchy() || camera->tag != "MainCamera") {
-        camera = GameObject::FindWithTag("MainCamera");
+    if (!camera || !camera->ActiveInHierarchy() || camera->tag != MainCameraTag) {
+        camera = GameObject::FindWithTag(MainCameraTag);
         camera_ = camera;
         if (!camera) return;
     }

@@ -29,17 +29,11 @@ AnimationCurve AnimationCurve::EaseInOut(float t0, float v0, float t1, float v1)
 }
 
 int AnimationCurve::AddKey(const Keyframe& key) {
-    if (!std::isfinite(key.time)) {
-        Log::Warning("AnimationCurve: key with a non-finite time ignored");
-        return -1;
-    }
+    FAIL_IF_V(!std::isfinite(key.time), -1, Warning, "AnimationCurve: key with a non-finite time ignored");
     auto at = std::lower_bound(keys_.begin(), keys_.end(), key.time,
                                [](const Keyframe& k, float time) { return k.time < time; });
-    if (at != keys_.end() && at->time == key.time) {
-        Log::Warning("AnimationCurve: a key already sits at time " + std::to_string(key.time) +
-                     "; new key ignored");
-        return -1;
-    }
+    FAIL_IF_V(at != keys_.end() && at->time == key.time, -1, Warning,
+              "AnimationCurve: a key already sits at time " + std::to_string(key.time) + "; new key ignored");
     at = keys_.insert(at, key);
     return static_cast<int>(at - keys_.begin());
 }

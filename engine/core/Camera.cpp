@@ -27,11 +27,9 @@ int Camera::PixelWidth() { return Viewport::Width(); }
 int Camera::PixelHeight() { return Viewport::Height(); }
 
 void Camera::SetScreenSize(int width, int height) {
-    if (width < 1 || height < 1) {
-        Log::Error("Camera: screen size " + std::to_string(width) + " x " + std::to_string(height) +
-                   " refused; keeping " + std::to_string(Viewport::Width()) + " x " + std::to_string(Viewport::Height()));
-        return;
-    }
+    FAIL_IF(width < 1 || height < 1, Error,
+            "Camera: screen size " + std::to_string(width) + " x " + std::to_string(height) + " refused; keeping " +
+                std::to_string(Viewport::Width()) + " x " + std::to_string(Viewport::Height()));
     Viewport::Set(width, height);
 }
 
@@ -80,7 +78,7 @@ Camera* Camera::Main() {
     Engine* engine = Engine::CurrentOrNull();
     if (!engine) return nullptr;
     for (Camera* cam : engine->Enabled<Camera>())
-        if (!cam->IsDestroyPending() && cam->GetGameObject().tag == "MainCamera") return cam;
+        if (!cam->IsDestroyPending() && cam->GetGameObject().tag == MainCameraTag) return cam;
     return nullptr;
 }
 

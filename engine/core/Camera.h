@@ -11,6 +11,9 @@
 
 namespace engine {
 
+// The tag of the camera that draws the scene and carries the audio listener.
+inline constexpr const char* MainCameraTag = "MainCamera";
+
 struct Ray {
     Vector3 origin;
     Vector3 direction;  // unit length

@@ -55,10 +55,8 @@ const OperationTable& Component::Operations() const {
 
 bool Component::Call(std::string_view operation, const OpArg& arg) {
     const Operation* op = Operations().Find(operation);
-    if (!op) {
-        Log::Error(TypeName() + " on '" + Name() + "' has no operation named '" + std::string(operation) + "'");
-        return false;
-    }
+    FAIL_IF_V(!op, false, Error,
+              TypeName() + " on '" + Name() + "' has no operation named '" + std::string(operation) + "'");
     if (op->kind == OpKind::Routine) {
         StartRoutine(operation);
         return true;
@@ -70,11 +68,9 @@ bool Component::Call(std::string_view operation, const OpArg& arg) {
 void Component::Invoke(std::string_view operation, float delay) { Engine::Current().Schedule(*this, operation, delay, -1.0f); }
 
 void Component::InvokeRepeating(std::string_view operation, float delay, float rate) {
-    if (!(rate > 0.0f)) {
-        Log::Error(TypeName() + "." + std::string(operation) + " cannot repeat every " + std::to_string(rate) +
-                   " seconds; refused");
-        return;
-    }
+    FAIL_IF(!(rate > 0.0f), Error,
+            TypeName() + "." + std::string(operation) + " cannot repeat every " + std::to_string(rate) +
+                " seconds; refused");
     Engine::Current().Schedule(*this, operation, delay, rate);
 }
 
@@ -87,10 +83,8 @@ RoutineHandle Component::StartRoutine(Routine routine) { return Engine::Current(
 
 RoutineHandle Component::StartRoutine(std::string_view operation) {
     const Operation* op = Operations().Find(operation);
-    if (!op || op->kind != OpKind::Routine) {
-        Log::Error(TypeName() + " on '" + Name() + "' has no routine named '" + std::string(operation) + "'");
-        return {};
-    }
+    FAIL_IF_V(!op || op->kind != OpKind::Routine, {}, Error,
+              TypeName() + " on '" + Name() + "' has no routine named '" + std::string(operation) + "'");
     return Engine::Current().Start(*this, op->routine(*this), std::string(operation));
 }
 

@@ -356,10 +356,7 @@ void Engine::Post(Component& owner, std::function<void()> fn) {
 }
 
 void Engine::Post(std::shared_ptr<LifeToken> owner, std::function<void()> fn) {
-    if (!fn) {
-        Log::Error("An empty callback was posted to the main loop; ignored");
-        return;
-    }
+    FAIL_IF(!fn, Error, "An empty callback was posted to the main loop; ignored");
     std::lock_guard lock(postedMutex_);
     posted_.push_back({std::move(fn), std::move(owner), nullptr});
 }
@@ -507,23 +504,15 @@ void Engine::Schedule(Component& c, std::string_view operation, float delay, flo
     const OperationTable& table = c.Operations();
     const std::string* key = table.Key(operation);
     const Operation* op = key ? table.Find(operation) : nullptr;
-    if (!op) {
-        Log::Error(c.TypeName() + " on '" + c.Name() + "' has no operation named '" + std::string(operation) +
-                   "' to schedule");
-        return;
-    }
-    if (op->kind != OpKind::Plain) {
-        Log::Error(c.TypeName() + "." + std::string(operation) + " takes an argument or is a routine; it cannot be scheduled");
-        return;
-    }
-    if (!std::isfinite(delay) || (rate >= 0.0f && !std::isfinite(rate))) {
-        Log::Error(c.TypeName() + "." + std::string(operation) + " was scheduled with a delay that is not a number");
-        return;
-    }
-    if (rate == 0.0f) {
-        Log::Error(c.TypeName() + "." + std::string(operation) + " was scheduled to repeat every 0 seconds; refused");
-        return;
-    }
+    FAIL_IF(
+        !op, Error,
+        c.TypeName() + " on '" + c.Name() + "' has no operation named '" + std::string(operation) + "' to schedule");
+    FAIL_IF(op->kind != OpKind::Plain, Error,
+            c.TypeName() + "." + std::string(operation) + " takes an argument or is a routine; it cannot be scheduled");
+    FAIL_IF(!std::isfinite(delay) || (rate >= 0.0f && !std::isfinite(rate)), Error,
+            c.TypeName() + "." + std::string(operation) + " was scheduled with a delay that is not a number");
+    FAIL_IF(rate == 0.0f, Error,
+            c.TypeName() + "." + std::string(operation) + " was scheduled to repeat every 0 seconds; refused");
     if (c.destroyPending_) return;
     calls_.push_back(Call{&c, c.Token(), key, op, clock_.time + std::max(0.0f, delay), rate, callSeq_++, false});
 }
@@ -581,14 +570,9 @@ void Engine::RunCalls() {
 // --- routines ----------------------------------------------------------------------------------
 
 RoutineHandle Engine::Start(Component& c, Routine routine, std::string name) {
-    if (!routine.Valid()) {
-        Log::Error(c.TypeName() + " on '" + c.Name() + "' was asked to start an empty routine");
-        return {};
-    }
-    if (c.destroyPending_ || !c.owner_->activeInHierarchy_) {
-        Log::Warning(c.TypeName() + " on '" + c.Name() + "' cannot start a routine while its object is inactive");
-        return {};
-    }
+    FAIL_IF_V(!routine.Valid(), {}, Error, c.TypeName() + " on '" + c.Name() + "' was asked to start an empty routine");
+    FAIL_IF_V(c.destroyPending_ || !c.owner_->activeInHierarchy_, {}, Warning,
+              c.TypeName() + " on '" + c.Name() + "' cannot start a routine while its object is inactive");
     auto state = std::allocate_shared<RoutineState>(detail::PoolAllocator<RoutineState>());
     state->owner = &c;
     state->ownerToken = c.Token();
@@ -716,113 +700,146 @@ void Engine::Unregister(Component& c) {
     if (c.startQueued_) std::erase(pendingStart_, &c);
 }
 
+// Destruction at the end of the frame, in rounds: each round takes what was asked for so far,
+// runs the last hooks, and frees what it took. A hook may ask for more, which goes next round.
 void Engine::DestroyPending() {
-    if (!delayed_.empty()) {
-        for (auto& d : delayed_) {
-            if (!d.token->alive || d.due > clock_.time) continue;
-            if (d.isObject)
-                RequestDestroy(*static_cast<GameObject*>(d.target), 0.0f);
-            else
-                RequestDestroy(*static_cast<Component*>(d.target), 0.0f);
-            d.token.reset();
-        }
-        std::erase_if(delayed_, [](const Delayed& d) { return !d.token || !d.token->alive; });
-    }
+    RequestDueDelayedDestroys();
     // OnDestroy may destroy more; each round takes what the previous one asked for.
     for (int round = 0; round < 16 && (!destroyObjects_.empty() || !destroyComponents_.empty()); ++round) {
-        // The round's lists swap with the queues, so both keep their room from frame to frame.
-        std::vector<Component*>& comps = destroyRoundComponents_;
-        comps.clear();
-        comps.swap(destroyComponents_);
-        std::vector<GameObject*>& roots = destroyRoundObjects_;
-        roots.clear();
-        roots.swap(destroyObjects_);
-        // An object asked for along with one of its ancestors goes once, in the ancestor's tree.
-        std::erase_if(roots, [](GameObject* o) {
-            if (!o->IsAlive()) return true;
-            for (Transform* p = o->transform_.parent_; p; p = p->parent_)
-                if (p->owner_->destroyPending_) return true;
-            return false;
-        });
-        treeScratch_.clear();
-        for (GameObject* o : roots) CollectTree(*o, treeScratch_);
+        TakeDestroyRound();
+        DestroyLoneComponents(destroyRoundComponents_);
         const std::vector<GameObject*>& tree = treeScratch_;
-        // Flagged before any hook runs: a hook that asks for a part of these trees (a child, a
-        // child's component) asks for nothing more, as that part goes in this round.
-        for (GameObject* o : tree) o->dying_ = true;
+        RunDyingTreeHooks(tree);
+        LetGoOfAdoptedChildren(tree);
+        UnlinkDyingTrees(tree);
+        FreeDyingTrees(tree);
+    }
+}
 
-        for (Component* c : comps) {
-            if (!c->IsAlive()) continue;
+// Destroy(target, delay) calls whose time has come join this frame's queues.
+void Engine::RequestDueDelayedDestroys() {
+    if (delayed_.empty()) return;
+    for (auto& d : delayed_) {
+        if (!d.token->alive || d.due > clock_.time) continue;
+        if (d.isObject)
+            RequestDestroy(*static_cast<GameObject*>(d.target), 0.0f);
+        else
+            RequestDestroy(*static_cast<Component*>(d.target), 0.0f);
+        d.token.reset();
+    }
+    std::erase_if(delayed_, [](const Delayed& d) { return !d.token || !d.token->alive; });
+}
+
+// The round's components and the whole trees of its objects, every object of them flagged as
+// dying.
+void Engine::TakeDestroyRound() {
+    // The round's lists swap with the queues, so both keep their room from frame to frame.
+    std::vector<Component*>& comps = destroyRoundComponents_;
+    comps.clear();
+    comps.swap(destroyComponents_);
+    std::vector<GameObject*>& roots = destroyRoundObjects_;
+    roots.clear();
+    roots.swap(destroyObjects_);
+    // An object asked for along with one of its ancestors goes once, in the ancestor's tree.
+    std::erase_if(roots, [](GameObject* o) {
+        if (!o->IsAlive()) return true;
+        for (Transform* p = o->transform_.parent_; p; p = p->parent_)
+            if (p->owner_->destroyPending_) return true;
+        return false;
+    });
+    treeScratch_.clear();
+    for (GameObject* o : roots) CollectTree(*o, treeScratch_);
+    // Flagged before any hook runs: a hook that asks for a part of these trees (a child, a
+    // child's component) asks for nothing more, as that part goes in this round.
+    for (GameObject* o : treeScratch_) o->dying_ = true;
+}
+
+// Components destroyed on their own, their objects staying: hooks, then out of every list.
+void Engine::DestroyLoneComponents(std::vector<Component*>& comps) {
+    for (Component* c : comps) {
+        if (!c->IsAlive()) continue;
+        RunLastHooks(*c);
+    }
+    // Dead first, so its routine frames (which may touch it) go while it still exists.
+    std::erase_if(comps, [](Component* c) { return !c->IsAlive(); });
+    for (Component* c : comps) {
+        Unregister(*c);
+        c->MarkDead();
+    }
+    if (!comps.empty()) {
+        registryDirty_ = true;
+        PruneDeadOwners();
+    }
+    for (Component* c : comps) {
+        GameObject& o = *c->owner_;
+        std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
+    }
+}
+
+void Engine::RunDyingTreeHooks(const std::vector<GameObject*>& tree) {
+    for (GameObject* o : tree) {
+        o->destroyPending_ = true;
+        // By index: a hook may add a component to its dying object, which then goes too.
+        for (std::size_t j = 0; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            c->destroyPending_ = true;
             RunLastHooks(*c);
         }
-        // Dead first, so its routine frames (which may touch it) go while it still exists.
-        std::erase_if(comps, [](Component* c) { return !c->IsAlive(); });
-        for (Component* c : comps) {
+    }
+}
+
+// Hooks may have moved objects into these trees (a pool taking its items back): they are let
+// go of here and go next round, hooks and all.
+void Engine::LetGoOfAdoptedChildren(const std::vector<GameObject*>& tree) {
+    for (GameObject* o : tree) {
+        auto& children = o->transform_.children_;
+        for (std::size_t i = 0; i < children.size();) {
+            Transform* child = children[i];
+            if (child->owner_->dying_) {
+                ++i;
+                continue;
+            }
+            children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
+            child->parent_ = nullptr;
+            child->InvalidateTree();
+            if (child->owner_->scene_) child->owner_->scene_->AddRoot(*child->owner_);
+            RequestDestroy(*child->owner_, 0.0f);
+        }
+    }
+}
+
+// Unlink what hangs under a live parent. That is a root of the round (its parent goes next
+// round at most, even when a hook has just asked for it), or one that a hook moved out, after
+// its hooks had run.
+void Engine::UnlinkDyingTrees(const std::vector<GameObject*>& tree) {
+    for (GameObject* o : tree) {
+        Transform& t = o->transform_;
+        if (t.parent_ && !t.parent_->owner_->dying_) {
+            std::erase(t.parent_->children_, &t);
+            t.parent_ = nullptr;
+            t.InvalidateTree();
+        } else if (!t.parent_ && o->scene_) {
+            o->scene_->RemoveRoot(*o);
+        }
+    }
+}
+
+// Every object of the trees and its components leave the lists and read as dead; then the
+// scene lets go of them, which frees them.
+void Engine::FreeDyingTrees(const std::vector<GameObject*>& tree) {
+    for (GameObject* o : tree) {
+        if (!o->IsAlive()) continue;
+        for (auto& c : o->components_) {
             Unregister(*c);
             c->MarkDead();
         }
-        if (!comps.empty()) {
-            registryDirty_ = true;
-            PruneDeadOwners();
-        }
-        for (Component* c : comps) {
-            GameObject& o = *c->owner_;
-            std::erase_if(o.components_, [c](const auto& p) { return p.get() == c; });
-        }
-
-        for (GameObject* o : tree) {
-            o->destroyPending_ = true;
-            // By index: a hook may add a component to its dying object, which then goes too.
-            for (std::size_t j = 0; j < o->components_.size(); ++j) {
-                Component* c = o->components_[j].get();
-                c->destroyPending_ = true;
-                RunLastHooks(*c);
-            }
-        }
-        // Hooks may have moved objects into these trees (a pool taking its items back): they
-        // are let go of here and go next round, hooks and all.
-        for (GameObject* o : tree) {
-            auto& children = o->transform_.children_;
-            for (std::size_t i = 0; i < children.size();) {
-                Transform* child = children[i];
-                if (child->owner_->dying_) {
-                    ++i;
-                    continue;
-                }
-                children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
-                child->parent_ = nullptr;
-                child->InvalidateTree();
-                if (child->owner_->scene_) child->owner_->scene_->AddRoot(*child->owner_);
-                RequestDestroy(*child->owner_, 0.0f);
-            }
-        }
-        // Unlink what hangs under a live parent, then free every object of the trees. That is a
-        // root of the round (its parent goes next round at most, even when a hook has just asked
-        // for it), or one that a hook moved out, after its hooks had run.
-        for (GameObject* o : tree) {
-            Transform& t = o->transform_;
-            if (t.parent_ && !t.parent_->owner_->dying_) {
-                std::erase(t.parent_->children_, &t);
-                t.parent_ = nullptr;
-                t.InvalidateTree();
-            } else if (!t.parent_ && o->scene_) {
-                o->scene_->RemoveRoot(*o);
-            }
-        }
-        for (GameObject* o : tree) {
-            if (!o->IsAlive()) continue;
-            for (auto& c : o->components_) {
-                Unregister(*c);
-                c->MarkDead();
-            }
-            o->MarkDead();
-        }
-        registryDirty_ = true;
-        PruneDeadOwners();
-        for (GameObject* o : tree) {
-            if (o->scene_) {
-                auto owned = o->scene_->Release(*o);  // freed here
-            }
+        o->MarkDead();
+    }
+    registryDirty_ = true;
+    PruneDeadOwners();
+    for (GameObject* o : tree) {
+        if (o->scene_) {
+            auto owned = o->scene_->Release(*o);  // freed here
         }
     }
 }
@@ -863,29 +880,23 @@ const std::string* Engine::SceneNameByIndex(int index) const {
 }
 
 bool Engine::LoadScene(int index) {
-    if (!SceneNameByIndex(index)) {
-        Log::Error("Scene " + std::to_string(index) + " is not in the build; the current scene stays");
-        return false;
-    }
+    FAIL_IF_V(!SceneNameByIndex(index), false, Error,
+              "Scene " + std::to_string(index) + " is not in the build; the current scene stays");
     requestedScene_ = index;
     return true;
 }
 
 bool Engine::LoadScene(std::string_view name) {
     int index = SceneIndexByName(name);
-    if (index < 0) {
-        Log::Error("Scene '" + std::string(name) + "' is not in the build; the current scene stays");
-        return false;
-    }
+    FAIL_IF_V(index < 0, false, Error,
+              "Scene '" + std::string(name) + "' is not in the build; the current scene stays");
     requestedScene_ = index;
     return true;
 }
 
 bool Engine::LoadSceneNow(int index) {
-    if (!SceneNameByIndex(index)) {
-        Log::Error("Scene " + std::to_string(index) + " is not in the build; the current scene stays");
-        return false;
-    }
+    FAIL_IF_V(!SceneNameByIndex(index), false, Error,
+              "Scene " + std::to_string(index) + " is not in the build; the current scene stays");
     SwitchScene(index);
     CompactRegistry();
     return true;

@@ -317,6 +317,14 @@ private:
     void ResumeRoutines(bool endOfFrame);
     void Resume(RoutineState& s);
     void DestroyPending();
+    // DestroyPending's stages, in their order.
+    void RequestDueDelayedDestroys();
+    void TakeDestroyRound();
+    void DestroyLoneComponents(std::vector<Component*>& comps);
+    void RunDyingTreeHooks(const std::vector<GameObject*>& tree);
+    void LetGoOfAdoptedChildren(const std::vector<GameObject*>& tree);
+    void UnlinkDyingTrees(const std::vector<GameObject*>& tree);
+    void FreeDyingTrees(const std::vector<GameObject*>& tree);
     void DestroyObjectNow(GameObject& o);
     void CollectTree(GameObject& o, std::vector<GameObject*>& out);
     void SwitchScene(int index);

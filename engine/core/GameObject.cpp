@@ -194,10 +194,8 @@ void GameObject::Destroy(Component* component, float delay) {
 
 void GameObject::DontDestroyOnLoad(GameObject& object) {
     Engine& e = Engine::Current();
-    if (object.transform_.parent_) {
-        Log::Warning("DontDestroyOnLoad takes root objects only; '" + object.name + "' has a parent");
-        return;
-    }
+    FAIL_IF(object.transform_.parent_, Warning,
+            "DontDestroyOnLoad takes root objects only; '" + object.name + "' has a parent");
     Scene& target = e.PersistentScene();
     if (object.scene_ == &target) return;
     Scene* from = object.scene_;

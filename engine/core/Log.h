@@ -37,6 +37,27 @@ public:
     static void RemoveSink(int id);
 };
 
+// One line the first time, silence after: for a check that fails again every frame or every
+// call, where one line says it all. Reset() lets the next failure speak again (once the cause
+// has gone away, say).
+class LogOnce {
+public:
+    // Writes the line unless this one has already; true when it wrote.
+    bool Write(LogLevel level, std::string_view text) {
+        if (said_) return false;
+        said_ = true;
+        Log::Write(level, text);
+        return true;
+    }
+    bool Warning(std::string_view text) { return Write(LogLevel::Warning, text); }
+    bool Error(std::string_view text) { return Write(LogLevel::Error, text); }
+    void Reset() { said_ = false; }
+    bool Said() const { return said_; }
+
+private:
+    bool said_ = false;
+};
+
 // Collects log lines while it lives; for tests and reports.
 class LogCapture {
 public:
@@ -66,3 +87,23 @@ private:
 };
 
 }  // namespace engine
+
+// The one form for "check, log, leave": when the condition holds, the line goes to the log at
+// the named level (Debug, Info, Warning, Error) and the function returns (with the value, for
+// the _V form). The text is only made when the check fails.
+//     FAIL_IF(!clip, Warning, "AudioSource '" + name + "' has no clip");
+//     FAIL_IF_V(w <= 0, false, Error, "The screen's width must be positive");
+#define FAIL_IF(condition, level, text) \
+    do {                                \
+        if (condition) {                \
+            ::engine::Log::level(text); \
+            return;                     \
+        }                               \
+    } while (false)
+#define FAIL_IF_V(condition, value, level, text) \
+    do {                                         \
+        if (condition) {                         \
+            ::engine::Log::level(text);          \
+            return value;                        \
+        }                                        \
+    } while (false)

@@ -9,10 +9,7 @@
 namespace engine {
 
 static GameObject* Build(const TemplateRef& recipe, Transform* parent, const Vector3* position, const Quaternion* rotation) {
-    if (!recipe) {
-        Log::Error("Instantiate was given no template");
-        return nullptr;
-    }
+    FAIL_IF_V(!recipe, nullptr, Error, "Instantiate was given no template");
     Engine& e = Engine::Current();
     e.BeginBuild();
     // A placed copy is dressed on its own, so the template's rotation is a world one, and

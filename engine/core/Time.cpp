@@ -13,10 +13,8 @@ float Time::DeltaTime() { return C().inFixedStep ? C().fixedDeltaTime : C().delt
 float Time::UnscaledDeltaTime() { return C().unscaledDeltaTime; }
 float Time::TimeScale() { return C().timeScale; }
 void Time::SetTimeScale(float scale) {
-    if (!std::isfinite(scale) || scale < 0.0f) {
-        Log::Error("Time scale " + std::to_string(scale) + " refused; it stays " + std::to_string(C().timeScale));
-        return;
-    }
+    FAIL_IF(!std::isfinite(scale) || scale < 0.0f, Error,
+            "Time scale " + std::to_string(scale) + " refused; it stays " + std::to_string(C().timeScale));
     C().timeScale = scale;
 }
 float Time::GameTime() { return static_cast<float>(C().inFixedStep ? C().fixedTime : C().time); }

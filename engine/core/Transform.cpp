@@ -111,10 +111,8 @@ std::string Transform::Path() const {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
-    if (parent && (parent == this || parent->IsChildOf(*this))) {
-        Log::Error("'" + owner_->name + "' cannot become a child of itself or of its own child");
-        return;
-    }
+    FAIL_IF(parent && (parent == this || parent->IsChildOf(*this)), Error,
+            "'" + owner_->name + "' cannot become a child of itself or of its own child");
     Vector3 worldPos = Position();
     Quaternion worldRot = Rotation();
     Vector3 worldScale = LossyScale();

@@ -64,11 +64,9 @@ bool SdlPadRumble::Rumble(int pad, float low, float high, int milliseconds) {
 }
 
 SdlGamepads::SdlGamepads(const std::vector<std::filesystem::path>& mappingFiles) {
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        Log::Warning(std::string("Gamepads: SDL's game-controller layer did not start (") + SDL_GetError() +
-                     "); the game plays without them");
-        return;
-    }
+    FAIL_IF(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0, Warning,
+            std::string("Gamepads: SDL's game-controller layer did not start (") + SDL_GetError() +
+                "); the game plays without them");
     ok_ = true;
     if (const char* env = SDL_getenv("SDL_GAMECONTROLLERCONFIG"); env && *env)
         Log::Info("Gamepads: SDL_GAMECONTROLLERCONFIG adds mappings");

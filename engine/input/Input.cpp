@@ -78,9 +78,8 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
         s->HandleSdlEvent(event);
         return;
     }
-    static bool warned = false;
-    if (!warned) Log::Warning("Input event dropped: no input system exists");
-    warned = true;
+    static LogOnce warned;
+    warned.Warning("Input event dropped: no input system exists");
 }
 
 }  // namespace engine

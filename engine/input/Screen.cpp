@@ -17,22 +17,18 @@ int Screen::Height() {
 }
 
 void Screen::SetSize(int width, int height) {
-    if (width <= 0 || height <= 0) {
-        Log::Warning("Screen size " + std::to_string(width) + "x" + std::to_string(height) + " ignored; keeping " +
-                     std::to_string(Width()) + "x" + std::to_string(Height()));
-        return;
-    }
+    FAIL_IF(width <= 0 || height <= 0, Warning,
+            "Screen size " + std::to_string(width) + "x" + std::to_string(height) + " ignored; keeping " +
+                std::to_string(Width()) + "x" + std::to_string(Height()));
     Viewport::Set(width, height);
 }
 
 int Screen::SleepTimeout() { return Engine::Current().screenSleepTimeout; }
 
 void Screen::SetSleepTimeout(int value) {
-    if (value == 0 || value < engine::SleepTimeout::SystemSetting) {
-        Log::Warning("Screen sleep timeout " + std::to_string(value) + " is not a setting; keeping " +
-                     std::to_string(SleepTimeout()));
-        return;
-    }
+    FAIL_IF(value == 0 || value < engine::SleepTimeout::SystemSetting, Warning,
+            "Screen sleep timeout " + std::to_string(value) + " is not a setting; keeping " +
+                std::to_string(SleepTimeout()));
     Engine::Current().screenSleepTimeout = value;
 }
 

@@ -88,14 +88,12 @@ bool Cloth::Rebuild() {
     pinnedEdges_ = pinnedEdges;
     const bool sizeOk = std::isfinite(size.x) && std::isfinite(size.y) && size.x > 0.0f && size.y > 0.0f;
     if (rows < 2 || columns < 2 || rows * columns > 100000 || !sizeOk) {
-        if (!refusedLogged_)
-            Log::Error("Cloth on '" + Name() + "': " + std::to_string(rows) + " x " + std::to_string(columns) +
-                       " particles over " + ToString(Vector3(size)) +
-                       " is not a patch (at least 2 x 2 particles of a positive size); it has no particles");
-        refusedLogged_ = true;
+        refusedLogged_.Error("Cloth on '" + Name() + "': " + std::to_string(rows) + " x " + std::to_string(columns) +
+                             " particles over " + ToString(Vector3(size)) +
+                             " is not a patch (at least 2 x 2 particles of a positive size); it has no particles");
         return false;
     }
-    refusedLogged_ = false;
+    refusedLogged_.Reset();
     const int n = rows * columns;
     positions_.resize(n);
     previous_.resize(n);

@@ -13,6 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/physics/Collider.h"
 
@@ -110,7 +111,7 @@ private:
     Vector2 size_{};
     unsigned pinnedEdges_ = 0;
     bool registered_ = false;
-    bool refusedLogged_ = false;
+    LogOnce refusedLogged_;
 };
 
 }  // namespace engine

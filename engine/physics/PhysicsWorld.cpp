@@ -230,10 +230,8 @@ PhysicsWorld::~PhysicsWorld() {
 Vector3 PhysicsWorld::Gravity() const { return FromBt(impl_->gravity); }
 
 void PhysicsWorld::SetGravity(const Vector3& g) {
-    if (!g.IsFinite()) {
-        Log::Error("Physics: gravity " + ToString(g) + " has parts that are not finite numbers; refused");
-        return;
-    }
+    FAIL_IF(!g.IsFinite(), Error,
+            "Physics: gravity " + ToString(g) + " has parts that are not finite numbers; refused");
     impl_->gravity = ToBt(g);
     impl_->world.setGravity(impl_->gravity);
     for (Rigidbody* rb : impl_->bodies) rb->state_->propsApplied = false;
@@ -434,8 +432,13 @@ void PhysicsWorld::EnsureBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Sync() {
+    SyncColliders();
+    SyncBodies();
+}
+
+// Colliders: leave, join, rebuild, follow their transforms.
+void PhysicsWorld::SyncColliders() {
     detail::WorldImpl& w = *impl_;
-    // Colliders: leave, join, rebuild, follow their transforms.
     for (std::size_t i = 0; i < w.colliders.size();) {
         Collider* c = w.colliders[i];
         if (!ColliderShouldBeIn(*c)) {
@@ -452,76 +455,94 @@ void PhysicsWorld::Sync() {
         const bool apart = c->isTrigger || c->rayTargetOnly;
         if (!(signature == s.signature) || !(scale == s.scale) || apart != s.trigger ||
             c->rayTargetOnly != s.rayTargetOnly || rb != s.body) {
-            // Take the old shape out of wherever it is before it is replaced.
-            if (s.objectInWorld) {
-                w.world.removeCollisionObject(s.object.get());
-                s.objectInWorld = false;
-            }
-            if (s.body && s.childIndex >= 0) w.StripBody(*s.body->state_);
-            if (rb) w.StripBody(*rb->state_);
-            ForgetPairsOf(w, c->Id());
-            s.signature = signature;
-            s.scale = scale;
-            s.trigger = apart;
-            s.rayTargetOnly = c->rayTargetOnly;
-            s.body = rb;
-            s.built = false;
-            detail::ShapeBuild build;
-            std::string error;
-            if (!c->Build(scale, build, error)) {
-                if (error != s.lastError)
-                    Log::Error(c->TypeName() + " on '" + c->Name() + "': " + error + "; left out of the physics world");
-                s.lastError = error;
-                s.build = detail::ShapeBuild{};
-                continue;
-            }
-            s.lastError.clear();
-            s.build = std::move(build);
-            s.localIsIdentity = s.build.local == btTransform::getIdentity();
-            s.built = true;
-            if (!rb || s.trigger) {
-                s.object = std::make_unique<btCollisionObject>();
-                s.object->setCollisionShape(s.build.shape.get());
-                s.owner.body = rb;
-                s.object->setUserPointer(&s.owner);
-                int flags = btCollisionObject::CF_STATIC_OBJECT;
-                if (rb) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
-                if (s.trigger && !s.rayTargetOnly) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-                s.object->setCollisionFlags(flags);
-                if (rb) s.object->setActivationState(DISABLE_DEACTIVATION);
-                Transform& t = c->GetTransform();
-                s.lastPos = t.Position();
-                s.lastRot = t.Rotation();
-                s.object->setWorldTransform(btTransform(ToBt(s.lastRot), ToBt(s.lastPos)) * s.build.local);
-                const bool isStatic = rb == nullptr;
-                if (s.rayTargetOnly)
-                    w.world.addCollisionObject(s.object.get(), kGroupRayTarget, kGroupRay);
-                else
-                    w.world.addCollisionObject(s.object.get(), isStatic ? kGroupStatic : kGroupMoving,
-                                               isStatic ? kMaskStatic : kMaskAll);
-                s.objectInWorld = true;
-                s.object->setRestitution(Bounciness(*c));
-                s.object->setFriction(Friction(*c));
-            }
+            RebuildCollider(*c, rb, signature, scale, apart);
             continue;
         }
-        if (s.objectInWorld) {
-            s.object->setRestitution(Bounciness(*c));
-            s.object->setFriction(Friction(*c));
-            Transform& t = c->GetTransform();
-            const Vector3 p = t.Position();
-            const Quaternion q = t.Rotation();
-            if (!(p == s.lastPos) || !(q == s.lastRot)) {
-                s.lastPos = p;
-                s.lastRot = q;
-                // Most shapes sit at their object's origin; the product with an identity is skipped.
-                const btTransform pose(ToBt(q), ToBt(p));
-                s.object->setWorldTransform(s.localIsIdentity ? pose : pose * s.build.local);
-                w.world.updateSingleAabb(s.object.get());
-            }
-        }
+        if (s.objectInWorld) FollowTransform(*c);
     }
-    // Bodies: leave, rebuild their compounds, take their mass and pose.
+}
+
+// A collider whose shape, scale, kind or body changed: out of wherever it is, built again, and
+// (unless a body carries it) into the world on an object of its own.
+void PhysicsWorld::RebuildCollider(Collider& collider, Rigidbody* rb, const detail::ShapeSignature& signature,
+                                   const Vector3& scale, bool apart) {
+    detail::WorldImpl& w = *impl_;
+    Collider* c = &collider;
+    ColliderState& s = *c->state_;
+    // Take the old shape out of wherever it is before it is replaced.
+    if (s.objectInWorld) {
+        w.world.removeCollisionObject(s.object.get());
+        s.objectInWorld = false;
+    }
+    if (s.body && s.childIndex >= 0) w.StripBody(*s.body->state_);
+    if (rb) w.StripBody(*rb->state_);
+    ForgetPairsOf(w, c->Id());
+    s.signature = signature;
+    s.scale = scale;
+    s.trigger = apart;
+    s.rayTargetOnly = c->rayTargetOnly;
+    s.body = rb;
+    s.built = false;
+    detail::ShapeBuild build;
+    std::string error;
+    if (!c->Build(scale, build, error)) {
+        if (error != s.lastError)
+            Log::Error(c->TypeName() + " on '" + c->Name() + "': " + error + "; left out of the physics world");
+        s.lastError = error;
+        s.build = detail::ShapeBuild{};
+        return;
+    }
+    s.lastError.clear();
+    s.build = std::move(build);
+    s.localIsIdentity = s.build.local == btTransform::getIdentity();
+    s.built = true;
+    if (!rb || s.trigger) {
+        s.object = std::make_unique<btCollisionObject>();
+        s.object->setCollisionShape(s.build.shape.get());
+        s.owner.body = rb;
+        s.object->setUserPointer(&s.owner);
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (rb) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+        if (s.trigger && !s.rayTargetOnly) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        s.object->setCollisionFlags(flags);
+        if (rb) s.object->setActivationState(DISABLE_DEACTIVATION);
+        Transform& t = c->GetTransform();
+        s.lastPos = t.Position();
+        s.lastRot = t.Rotation();
+        s.object->setWorldTransform(btTransform(ToBt(s.lastRot), ToBt(s.lastPos)) * s.build.local);
+        const bool isStatic = rb == nullptr;
+        if (s.rayTargetOnly)
+            w.world.addCollisionObject(s.object.get(), kGroupRayTarget, kGroupRay);
+        else
+            w.world.addCollisionObject(s.object.get(), isStatic ? kGroupStatic : kGroupMoving,
+                                       isStatic ? kMaskStatic : kMaskAll);
+        s.objectInWorld = true;
+        s.object->setRestitution(Bounciness(*c));
+        s.object->setFriction(Friction(*c));
+    }
+}
+
+// A collider on an object of its own takes its surface and, when it moved, its pose.
+void PhysicsWorld::FollowTransform(Collider& c) {
+    ColliderState& s = *c.state_;
+    s.object->setRestitution(Bounciness(c));
+    s.object->setFriction(Friction(c));
+    Transform& t = c.GetTransform();
+    const Vector3 p = t.Position();
+    const Quaternion q = t.Rotation();
+    if (!(p == s.lastPos) || !(q == s.lastRot)) {
+        s.lastPos = p;
+        s.lastRot = q;
+        // Most shapes sit at their object's origin; the product with an identity is skipped.
+        const btTransform pose(ToBt(q), ToBt(p));
+        s.object->setWorldTransform(s.localIsIdentity ? pose : pose * s.build.local);
+        impl_->world.updateSingleAabb(s.object.get());
+    }
+}
+
+// Bodies: leave, rebuild their compounds, take their mass and pose.
+void PhysicsWorld::SyncBodies() {
+    detail::WorldImpl& w = *impl_;
     for (std::size_t i = 0; i < w.bodies.size();) {
         Rigidbody* rb = w.bodies[i];
         if (!BodyShouldBeIn(*rb)) {
@@ -530,41 +551,10 @@ void PhysicsWorld::Sync() {
         }
         ++i;
         BodyState& s = *rb->state_;
-        if (s.compoundDirty) {
-            w.StripBody(s);
-            s.compoundDirty = false;
-            ForEachCollider(rb->GetGameObject(), [&](Collider* c) {
-                ColliderState& cs = *c->state_;
-                if (!cs.registered || !cs.built || cs.trigger || cs.body != rb) return;
-                cs.childIndex = static_cast<int>(s.children.size());
-                s.children.push_back(c);
-            });
-            // One centred shape is the body's shape itself: Bullet tests a compound's children
-            // only on overlapping boxes, which would lose a resting ball's touch now and then.
-            btCollisionShape* shape = &s.empty;
-            if (s.children.size() == 1 && s.children[0]->state_->build.local == btTransform::getIdentity()) {
-                shape = s.children[0]->state_->build.shape.get();
-            } else if (!s.children.empty()) {
-                s.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(s.children.size()));
-                for (Collider* c : s.children) s.compound->addChildShape(c->state_->build.local, c->state_->build.shape.get());
-                shape = s.compound.get();
-            }
-            s.body->setCollisionShape(shape);
-            s.propsApplied = false;  // the inertia follows the new shape
+        if (s.compoundDirty)
+            RebuildCompound(*rb);
+        else
             EnsureBody(*rb);
-            // The smallest half extent: how far the body may move in one sub-step (see below).
-            s.reach = 0.0f;
-            if (shape != &s.empty) {
-                btVector3 mn, mx;
-                shape->getAabb(btTransform::getIdentity(), mn, mx);
-                const btVector3 ext = (mx - mn) * 0.5f;
-                s.reach = std::min(ext.x(), std::min(ext.y(), ext.z()));
-            }
-            w.world.addRigidBody(s.body.get(), kGroupMoving, kMaskAll);
-            s.inWorld = true;
-        } else {
-            EnsureBody(*rb);
-        }
         float bounce = 0.0f, grip = 0.0f;
         for (Collider* c : s.children) {
             bounce = std::max(bounce, Bounciness(*c));
@@ -573,6 +563,44 @@ void PhysicsWorld::Sync() {
         s.body->setRestitution(bounce);
         s.body->setFriction(s.children.empty() ? 0.6f : grip / static_cast<float>(s.children.size()));
     }
+}
+
+// A body whose colliders changed: its shape made again from them, and back into the world.
+void PhysicsWorld::RebuildCompound(Rigidbody& body) {
+    detail::WorldImpl& w = *impl_;
+    Rigidbody* rb = &body;
+    BodyState& s = *rb->state_;
+    w.StripBody(s);
+    s.compoundDirty = false;
+    ForEachCollider(rb->GetGameObject(), [&](Collider* c) {
+        ColliderState& cs = *c->state_;
+        if (!cs.registered || !cs.built || cs.trigger || cs.body != rb) return;
+        cs.childIndex = static_cast<int>(s.children.size());
+        s.children.push_back(c);
+    });
+    // One centred shape is the body's shape itself: Bullet tests a compound's children
+    // only on overlapping boxes, which would lose a resting ball's touch now and then.
+    btCollisionShape* shape = &s.empty;
+    if (s.children.size() == 1 && s.children[0]->state_->build.local == btTransform::getIdentity()) {
+        shape = s.children[0]->state_->build.shape.get();
+    } else if (!s.children.empty()) {
+        s.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(s.children.size()));
+        for (Collider* c : s.children) s.compound->addChildShape(c->state_->build.local, c->state_->build.shape.get());
+        shape = s.compound.get();
+    }
+    s.body->setCollisionShape(shape);
+    s.propsApplied = false;  // the inertia follows the new shape
+    EnsureBody(*rb);
+    // The smallest half extent: how far the body may move in one sub-step (see below).
+    s.reach = 0.0f;
+    if (shape != &s.empty) {
+        btVector3 mn, mx;
+        shape->getAabb(btTransform::getIdentity(), mn, mx);
+        const btVector3 ext = (mx - mn) * 0.5f;
+        s.reach = std::min(ext.x(), std::min(ext.y(), ext.z()));
+    }
+    w.world.addRigidBody(s.body.get(), kGroupMoving, kMaskAll);
+    s.inWorld = true;
 }
 
 // --- one step --------------------------------------------------------------------------------
@@ -813,11 +841,11 @@ struct SolidRayCallback : btCollisionWorld::ClosestRayResultCallback {
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit) {
     hit = RaycastHit{};
-    if (!origin.IsFinite() || !direction.IsFinite() || direction.SqrMagnitude() < 1e-12f || std::isnan(maxDistance)) {
-        Log::Error("Physics.Raycast: origin " + ToString(origin) + ", direction " + ToString(direction) +
-                   " is not a ray; nothing is hit");
-        return false;
-    }
+    FAIL_IF_V(
+        !origin.IsFinite() || !direction.IsFinite() || direction.SqrMagnitude() < 1e-12f || std::isnan(maxDistance),
+        false, Error,
+        "Physics.Raycast: origin " + ToString(origin) + ", direction " + ToString(direction) +
+            " is not a ray; nothing is hit");
     if (maxDistance <= 0.0f) return false;
     Sync();
     const Vector3 dir = direction.Normalized();

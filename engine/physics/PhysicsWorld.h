@@ -22,6 +22,7 @@ class Cloth;
 struct RaycastHit;
 namespace detail {
 struct WorldImpl;
+struct ShapeSignature;
 }
 
 class PhysicsWorld : public EngineSystem {
@@ -73,6 +74,13 @@ private:
     void Unregister(Cloth& cloth);
     // Builds the body now, so velocities and forces apply before the first step.
     void EnsureBody(Rigidbody& rb);
+    // Sync's stages: the colliders first, so a body's compound finds its colliders built.
+    void SyncColliders();
+    void RebuildCollider(Collider& c, Rigidbody* rb, const detail::ShapeSignature& signature, const Vector3& scale,
+                         bool apart);
+    void FollowTransform(Collider& c);
+    void SyncBodies();
+    void RebuildCompound(Rigidbody& rb);
     void GatherTouches();
 
     std::unique_ptr<detail::WorldImpl> impl_;

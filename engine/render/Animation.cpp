@@ -207,10 +207,7 @@ const AnimationClip* Animation::GetClip(std::string_view name) const {
 
 bool Animation::Play(std::string_view name) {
     const AnimationClip* clip = GetClip(name);
-    if (!clip) {
-        Log::Warning("Animation on '" + Name() + "' has no clip '" + std::string(name) + "'");
-        return false;
-    }
+    FAIL_IF_V(!clip, false, Warning, "Animation on '" + Name() + "' has no clip '" + std::string(name) + "'");
     current_ = clip;
     playing_ = true;
     time_ = 0;

@@ -62,10 +62,7 @@ Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Font: cannot open '" + path + "'");
-        return nullptr;
-    }
+    FAIL_IF_V(!in, nullptr, Error, "Font: cannot open '" + path + "'");
     std::shared_ptr<Font> font(new Font());
     font->path_ = path;
     // In one read: a character at a time is most of a headless run's start for this file.
@@ -78,10 +75,8 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
     }
     font->impl_ = std::make_unique<Impl>();
     const int offset = font->data_.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data_.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(&font->impl_->info, font->data_.data(), offset)) {
-        Log::Error("Font: '" + path + "' is not a TrueType font");
-        return nullptr;
-    }
+    FAIL_IF_V(offset < 0 || !stbtt_InitFont(&font->impl_->info, font->data_.data(), offset), nullptr, Error,
+              "Font: '" + path + "' is not a TrueType font");
     stbtt_GetFontVMetrics(&font->impl_->info, &font->impl_->ascent, &font->impl_->descent, &font->impl_->lineGap);
     // White everywhere, coverage in alpha: text is tinted by its colour like any image. Made
     // with the first glyph: measuring text (all a headless run does) needs no atlas.

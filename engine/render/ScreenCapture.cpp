@@ -22,10 +22,7 @@ namespace ScreenCapture {
 
 std::optional<RgbImage> ReadScreen() {
     RenderSystem* rs = RenderSystem::Current();
-    if (!rs) {
-        Log::Warning("ScreenCapture: no window, so no frame to read (headless run)");
-        return std::nullopt;
-    }
+    FAIL_IF_V(!rs, std::nullopt, Warning, "ScreenCapture: no window, so no frame to read (headless run)");
     return rs->ReadFrame();
 }
 
@@ -45,10 +42,7 @@ std::vector<std::uint8_t> EncodePng(const RgbImage& image) {
 
 bool WritePng(const RgbImage& image, const std::string& path) {
     const std::vector<std::uint8_t> png = EncodePng(image);
-    if (png.empty()) {
-        Log::Error("ScreenCapture: nothing to write to '" + path + "' (empty image)");
-        return false;
-    }
+    FAIL_IF_V(png.empty(), false, Error, "ScreenCapture: nothing to write to '" + path + "' (empty image)");
     // Beside the target, then renamed: a reader never sees half a file, a full disk never
     // leaves one.
     std::string error;

@@ -27,11 +27,10 @@ constexpr Key kFullscreen{"Window.Fullscreen", 0, 1};
 std::optional<int> Read(const Key& key) {
     if (!PlayerPrefs::HasKey(key.name)) return std::nullopt;
     const int v = PlayerPrefs::GetInt(key.name, key.min - 1);
-    if (v < key.min || v > key.max) {
-        Log::Warning(std::string("Window: the kept ") + key.name + " " + std::to_string(v) + " is outside " +
-                     std::to_string(key.min) + " to " + std::to_string(key.max) + "; the window opens at its default place");
-        return std::nullopt;
-    }
+    FAIL_IF_V(v < key.min || v > key.max, std::nullopt, Warning,
+              std::string("Window: the kept ") + key.name + " " + std::to_string(v) + " is outside " +
+                  std::to_string(key.min) + " to " + std::to_string(key.max) +
+                  "; the window opens at its default place");
     return v;
 }
 

@@ -47,10 +47,7 @@ void AdService::SetFactory(std::function<std::shared_ptr<AdService>()> factory) 
 
 void PostAdEvent(Engine* engine, const std::shared_ptr<LifeToken>& life, std::function<void()> fn) {
     if (!engine) engine = Engine::CurrentOrNull();
-    if (!engine || !Engine::IsAlive(engine)) {
-        Log::Warning("Ads: an ad event came with no engine running; dropped");
-        return;
-    }
+    FAIL_IF(!engine || !Engine::IsAlive(engine), Warning, "Ads: an ad event came with no engine running; dropped");
     engine->Post(life, std::move(fn));
 }
 

@@ -33,16 +33,14 @@ bool MakeAddress(const std::filesystem::path& path, sockaddr_un& address) {
 // The folder exists (made 0700 if it did not), is a real folder, not a link, owned by this user
 // and closed to everyone else.
 bool PrivateFolder(const std::filesystem::path& folder) {
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        Log::Warning("Deep links: cannot make the folder " + Log::Quote(folder.string()) + ": " + std::strerror(errno));
-        return false;
-    }
+    FAIL_IF_V(mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST, false, Warning,
+              "Deep links: cannot make the folder " + Log::Quote(folder.string()) + ": " + std::strerror(errno));
     struct stat st {};
-    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0) {
-        Log::Warning("Deep links: " + Log::Quote(folder.string()) +
-                     " is not a private folder of this user; links from other launches are not taken");
-        return false;
-    }
+    FAIL_IF_V(
+        lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() || (st.st_mode & 077) != 0,
+        false, Warning,
+        "Deep links: " + Log::Quote(folder.string()) +
+            " is not a private folder of this user; links from other launches are not taken");
     return true;
 }
 
@@ -130,10 +128,8 @@ std::filesystem::path SameFolderForm(const std::filesystem::path& folder) {
 
 std::filesystem::path DeepLinkHandoff::DefaultSocketPath() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtime || runtime[0] != '/') {
-        Log::Info("Deep links: no XDG_RUNTIME_DIR, so links of later launches are not handed over");
-        return {};
-    }
+    FAIL_IF_V(!runtime || runtime[0] != '/', {}, Info,
+              "Deep links: no XDG_RUNTIME_DIR, so links of later launches are not handed over");
     return std::filesystem::path(runtime) / "curlshot" / "deep-link.sock";
 }
 
@@ -161,10 +157,8 @@ bool DeepLinkHandoff::Listen(Engine& engine, const std::filesystem::path& socket
     if (Listening() || socket.empty()) return false;
     if (!PrivateFolder(socket.parent_path())) return false;
     sockaddr_un address;
-    if (!MakeAddress(socket, address)) {
-        Log::Warning("Deep links: the socket path " + Log::Quote(socket.string()) + " is too long");
-        return false;
-    }
+    FAIL_IF_V(!MakeAddress(socket, address), false, Warning,
+              "Deep links: the socket path " + Log::Quote(socket.string()) + " is too long");
     // A socket left behind by a game that crashed is removed; a live one means another game
     // takes the links.
     struct stat st {};
@@ -174,10 +168,8 @@ bool DeepLinkHandoff::Listen(Engine& engine, const std::filesystem::path& socket
             Log::Info("Deep links: another game already takes the links of later launches");
             return false;
         }
-        if (!S_ISSOCK(st.st_mode)) {
-            Log::Warning("Deep links: " + Log::Quote(socket.string()) + " is not a socket; left alone");
-            return false;
-        }
+        FAIL_IF_V(!S_ISSOCK(st.st_mode), false, Warning,
+                  "Deep links: " + Log::Quote(socket.string()) + " is not a socket; left alone");
         unlink(socket.c_str());
     }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

@@ -31,16 +31,12 @@ std::string Shown(double v) {
 // A number within [lo, hi] into `out`; anything else keeps `out`, with a line naming `what`.
 template <class T>
 void Take(double value, T& out, double lo, double hi, const std::string& what) {
-    if (!std::isfinite(value) || value < lo || value > hi) {
-        Log::Warning("Ads settings: " + what + " is " + Shown(value) + ", outside " + Shown(lo) + " to " + Shown(hi) +
-                     "; keeping " + Shown(static_cast<double>(out)));
-        return;
-    }
+    FAIL_IF(!std::isfinite(value) || value < lo || value > hi, Warning,
+            "Ads settings: " + what + " is " + Shown(value) + ", outside " + Shown(lo) + " to " + Shown(hi) +
+                "; keeping " + Shown(static_cast<double>(out)));
     if constexpr (std::is_integral_v<T>) {
-        if (std::floor(value) != value) {
-            Log::Warning("Ads settings: " + what + " is not a whole number; keeping " + Shown(static_cast<double>(out)));
-            return;
-        }
+        FAIL_IF(std::floor(value) != value, Warning,
+                "Ads settings: " + what + " is not a whole number; keeping " + Shown(static_cast<double>(out)));
     }
     out = static_cast<T>(value);
 }
@@ -49,12 +45,10 @@ template <class T>
 void FromFile(const Json& root, const char* key, T& out, double lo, double hi) {
     auto it = root.find(key);
     if (it == root.end()) return;
-    if (!it->is_number()) {
-        Log::Warning(std::string("Ads settings: '") + key + "' in the file is not a number (" +
-                     Log::Quote(it->dump(-1, ' ', false, Json::error_handler_t::replace)) + "); keeping " +
-                     Shown(static_cast<double>(out)));
-        return;
-    }
+    FAIL_IF(!it->is_number(), Warning,
+            std::string("Ads settings: '") + key + "' in the file is not a number (" +
+                Log::Quote(it->dump(-1, ' ', false, Json::error_handler_t::replace)) + "); keeping " +
+                Shown(static_cast<double>(out)));
     Take(it->get<double>(), out, lo, hi, std::string("'") + key + "' in the file");
 }
 
@@ -66,11 +60,9 @@ void FromEnvironment(const DesktopAdSettings::Environment& env, const char* name
     errno = 0;
     char* end = nullptr;
     const double value = std::strtod(text->c_str(), &end);
-    if (end == text->c_str() || *end != '\0' || errno == ERANGE) {
-        Log::Warning(std::string("Ads settings: ") + name + " is not a number (" + Log::Quote(*text) + "); keeping " +
-                     Shown(static_cast<double>(out)));
-        return;
-    }
+    FAIL_IF(end == text->c_str() || *end != '\0' || errno == ERANGE, Warning,
+            std::string("Ads settings: ") + name + " is not a number (" + Log::Quote(*text) + "); keeping " +
+                Shown(static_cast<double>(out)));
     Take(value, out, lo, hi, name);
 }
 
@@ -101,10 +93,8 @@ void FormatsFromFile(const Json& root, const char* key, std::vector<AdFormat>& o
         }
         names.push_back(n.get<std::string>());
     }
-    if (!good) {
-        Log::Warning(std::string("Ads settings: '") + key + "' in the file is not a list of format names; keeping none");
-        return;
-    }
+    FAIL_IF(!good, Warning,
+            std::string("Ads settings: '") + key + "' in the file is not a list of format names; keeping none");
     out = Formats(names, std::string("'") + key + "' in the file");
 }
 
@@ -289,10 +279,7 @@ void DesktopAdService::SetBannerVisible(const std::shared_ptr<Ad>& banner, bool 
 }
 
 void DesktopAdService::Load(AdFormat format, const std::string& unitId, AdLoadCallback done) {
-    if (format == AdFormat::Banner) {
-        Log::Warning("Ads: a banner is loaded through its view (CreateBanner, LoadBanner)");
-        return;
-    }
+    FAIL_IF(format == AdFormat::Banner, Warning, "Ads: a banner is loaded through its view (CreateBanner, LoadBanner)");
     After(settings_.loadDelaySeconds, [this, format, unitId, done = std::move(done)] {
         if (!done) return;
         if (auto failure = LoadFailure(format)) {

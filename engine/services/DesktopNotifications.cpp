@@ -49,13 +49,8 @@ DateTime FromUnix(std::int64_t s) {
 
 // Each "no one to hand it to" is said once per process; a game that runs for hours would
 // otherwise repeat it at every pause.
-void WarnOnce(bool& said, const std::string& text) {
-    if (said) return;
-    said = true;
-    Log::Warning(text);
-}
-bool g_saidNoBus = false;
-bool g_saidNoTimers = false;
+LogOnce g_saidNoBus;
+LogOnce g_saidNoTimers;
 
 // Cuts a text to at most `max` bytes without splitting a character.
 void CutUtf8(std::string& text, std::size_t max) {
@@ -155,10 +150,9 @@ bool SystemdUserTimers::Start(int slot, DateTime fireTimeUtc, std::int64_t repea
     args.insert(args.end(), command.begin(), command.end());
     const CommandResult r = runner_(args);
     if (r.started && r.exitCode == 0) return true;
-    WarnOnce(g_saidNoTimers,
-             "Notifications: no user service manager to keep the reminders while the game is closed (" +
-                 (r.started ? "systemd-run: " + Log::Quote(r.errorText) : "systemd-run: " + r.errorText) +
-                 "); they wait for the next start");
+    g_saidNoTimers.Warning("Notifications: no user service manager to keep the reminders while the game is closed (" +
+                           (r.started ? "systemd-run: " + Log::Quote(r.errorText) : "systemd-run: " + r.errorText) +
+                           "); they wait for the next start");
     return false;
 }
 
@@ -325,8 +319,8 @@ DesktopNotificationService::DesktopNotificationService(DesktopNotificationOption
         std::string error;
         bus_ = NotificationBus::Connect(options_.busAddress, error);
         if (!bus_)
-            WarnOnce(g_saidNoBus, "Notifications: no session bus (" + Log::Quote(error) +
-                                      "); reminders are kept and shown at a later start");
+            g_saidNoBus.Warning("Notifications: no session bus (" + Log::Quote(error) +
+                                "); reminders are kept and shown at a later start");
     }
     // While the game runs it fires the schedule itself; timers left from the last close would
     // show the same reminders a second time.
@@ -345,21 +339,15 @@ void DesktopNotificationService::RegisterChannel(const NotificationChannel& chan
 }
 
 bool DesktopNotificationService::SetLaunchNotification(int id) {
-    if (!IsSlot(id)) {
-        Log::Warning("Notifications: a launch from notification " + std::to_string(id) +
-                     ", which is no slot, is ignored");
-        return false;
-    }
+    FAIL_IF_V(!IsSlot(id), false, Warning,
+              "Notifications: a launch from notification " + std::to_string(id) + ", which is no slot, is ignored");
     launchId_ = id;
     return true;
 }
 
 void DesktopNotificationService::Send(const LocalNotification& notification) {
-    if (!IsSlot(notification.id)) {
-        Log::Warning("Notifications: id " + std::to_string(notification.id) +
-                     " is no slot; the notification is not sent");
-        return;
-    }
+    FAIL_IF(!IsSlot(notification.id), Warning,
+            "Notifications: id " + std::to_string(notification.id) + " is no slot; the notification is not sent");
     LocalNotification n = notification;
     if (n.repeatSeconds != 0 && (n.repeatSeconds < kMinRepeatSeconds || n.repeatSeconds > kMaxRepeatSeconds)) {
         Log::Warning("Notifications: a repeat every " + std::to_string(n.repeatSeconds) + " s for notification " +
@@ -512,10 +500,8 @@ bool DesktopNotificationService::SendScheduledNow(int id, int waitSeconds) {
         return false;
     }
     auto it = std::find_if(schedule_.begin(), schedule_.end(), [&](const LocalNotification& e) { return e.id == id; });
-    if (it == schedule_.end()) {
-        Log::Info("Notifications: notification " + std::to_string(id) + " is no longer scheduled; nothing is shown");
-        return false;
-    }
+    FAIL_IF_V(it == schedule_.end(), false, Info,
+              "Notifications: notification " + std::to_string(id) + " is no longer scheduled; nothing is shown");
     const LocalNotification shown = *it;
     // A repeating entry's timer repeats on its own; the schedule follows it for the next start.
     if (auto next = NextAfter(shown, DateTime::UtcNow())) {

@@ -164,10 +164,7 @@ fs::path CacheFolder::WriteFile(const std::string& name, std::string_view bytes,
     std::string error;
     const bool written = WriteWholeFileAt(fd, name, bytes, error, 0600, path.string());
     ::close(fd);
-    if (!written) {
-        Log::Warning("Share: " + error);
-        return {};
-    }
+    FAIL_IF_V(!written, {}, Warning, "Share: " + error);
     return path;
 }
 
@@ -213,19 +210,12 @@ EM_JS(int, CopyToBrowserClipboard, (const char* text), {
 
 bool SetClipboardText(const std::string& text) {
 #if defined(__EMSCRIPTEN__)
-    if (!CopyToBrowserClipboard(text.c_str())) {
-        Log::Warning("Clipboard: this browser gives the page no clipboard");
-        return false;
-    }
+    FAIL_IF_V(!CopyToBrowserClipboard(text.c_str()), false, Warning,
+              "Clipboard: this browser gives the page no clipboard");
 #endif
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        Log::Warning("Clipboard: there is no display, so no clipboard");
-        return false;
-    }
-    if (SDL_SetClipboardText(text.c_str()) != 0) {
-        Log::Warning(std::string("Clipboard: the text could not be copied: ") + SDL_GetError());
-        return false;
-    }
+    FAIL_IF_V(!SDL_WasInit(SDL_INIT_VIDEO), false, Warning, "Clipboard: there is no display, so no clipboard");
+    FAIL_IF_V(SDL_SetClipboardText(text.c_str()) != 0, false, Warning,
+              std::string("Clipboard: the text could not be copied: ") + SDL_GetError());
     return true;
 }
 
@@ -238,10 +228,8 @@ std::string GetClipboardText() {
 }
 
 bool IsSharedPicture(const fs::path& picture) {
-    if (picture.extension() != ".png" || !CacheFolder::Holds(picture)) {
-        Log::Warning("Share: " + Log::Quote(picture.string()) + " is not a picture of ours; not opened");
-        return false;
-    }
+    FAIL_IF_V(picture.extension() != ".png" || !CacheFolder::Holds(picture), false, Warning,
+              "Share: " + Log::Quote(picture.string()) + " is not a picture of ours; not opened");
     return true;
 }
 

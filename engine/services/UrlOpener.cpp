@@ -28,23 +28,15 @@ bool UrlOpener::IsWebAddress(const std::string& url) {
 }
 
 bool SdlUrlOpener::Open(const std::string& url) {
-    if (!IsWebAddress(url)) {
-        Log::Warning("UrlOpener: not a web address, not opened: \"" + url + "\"");
-        return false;
-    }
-    if (SDL_OpenURL(url.c_str()) != 0) {
-        Log::Warning("UrlOpener: could not open " + url + ": " + SDL_GetError());
-        return false;
-    }
+    FAIL_IF_V(!IsWebAddress(url), false, Warning, "UrlOpener: not a web address, not opened: \"" + url + "\"");
+    FAIL_IF_V(SDL_OpenURL(url.c_str()) != 0, false, Warning,
+              "UrlOpener: could not open " + url + ": " + SDL_GetError());
     return true;
 }
 
 bool RecordingUrlOpener::Open(const std::string& url) {
     opened.push_back(url);
-    if (!IsWebAddress(url)) {
-        Log::Warning("UrlOpener: not a web address, not opened: \"" + url + "\"");
-        return false;
-    }
+    FAIL_IF_V(!IsWebAddress(url), false, Warning, "UrlOpener: not a web address, not opened: \"" + url + "\"");
     return true;
 }
 

@@ -41,19 +41,19 @@ int& LockFd() {
 }
 
 // Whether this folder's lock failed and said so: it is tried again, but said once.
-bool& ClaimFailureLogged() {
-    static bool logged = false;
+LogOnce& ClaimFailureLogged() {
+    static LogOnce logged;
     return logged;
 }
 
 void ReleaseClaim() {
     if (LockFd() >= 0) ::close(LockFd());
     LockFd() = -1;
-    ClaimFailureLogged() = false;
+    ClaimFailureLogged().Reset();
 }
 
 void ClaimFailed(const std::string& text) {
-    if (!std::exchange(ClaimFailureLogged(), true)) Log::Error(text);
+    ClaimFailureLogged().Error(text);
 }
 
 fs::path HomeFolder() {

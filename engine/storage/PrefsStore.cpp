@@ -114,11 +114,9 @@ PrefsStore::PrefsStore(fs::path file, std::unique_ptr<Sealer> sealer, const char
     // Values sealed under a key of this session only could never be read again, and the file
     // may hold values under the real key: it is left as it is.
     if (!sessionOnlyBecause && sealer_ && sealer_->SessionOnly()) sessionOnlyBecause = "its key cannot be had";
-    if (sessionOnlyBecause) {
-        Log::Error(std::string(StoreName()) + ": " + file_.string() + " is left as it is (" + sessionOnlyBecause +
-                   "); values are kept for this session only");
-        return;
-    }
+    FAIL_IF(sessionOnlyBecause, Error,
+            std::string(StoreName()) + ": " + file_.string() + " is left as it is (" + sessionOnlyBecause +
+                "); values are kept for this session only");
     OpenResult result = TryOpen();
     // Only a file that was read and found damaged goes aside: a full disk, a missing
     // permission or a folder in the way passes, and moving healthy data then would lose it.

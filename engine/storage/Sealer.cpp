@@ -42,10 +42,8 @@ enum class KeyRead { Ok, Damaged, OutOfReach };
 KeyRead ReadKeyFile(const fs::path& file, std::optional<Sealer::Key>& key) {
     // O_NONBLOCK: a FIFO in its place must not hang the start.
     int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        Log::Error("Cannot open the protected preferences key " + file.string() + ": " + std::strerror(errno));
-        return KeyRead::OutOfReach;
-    }
+    FAIL_IF_V(fd < 0, KeyRead::OutOfReach, Error,
+              "Cannot open the protected preferences key " + file.string() + ": " + std::strerror(errno));
     struct stat st {};
     KeyRead result = KeyRead::Ok;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -206,10 +204,8 @@ std::unique_ptr<Sealer> Sealer::ForFolder(const fs::path& folder) {
     } else {
         key = CreateKeyFile(file);
     }
-    if (!key) {
-        Log::Error("Protected preferences use a key for this session only; their values will not survive a restart");
-        return ForSession();
-    }
+    FAIL_IF_V(!key, ForSession(), Error,
+              "Protected preferences use a key for this session only; their values will not survive a restart");
     auto sealer = std::make_unique<Sealer>(*key);
     sodium_memzero(key->data(), key->size());
     return sealer;

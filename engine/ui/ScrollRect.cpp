@@ -117,10 +117,7 @@ Vector2 ScrollRect::NormalizedPosition() const {
 }
 
 void ScrollRect::SetNormalizedPosition(Vector2 n) {
-    if (!content.Get()) {
-        Log::Warning("ScrollRect '" + GetTransform().Path() + "' has no content to position");
-        return;
-    }
+    FAIL_IF(!content.Get(), Warning, "ScrollRect '" + GetTransform().Path() + "' has no content to position");
     const Bounds view = ViewBounds();
     const Bounds c = ContentBounds();
     Vector2 p = content->AnchoredPosition();

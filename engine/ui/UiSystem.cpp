@@ -184,40 +184,22 @@ std::optional<Rect> UiSystem::ScreenRectOf(std::string_view path) const {
 bool UiSystem::ClickPath(std::string_view path) {
     const std::string name(path);
     GameObject* o = GameObject::Find(path);
-    if (!o) {
-        Log::Warning("ClickPath: no active object at '" + name + "'");
-        return false;
-    }
-    if (!o->ActiveInHierarchy()) {
-        Log::Warning("ClickPath: '" + name + "' is not active");
-        return false;
-    }
+    FAIL_IF_V(!o, false, Warning, "ClickPath: no active object at '" + name + "'");
+    FAIL_IF_V(!o->ActiveInHierarchy(), false, Warning, "ClickPath: '" + name + "' is not active");
     const Vector2 centre = PlacementOf(*o).ScreenRect().Center();
     // A player cannot press what lies off the window, so neither can a test.
     const Rect screen{0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
-    if (!screen.Contains(centre)) {
-        Log::Warning("ClickPath: the centre of '" + name + "' is off the screen, at " + ToString(centre));
-        return false;
-    }
+    FAIL_IF_V(!screen.Contains(centre), false, Warning,
+              "ClickPath: the centre of '" + name + "' is off the screen, at " + ToString(centre));
     const auto hit = Raycast(centre);
-    if (!hit) {
-        Log::Warning("ClickPath: nothing at the centre of '" + name + "' takes the pointer");
-        return false;
-    }
+    FAIL_IF_V(!hit, false, Warning, "ClickPath: nothing at the centre of '" + name + "' takes the pointer");
     Selectable* s = FindHandler<Selectable>(hit->Object());
     if (s && !IsSelfOrAncestor(s->GetGameObject(), *o)) s = nullptr;
-    if (!s && !IsSelfOrAncestor(*o, hit->Object())) {
-        Log::Warning("ClickPath: '" + name + "' is covered by '" + hit->Object().GetTransform().Path() + "'");
-        return false;
-    }
-    if (!s) {
-        Log::Warning("ClickPath: '" + name + "' has no active button or toggle");
-        return false;
-    }
-    if (!hit->interactable || !s->IsInteractable()) {
-        Log::Warning("ClickPath: '" + name + "' is not interactable");
-        return false;
-    }
+    FAIL_IF_V(!s && !IsSelfOrAncestor(*o, hit->Object()), false, Warning,
+              "ClickPath: '" + name + "' is covered by '" + hit->Object().GetTransform().Path() + "'");
+    FAIL_IF_V(!s, false, Warning, "ClickPath: '" + name + "' has no active button or toggle");
+    FAIL_IF_V(!hit->interactable || !s->IsInteractable(), false, Warning,
+              "ClickPath: '" + name + "' is not interactable");
     return ClickAt(centre);
 }
 

@@ -80,10 +80,7 @@ void BallVariator::OnUpdate() {
 
 void InventoryLoader::OnStart() {
     Transform& self = GetTransform();
-    if (self.ChildCount() == 0) {
-        Log::Error("InventoryLoader: '" + GetGameObject().name + "' has no wall positions");
-        return;
-    }
+    FAIL_IF(self.ChildCount() == 0, Error, "InventoryLoader: '" + GetGameObject().name + "' has no wall positions");
     m_PlayerPoints = &self.GetChild(0)->GetGameObject();
     const std::int32_t skin = InventoryController::GetCurrentItem(ShopProdType::Obstacle);
     GameLogic* logic = GameLogic::instance.Get();
@@ -97,11 +94,9 @@ void InventoryLoader::OnStart() {
         Transform* point = points.GetChild(i);
         GameObject* player =
             m_ChildInt < static_cast<std::int32_t>(pool.size()) ? pool[static_cast<std::size_t>(m_ChildInt)].Get() : nullptr;
-        if (!player) {
-            Log::Error("InventoryLoader: obstacle skin " + std::to_string(skin) + " has no wall player " +
-                       std::to_string(m_ChildInt));
-            return;
-        }
+        FAIL_IF(!player, Error,
+                "InventoryLoader: obstacle skin " + std::to_string(skin) + " has no wall player " +
+                    std::to_string(m_ChildInt));
         Transform& pt = player->GetTransform();
         pt.SetParent(point);
         pt.SetPositionAndRotation(point->Position(), point->Rotation());

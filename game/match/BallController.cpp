@@ -13,6 +13,7 @@
 #include "game/match/RandomRotator.h"
 #include "game/ui/ConfirmCard.h"
 #include "game/util/Global.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -189,7 +190,7 @@ void BallController::Kick() {
     PadShot::Feel(PadShot::Moment::Kick);
     // The kick's axes are those of the ball spot, whatever the ball did since.
     GetTransform().SetRotation(startRot);
-    Invoke("SpawnTrail", trailDelay);
+    Invoke(ops::SpawnTrail, trailDelay);
 
     float length = Vector3::Distance(clickPos, lastHitPoint);
     if (windResistanceSide.empty())
@@ -216,7 +217,7 @@ void BallController::Kick() {
     if (Rigidbody* body = m_Rbdoy.Get()) body->AddForce(startRot * Vector3{side, up, forward}, ForceMode::Impulse);
     if (RandomRotator* spin = RandomRotator::m_Instance.Get()) spin->m_RotationIsEnabled = true;
     if (logic) logic->BallKicked();
-    Invoke("TimeOut", 3.0f);
+    Invoke(ops::TimeOut, 3.0f);
 }
 
 void BallController::SpawnTrail() {
@@ -236,7 +237,7 @@ void BallController::SpawnTrail() {
 }
 
 void BallController::TimeOut() {
-    CancelInvoke("TimeOut");
+    CancelInvoke(ops::TimeOut);
     StartRoutine(CheckIfBallIsStopped());
 }
 
@@ -283,7 +284,7 @@ void BallController::OnCollisionEnter(const Collision& collision) {
     const Vector3 v = Velocity();
     const float k = v.Magnitude() / maxVelocityMagnitude;
 
-    if (tag == "GateNet") {
+    if (tag == tags::GateNet) {
         bNetTouched = true;
         windResistance = 0.0f;
         SetVelocity(v / 11.5f);
@@ -292,7 +293,7 @@ void BallController::OnCollisionEnter(const Collision& collision) {
             bGoalSound = true;
             PlaySoundSlot(&SoundController::m_GoalGate);
         }
-    } else if (tag == "Ground") {
+    } else if (tag == tags::Ground) {
         if (windResistance != 0.0f) {
             windResistance = Mathf::MoveTowards(windResistance, 0.0f, 20.0f * dt);
             if (std::fabs(windResistance) <= 10.0f * dt) windResistance = 0.0f;
@@ -308,19 +309,19 @@ void BallController::OnCollisionEnter(const Collision& collision) {
         DestroyTrails();
     }
 
-    if (tag == "GatePost") {
+    if (tag == tags::GatePost) {
         PadShot::Feel(PadShot::Moment::Post);
         if (sound) {
             if (SoundProperties* post = sound->m_PostHit.Get()) sound->PlayPostHit(Scaled(post->m_Volume, k));
             if (SoundProperties* log = sound->m_Log.Get()) sound->PlayLogSound(Scaled(log->m_Volume, k));
         }
-    } else if (tag == "Tribunes") {
+    } else if (tag == tags::Tribunes) {
         SetVelocity(Velocity() * Time::FixedDeltaTime());
-    } else if (tag == "Goalkeeper" || tag == "FootballUnit") {
-        if (tag == "Goalkeeper") bKeeperTouched = true;
+    } else if (tag == tags::Goalkeeper || tag == tags::FootballUnit) {
+        if (tag == tags::Goalkeeper) bKeeperTouched = true;
         if (sound)
             if (SoundProperties* keeper = sound->m_GoalKeeper.Get()) sound->PlayGoalKeeper(Scaled(keeper->m_Volume, k));
-        if (tag == "FootballUnit")
+        if (tag == tags::FootballUnit)
             if (Animation* anim = collision.gameObject->GetComponent<Animation>()) anim->Play("ObstacleAnim");
     }
 }
@@ -332,7 +333,7 @@ void BallController::OnTriggerEnter(Collider& other) {
     const std::string& tag = volume.tag;
     GameLogic* logic = GameLogic::instance.Get();
 
-    if (tag == "GateNet") {
+    if (tag == tags::GateNet) {
         NoteFirstContact(tag);
         DestroyTrails();
         bNetTouched = true;
@@ -342,25 +343,25 @@ void BallController::OnTriggerEnter(Collider& other) {
             PlaySoundSlot(&SoundController::m_GoalGate);
         }
     }
-    if (tag == "OutTrigger" && !bGoal && !bMissed) {
+    if (tag == tags::OutTrigger && !bGoal && !bMissed) {
         // Behind the goal the shot is already decided; the crowd stays quiet.
         if (volume.name != "Back" && logic) logic->GoalMissed(true);
         bMissed = true;
     }
     if (!bMissed && !bNetTouched && logic) {
-        if (tag == "BonusTime")
-            logic->Bonus("Time");
-        else if (tag == "BonusBall")
-            logic->Bonus("Ball");
+        if (tag == tags::BonusTime)
+            logic->Bonus(bonus::Time);
+        else if (tag == tags::BonusBall)
+            logic->Bonus(bonus::Ball);
     }
-    if (tag == "GoalTrigger" && !bGoal && !bMissed) {
+    if (tag == tags::GoalTrigger && !bGoal && !bMissed) {
         bGoal = true;
         if (logic) logic->Goal(this);
     }
 }
 
 void BallController::NoteFirstContact(const std::string& tag) {
-    if (!m_FirstContact.empty() || tag == "Ground" || tag.empty()) return;
+    if (!m_FirstContact.empty() || tag == tags::Ground || tag.empty()) return;
     m_FirstContact = tag;
     m_FirstContactPoint = GetTransform().Position();
 }
@@ -388,8 +389,8 @@ const OperationTable& BallController::Operations() const {
                                             .Add("ResetToDefault", &BallController::ResetToDefault)
                                             .Add("DestroyBall", &BallController::DestroyBall)
                                             .Add("Kick", &BallController::Kick)
-                                            .Add("SpawnTrail", &BallController::SpawnTrail)
-                                            .Add("TimeOut", &BallController::TimeOut)
+                                            .Add(ops::SpawnTrail, &BallController::SpawnTrail)
+                                            .Add(ops::TimeOut, &BallController::TimeOut)
                                             .AddRoutine("CheckIfBallIsStopped", &BallController::CheckIfBallIsStopped);
     return table;
 }

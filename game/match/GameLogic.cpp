@@ -12,13 +12,14 @@
 #include "game/profile/InventoryController.h"
 #include "game/rewards/GameServicesController.h"
 #include "game/rewards/GameOverController.h"
-#include "game/services/GameOverControllerDUV.h"
+#include "game/rewards/GameOverControllerDUV.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/ConfirmCard.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/util/Global.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -62,7 +63,7 @@ bool IsScoringType(GameType type) {
 
 GameObject* GameLogic::MainCamera() {
     if (Camera* camera = Camera::Main()) return &camera->GetGameObject();
-    return GameObject::FindWithTag("MainCamera");
+    return GameObject::FindWithTag(tags::MainCamera);
 }
 
 GameObject* GameLogic::CameraChild() {
@@ -100,8 +101,48 @@ void GameLogic::OnStart() {
     currentTime = timeForTimeAttackMode;
     m_LevelRandom.Seed(LevelSeed());
     Global::Init();
+    ApplyGameType();
     if (SoundController* sound = SoundController::instance.Get()) sound->PlayGameSound();
     Global::m_IsPaused = false;
+}
+
+// The second half of a match's start after Global::Init: the game type reaches the match and
+// the HUD shows what that type counts.
+void GameLogic::ApplyGameType() {
+    GameLogic* logic = GameLogic::instance.Get();
+    FAIL_IF(!logic, Error, "Global.Init: no match controller in the loaded scene");
+    logic->gameType = Global::m_GameType;
+    GameplayMenuController* hud = GameplayMenuController::instance.Get();
+    if (!hud) return;
+    switch (Global::m_GameType) {
+        case GameType::Tutorial:
+            hud->HideScore();
+            hud->HidePause();
+            hud->HideCounters();
+            break;
+        case GameType::Practice:
+            hud->HideScore();
+            hud->HideCounters();
+            break;
+        case GameType::Tournament: hud->ShowBallCounter(); break;
+        case GameType::TimeAttack: hud->ShowTimeCounter(); break;
+    }
+}
+
+void GameLogic::EndDUVTournament() {
+    Log::Info("DUV Tournament Ended");
+    Global::m_IsDUVTournament = false;
+    // Everything from the stadium's load up to the submission counts, rounded to hundredths
+    // with halves to even (62.125 s is 62.12, 62.375 s is 62.38).
+    MatchTime = Time::TimeSinceLevelLoad();
+    MatchTime = Round(MatchTime, 2);
+    SceneManager::LoadScene(0);
+}
+
+void GameLogic::OnDestroy() {
+    if (!Global::m_IsDUVTournament) return;
+    Global::m_IsDUVTournament = false;
+    Log::Info("DUV: the platform match was left without its submission; its tournament is over");
 }
 
 void GameLogic::OnUpdate() {
@@ -156,18 +197,18 @@ void GameLogic::LeaveMatch() {
 
 void GameLogic::StartGame() {
     if (bGameStarted) {
-        CancelInvoke("StartGame");
+        CancelInvoke(ops::StartGame);
         return;
     }
     // The timed types give the player a second to look before the whistle.
     if (!bStartGame && IsScoringType(gameType)) {
         bStartGame = true;
-        Invoke("StartGame", 1.0f);
+        Invoke(ops::StartGame, 1.0f);
         return;
     }
     bStartGame = true;
     bGameStarted = true;
-    CancelInvoke("StartGame");
+    CancelInvoke(ops::StartGame);
     PlaySoundSlot(&SoundController::m_StartWhistle);
     bCanPlay = true;
 }
@@ -179,7 +220,7 @@ void GameLogic::GameOver() {
     // The panel waits one second per whistle clip, plus half a second: a count, not a length.
     SoundProperties* whistle = GetSoundSlot(&SoundController::m_EndtWhistle);
     const float clips = whistle ? static_cast<float>(whistle->m_AudioClip.size()) : 0.0f;
-    Invoke(Global::m_IsDUVTournament ? "ShowDUVGameOver" : "ShowGameOver", clips + 0.5f);
+    Invoke(Global::m_IsDUVTournament ? ops::ShowDUVGameOver : ops::ShowGameOver, clips + 0.5f);
 }
 
 void GameLogic::ShowGameOver() {
@@ -204,6 +245,7 @@ void GameLogic::ReStart() {
         if (GameObject* child = CameraChild()) child->GetTransform().SetPosition(cameraStartPos);
     }
     Global::Init();
+    ApplyGameType();
     if (SoundController* sound = SoundController::instance.Get()) sound->PlayGameSound();
     Global::m_IsPaused = false;
     if (GameOverController* panel = GameOverController::instance.Get()) SetShown(panel->gameOverMenu, false);
@@ -309,7 +351,7 @@ void GameLogic::UpdateTutorial() {
     if (level) return;
     if (!bStartGame) {
         levelNum = 0;
-        Invoke("StartGame", 0.5f);
+        Invoke(ops::StartGame, 0.5f);
     } else if (levelNum == 0) {
         levelNum = 1;
     } else if (levelNum == 1) {
@@ -328,13 +370,10 @@ void GameLogic::UpdateTutorial() {
 
 void GameLogic::UpdatePractice() {
     if (level) return;
-    if (practiceLevels.empty()) {
-        Log::Error("GameLogic: no practice levels");
-        return;
-    }
+    FAIL_IF(practiceLevels.empty(), Error, "GameLogic: no practice levels");
     if (!bStartGame) {
         levelNum = 0;
-        Invoke("StartGame", 0.5f);
+        Invoke(ops::StartGame, 0.5f);
     } else {
         levelNum = m_LevelRandom.Range(0, static_cast<int>(practiceLevels.size()));
     }
@@ -344,10 +383,7 @@ void GameLogic::UpdatePractice() {
 void GameLogic::UpdateTournament() {
     if (level) return;
     const int count = static_cast<int>(levels.size());
-    if (count == 0) {
-        Log::Error("GameLogic: no levels");
-        return;
-    }
+    FAIL_IF(count == 0, Error, "GameLogic: no levels");
     // Past the end of the list counts as an empty entry: back to a random earlier level.
     if (levelNum < 0 || levelNum >= count || !levels[static_cast<std::size_t>(levelNum)])
         levelNum = m_LevelRandom.Range(0, count - 1);
@@ -358,10 +394,7 @@ void GameLogic::UpdateTournament() {
 void GameLogic::UpdateTimeAttack() {
     if (!level) {
         const int count = static_cast<int>(levels.size());
-        if (count == 0) {
-            Log::Error("GameLogic: no levels");
-            return;
-        }
+        FAIL_IF(count == 0, Error, "GameLogic: no levels");
         if (!bStartGame) {
             levelNum = m_LevelRandom.Range(0, std::min(count, 4));
         } else if (count < 2) {
@@ -392,16 +425,10 @@ void GameLogic::SpawnBall() {
         GameObject::Destroy(&old->GetGameObject());
     GameObject* l = level.Get();
     Transform* spot = l ? l->GetTransform().Find("BallSpawnPoint") : nullptr;
-    if (!spot || !ball) {
-        Log::Error("GameLogic: no ball template or no 'BallSpawnPoint' in the level");
-        return;
-    }
+    FAIL_IF(!spot || !ball, Error, "GameLogic: no ball template or no 'BallSpawnPoint' in the level");
     GameObject* spawned = Instantiate(ball, spot->Position(), spot->Rotation());
     BallController* controller = spawned ? spawned->GetComponent<BallController>() : nullptr;
-    if (!controller) {
-        Log::Error("GameLogic: the ball template has no BallController");
-        return;
-    }
+    FAIL_IF(!controller, Error, "GameLogic: the ball template has no BallController");
     controller->ResetToDefault();
     m_LatestBC = controller;
 }
@@ -410,13 +437,13 @@ void GameLogic::RespawnBall() {
     if (Global::m_GameOver) return;
     // The end-of-tournament effect plays out first.
     if (particleSpawnCount != 0 || particleInstance) {
-        Invoke("RespawnBall", Time::DeltaTime());
+        Invoke(ops::RespawnBall, Time::DeltaTime());
         return;
     }
     bParticleSound = false;
     particleSpawnDelay = 0.3f;
-    CancelInvoke("RespawnBall");
-    CancelInvoke("MoveCamera");
+    CancelInvoke(ops::RespawnBall);
+    CancelInvoke(ops::MoveCamera);
 
     if (gameType == GameType::Tournament && currentBallCount < 1) {
         GameOver();
@@ -500,13 +527,13 @@ void GameLogic::Bonus(const std::string& type) {
             if (Transform* t = l->GetTransform().Find("Arrow")) t->GetGameObject().SetActive(false);
         }
     }
-    if (type == "Ball") {
+    if (type == bonus::Ball) {
         SetShown(bonusBall, false);
         if (currentBallCount < tournamentBallCount) {
             ++currentBallCount;
             if (GameplayMenuController* hud = Hud()) hud->ShowBall(currentBallCount);
         }
-    } else if (type == "Time") {
+    } else if (type == bonus::Time) {
         SetShown(bonusTime, false);
         currentTime += 5.0f;
     }
@@ -544,7 +571,7 @@ Routine GameLogic::AddBonusScore() {
         --i;
     }
     ++particleSpawnCount;
-    Invoke("SpawnTournamentCompleted", particleSpawnDelay);
+    Invoke(ops::SpawnTournamentCompleted, particleSpawnDelay);
     co_await WaitForSeconds{particleSpawnDelay};
     if (GameOverController* panel = GameOverController::instance.Get()) panel->ShowMenu();
     co_await WaitForSeconds{0.3f};
@@ -587,7 +614,7 @@ void GameLogic::MoveCamera() {
     const float e = Vector3::Distance(o.Position(), aim);
     if (e <= distanceFromCameraToMiddlePoint) {
         distanceFromCameraToMiddlePoint = e;
-        Invoke("MoveCamera", dt);
+        Invoke(ops::MoveCamera, dt);
     } else {
         RespawnBall();
     }
@@ -595,10 +622,7 @@ void GameLogic::MoveCamera() {
 
 void GameLogic::ActiveBlackScreen() {
     UiImage* image = blackScreen.Get();
-    if (!image) {
-        Log::Error("GameLogic: no black screen");
-        return;
-    }
+    FAIL_IF(!image, Error, "GameLogic: no black screen");
     GameObject& screen = image->GetGameObject();
     if (!screen.ActiveSelf()) {
         screen.SetActive(true);
@@ -609,15 +633,15 @@ void GameLogic::ActiveBlackScreen() {
         bStopTime = false;
         DestroyLevel();
         if (BallController* shot = m_LatestShotBC.Get()) shot->DestroyBall();
-        CancelInvoke("ActiveBlackScreen");
+        CancelInvoke(ops::ActiveBlackScreen);
     } else {
-        Invoke("ActiveBlackScreen", Time::DeltaTime());
+        Invoke(ops::ActiveBlackScreen, Time::DeltaTime());
     }
 }
 
 void GameLogic::DisableBlackScreen() {
     if (BallController* shot = m_LatestShotBC.Get()) shot->DestroyBall();
-    CancelInvoke("ActiveBlackScreen");
+    CancelInvoke(ops::ActiveBlackScreen);
     if (UiImage* image = blackScreen.Get()) {
         image->GetGameObject().SetActive(false);
         image->color = Color(0, 0, 0, 0);
@@ -657,24 +681,24 @@ void GameLogic::SetNetCollidders(GameObject* _Obj) {
 
 const OperationTable& GameLogic::Operations() const {
     static const OperationTable table = OperationTable::For<GameLogic>()
-                                            .Add("StartGame", &GameLogic::StartGame)
+                                            .Add(ops::StartGame, &GameLogic::StartGame)
                                             .Add("GameOver", &GameLogic::GameOver)
-                                            .Add("ShowGameOver", &GameLogic::ShowGameOver)
-                                            .Add("ShowDUVGameOver", &GameLogic::ShowDUVGameOver)
+                                            .Add(ops::ShowGameOver, &GameLogic::ShowGameOver)
+                                            .Add(ops::ShowDUVGameOver, &GameLogic::ShowDUVGameOver)
                                             .Add("Revive", &GameLogic::Revive)
                                             .Add("ReStart", &GameLogic::ReStart)
                                             .Add("SubmitScore", &GameLogic::SubmitScore)
                                             .Add("SpawnBall", &GameLogic::SpawnBall)
-                                            .Add("RespawnBall", &GameLogic::RespawnBall)
+                                            .Add(ops::RespawnBall, &GameLogic::RespawnBall)
                                             .Add("PlayTutorialAnim", &GameLogic::PlayTutorialAnim)
                                             .Add("BallKicked", &GameLogic::BallKicked)
                                             .Add("GoalMissed", &GameLogic::GoalMissed)
                                             .Add("Bonus", &GameLogic::Bonus)
                                             .Add("AddScore", &GameLogic::AddScore)
                                             .AddRoutine("AddBonusScore", &GameLogic::AddBonusScore)
-                                            .Add("SpawnTournamentCompleted", &GameLogic::SpawnTournamentCompleted)
-                                            .Add("MoveCamera", &GameLogic::MoveCamera)
-                                            .Add("ActiveBlackScreen", &GameLogic::ActiveBlackScreen)
+                                            .Add(ops::SpawnTournamentCompleted, &GameLogic::SpawnTournamentCompleted)
+                                            .Add(ops::MoveCamera, &GameLogic::MoveCamera)
+                                            .Add(ops::ActiveBlackScreen, &GameLogic::ActiveBlackScreen)
                                             .Add("DisableBlackScreen", &GameLogic::DisableBlackScreen)
                                             .Add("AddDefaultObstalces", &GameLogic::AddDefaultObstalces);
     return table;

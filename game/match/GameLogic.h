@@ -95,8 +95,11 @@ public:
     void Revive();
     void ReStart();
     void SubmitScore();
-    // Reports the platform match's score and duration and goes back to the menu.
-    void EndDUVTournament(std::int32_t withScore);
+    // Ends the platform match: its tournament is over, its duration is measured (MatchTime,
+    // which the platform's panel then reports) and the menu loads at the end of the frame.
+    void EndDUVTournament();
+    // The match's own part of a start, after Global::Init: its game type and the HUD for it.
+    void ApplyGameType();
     void LoadMenu(float delay);
     void RestartLevel(float delay);
     // The seed of this match's level generator (Global's match seeds); counts an ordinary match.

@@ -8,6 +8,7 @@
 #include "game/match/BallController.h"
 #include "game/match/GameLogic.h"
 #include "game/util/Global.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -45,7 +46,7 @@ void GoalReplay::OnLateUpdate() {
     if (ball != ball_.Get()) {
         // A new kick: a new flight to keep.
         ball_ = ball;
-        keeper_ = GameObject::FindWithTag("Goalkeeper");  // once a shot, not every frame
+        keeper_ = GameObject::FindWithTag(tags::Goalkeeper);  // once a shot, not every frame
         samples_.clear();
         sinceKick_ = 0.0f;
         goalAt_ = -1.0f;
@@ -125,7 +126,7 @@ void GoalReplay::Start(BallController& ball) {
     if (right.x < 0) right = right * -1.0f;
     side_ = right;
     GameObject& cam = GameObject::Create("ReplayCamera");
-    cam.tag = "MainCamera";
+    cam.tag = tags::MainCamera;
     Camera& lens = cam.AddComponent<Camera>();
     lens.fieldOfView = 40.0f;
     camera_ = &cam;

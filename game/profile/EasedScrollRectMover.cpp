@@ -13,10 +13,7 @@ void EasedScrollRectMover::TakeInput(bool take) {
 
 void EasedScrollRectMover::ScrollTo(Vector2 target, std::function<void()> onComplete) {
     ScrollRect* rect = scrollRect.Get();
-    if (!rect) {
-        Log::Error("EasedScrollRectMover '" + GetTransform().Path() + "' has no scroll view to move");
-        return;
-    }
+    FAIL_IF(!rect, Error, "EasedScrollRectMover '" + GetTransform().Path() + "' has no scroll view to move");
     if (blockInputDuringScroll) TakeInput(false);
     moving_ = true;
     const Vector2 start = rect->NormalizedPosition();

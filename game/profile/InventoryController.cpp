@@ -92,10 +92,7 @@ void InventoryController::KeepUnreadable(std::string_view text, std::string_view
 }
 
 bool InventoryController::Save() {
-    if (!m_PlayerData) {
-        Log::Error("InventoryController.Save: no profile is loaded; nothing saved");
-        return false;
-    }
+    FAIL_IF_V(!m_PlayerData, false, Error, "InventoryController.Save: no profile is loaded; nothing saved");
     m_PlayerData->m_Coins = m_ObsCoins;
     m_PlayerData->m_TourHighScore = m_ObsTourHighScore;
     m_PlayerData->m_TimeAttackHighScore = m_ObsTimeHighScore;
@@ -146,10 +143,8 @@ bool InventoryController::GetPrices(std::string_view _skinData, std::vector<std:
         const std::string_view piece =
             _skinData.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         std::int32_t value = 0;
-        if (!Global::m_LocalCulture.TryParseInt32(piece, value)) {
-            Log::Error("GetPrices: line " + std::to_string(line) + " is not an integer");
-            return false;
-        }
+        FAIL_IF_V(!Global::m_LocalCulture.TryParseInt32(piece, value), false, Error,
+                  "GetPrices: line " + std::to_string(line) + " is not an integer");
         _PriceName.push_back(value);
         if (end == std::string_view::npos) return true;
         start = end + 1;

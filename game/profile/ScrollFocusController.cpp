@@ -46,10 +46,7 @@ void ScrollFocusController::Begin() {
     begun_ = true;
     Listen();  // a strip wired after it was created
     Log::Info("Start Initiated");
-    if (focusPoints.empty()) {
-        Log::Error("ScrollFocusController '" + GetTransform().Path() + "' has no products");
-        return;
-    }
+    FAIL_IF(focusPoints.empty(), Error, "ScrollFocusController '" + GetTransform().Path() + "' has no products");
     std::int32_t start = InventoryController::GetCurrentItem(m_CurrentObject);
     if (start < 0) {
         Log::Warning("ScrollFocusController '" + GetTransform().Path() +

@@ -15,6 +15,7 @@
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
 #include "game/util/PrefKeys.h"
+#include "game/util/Names.h"
 #include "game/util/Strings.h"
 
 namespace game {
@@ -246,7 +247,7 @@ void DailyQuests::ClaimReward() {
 }
 
 void DailyQuests::DoubleRewardClicked() {
-    Invoke("CallDoubleReward", 0.0f);
+    Invoke(ops::CallDoubleReward, 0.0f);
 }
 
 void DailyQuests::CallDoubleReward() {
@@ -312,7 +313,7 @@ void DailyQuests::CheckForBonus() {
     SetText(m_ButtonTimeText, countdown);
     ShowObjectOf(m_ButtonTimeText, true);
     ShowObjectOf(m_ButtonText, false);
-    if (!IsInvoking("CheckForBonus")) InvokeRepeating("CheckForBonus", 1.0f, 1.0f);
+    if (!IsInvoking(ops::CheckForBonus)) InvokeRepeating(ops::CheckForBonus, 1.0f, 1.0f);
 }
 
 void DailyQuests::CleanProgress() {
@@ -421,9 +422,9 @@ const OperationTable& DailyQuests::Operations() const {
                                             .Add("ShowRewardPanel", &DailyQuests::ShowRewardPanel)
                                             .Add("ClaimReward", &DailyQuests::ClaimReward)
                                             .Add("DoubleRewardClicked", &DailyQuests::DoubleRewardClicked)
-                                            .Add("CallDoubleReward", &DailyQuests::CallDoubleReward)
+                                            .Add(ops::CallDoubleReward, &DailyQuests::CallDoubleReward)
                                             .Add("GetDoubleRewrad", &DailyQuests::GetDoubleRewrad)
-                                            .Add("CheckForBonus", &DailyQuests::CheckForBonus)
+                                            .Add(ops::CheckForBonus, &DailyQuests::CheckForBonus)
                                             .Add("CleanProgress", &DailyQuests::CleanProgress);
     return table;
 }

@@ -12,6 +12,7 @@
 #include "game/ui/NativeScreenshotSharing.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
+#include "game/util/Names.h"
 #include "game/util/Strings.h"
 
 namespace game {
@@ -25,6 +26,8 @@ void SetText(const Handle<Text>& text, std::int32_t value) {
 }
 
 using matchend::MatchScore;
+using matchend::PayCoins;
+using matchend::PayUnclaimed;
 
 }  // namespace
 
@@ -89,10 +92,8 @@ void GameOverController::ClaimReward() {
     // Tripled only for a video that earned its reward: the flag alone is set before the video
     // plays, so a claim pressed while it ends would otherwise pay for nothing.
     if (logic && logic->m_IsDouble && m_IsDoubleGranted) logic->Score *= 3;
-    if (!InventoryController::m_IsInventoryLoaded) InventoryController::Load();
     const std::int32_t score = MatchScore();
-    InventoryController::m_ObsCoins += score;
-    InventoryController::Save();
+    PayCoins(score);
     SetText(m_TxtCoins, score);
     SetText(m_TxtAllCoins, InventoryController::m_ObsCoins);
     if (GameObject* panel = m_RewardPanel.Get()) panel->SetActive(false);
@@ -106,7 +107,7 @@ void GameOverController::ClaimReward() {
 }
 
 void GameOverController::DoubleRewardClicked() {
-    Invoke("CallDoubleReward", 0.0f);
+    Invoke(ops::CallDoubleReward, 0.0f);
 }
 
 void GameOverController::CallDoubleReward() {
@@ -141,15 +142,7 @@ void GameOverController::Restart(int _Scene) {
         SceneManager::LoadScene(EquippedStadiumScene());
 }
 
-void GameOverController::PayUnclaimedReward() {
-    GameObject* menu = gameOverMenu.Get();
-    if (m_IsRewardPaid || !menu || !menu->ActiveInHierarchy()) return;
-    m_IsRewardPaid = true;
-    // The plain score: the tripled reward is paid only by a claim.
-    if (!InventoryController::m_IsInventoryLoaded) InventoryController::Load();
-    InventoryController::m_ObsCoins += MatchScore();
-    InventoryController::Save();
-}
+void GameOverController::PayUnclaimedReward() { PayUnclaimed(m_IsRewardPaid, gameOverMenu); }
 
 void GameOverController::Share() {
     PlayButtonClick();
@@ -166,7 +159,7 @@ const OperationTable& GameOverController::Operations() const {
     static const OperationTable table = OperationTable::For<GameOverController>()
                                             .Add("ShowMenu", &GameOverController::ShowMenu)
                                             .Add("UpdateCoins", &GameOverController::UpdateCoins)
-                                            .Add("CallDoubleReward", &GameOverController::CallDoubleReward)
+                                            .Add(ops::CallDoubleReward, &GameOverController::CallDoubleReward)
                                             .Add("GetDoubleRewrad", &GameOverController::GetDoubleRewrad);
     return table;
 }

@@ -54,11 +54,9 @@ void LocalNotificationController::InitAndroidNotifications() {
         if (LocalNotificationController* c = self.Get()) c->OnNotificationReceived(id);
     });
     if (std::optional<int> launch = service.LaunchNotificationId()) {
-        if (!ELocalNotificationFromId(*launch)) {
-            Log::Warning("Notifications: the game was opened from notification " + std::to_string(*launch) +
-                         ", which is no slot; ignored");
-            return;
-        }
+        FAIL_IF(!ELocalNotificationFromId(*launch), Warning,
+                "Notifications: the game was opened from notification " + std::to_string(*launch) +
+                    ", which is no slot; ignored");
         Log::Info("From Clear App Run " + std::to_string(*launch));
         Global::m_PushRewardID = *launch;
     }
@@ -98,11 +96,8 @@ void LocalNotificationController::CancelNotification(ELocalNotification Zone) {
 }
 
 void LocalNotificationController::OnNotificationReceived(int id) {
-    if (!ELocalNotificationFromId(id)) {
-        Log::Warning("Notifications: an opened notification with id " + std::to_string(id) +
-                     ", which is no slot, is ignored");
-        return;
-    }
+    FAIL_IF(!ELocalNotificationFromId(id), Warning,
+            "Notifications: an opened notification with id " + std::to_string(id) + ", which is no slot, is ignored");
     Log::Info("From Running App Push Click " + std::to_string(id));
     Global::m_PushRewardID = id;
 }

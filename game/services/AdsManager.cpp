@@ -10,6 +10,7 @@
 #include "game/ui/MenuController.h"
 #include "game/util/BuildSettings.h"
 #include "game/util/Global.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -206,12 +207,10 @@ void AdsManager::HandleInitCompleteAction() {
 // --- routes ----------------------------------------------------------------------------------------
 
 void AdsManager::SetRouteTarget(EAdsZone zone, Component& owner, RewardRoute route) {
-    if (!Hookable(zone)) {
-        Log::Warning(std::string("AdsManager: the ") + EAdsZoneName(zone) +
-                     " reward is routed by the manager itself; the hook of '" + owner.GetGameObject().name +
-                     "' is not taken");
-        return;
-    }
+    FAIL_IF(!Hookable(zone), Warning,
+            std::string("AdsManager: the ") + EAdsZoneName(zone) +
+                " reward is routed by the manager itself; the hook of '" + owner.GetGameObject().name +
+                "' is not taken");
     Routes()[static_cast<int>(zone)] = {Handle<Component>(&owner), std::move(route)};
 }
 
@@ -266,14 +265,8 @@ void AdsManager::RequestInterstitial() {
     m_Service->Load(AdFormat::Interstitial, m_InterstitialId, [me](std::shared_ptr<Ad> ad, const AdError* error) {
         AdsManager* m = me.Get();
         if (!m) return;
-        if (error) {
-            Log::Info("Interstitial ad failed to load with error: " + error->message);
-            return;
-        }
-        if (!ad) {
-            Log::Info("Interstitial ad failed to load.");
-            return;
-        }
+        FAIL_IF(error, Info, "Interstitial ad failed to load with error: " + error->message);
+        FAIL_IF(!ad, Info, "Interstitial ad failed to load.");
         Log::Info("Interstitial ad loaded.");
         m->m_Interstitial = ad;
         ad->onClosed = [me] {
@@ -288,10 +281,7 @@ void AdsManager::OnInterstitialClosed() {
 
 void AdsManager::ShowInterstitial() {
     // The pending zone belongs to the video whose end is still to be evaluated.
-    if (m_VideoInProgress) {
-        Log::Info("AdsManager: a rewarded video is in progress; no interstitial now");
-        return;
-    }
+    FAIL_IF(m_VideoInProgress, Info, "AdsManager: a rewarded video is in progress; no interstitial now");
     m_Zone = EAdsZone::Count;
     if (m_Service && m_Interstitial && m_Service->CanShow(m_Interstitial)) {
         m_Service->Show(m_Interstitial);
@@ -310,14 +300,8 @@ void AdsManager::RequestRewardedVideo() {
         AdsManager* m = me.Get();
         if (!m) return;
         m->m_RewardedLoading = false;
-        if (error) {
-            Log::Info("Rewarded ad failed to load with error: " + error->message);
-            return;
-        }
-        if (!ad) {
-            Log::Info("Rewarded ad failed to load.");
-            return;
-        }
+        FAIL_IF(error, Info, "Rewarded ad failed to load with error: " + error->message);
+        FAIL_IF(!ad, Info, "Rewarded ad failed to load.");
         Log::Info("Rewarded ad loaded.");
         m->m_RewardedAd = ad;
         ad->onFailedToShow = [me](const AdError& e) {
@@ -330,10 +314,7 @@ void AdsManager::RequestRewardedVideo() {
 }
 
 void AdsManager::ShowRewardVideo(EAdsZone zone) {
-    if (zone == EAdsZone::Count) {
-        Log::Warning("AdsManager: ShowRewardVideo needs a zone; Count offers nothing");
-        return;
-    }
+    FAIL_IF(zone == EAdsZone::Count, Warning, "AdsManager: ShowRewardVideo needs a zone; Count offers nothing");
     // A second offer while a video plays (or waits for its evaluation) would run the failure
     // path over the video on screen. Its own flag, if it set one, is cleared so it can be
     // offered again; the pending zone's flag is left alone.
@@ -384,22 +365,19 @@ void AdsManager::HandleUserEarnedReward(const AdReward&) {
     Log::Info("HandleUserEarnedReward");
     // A reward that turns up after its video was evaluated would otherwise pay out on the next
     // video, closed early or not.
-    if (!m_VideoInProgress) {
-        Log::Warning("AdsManager: a reward came with no rewarded video in progress; ignored");
-        return;
-    }
+    FAIL_IF(!m_VideoInProgress, Warning, "AdsManager: a reward came with no rewarded video in progress; ignored");
     m_CanGetReawrd = true;
 }
 
 void AdsManager::HandleRewardedAdClosed() {
     Log::Info("HandleRewardedAdClosed");
-    NextFrame([this] { StartRoutine("HandleRewardedVideoRoutine"); });
+    NextFrame([this] { StartRoutine(ops::HandleRewardedVideoRoutine); });
 }
 
 void AdsManager::HandleRewardedAdFailed(const AdError& error) {
     Log::Info("Rewarded ad failed to show: " + error.message);
     m_CanGetReawrd = false;
-    NextFrame([this] { StartRoutine("HandleRewardedVideoRoutine"); });
+    NextFrame([this] { StartRoutine(ops::HandleRewardedVideoRoutine); });
 }
 
 // The evaluation waits for the end of the frame, so a reward reported after the close but
@@ -435,14 +413,8 @@ void AdsManager::RequestRewardedInterstitial() {
                     [me](std::shared_ptr<Ad> ad, const AdError* error) {
                         AdsManager* m = me.Get();
                         if (!m) return;
-                        if (error) {
-                            Log::Info("Rewarded intersitial ad failed to load with error: " + error->message);
-                            return;
-                        }
-                        if (!ad) {
-                            Log::Info("Rewarded intersitial ad failed to load.");
-                            return;
-                        }
+                        FAIL_IF(error, Info, "Rewarded intersitial ad failed to load with error: " + error->message);
+                        FAIL_IF(!ad, Info, "Rewarded intersitial ad failed to load.");
                         Log::Info("Rewarded interstitial ad loaded.");
                         m->m_RewardedInterstitialAd = ad;
                     });
@@ -477,14 +449,8 @@ void AdsManager::RequestAppOpenAd() {
     m_Service->Load(AdFormat::AppOpen, m_AppOpenId, [me](std::shared_ptr<Ad> ad, const AdError* error) {
         AdsManager* m = me.Get();
         if (!m) return;
-        if (error) {
-            Log::Info("App open ad failed to load with error: " + error->message);
-            return;
-        }
-        if (!ad) {
-            Log::Info("App open ad failed to load.");
-            return;
-        }
+        FAIL_IF(error, Info, "App open ad failed to load with error: " + error->message);
+        FAIL_IF(!ad, Info, "App open ad failed to load.");
         Log::Info("App open ad loaded.");
         m->m_AppOpenAd = ad;
         m->m_AppOpenAdExpireTime = DateTime::Now() + APPOPEN_TIMEOUT;
@@ -511,10 +477,7 @@ bool AdsManager::IsAppOpenAdAvailable() const {
 }
 
 void AdsManager::ShowAppOpenAdIfAvailable() {
-    if (!IsAppOpenAdAvailable() || isShowingAppOpenAd) {
-        Log::Info("APP OPEN AD NOT READY");
-        return;
-    }
+    FAIL_IF(!IsAppOpenAdAvailable() || isShowingAppOpenAd, Info, "APP OPEN AD NOT READY");
     if (isShowingBanner && m_BannerView) m_Service->SetBannerVisible(m_BannerView, false);
     m_Service->Show(m_AppOpenAd);
 }
@@ -557,7 +520,7 @@ const OperationTable& AdsManager::Operations() const {
                                             .Add("RequestAppOpenAd", &AdsManager::RequestAppOpenAd)
                                             .Add("DestroyAppOpenAd", &AdsManager::DestroyAppOpenAd)
                                             .Add("ShowBanner", &AdsManager::ShowBanner)
-                                            .AddRoutine("HandleRewardedVideoRoutine", &AdsManager::HandleRewardedVideoRoutine);
+                                            .AddRoutine(ops::HandleRewardedVideoRoutine, &AdsManager::HandleRewardedVideoRoutine);
     return table;
 }
 

@@ -9,6 +9,7 @@
 #include "game/services/DUV_DeepLinkValue.h"
 #include "game/ui/MenuController.h"
 #include "game/util/Global.h"
+#include "game/util/Names.h"
 
 namespace game::DUV {
 
@@ -87,7 +88,7 @@ void DUV_DeepLinkManager::OnCreate() {
 void DUV_DeepLinkManager::Initialize() {
     if (m_InitFinished) return;
     m_InitFinished = true;
-    StartRoutine("OnInitialize");
+    StartRoutine(ops::OnInitialize);
 }
 
 Routine DUV_DeepLinkManager::OnInitialize() {
@@ -95,16 +96,14 @@ Routine DUV_DeepLinkManager::OnInitialize() {
     // A link with a value of only "_" leaves a record without ids; every other record started
     // its own check already. A launch without a link makes no request at all.
     if (m_ValidationData && m_ValidationData->tournamentId.empty() && m_ValidationData->participationId.empty())
-        StartRoutine("CheckVersion");
+        StartRoutine(ops::CheckVersion);
 }
 
 void DUV_DeepLinkManager::OnDeepLink(AttributionService& sender, const DeepLinkResult& args) {
     // Whatever the link holds, the game goes back to the menu: the match it interrupts is over.
     if (SceneManager::ActiveSceneIndex() != 0) SceneManager::LoadScene(0);
-    if (args.status != DeepLinkStatus::Found) {
-        Log::Info(std::string("DUV: deep link status ") + DeepLinkStatusName(args.status));
-        return;
-    }
+    FAIL_IF(args.status != DeepLinkStatus::Found, Info,
+            std::string("DUV: deep link status ") + DeepLinkStatusName(args.status));
     sender.LogMessage("OnDeepLink", args.isDeferred ? "This is a deferred deep link" : "This is a direct deep link");
     Log::Info("DUV: deep link value " + (args.hasValue ? Log::Quote(args.deepLinkValue) : std::string("(none)")));
     if (!args.hasValue) return;
@@ -120,9 +119,9 @@ void DUV_DeepLinkManager::OnDeepLink(AttributionService& sender, const DeepLinkR
     m_ValidationData = std::move(record);
     ++m_Record;
     // The newest link is the one to play: an older check or start still under way is dropped.
-    StopRoutine("CheckVersion");
-    StopRoutine("LoadMatch");
-    StartRoutine("CheckVersion");
+    StopRoutine(ops::CheckVersion);
+    StopRoutine(ops::LoadMatch);
+    StartRoutine(ops::CheckVersion);
 }
 
 Routine DUV_DeepLinkManager::CheckVersion() {
@@ -172,7 +171,7 @@ Routine DUV_DeepLinkManager::CheckVersion() {
     }
     Log::Info("All good Lets Check if its DUV");
     if (m_ValidationData && !m_ValidationData->tournamentId.empty() && !m_ValidationData->participationId.empty())
-        StartRoutine("LoadMatch");
+        StartRoutine(ops::LoadMatch);
 }
 
 Routine DUV_DeepLinkManager::LoadMatch() {
@@ -192,7 +191,16 @@ Routine DUV_DeepLinkManager::LoadMatch() {
     // crowd sound) differ with their shots.
     Random::InitState(*seed);
     Global::m_TournamentSeed = *seed;
-    Global::PlayDUVAMatch();
+    PlayDUVAMatch();
+}
+
+void DUV_DeepLinkManager::PlayDUVAMatch() {
+    MenuController* menu = MenuController::instance.Get();
+    FAIL_IF(!menu || SceneManager::ActiveSceneIndex() != 0, Warning,
+            "SetDUVTournament - the main menu is not open; the tournament match is dropped");
+    Global::m_IsDUVTournament = true;
+    Log::Info("SetDUVTournament - True");
+    menu->TimeAttack();
 }
 
 std::string DUV_DeepLinkManager::ValidationAddress(const std::string& participationId) const {
@@ -223,10 +231,8 @@ void DUV_DeepLinkManager::SendRoundStatsToDUV(float score, float duration) {
     Log::Info("DUV: sending the result of tournament " + Log::Quote(m_ValidationData->tournamentId) +
               ", participation " + Log::Quote(m_ValidationData->participationId) + ": score " + ShortestText(score) +
               ", duration " + ShortestText(duration));
-    if (m_ServerURL.empty()) {
-        Log::Warning("DUV: no tournament server is set (CURLSHOT_DUV_SERVER_URL); the result is not sent");
-        return;
-    }
+    FAIL_IF(m_ServerURL.empty(), Warning,
+            "DUV: no tournament server is set (CURLSHOT_DUV_SERVER_URL); the result is not sent");
     // What is sent is a copy: a deep link during the request replaces the manager's record.
     const Validation sent = *m_ValidationData;
     const std::uint64_t record = m_Record;
@@ -286,9 +292,9 @@ void DUV_DeepLinkManager::OnValidationFailure(const std::string& response) {
 
 const OperationTable& DUV_DeepLinkManager::Operations() const {
     static const OperationTable table = OperationTable::For<DUV_DeepLinkManager>()
-                                            .AddRoutine("OnInitialize", &DUV_DeepLinkManager::OnInitialize)
-                                            .AddRoutine("CheckVersion", &DUV_DeepLinkManager::CheckVersion)
-                                            .AddRoutine("LoadMatch", &DUV_DeepLinkManager::LoadMatch)
+                                            .AddRoutine(ops::OnInitialize, &DUV_DeepLinkManager::OnInitialize)
+                                            .AddRoutine(ops::CheckVersion, &DUV_DeepLinkManager::CheckVersion)
+                                            .AddRoutine(ops::LoadMatch, &DUV_DeepLinkManager::LoadMatch)
                                             .Add("Initialize", &DUV_DeepLinkManager::Initialize);
     return table;
 }

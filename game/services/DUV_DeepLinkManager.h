@@ -68,6 +68,9 @@ public:
     engine::Routine OnInitialize();
     engine::Routine CheckVersion();
     engine::Routine LoadMatch();
+    // Starts the tournament platform's match from the main menu: sets m_IsDUVTournament and
+    // presses TimeAttack. Anywhere else it only logs: the platform's match starts from the menu.
+    void PlayDUVAMatch();
 
     const engine::OperationTable& Operations() const override;
 

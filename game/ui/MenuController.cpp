@@ -20,6 +20,7 @@
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -143,23 +144,23 @@ void MenuController::ButtonClicked(const std::string& _Function) {
     Invoke(_Function, ClickDelay());
 }
 
-void MenuController::Practice() { ButtonClicked("Practice_Invoke"); }
+void MenuController::Practice() { ButtonClicked(ops::Practice_Invoke); }
 void MenuController::Tournament() {
     SetShown(m_LoadingMenu, true);
-    ButtonClicked("Tournament_Invoke");
+    ButtonClicked(ops::Tournament_Invoke);
 }
 void MenuController::TimeAttack() {
     SetShown(m_LoadingMenu, true);
-    ButtonClicked("TimeAttack_Invoke");
+    ButtonClicked(ops::TimeAttack_Invoke);
 }
-void MenuController::HowTo() { ButtonClicked("HowTo_Invoke"); }
-void MenuController::SoundUpdate() { ButtonClicked("SoundUpdate_Invoke"); }
-void MenuController::OpenDailyGifts() { ButtonClicked("OpenDailyGifts_Invoke"); }
-void MenuController::CloseDailyGifts() { ButtonClicked("CloseDailyGifts_Invoke"); }
-void MenuController::OpenShop() { ButtonClicked("OpenShop_Invoke"); }
-void MenuController::CloseShop() { ButtonClicked("CloseShop_Invoke"); }
-void MenuController::OpenCoinsShop() { ButtonClicked("OpenCoinsShop_Invoke"); }
-void MenuController::CloseCoinsShop() { ButtonClicked("CloseCoinsShop_Invoke"); }
+void MenuController::HowTo() { ButtonClicked(ops::HowTo_Invoke); }
+void MenuController::SoundUpdate() { ButtonClicked(ops::SoundUpdate_Invoke); }
+void MenuController::OpenDailyGifts() { ButtonClicked(ops::OpenDailyGifts_Invoke); }
+void MenuController::CloseDailyGifts() { ButtonClicked(ops::CloseDailyGifts_Invoke); }
+void MenuController::OpenShop() { ButtonClicked(ops::OpenShop_Invoke); }
+void MenuController::CloseShop() { ButtonClicked(ops::CloseShop_Invoke); }
+void MenuController::OpenCoinsShop() { ButtonClicked(ops::OpenCoinsShop_Invoke); }
+void MenuController::CloseCoinsShop() { ButtonClicked(ops::CloseCoinsShop_Invoke); }
 
 void MenuController::Practice_Invoke() {
     Global::m_GameType = GameType::Practice;
@@ -363,17 +364,17 @@ const OperationTable& MenuController::Operations() const {
                                             .Add("BackToMenu", &MenuController::BackToMenu)
                                             .Add("PlayButtonClick", &MenuController::PlayButtonClick)
                                             .Add("UpdateSoundMore", &MenuController::UpdateSoundMore)
-                                            .Add("Practice_Invoke", &MenuController::Practice_Invoke)
-                                            .Add("Tournament_Invoke", &MenuController::Tournament_Invoke)
-                                            .Add("TimeAttack_Invoke", &MenuController::TimeAttack_Invoke)
-                                            .Add("HowTo_Invoke", &MenuController::HowTo_Invoke)
-                                            .Add("SoundUpdate_Invoke", &MenuController::SoundUpdate_Invoke)
-                                            .Add("OpenDailyGifts_Invoke", &MenuController::OpenDailyGifts_Invoke)
-                                            .Add("CloseDailyGifts_Invoke", &MenuController::CloseDailyGifts_Invoke)
-                                            .Add("OpenShop_Invoke", &MenuController::OpenShop_Invoke)
-                                            .Add("CloseShop_Invoke", &MenuController::CloseShop_Invoke)
-                                            .Add("OpenCoinsShop_Invoke", &MenuController::OpenCoinsShop_Invoke)
-                                            .Add("CloseCoinsShop_Invoke", &MenuController::CloseCoinsShop_Invoke)
+                                            .Add(ops::Practice_Invoke, &MenuController::Practice_Invoke)
+                                            .Add(ops::Tournament_Invoke, &MenuController::Tournament_Invoke)
+                                            .Add(ops::TimeAttack_Invoke, &MenuController::TimeAttack_Invoke)
+                                            .Add(ops::HowTo_Invoke, &MenuController::HowTo_Invoke)
+                                            .Add(ops::SoundUpdate_Invoke, &MenuController::SoundUpdate_Invoke)
+                                            .Add(ops::OpenDailyGifts_Invoke, &MenuController::OpenDailyGifts_Invoke)
+                                            .Add(ops::CloseDailyGifts_Invoke, &MenuController::CloseDailyGifts_Invoke)
+                                            .Add(ops::OpenShop_Invoke, &MenuController::OpenShop_Invoke)
+                                            .Add(ops::CloseShop_Invoke, &MenuController::CloseShop_Invoke)
+                                            .Add(ops::OpenCoinsShop_Invoke, &MenuController::OpenCoinsShop_Invoke)
+                                            .Add(ops::CloseCoinsShop_Invoke, &MenuController::CloseCoinsShop_Invoke)
                                             .Add("UpdateCoins", &MenuController::UpdateCoins)
                                             .Add("AddCoinsFromADS", &MenuController::AddCoinsFromADS)
                                             .Add("ChangeSound", &MenuController::ChangeSound)

@@ -8,6 +8,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/services/ShareSheet.h"
 #include "game/util/Global.h"
+#include "game/util/Names.h"
 #include "game/util/Strings.h"
 
 namespace game {
@@ -44,7 +45,7 @@ std::string NativeScreenshotSharing::GameMessage(const std::string& emojiInfo, c
 }
 
 void NativeScreenshotSharing::OnShareButtonClick(float _Time) {
-    Invoke("ShareScreenshot", _Time);
+    Invoke(ops::ShareScreenshot, _Time);
 }
 
 void NativeScreenshotSharing::ShareScreenshot() {
@@ -99,7 +100,7 @@ std::string NativeScreenshotSharing::WriteScreenshot() {
 
 const OperationTable& NativeScreenshotSharing::Operations() const {
     static const OperationTable table =
-        OperationTable::For<NativeScreenshotSharing>().Add("ShareScreenshot", &NativeScreenshotSharing::ShareScreenshot);
+        OperationTable::For<NativeScreenshotSharing>().Add(ops::ShareScreenshot, &NativeScreenshotSharing::ShareScreenshot);
     return table;
 }
 

@@ -7,6 +7,7 @@
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -59,19 +60,19 @@ void PauseMenuController::PauseForBackground() {
 }
 
 void PauseMenuController::ShowPause() {
-    ButtonClicked("ShowPause_Invoke");
+    ButtonClicked(ops::ShowPause_Invoke);
 }
 void PauseMenuController::HidePause() {
-    ButtonClicked("HidePause_Invoke");
+    ButtonClicked(ops::HidePause_Invoke);
 }
 void PauseMenuController::SoundUpdate() {
-    ButtonClicked("SoundUpdate_Invoke");
+    ButtonClicked(ops::SoundUpdate_Invoke);
 }
 void PauseMenuController::RestartLevel() {
-    ButtonClicked("RestartLevel_Invoke");
+    ButtonClicked(ops::RestartLevel_Invoke);
 }
 void PauseMenuController::LoadMenu() {
-    ButtonClicked("LoadMenu_Invoke");
+    ButtonClicked(ops::LoadMenu_Invoke);
 }
 
 void PauseMenuController::ShowPause_Invoke() {
@@ -126,11 +127,11 @@ void PauseMenuController::ButtonClicked(const std::string& _Function) {
 
 const OperationTable& PauseMenuController::Operations() const {
     static const OperationTable table = OperationTable::For<PauseMenuController>()
-                                            .Add("ShowPause_Invoke", &PauseMenuController::ShowPause_Invoke)
-                                            .Add("HidePause_Invoke", &PauseMenuController::HidePause_Invoke)
-                                            .Add("SoundUpdate_Invoke", &PauseMenuController::SoundUpdate_Invoke)
-                                            .Add("RestartLevel_Invoke", &PauseMenuController::RestartLevel_Invoke)
-                                            .Add("LoadMenu_Invoke", &PauseMenuController::LoadMenu_Invoke)
+                                            .Add(ops::ShowPause_Invoke, &PauseMenuController::ShowPause_Invoke)
+                                            .Add(ops::HidePause_Invoke, &PauseMenuController::HidePause_Invoke)
+                                            .Add(ops::SoundUpdate_Invoke, &PauseMenuController::SoundUpdate_Invoke)
+                                            .Add(ops::RestartLevel_Invoke, &PauseMenuController::RestartLevel_Invoke)
+                                            .Add(ops::LoadMenu_Invoke, &PauseMenuController::LoadMenu_Invoke)
                                             .Add("ChangeSound", &PauseMenuController::ChangeSound)
                                             .Add("ButtonClicked", &PauseMenuController::ButtonClicked);
     return table;

@@ -1,4 +1,5 @@
 #include "game/ui/Shiner.h"
+#include "game/util/Names.h"
 
 #include <random>
 
@@ -23,24 +24,21 @@ void Shiner::OnCreate() {
 
 void Shiner::OnStart() {
     UiImage* image = m_Image.Get();
-    if (!image) {
-        Log::Warning("Shiner on '" + Name() + "': no image on the object; nothing shines");
-        return;
-    }
+    FAIL_IF(!image, Warning, "Shiner on '" + Name() + "': no image on the object; nothing shines");
     if (!image->material) image->material = std::make_shared<UiMaterial>("Shine", UiEffect::Shine);
     SetProgress(0.0f);
-    Invoke("Shine", NextPause());
+    Invoke(ops::Shine, NextPause());
 }
 
 void Shiner::Shine() {
     m_CurrentTime += m_Speed * Time::DeltaTime();
     if (m_CurrentTime >= 1.0f) {
         m_CurrentTime = 0.0f;
-        Invoke("Shine", NextPause());
+        Invoke(ops::Shine, NextPause());
         SetProgress(0.0f);
     } else {
         SetProgress(m_CurrentTime);
-        Invoke("Shine", Time::DeltaTime());
+        Invoke(ops::Shine, Time::DeltaTime());
     }
 }
 
@@ -55,7 +53,7 @@ float Shiner::NextPause() const {
 }
 
 const OperationTable& Shiner::Operations() const {
-    static const OperationTable table = OperationTable::For<Shiner>().Add("Shine", &Shiner::Shine);
+    static const OperationTable table = OperationTable::For<Shiner>().Add(ops::Shine, &Shiner::Shine);
     return table;
 }
 

@@ -1,6 +1,7 @@
 #include "game/ui/SoundController.h"
 
 #include "game/profile/InventoryController.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -57,12 +58,12 @@ void SoundController::PlayMenuSound() {
     if (drums) {
         const float first = Random::Range(2.0f, 5.0f);
         const float rate = drums->CurrentClipLength() + Random::Range(drums->m_RepeatDelta.x, drums->m_RepeatDelta.y);
-        drums->InvokeRepeating("PlayThis", first, rate);
+        drums->InvokeRepeating(ops::PlayThis, first, rate);
     }
     if (horns) {
         const float first = Random::Range(3.0f, 6.0f);
         const float rate = horns->CurrentClipLength() + Random::Range(horns->m_RepeatDelta.x, horns->m_RepeatDelta.y);
-        horns->InvokeRepeating("PlayThis", first, rate);
+        horns->InvokeRepeating(ops::PlayThis, first, rate);
     }
 }
 
@@ -74,11 +75,11 @@ void SoundController::SilenceMenu() {
     if (SoundProperties* menu = Slot(m_MenuLoop, "m_MenuLoop")) menu->ChangeVolume({0.0f, 0.0f});
     if (SoundProperties* horns = Slot(m_Horns, "m_Horns")) {
         horns->ChangeVolume({0.0f, 0.0f});
-        horns->CancelInvoke("PlayThis");
+        horns->CancelInvoke(ops::PlayThis);
     }
     if (SoundProperties* drums = Slot(m_Drams, "m_Drams")) {
         drums->ChangeVolume({0.0f, 0.0f});
-        drums->CancelInvoke("PlayThis");
+        drums->CancelInvoke(ops::PlayThis);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "game/ui/SoundProperties.h"
 
 #include "game/profile/InventoryController.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -8,10 +9,8 @@ using namespace engine;
 
 void SoundProperties::OnCreate() {
     m_AudioSource = GetComponent<AudioSource>();
-    if (!m_AudioSource) {
-        Log::Error("SoundProperties on '" + GetGameObject().name + "' has no audio source; the slot stays silent");
-        return;
-    }
+    FAIL_IF(!m_AudioSource, Error,
+            "SoundProperties on '" + GetGameObject().name + "' has no audio source; the slot stays silent");
     m_AudioSource->SetLoop(m_Loop);
     RandomizeClip();
     ChangePitch();
@@ -51,7 +50,7 @@ float SoundProperties::CurrentClipLength() const {
 
 const OperationTable& SoundProperties::Operations() const {
     static const OperationTable table = OperationTable::For<SoundProperties>()
-                                            .Add("PlayThis", &SoundProperties::PlayThis)
+                                            .Add(ops::PlayThis, &SoundProperties::PlayThis)
                                             .Add("RandomizeClip", &SoundProperties::RandomizeClip)
                                             .Add("ChangePitch", &SoundProperties::ChangePitch);
     return table;

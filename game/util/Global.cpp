@@ -43,6 +43,9 @@ bool Global::TryConvert(std::string_view _DataToParse, double& _ConvertedData) {
     return m_GlobalCulture.TryParseDouble(_DataToParse, _ConvertedData);
 }
 
+// The state a match starts from; the match then applies its game type (GameLogic's own step).
+void Global::Init() { m_GameOver = false; }
+
 void Global::SetAchievements() {
     if (m_CustomAchievement) return;
     namespace ids = GameServicesIds;

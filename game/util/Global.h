@@ -83,13 +83,9 @@ public:
     // Sends one event with one text parameter once the analytics handle is set; nothing before.
     static void LogEvent(std::string_view _EventName, std::string_view _ParamName, std::string_view _Value);
 
-    // Puts the match of the loaded stadium into play for the chosen game type: clears the game
-    // over flag, copies the game type into GameLogic and lays the HUD out for it.
+    // A match of the loaded stadium starts: clears the game over flag. The match then applies
+    // the chosen game type itself (GameLogic::ApplyGameType: its own field and the HUD).
     static void Init();
-
-    // Starts the tournament platform's match from the main menu: sets m_IsDUVTournament and
-    // presses TimeAttack. Anywhere else it only logs: the platform's match starts from the menu.
-    static void PlayDUVAMatch();
 
     // Copies the addresses from the build settings.
     static void ApplySettings(const BuildSettings& settings);

@@ -9,7 +9,7 @@
 #include "engine/services/Attribution.h"
 #include "engine/services/Https.h"
 #include "game/services/DUV_DeepLinkManager.h"
-#include "game/services/GameOverControllerDUV.h"
+#include "game/rewards/GameOverControllerDUV.h"
 #include "game/ui/MenuController.h"
 #include "game/util/BuildSettings.h"
 #include "tests/duv/LocalPlatform.h"

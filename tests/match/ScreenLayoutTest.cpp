@@ -17,7 +17,7 @@
 #include "game/rewards/DailyQuests.h"
 #include "game/rewards/GameOverController.h"
 #include "game/services/CoinsMenuController.h"
-#include "game/services/GameOverControllerDUV.h"
+#include "game/rewards/GameOverControllerDUV.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/ConfirmCard.h"
 #include "game/ui/MenuController.h"

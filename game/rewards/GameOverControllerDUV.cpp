@@ -1,4 +1,4 @@
-#include "game/services/GameOverControllerDUV.h"
+#include "game/rewards/GameOverControllerDUV.h"
 
 #include <string>
 
@@ -7,11 +7,13 @@
 #include "game/rewards/AttentionPulse.h"
 #include "game/rewards/MatchEndParts.h"
 #include "game/services/AdsManager.h"
+#include "game/services/DUV_DeepLinkManager.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
+#include "game/util/Names.h"
 
 namespace game {
 
@@ -20,6 +22,8 @@ using namespace engine;
 namespace {
 
 using matchend::MatchScore;
+using matchend::PayCoins;
+using matchend::PayUnclaimed;
 
 void SetAmount(GameObject* amount, std::int32_t value) {
     if (Text* t = amount ? amount->GetComponent<Text>() : nullptr) t->text = std::to_string(value);
@@ -85,7 +89,7 @@ Routine GameOverControllerDUV::CloseRewardPanel() {
 }
 
 void GameOverControllerDUV::DoubleRewardClicked() {
-    Invoke("CallDoubleReward", 0.0f);
+    Invoke(ops::CallDoubleReward, 0.0f);
 }
 
 void GameOverControllerDUV::CallDoubleReward() {
@@ -110,28 +114,21 @@ void GameOverControllerDUV::SubmitScore() {
     GameLogic* logic = GameLogic::instance.Get();
     // Doubled only for a video watched to its reward, not for one merely asked for.
     if (logic && logic->m_IsDouble && m_IsDoubleGranted) logic->Score *= 2;
-    if (!InventoryController::m_IsInventoryLoaded) InventoryController::Load();
     const std::int32_t score = MatchScore();
-    InventoryController::m_ObsCoins += score;
-    InventoryController::Save();
+    PayCoins(score);
     if (Text* all = m_TxtAllCoins.Get()) all->text = std::to_string(InventoryController::m_ObsCoins);
     if (logic) logic->m_IsDouble = false;
     if (SoundController* sound = SoundController::instance.Get())
         if (SoundProperties* buy = sound->m_BuySound.Get()) buy->PlayThis();
-    if (logic)
-        logic->EndDUVTournament(score);
-    else
+    if (logic) {
+        logic->EndDUVTournament();
+        if (DUV::DUV_DeepLinkManager* manager = DUV::DUV_DeepLinkManager::Instance())
+            manager->SendRoundStatsToDUV(static_cast<float>(score), logic->MatchTime);
+    } else
         Log::Error("GameOverControllerDUV: no match controller in this scene; the result cannot be reported");
 }
 
-void GameOverControllerDUV::PayUnclaimedReward() {
-    GameObject* menu = gameOverMenu.Get();
-    if (m_Submitted || !menu || !menu->ActiveInHierarchy()) return;
-    m_Submitted = true;
-    if (!InventoryController::m_IsInventoryLoaded) InventoryController::Load();
-    InventoryController::m_ObsCoins += MatchScore();
-    InventoryController::Save();
-}
+void GameOverControllerDUV::PayUnclaimedReward() { PayUnclaimed(m_Submitted, gameOverMenu); }
 
 void GameOverControllerDUV::Restart(int _Scene) {
     PlayButtonClick();
@@ -151,7 +148,7 @@ const OperationTable& GameOverControllerDUV::Operations() const {
                                             .Add("ShowMenu", &GameOverControllerDUV::ShowMenu)
                                             .Add("UpdateCoins", &GameOverControllerDUV::UpdateCoins)
                                             .Add("DoubleRewardClicked", &GameOverControllerDUV::DoubleRewardClicked)
-                                            .Add("CallDoubleReward", &GameOverControllerDUV::CallDoubleReward)
+                                            .Add(ops::CallDoubleReward, &GameOverControllerDUV::CallDoubleReward)
                                             .Add("GetDoubleRewrad", &GameOverControllerDUV::GetDoubleRewrad)
                                             .Add("SubmitScore", &GameOverControllerDUV::SubmitScore)
                                             .Add("Restart", &GameOverControllerDUV::Restart)
