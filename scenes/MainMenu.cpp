@@ -12,10 +12,10 @@
 #include "engine/services/UrlOpener.h"
 #include "engine/render/RenderSystem.h"
 #include "game/profile/InventoryController.h"
-#include "game/ui/AspectLayout.h"
+#include "game/ui/ScreenShapeLayout.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/MenuController.h"
-#include "game/ui/RepeatToAspect.h"
+#include "game/ui/RepeatAcross.h"
 #include "game/ui/Shiner.h"
 #include "game/util/Global.h"
 #include "scenes/AdsSetup.h"
@@ -200,7 +200,7 @@ void BuildMainMenu(Scene&) {
     // boards' lettering needs the font, which is the main thread's).
     if (RenderSystem::Current()) Image::PaintAhead({crowd->image, lawn->image});
     Paint(sky, crowd, Color(0.55f, 0.6f, 0.7f, 1.0f), false);
-    sky.AddComponent<game::RepeatToAspect>();  // people, not stretched, in a window of any shape
+    sky.AddComponent<game::RepeatAcross>();  // people, not stretched, in a window of any shape
     // The lower half is pitch, opaque, its far edge above the first button with the boards
     // along it, in the gap under the subtitle: nothing of the crowd shows under the buttons,
     // and no board sticks out beside one.
@@ -234,7 +234,7 @@ void BuildMainMenu(Scene&) {
     };
     // Portrait: the game types stacked in the middle over the bottom row; landscape: the
     // same buttons on the left, the row of tiles beside them.
-    game::AspectLayout& layout = main.AddComponent<game::AspectLayout>();
+    game::ScreenShapeLayout& layout = main.AddComponent<game::ScreenShapeLayout>();
     float y = 20;
     for (const Entry& e : entries) {
         GameObject& b =

@@ -13,7 +13,7 @@
 #include "game/profile/ScrollFocusController.h"
 #include "game/profile/ShopController.h"
 #include "game/profile/ShopLabels.h"
-#include "game/ui/AspectLayout.h"
+#include "game/ui/ScreenShapeLayout.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/MenuController.h"
 #include "scenes/Actors.h"
@@ -156,7 +156,7 @@ void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
     panel.AddComponent<game::CloseOnBack>().onBack = [menuPtr] { menuPtr->CloseShop(); };
     // The strip and the tabs above it need a portrait's height: a shorter canvas shows the
     // whole panel smaller, in the middle, the same in landscape.
-    panel.AddComponent<game::AspectLayout>().landscapeAspect = 1e9f;
+    panel.AddComponent<game::ScreenShapeLayout>().landscapeRatio = 1e9f;
 
     GameObject& back = Element("Btn_Close", panel, {0, 1}, {180, 76}, {110, -60});
     Paint(back, kit::ButtonFace(), Color::Hex(0xC0392B), true);

@@ -1,4 +1,4 @@
-#include "game/ui/AspectLayout.h"
+#include "game/ui/ScreenShapeLayout.h"
 
 #include "engine/ui/Ui.h"
 
@@ -17,13 +17,13 @@ const Canvas* RootCanvasOf(const GameObject& o) {
 
 }  // namespace
 
-void AspectLayout::Apply() {
+void ScreenShapeLayout::Apply() {
     const Canvas* canvas = RootCanvasOf(GetGameObject());
     if (!canvas) return;
     const Vector2 size = canvas->Size();
     if (size.x == laidOutFor_.x && size.y == laidOutFor_.y) return;
     laidOutFor_ = size;
-    landscape_ = size.y > 0 && size.x / size.y >= landscapeAspect;
+    landscape_ = size.y > 0 && size.x / size.y >= landscapeRatio;
     for (const Place& p : places)
         if (GameObject* e = p.element.Get()) RectTransform::Of(*e).SetAnchoredPosition(landscape_ ? p.landscape : p.portrait);
 

@@ -1,4 +1,4 @@
-#include "game/ui/RepeatToAspect.h"
+#include "game/ui/RepeatAcross.h"
 
 #include <cmath>
 #include <memory>
@@ -10,7 +10,7 @@ namespace game {
 
 using namespace engine;
 
-void RepeatToAspect::OnLateUpdate() {
+void RepeatAcross::OnLateUpdate() {
     UiImage* image = GetGameObject().GetComponent<UiImage>();
     RectTransform* rect = GetGameObject().GetComponent<RectTransform>();
     if (!image || !image->sprite || !image->sprite->image || !rect) return;
