@@ -416,31 +416,29 @@ void DressPickup(GameObject& pickup, bool extraBall) {
     Visual("Glow", &model, glowQuad, Overlay("PickupGlow", looks.glow, halo, BlendMode::Additive))
         .GetTransform()
         .SetLocalPosition({0, 0, 0.4f});
-    if (extraBall) {
-        // A gold badge with a ball drawn on its face: a flat token, never a second match ball.
-        static const MeshRef rim = Mesh::Cylinder(kPickupRadius, 0.1f);
-        auto gold = Lit("BonusBallRim", Color::Hex(0xFFB300));
-        gold->SetFloat("_Glossiness", 0.6f);
-        GameObject& body = Visual("Rim", &model, rim, gold);
-        body.GetTransform().SetLocalEulerAngles({90, 0, 0});
-        static const MeshRef faceQuad = Mesh::Quad(kPickupRadius * 1.62f, kPickupRadius * 1.62f);
-        auto face = Lit("BonusBallFace", Color::White(), looks.ball);
-        face->blend = BlendMode::Transparent;
-        face->castShadows = false;
-        Visual("Face", &model, faceQuad, face).GetTransform().SetLocalPosition({0, 0, -0.055f});
-    } else {
-        // A clock: a blue rim with the face in front of it, turned to the kicker.
-        static const MeshRef rim = Mesh::Cylinder(kPickupRadius, 0.1f);
-        auto blue = Lit("BonusTimeRim", Color::Hex(0x1E88E5));
-        blue->SetFloat("_Glossiness", 0.4f);
-        GameObject& body = Visual("Rim", &model, rim, blue);
-        body.GetTransform().SetLocalEulerAngles({90, 0, 0});
-        static const MeshRef faceQuad = Mesh::Quad(kPickupRadius * 1.8f, kPickupRadius * 1.8f);
-        auto face = Lit("BonusTimeFace", Color::White(), looks.clock);
-        face->blend = BlendMode::Transparent;
-        face->castShadows = false;
-        Visual("Face", &model, faceQuad, face).GetTransform().SetLocalPosition({0, 0, -0.055f});
-    }
+    // A flat token turned to the kicker: a coloured rim with its picture in front. The extra
+    // ball is a gold badge with a ball drawn on its face, never a second match ball; the extra
+    // time a blue clock.
+    struct Token {
+        const char* rimName;
+        unsigned rimColour;
+        float gloss;
+        const char* faceName;
+        const MeshRef* quad;
+        const ImageRef* face;
+    };
+    static const MeshRef ballQuad = Mesh::Quad(kPickupRadius * 1.62f, kPickupRadius * 1.62f);
+    static const MeshRef clockQuad = Mesh::Quad(kPickupRadius * 1.8f, kPickupRadius * 1.8f);
+    const Token token = extraBall ? Token{"BonusBallRim", 0xFFB300, 0.6f, "BonusBallFace", &ballQuad, &looks.ball}
+                                  : Token{"BonusTimeRim", 0x1E88E5, 0.4f, "BonusTimeFace", &clockQuad, &looks.clock};
+    static const MeshRef rim = Mesh::Cylinder(kPickupRadius, 0.1f);
+    auto rimLook = Lit(token.rimName, Color::Hex(token.rimColour));
+    rimLook->SetFloat("_Glossiness", token.gloss);
+    Visual("Rim", &model, rim, rimLook).GetTransform().SetLocalEulerAngles({90, 0, 0});
+    auto face = Lit(token.faceName, Color::White(), *token.face);
+    face->blend = BlendMode::Transparent;
+    face->castShadows = false;
+    Visual("Face", &model, *token.quad, face).GetTransform().SetLocalPosition({0, 0, -0.055f});
     // What it gives, in the game's lettering beside it: above, it would run into the HUD.
     const ImageRef& word = extraBall ? looks.plusOne : looks.plusFive;
     const float h = kPickupLabelHeight, w = h * static_cast<float>(word->width) / static_cast<float>(word->height);
