@@ -27,6 +27,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/render/Font.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/WindowPlace.h"
 #include "engine/services/Analytics.h"
@@ -532,6 +533,9 @@ std::optional<int> ReadRunInputs(const Options& opt, int& width, int& height, sc
     return std::nullopt;
 }
 
+// The window's icon, in pixels a side.
+constexpr int kIconSize = 128;
+
 // The running game: the engine and what main() makes beside it. Members go in reverse order,
 // so the scripted players go before the pads, the hand-off listener and the engine.
 struct Game {
@@ -548,7 +552,15 @@ struct Game {
     std::unique_ptr<scenario::Bot> bot;
     std::unique_ptr<scenario::Recorder> recorder;
     std::unique_ptr<scenario::Replayer> replayer;
+    bool textsChosen = false;  // the run's language is in use
 };
+
+// The texts of --language for this run, else of the player's setting; once.
+void UseRunLanguage(Game& game, const Options& opt) {
+    if (game.textsChosen) return;
+    game.textsChosen = true;
+    game::Strings::Use(opt.language.empty() ? game::GameSettings::Current().language : opt.language);
+}
 
 // The sound, the scenes, the HTTPS trust and the link hand-off: what the engine is given
 // before anything is seeded or shown.
@@ -633,10 +645,18 @@ void ProvideNotifications(const CommandLine& line) {
 // drawable area. Fails (status 1) where no window can be opened.
 std::optional<int> OpenWindow(Game& game, const CommandLine& line, int& width, int& height) {
     const Options& opt = line.opt;
+    // The display and the GL context take most of a start: meanwhile the worker paints the
+    // window's icon and the atlas of the loading screen's face, which its text is drawn into.
+    const engine::ImageRef icon =
+        engine::Image::Deferred("AppIcon", kIconSize, kIconSize, [] { return scenes::art::AppIcon(kIconSize); });
+    std::vector<engine::ImageRef> ahead{icon};
+    if (const engine::Font* face = engine::Font::Default(engine::FontFace(true))) ahead.push_back(face->Atlas());
+    engine::Image::PaintAhead(ahead);
     engine::WindowSettings ws = PlaceWindow(line.Given("--size"), width, height);
     if (opt.fullscreen) ws.fullscreen = true;
     if (opt.windowed) ws.fullscreen = false;
-    ws.icon = scenes::art::AppIcon(128);
+    icon->Realize();
+    ws.icon = icon;
     ws.msaaSamples = game::GameSettings::Current().multisampling;
     std::unique_ptr<engine::Window> window = engine::Window::Open(ws);
     if (!window) {
@@ -653,8 +673,10 @@ std::optional<int> OpenWindow(Game& game, const CommandLine& line, int& width, i
     });
     game.renderer = &game.engine.Make<engine::RenderSystem>(std::move(window));
     game.engine.AddSystem(game.renderer);
-    // The first scene takes a moment to build: the window shows the loading screen meanwhile.
-    game.renderer->ShowPlainScreen(engine::Color::Hex(scenes::kLoadingColour), scenes::kLoadingLine,
+    // The first scene takes a moment to build: the window shows the loading screen meanwhile,
+    // in the run's language, as the scenes' own loading panels say it.
+    UseRunLanguage(game, opt);
+    game.renderer->ShowPlainScreen(engine::Color::Hex(scenes::kLoadingColour), game::T(scenes::kLoadingLine),
                                    scenes::kLoadingTextSize);
     return std::nullopt;
 }
@@ -665,7 +687,7 @@ void MakeInputAndUi(Game& game, const Options& opt, int width, int height) {
     engine::Engine& engine = game.engine;
     engine::Screen::SetSize(width, height);
     game::GameSettings::Current().Apply(engine);
-    game::Strings::Use(opt.language.empty() ? game::GameSettings::Current().language : opt.language);
+    UseRunLanguage(game, opt);
     game.input = &engine.Make<engine::InputSystem>(engine);
     game.ui = &engine.Make<engine::UiSystem>(engine);
     engine.Make<engine::FocusSystem>(engine);
@@ -823,5 +845,6 @@ int main(int argc, char** argv) {
     if (const std::optional<int> end = MakeScriptedPlayers(game, opt, script, replay, seed, width, height)) return *end;
 
     const int status = RunGameLoop(game, opt);
-    return ShutDown(game, opt, status);
+    const int rc = ShutDown(game, opt, status);
+    return rc;
 }
