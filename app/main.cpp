@@ -11,7 +11,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include "app/scenario/Bot.h"
 #include "app/scenario/Recording.h"
@@ -533,6 +537,26 @@ std::optional<int> ReadRunInputs(const Options& opt, int& width, int& height, sc
     return std::nullopt;
 }
 
+// Loads Mesa's GL driver on a worker while the display comes up: the driver and the LLVM it
+// links take longer to load than anything else in a window's start, and the GL context then
+// finds them loaded. With the flags Mesa's loader opens it with, so its own open is only a
+// count. Where NVIDIA's driver runs, it brings its own GL and Mesa's is left alone.
+std::jthread PreloadGlDriver() {
+    return std::jthread([] {
+        if (std::filesystem::exists("/proc/driver/nvidia/version")) return;
+        std::vector<std::string> folders;
+#if defined(CURLSHOT_LIBRARY_ARCHITECTURE)
+        folders.push_back("/usr/lib/" CURLSHOT_LIBRARY_ARCHITECTURE "/dri");
+#endif
+        folders.insert(folders.end(), {"/usr/lib64/dri", "/usr/lib/dri"});
+        for (const std::string& folder : folders) {
+            // Every Mesa driver of the gallium family is this one file under other names.
+            const std::string driver = folder + "/swrast_dri.so";
+            if (::access(driver.c_str(), R_OK) == 0 && dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL)) return;
+        }
+    });
+}
+
 // The window's icon, in pixels a side.
 constexpr int kIconSize = 128;
 
@@ -833,6 +857,9 @@ int main(int argc, char** argv) {
     int width = 0, height = 0;
     scenario::Script script;
     if (const std::optional<int> end = ReadRunInputs(opt, width, height, script)) return *end;
+    // Joined (at once: the window needed the driver) before the first frame, or on any way out.
+    std::jthread preload;
+    if (!opt.headless) preload = PreloadGlDriver();
 
     Game game;
     ProvideEngineServices(game, line, handoffSocket);
@@ -844,7 +871,7 @@ int main(int argc, char** argv) {
     MakeInputAndUi(game, opt, width, height);
     if (const std::optional<int> end = MakeScriptedPlayers(game, opt, script, replay, seed, width, height)) return *end;
 
+    if (preload.joinable()) preload.join();
     const int status = RunGameLoop(game, opt);
-    const int rc = ShutDown(game, opt, status);
-    return rc;
+    return ShutDown(game, opt, status);
 }
