@@ -31,6 +31,26 @@ using matchend::PayUnclaimed;
 
 }  // namespace
 
+void GameOverController::OnCreate() {
+    instance = this;
+    // An earned double-reward video triples the claim; one that earned nothing clears the
+    // match's "asked for" flag unless the triple was granted already.
+    Handle<GameOverController> self(this);
+    AdsManager::SetRouteTarget(EAdsZone::DoubleWin, *this,
+                               {[self] {
+                                    if (GameOverController* panel = self.Get()) panel->GetDoubleRewrad();
+                                },
+                                [self] {
+                                    GameOverController* panel = self.Get();
+                                    GameLogic* logic = GameLogic::instance.Get();
+                                    if (panel && logic && !panel->m_IsDoubleGranted) logic->m_IsDouble = false;
+                                }});
+}
+
+void GameOverController::OnDestroy() {
+    AdsManager::ClearRouteTarget(EAdsZone::DoubleWin, *this);
+}
+
 GameObject* GameOverController::BodyChild(int index) const {
     GameObject* panel = m_RewardPanel.Get();
     if (!panel || panel->GetTransform().ChildCount() < 1) return nullptr;

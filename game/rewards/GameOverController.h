@@ -34,7 +34,10 @@ public:
     // m_IsDouble only says the video was asked for; the claim triples on this one.
     bool m_IsDoubleGranted = false;
 
-    void OnCreate() override { instance = this; }
+    // Made, it takes the double-reward video's route (AdsManager::SetRouteTarget) as it
+    // becomes the instance.
+    void OnCreate() override;
+    void OnDestroy() override;
     // Quitting the program with the panel open (the window's close, Ctrl+Q, a signal, the end
     // of a run) leaves it as its menu button would: the plain reward is paid and saved.
     void OnApplicationQuit() override { PayUnclaimedReward(); }
