@@ -12,6 +12,8 @@
 # layering forbids it; a pair whose include is gone fails the check as well, so the list only
 # ever shrinks. RECURSE checks the subfolders too, less the EXCLUDE ones (their own libraries).
 
+set(CURLSHOT_LAYER_CHECKER ${CMAKE_CURRENT_LIST_DIR}/CheckIncludes.cmake)
+
 function(curlshot_layer target folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "RECURSE" "" "DEPENDS;EXCEPTIONS;EXCLUDE")
   if(NOT arg_DEPENDS)
@@ -116,8 +118,8 @@ set(DECLARED_IN "@declared_in@")
     add_custom_command(
       OUTPUT ${stamp}
       COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DSETTINGS=${settings} -DSTAMP=${stamp}
-              -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
-      DEPENDS ${depends} ${settings} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+              -P ${CURLSHOT_LAYER_CHECKER}
+      DEPENDS ${depends} ${settings} ${CURLSHOT_LAYER_CHECKER}
       COMMENT "Checking the includes of ${folder}/ against its layer"
       VERBATIM)
     add_custom_target(${target}_includes DEPENDS ${stamp})
