@@ -33,18 +33,7 @@ using matchend::PayUnclaimed;
 
 void GameOverController::OnCreate() {
     instance = this;
-    // An earned double-reward video triples the claim; one that earned nothing clears the
-    // match's "asked for" flag unless the triple was granted already.
-    Handle<GameOverController> self(this);
-    AdsManager::SetRouteTarget(EAdsZone::DoubleWin, *this,
-                               {[self] {
-                                    if (GameOverController* panel = self.Get()) panel->GetDoubleRewrad();
-                                },
-                                [self] {
-                                    GameOverController* panel = self.Get();
-                                    GameLogic* logic = GameLogic::instance.Get();
-                                    if (panel && logic && !panel->m_IsDoubleGranted) logic->m_IsDouble = false;
-                                }});
+    matchend::TakeDoubleRoute(EAdsZone::DoubleWin, *this);
 }
 
 void GameOverController::OnDestroy() {

@@ -33,6 +33,7 @@ public:
     // The double-reward video was watched to its reward (GetDoubleRewrad ran). The match's
     // m_IsDouble only says the video was asked for; the claim triples on this one.
     bool m_IsDoubleGranted = false;
+    bool DoubleGranted() const { return m_IsDoubleGranted; }
 
     // Made, it takes the double-reward video's route (AdsManager::SetRouteTarget) as it
     // becomes the instance.
