@@ -10,7 +10,10 @@
 // event calls the listeners in one fixed order, by their rank, and within a rank in the order
 // they joined:
 //
-//   Achievements, Hud, Sound, Pause, Panel, PlatformPanel
+//   Achievements, Panel, PlatformPanel, Hud, Sound, Pause
+//
+// (the counters first, as a goal is counted before it is cheered; on a revive the match-end
+// panel goes before the HUD comes back; the ordinary panel pays before the platform's).
 //
 // Sounds are cues sent at the moment the match plays them, not consequences of an event: a
 // sound picks its clip, volume and pitch from the shared random generator, so its place among
@@ -105,7 +108,8 @@ struct MatchSoundCue {
 
 class MatchListener {
 public:
-    enum class Rank { Achievements, Hud, Sound, Pause, Panel, PlatformPanel };
+    // The order of the calls, documented above.
+    enum class Rank { Achievements, Panel, PlatformPanel, Hud, Sound, Pause };
 
     explicit MatchListener(Rank rank) : rank_(rank) {}
     virtual ~MatchListener() = default;
