@@ -48,7 +48,7 @@ public:
 
     void OnCreate() override {
         m_Instance = this;
-        current = this;
+        GiftsPanel::current = this;
     }
     void OnStart() override;
     void OnDestroy() override;

@@ -19,7 +19,7 @@ public:
 
     void OnCreate() override {
         m_Instance = this;
-        current = this;
+        CoinsPanel::current = this;
     }
     void OnStart() override;
 
