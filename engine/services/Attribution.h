@@ -30,9 +30,9 @@ public:
 
     void OnDeepLinkReceived(DeepLinkHandler handler) { handlers_.push_back(std::move(handler)); }
 
-    // A new service: the installed factory's, else the desktop one.
+    // A new service: made by the factory the running engine was given
+    // (Engine::ProvideFactory<AttributionService>), else the desktop one.
     static std::shared_ptr<AttributionService> Create();
-    static void SetFactory(std::function<std::shared_ptr<AttributionService>()> factory);
 
 protected:
     void Raise(const DeepLinkResult& result);

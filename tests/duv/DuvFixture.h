@@ -31,9 +31,9 @@ protected:
     DuvTest() {
         Platform().Reset();
         attribution = std::make_shared<ScriptedAttributionService>();
-        AttributionService::SetFactory([this] { return attribution; });
+        engine.ProvideFactory<AttributionService>([this] { return attribution; });
         opener = std::make_shared<RecordingAppLinkOpener>();
-        AppLinkOpener::SetCurrent(opener);
+        engine.Provide<AppLinkOpener>(opener);
         BuildSettings settings;
         settings.appVersion = "1.4";
         settings.duvServerUrl = Platform().server->Address("/api/v1/Participations/");
@@ -45,14 +45,6 @@ protected:
         BuildSettings::SetCurrent(settings);
         Global::ApplySettings(settings);
         engine.Make<CurlHttpClient>(engine).trustedCaFile = Platform().certs.caFile;
-    }
-    ~DuvTest() override {
-        AttributionService::SetFactory(nullptr);
-        AppLinkOpener::SetCurrent(nullptr);
-        BuildSettings::SetCurrent(BuildSettings{});
-        Global::ApplySettings(BuildSettings{});
-        Global::m_AppVersion = 0.0f;
-        Time::SetTimeScale(1.0f);
     }
 
     // Scene 0 through its start routine.
