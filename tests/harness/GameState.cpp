@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameData.h"
 #include "engine/core/Viewport.h"
+#include "engine/services/Analytics.h"
 #include "engine/core/WallClock.h"
 #include "engine/storage/Prefs.h"
 #include "game/profile/InventoryController.h"
@@ -83,8 +84,17 @@ public:
         game::GameSettings::Reset();
     }
 
+    // What outlives an engine besides the game's own state.
+    void RestoreProcess() const {
+        // The analytics check completes on a worker thread, so its app is the process's, not
+        // an engine's: it writes into the data folder it was made for, which a test removes.
+        engine::Analytics::WaitForPendingChecks();
+        engine::Analytics::SetDefaultInstance(nullptr);
+    }
+
     void Restore() const {
         engine::Storage::CloseAll(false);
+        RestoreProcess();
         RestoreStart();
         game::BuildSettings::SetCurrent(buildSettings_);
         engine::WallClock::Reset();
