@@ -26,10 +26,9 @@ inline const std::string kCompanyKey = "00000000-0000-4000-8000-00000000b002";
 inline const std::string kGameKey = "00000000-0000-4000-8000-00000000a001";
 inline const std::string kValidationKey = "00000000-0000-4000-8000-00000000c003";
 
-class DuvTest : public MatchTest {
+class DuvTest : protected WithLocalPlatform, public MatchTest {
 protected:
     DuvTest() {
-        Platform().Reset();
         attribution = std::make_shared<ScriptedAttributionService>();
         engine.ProvideFactory<AttributionService>([this] { return attribution; });
         opener = std::make_shared<RecordingAppLinkOpener>();

@@ -171,7 +171,7 @@ TEST_F(DuvTest, AnAnswerThatComesAfterThePlayerLeftTheMenuStartsNothing) {
     OpenMenu();
     Global::m_VersionLink = Platform().server->Address("/slow");
     attribution->DeliverValue("1234_abcd");
-    ASSERT_TRUE(Until([] { return Platform().server->Hits("/slow") == 1; }));
+    ASSERT_TRUE(Until([this] { return Platform().server->Hits("/slow") == 1; }));
     Global::m_GameType = GameType::Practice;
     ASSERT_TRUE(engine.LoadSceneNow(1));
     Platform().server->ReleaseSlow();
