@@ -151,7 +151,7 @@ Engine::~Engine() {
     persistent_.reset();
     // The systems it made go after every component has left them, newest first.
     while (!owned_.empty()) owned_.pop_back();
-    // Then its services, newest kind first; a service still finds its engine as it goes.
+    // Then its services; one that goes still finds its engine current, without itself.
     for (std::size_t slot = kept_.size(); slot-- > 0;) {
         if (!kept_[slot]) continue;
         slots_[slot] = nullptr;
