@@ -6,14 +6,14 @@ namespace engine {
 
 namespace {
 
-// Links that came before any service started, and the service that started last.
+// Links that came before any service started, and the service that started last: the running
+// engine's, as the links are its program's.
 struct Inbox {
     std::vector<std::string> waiting;
     std::weak_ptr<DesktopAttributionService> started;
 };
 Inbox& TheInbox() {
-    static Inbox inbox;
-    return inbox;
+    return Engine::Current().ProvidedOr<Inbox, Inbox>();
 }
 
 void PostTo(const std::shared_ptr<DesktopAttributionService>& service, std::string url) {
