@@ -393,9 +393,6 @@ std::optional<int> LoadReplay(CommandLine& line, std::optional<scenario::Recordi
         return 2;
     }
     opt.headless = true;
-    // Playing a session again must not open the store page again in a browser.
-    engine::UrlOpener::SetCurrent(std::make_shared<engine::RecordingUrlOpener>());
-    engine::AppLinkOpener::SetCurrent(std::make_shared<engine::RecordingAppLinkOpener>());
     opt.scene = replay->scene;
     opt.size = std::to_string(replay->width) + "x" + std::to_string(replay->height);
     opt.gameType = std::to_string(static_cast<int>(replay->gameType));
@@ -586,9 +583,9 @@ void UseRunLanguage(Game& game, const Options& opt) {
     game::Strings::Use(opt.language.empty() ? game::GameSettings::Current().language : opt.language);
 }
 
-// The sound, the scenes, the HTTPS trust and the link hand-off: what the engine is given
-// before anything is seeded or shown.
-void ProvideEngineServices(Game& game, const CommandLine& line, const std::filesystem::path& handoffSocket) {
+// The sound, the scenes, the HTTPS trust, a replay's openers and the link hand-off: what the
+// engine is given before anything is seeded or shown.
+void ProvideEngineServices(Game& game, const CommandLine& line, bool replaying, const std::filesystem::path& handoffSocket) {
     const Options& opt = line.opt;
     engine::Engine& engine = game.engine;
     // Headless runs never touch a sound device; sounds still keep time.
@@ -597,6 +594,11 @@ void ProvideEngineServices(Game& game, const CommandLine& line, const std::files
     engine.Make<engine::AudioSystem>(audioSettings);
     scenes::RegisterAll(engine);
     if (!opt.caFile.empty()) engine.Make<engine::CurlHttpClient>(engine).trustedCaFile = opt.caFile;
+    if (replaying) {
+        // Playing a session again must not open the store page again in a browser.
+        engine.Provide<engine::UrlOpener>(std::make_shared<engine::RecordingUrlOpener>());
+        engine.Provide<engine::AppLinkOpener>(std::make_shared<engine::RecordingAppLinkOpener>());
+    }
     if (!handoffSocket.empty()) {
         // The window comes to the front for a link too: the player clicked it to play. Asked
         // through the window's queue, so a minimised game, asleep in it, wakes up for it.
@@ -645,7 +647,7 @@ std::optional<int> CheckStartScene(Options& opt, bool replaying, const engine::E
 
 // Reminders: kept in the data folder; a windowed game shows them on the desktop and hands
 // them to the user's service manager when it closes. Headless runs touch neither.
-void ProvideNotifications(const CommandLine& line) {
+void ProvideNotifications(engine::Engine& engine, const CommandLine& line) {
     const Options& opt = line.opt;
     engine::DesktopNotificationOptions notes;
     notes.useBus = !opt.headless;
@@ -662,7 +664,7 @@ void ProvideNotifications(const CommandLine& line) {
     if (line.Given("--opened-from-notification"))
         if (const std::optional<int> slot = ParseSlot("--opened-from-notification", opt.openedFromNotification))
             service->SetLaunchNotification(*slot);
-    engine::NotificationService::SetCurrent(service);
+    engine.Provide<engine::NotificationService>(service);
 }
 
 // The window and its renderer, showing the loading screen; `width` and `height` become its
@@ -723,7 +725,7 @@ void MakeInputAndUi(Game& game, const Options& opt, int width, int height) {
         game.gamepads = std::make_unique<engine::SdlGamepads>(mappings);
         game.renderer->GetWindow().AddEventListener(
             [pads = game.gamepads.get()](const SDL_Event& e) { pads->HandleSdlEvent(e); });
-        engine::PadRumble::SetCurrent(std::make_shared<engine::SdlPadRumble>());
+        engine.Provide<engine::PadRumble>(std::make_shared<engine::SdlPadRumble>());
     }
     if (game.renderer) engine::Canvas::SetPainter(&game.renderer->Painter());
 }
@@ -809,7 +811,7 @@ int ShutDown(Game& game, const Options& opt, int status) {
     engine.SendApplicationQuit();
     // After the quit hooks, which set the reminders.
     engine::NotificationService::Current().HandOff();
-    engine::NotificationService::SetCurrent(nullptr);
+    engine.Provide<engine::NotificationService>(nullptr);
     engine::Canvas::SetPainter(nullptr);
     // After the quit hooks, so what they change is kept too.
     const bool saved = engine::Storage::SaveAll();
@@ -862,10 +864,10 @@ int main(int argc, char** argv) {
     if (!opt.headless) preload = PreloadGlDriver();
 
     Game game;
-    ProvideEngineServices(game, line, handoffSocket);
+    ProvideEngineServices(game, line, replay.has_value(), handoffSocket);
     const std::int32_t seed = SeedRandom(opt, replay);
     if (const std::optional<int> end = CheckStartScene(opt, replay.has_value(), game.engine)) return *end;
-    ProvideNotifications(line);
+    ProvideNotifications(game.engine, line);
     if (!opt.headless)
         if (const std::optional<int> end = OpenWindow(game, line, width, height)) return *end;
     MakeInputAndUi(game, opt, width, height);
