@@ -540,7 +540,8 @@ std::optional<int> ReadRunInputs(const Options& opt, int& width, int& height, sc
 // count. Where NVIDIA's driver runs, it brings its own GL and Mesa's is left alone.
 std::jthread PreloadGlDriver() {
     return std::jthread([] {
-        if (std::filesystem::exists("/proc/driver/nvidia/version")) return;
+        std::error_code ec;
+        if (std::filesystem::exists("/proc/driver/nvidia/version", ec)) return;
         std::vector<std::string> folders;
 #if defined(CURLSHOT_LIBRARY_ARCHITECTURE)
         folders.push_back("/usr/lib/" CURLSHOT_LIBRARY_ARCHITECTURE "/dri");

@@ -96,7 +96,12 @@ void AudioSystem::Open() {
         Log::Info("Audio: headless run, no sound device; sounds keep time silently");
         return;
     }
+#if defined(__EMSCRIPTEN__)
+    // A page has no worker threads: the device opens on its first use, on the page's thread.
+    opening_ = std::async(std::launch::deferred, &AudioSystem::OpenDevice, settings_.deviceName);
+#else
     opening_ = std::async(std::launch::async, &AudioSystem::OpenDevice, settings_.deviceName);
+#endif
 }
 
 void* AudioSystem::Device() {
