@@ -25,6 +25,7 @@ bool Component::IsDestroyPending() const { return destroyPending_; }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (enabled) detail::MayHaveComeAlive();
     if (!created_ || destroyPending_ || !owner_->ActiveInHierarchy()) return;
     if (enabled && !enableNotified_) {
         enableNotified_ = true;

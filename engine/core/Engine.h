@@ -20,6 +20,14 @@
 
 namespace engine {
 
+namespace detail {
+// Counts the moments a component may have come alive (started, enabled, its object activated)
+// or a step list changed; a pass that sees it unchanged may skip what was not live before.
+std::uint64_t LiveEpoch();
+void MayHaveComeAlive();
+}  // namespace detail
+
+
 // The phases of one frame, in the order they run.
 enum class FramePhase : std::uint8_t {
     Input,       // the systems' input stage: the window's events, then the input state
@@ -394,6 +402,12 @@ private:
     std::vector<Component*> stepLists_[4];
     bool stepListsDirty_ = true;
     int stepListsInUse_ = 0;  // a step's pass walks them now
+    // Most of a scene's components sit in closed panels, hidden props or the level templates'
+    // parked copies: a pass walks only the places in stepLists_ of those that were live (started,
+    // enabled, on an active object) in the last pass, for as long as nothing can have come alive
+    // since (detail::LiveEpoch).
+    std::vector<std::uint32_t> liveSteps_[4];
+    std::uint64_t liveStepsEpoch_[4] = {};
 };
 
 // Scene changes, as game code asks for them.
