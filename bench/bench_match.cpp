@@ -102,6 +102,7 @@ struct Match {
     UiSystem ui{engine};
     scenario::Bot bot{engine, input, nullptr};
     Match() {
+        engine.drawsFrames = false;  // as the headless program
         Screen::SetSize(540, 960);
         scenes::RegisterAll(engine);
         game::Global::m_GameType = game::GameType::TimeAttack;

@@ -262,6 +262,9 @@ public:
     // Seconds of idle before the display may dim, or one of SleepTimeout's values. The window
     // applies it; a headless run only keeps it.
     int screenSleepTimeout = -2;
+    // Whether this run can show anything. One that cannot (headless) leaves at rest what is only
+    // ever seen: the cloth, which pushes nothing back, so no shot, contact or report depends on it.
+    bool drawsFrames = true;
 
     // --- building ---
     // Created hooks of objects built between Begin and End run at End, in build order.
