@@ -6,10 +6,11 @@
 
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
+#include "game/match/MatchEvents.h"
 
 namespace game {
 
-class GameOverController : public engine::Component {
+class GameOverController : public engine::Component, public MatchListener {
 public:
     static inline engine::Handle<GameOverController> instance;
 
@@ -34,7 +35,22 @@ public:
     // m_IsDouble only says the video was asked for; the claim triples on this one.
     bool m_IsDoubleGranted = false;
 
+    GameOverController() : MatchListener(Rank::Panel) {}
     void OnCreate() override { instance = this; }
+    void OnEnable() override { MatchEvents::Join(*this); }
+    void OnDisable() override { MatchEvents::Leave(*this); }
+    // The panel of an ordinary match, after the whistle; it goes on a revive.
+    void OnMatchEnd(const MatchEnd& e) override {
+        if (!e.platformMatch) ShowMenu();
+    }
+    void OnRevive(const MatchRevive&) override {
+        if (engine::GameObject* menu = gameOverMenu.Get()) menu->SetActive(false);
+    }
+    void OnLeave() override { PayUnclaimedReward(); }
+    bool ShowsMatchEnd() const override {
+        const engine::GameObject* menu = gameOverMenu.Get();
+        return menu && menu->ActiveInHierarchy();
+    }
     // Quitting the program with the panel open (the window's close, Ctrl+Q, a signal, the end
     // of a run) leaves it as its menu button would: the plain reward is paid and saved.
     void OnApplicationQuit() override { PayUnclaimedReward(); }

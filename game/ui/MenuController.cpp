@@ -54,15 +54,6 @@ void MoveUp(GameObject& o, float dy) {
 
 }  // namespace
 
-int EquippedStadiumScene() {
-    const std::int32_t stadium = InventoryController::GetCurrentItem(ShopProdType::Stadium);
-    if (stadium < 0) {
-        Log::Warning("Menu: no stadium is in use in the profile; playing the first one");
-        return 1;
-    }
-    return stadium + 1;
-}
-
 void MenuController::OnCreate() {
     instance = this;
     // Made once per process; only its first Initialize acts.
