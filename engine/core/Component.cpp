@@ -95,8 +95,9 @@ void Component::StopAllRoutines() { Engine::Current().StopAll(*this); }
 
 void Component::LeavesOut(Step step) {
     if (leftOut_ & step) return;
+    // The passes skip it from now on; the lists lose it at their next rebuild (a component made
+    // or gone), rather than being rebuilt for each one a level's copies turn out to leave out.
     leftOut_ |= step;
-    if (Engine* e = Engine::CurrentOrNull()) e->stepListsDirty_ = true;
 }
 
 }  // namespace engine

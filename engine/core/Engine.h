@@ -400,7 +400,8 @@ private:
     bool quitSent_ = false;
     bool registryDirty_ = false;
     // The components of each per-step hook (fixed, update, late, GUI) that may implement it,
-    // rebuilt from components_ when it changes or a component turns out to leave a step out.
+    // rebuilt from components_ when it changes; one that turns out to leave a step out is skipped
+    // until then.
     friend class Component;
     std::vector<Component*> stepLists_[4];
     bool stepListsDirty_ = true;
