@@ -34,9 +34,13 @@ public:
     // The double-reward video was watched to its reward (GetDoubleRewrad ran). The match's
     // m_IsDouble only says the video was asked for; the claim triples on this one.
     bool m_IsDoubleGranted = false;
+    bool DoubleGranted() const { return m_IsDoubleGranted; }
 
     GameOverController() : MatchListener(Rank::Panel) {}
-    void OnCreate() override { instance = this; }
+    // Made, it takes the double-reward video's route (AdsManager::SetRouteTarget) as it
+    // becomes the instance.
+    void OnCreate() override;
+    void OnDestroy() override;
     void OnEnable() override { MatchEvents::Join(*this); }
     void OnDisable() override { MatchEvents::Leave(*this); }
     // The panel of an ordinary match, after the whistle; it goes on a revive.

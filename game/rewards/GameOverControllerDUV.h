@@ -54,6 +54,7 @@ public:
     // Leaving the open panel without collecting still pays the plain reward it showed, once;
     // nothing is reported to the platform.
     void PayUnclaimedReward();
+    bool DoubleGranted() const { return m_IsDoubleGranted; }
 
     const engine::OperationTable& Operations() const override;
 
