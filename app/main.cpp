@@ -497,6 +497,7 @@ int main(int argc, char** argv) {
     // The engine is the root: it owns the window, input, UI and audio it is given below, and
     // destroys them after every scene.
     engine::Engine engine;
+    engine.drawsFrames = !opt.headless;
     // Headless runs never touch a sound device; sounds still keep time.
     engine::AudioSettings audioSettings;
     audioSettings.headless = opt.headless;
