@@ -337,6 +337,10 @@ void DressBall(GameObject& model, GameObject& readyMarker, float radius, const S
     picture.AddComponent<MeshRenderer>(panels);
     picture.GetTransform().SetLocalScale({radius, radius, radius});
     picture.AddComponent<game::BallSpinLook>();
+    // Its shadow where the renderer draws patches: the ball's own round, under it in flight too.
+    BlobShadow& blob = picture.AddComponent<BlobShadow>();
+    blob.radius = 1.0f;
+    blob.opacity = 0.8f;
     // A flat disc under a ball waiting to be kicked, edged with a dark rim beside it (never
     // under it, so the two transparent layers cannot fight over their order).
     static const MeshRef disc = Mesh::Cylinder(1.0f, 0.01f);

@@ -18,6 +18,18 @@ ImageRef SoftCircle(int size) {
     return img;
 }
 
+ImageRef ShadowPatch(int size) {
+    auto img = std::make_shared<Image>("ShadowPatch", size, size);
+    const float c = static_cast<float>(size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float r = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c) / c;
+            const float a = Mathf::Clamp01((1.0f - r) * 2.0f);
+            img->Set(x, y, {1, 1, 1, a * a * (3 - 2 * a)});
+        }
+    return img;
+}
+
 ImageRef Spark(int size) {
     auto img = std::make_shared<Image>("Spark", size, size);
     const float c = static_cast<float>(size) * 0.5f;
