@@ -311,6 +311,14 @@ void DressStadium(int stadium) {
         GameObject& f = Visual(name, nullptr, CrowdFace(filled, h), crowd);
         f.GetTransform().SetPosition(at);
         f.GetTransform().SetEulerAngles({0, yaw, 0});
+        // Where the renderer draws patches, the stand's shadow over the pitch (a side camera
+        // sees it), concrete and all.
+        BlobShadow& shade = f.AddComponent<BlobShadow>();
+        shade.width = width;
+        shade.base = -h * 0.5f;
+        shade.height = h;
+        shade.radius = 0.5f;
+        shade.opacity = 0.6f;
         if (look.crowdShare < 1.0f) {
             GameObject& back = Visual(name + "Concrete", nullptr, Mesh::Quad(width, h), concrete);
             back.GetTransform().SetPosition(at + f.GetTransform().Forward() * 0.02f);

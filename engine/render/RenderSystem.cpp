@@ -714,16 +714,39 @@ void RenderSystem::BlobShadowPass(FrameView& v) {
         const float spread = radius * (1.0f + 0.25f * gap);
         const float alpha = Mathf::Clamp01(b->opacity) * strength / (1.0f + 0.5f * gap);
         if (spread <= 0.0f || alpha <= 0.0f) continue;
-        const Vector3 a = onGround(foot), c = onGround(top);
-        Vector3 along = c - a;
-        const float length = along.Magnitude();
-        along = length > 1e-4f ? along * (1.0f / length) : Vector3{1, 0, 0};
-        const Vector3 across{-along.z, 0, along.x};
-        const Vector3 mid = (a + c) * 0.5f + Vector3{0, 0.01f, 0};
-        const Vector3 du = along * (length * 0.5f + spread), dv = across * spread;
-        const Vector3 q[4] = {mid - du - dv, mid + du - dv, mid + du + dv, mid - du + dv};
-        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int k : {0, 1, 2, 0, 2, 3}) out.push_back({q[k].x, q[k].y, q[k].z, uv[k][0], uv[k][1], 0, 0, 0, alpha});
+        const Vector3 lift{0, 0.01f, 0};
+        Vector3 q[4];
+        float u0 = 0.0f;  // the disc's half of the picture
+        if (b->width > 0.0f) {
+            // A wall: its foot's edge and its top's edge as the sun lays it down, a little wider
+            // all round for the patch's soft rim.
+            const Vector3 side = world.MultiplyVector({b->width * 0.5f + b->radius, 0, 0});
+            const Vector3 up = world.MultiplyVector({0, b->radius, 0});
+            const Vector3 low = world.MultiplyPoint3x4({0, b->base, 0}) - up;
+            const Vector3 high = world.MultiplyPoint3x4({0, b->base + b->height, 0}) + up;
+            q[0] = onGround(low - side);
+            q[1] = onGround(low + side);
+            q[2] = onGround(high + side);
+            q[3] = onGround(high - side);
+            u0 = 0.5f;
+        } else {
+            const Vector3 a = onGround(foot), c = onGround(top);
+            Vector3 along = c - a;
+            const float length = along.Magnitude();
+            along = length > 1e-4f ? along * (1.0f / length) : Vector3{1, 0, 0};
+            const Vector3 across{-along.z, 0, along.x};
+            const Vector3 mid = (a + c) * 0.5f;
+            const Vector3 du = along * (length * 0.5f + spread), dv = across * spread;
+            q[0] = mid - du - dv;
+            q[1] = mid + du - dv;
+            q[2] = mid + du + dv;
+            q[3] = mid - du + dv;
+        }
+        const float uv[4][2] = {{u0, 0}, {u0 + 0.5f, 0}, {u0 + 0.5f, 1}, {u0, 1}};
+        for (int k : {0, 1, 2, 0, 2, 3}) {
+            const Vector3 p = q[k] + lift;
+            out.push_back({p.x, p.y, p.z, uv[k][0], uv[k][1], 0, 0, 0, alpha});
+        }
         ++stats_.blobShadows;
     }
     if (out.empty()) return;

@@ -646,7 +646,8 @@ TEST(SoftwareRendererName, TellsTheCpuRasterisersFromGpus) {
 
 // Where GL runs on the CPU the renderer throws patches under the objects that ask for one
 // instead of drawing a shadow map: a post's patch runs from its foot as far as the sun throws
-// its top, and no further. A hidden object, or shadows switched off, throw none.
+// its top, and no further; a wall's is a band its own width. A hidden object, or shadows
+// switched off, throw none.
 TEST_F(Windowed, BlobShadowsFallWhereTheSunThrowsAPostAndOnlyUnderWhatIsDrawn) {
     EXPECT_EQ(madeWith, window->SoftwareGl() ? RenderSystem::ShadowMethod::Blobs : RenderSystem::ShadowMethod::Map);
     renderer->shadowMethod = RenderSystem::ShadowMethod::Blobs;
@@ -675,6 +676,23 @@ TEST_F(Windowed, BlobShadowsFallWhereTheSunThrowsAPostAndOnlyUnderWhatIsDrawn) {
     EXPECT_LT(At(img, foot + along * 0.8f).g, open.g * 0.8f) << "the patch reaches toward the top's shadow";
     EXPECT_GT(At(img, foot + along * 1.4f).g, open.g * 0.95f) << "and ends near it";
     EXPECT_GT(At(img, foot - along * 0.5f).g, open.g * 0.95f) << "nothing falls toward the sun";
+
+    // A wall (here the patch alone: nothing drawn to hide it) throws a band as wide as itself.
+    GameObject& wall = Make("Wall");
+    wall.GetTransform().SetPosition({1.0f, 0.5f, 2.0f});
+    BlobShadow& band = wall.AddComponent<BlobShadow>();
+    band.width = 2.0f;
+    band.radius = 0.05f;
+    band.base = -0.5f;
+    band.height = 1.0f;
+    band.opacity = 1.0f;
+    Frames(1);
+    const RgbImage withWall = Capture();
+    EXPECT_EQ(renderer->LastFrameStats().blobShadows, 2);
+    const Vector3 wallFoot{1.0f, 0, 2.0f}, wallAlong = along * (1.0f / 1.8f);
+    EXPECT_LT(At(withWall, wallFoot + Vector3{0.8f, 0, 0} + wallAlong * 0.5f).g, open.g * 0.8f) << "near the wall's end";
+    EXPECT_GT(At(withWall, wallFoot + Vector3{1.5f, 0, 0} + wallAlong * 0.5f).g, open.g * 0.95f) << "past it";
+    wall.SetActive(false);
 
     post.GetComponent<MeshRenderer>()->SetEnabled(false);
     Frames(1);
