@@ -86,6 +86,7 @@ struct Options {
     bool fps = false;
     bool fullscreen = false;
     bool windowed = false;
+    std::string softwareGl;  // "auto", "on" or "off"; empty: the setting's
 };
 
 // A game type by name or number.
@@ -95,6 +96,13 @@ std::optional<game::GameType> ParseGameType(const std::string& text) {
     if (text == "Tournament" || text == "2") return game::GameType::Tournament;
     if (text == "TimeAttack" || text == "3") return game::GameType::TimeAttack;
     return std::nullopt;
+}
+
+// The lighter renderer's choice: the flag's for this run, else the setting's.
+engine::SoftwareGlChoice SoftwareGlChoiceOf(const std::string& flag, std::int32_t setting) {
+    if (flag == "on" || (flag.empty() && setting == game::GameSettings::kSoftwareGlOn)) return engine::SoftwareGlChoice::On;
+    if (flag == "off" || (flag.empty() && setting == game::GameSettings::kSoftwareGlOff)) return engine::SoftwareGlChoice::Off;
+    return engine::SoftwareGlChoice::Detect;
 }
 
 // Scripts and recordings are hand-made or a few minutes of play: far below this.
@@ -319,6 +327,9 @@ std::optional<int> ReadCommandLine(int& argc, char** argv, CommandLine& line) {
                    "Texts in this language for this run, without changing the setting: en, de, es, pt-BR or fr");
     app.add_flag("--fullscreen", opt.fullscreen, "Open in the desktop's fullscreen (F11 or Alt+Enter switches)");
     app.add_flag("--windowed", opt.windowed, "Open in a window, whatever the last run ended in");
+    app.add_option("--software-gl", opt.softwareGl,
+                   "Draw as on a software rasteriser (on), as on a GPU (off), or as the driver's name tells (auto), "
+                   "for this run, without changing the setting");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -356,6 +367,10 @@ std::optional<int> SetUpLogging(const Options& opt) {
         return 2;
     }
     engine::Log::SetConsoleLevel(level);
+    if (!opt.softwareGl.empty() && opt.softwareGl != "auto" && opt.softwareGl != "on" && opt.softwareGl != "off") {
+        std::fprintf(stderr, "curlshot: --software-gl wants auto, on or off, not '%s'\n", opt.softwareGl.c_str());
+        return 2;
+    }
     if (!opt.language.empty() && game::Strings::BestMatch(opt.language) != opt.language) {
         std::string offered;
         for (const auto& l : game::Strings::Languages()) offered += std::string(offered.empty() ? "" : ", ") + l.tag;
@@ -589,6 +604,7 @@ void UseRunLanguage(Game& game, const Options& opt) {
 void ProvideEngineServices(Game& game, const CommandLine& line, bool replaying, const std::filesystem::path& handoffSocket) {
     const Options& opt = line.opt;
     engine::Engine& engine = game.engine;
+    engine.drawsFrames = !opt.headless;
     // Headless runs never touch a sound device; sounds still keep time.
     engine::AudioSettings audioSettings;
     audioSettings.headless = opt.headless;
@@ -685,6 +701,7 @@ std::optional<int> OpenWindow(Game& game, const CommandLine& line, int& width, i
     icon->Realize();
     ws.icon = icon;
     ws.msaaSamples = game::GameSettings::Current().multisampling;
+    ws.softwareGl = SoftwareGlChoiceOf(opt.softwareGl, game::GameSettings::Current().softwareGl);
     std::unique_ptr<engine::Window> window = engine::Window::Open(ws);
     if (!window) {
         std::fprintf(stderr, "curlshot: no window could be opened; run with --headless where there is no display\n");
