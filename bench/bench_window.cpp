@@ -84,6 +84,8 @@ void MenuFrame(benchmark::State& state, bool shop) {
     state.counters["uiDraws"] = f.uiDrawCalls;
     state.counters["uiQuads"] = f.uiQuads;
     state.counters["uiUploads"] = f.uiUploads;
+    state.counters["atlasCopies"] = f.uiAtlasCopies;
+    state.counters["atlasPages"] = f.uiAtlasPages;
     s.Close();
 }
 void BM_MenuFrame(benchmark::State& state) { MenuFrame(state, false); }

@@ -1,5 +1,6 @@
 #include "engine/render/GlUiPainter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -40,7 +41,7 @@ Vector2 MeasuringUiPainter::MeasureText(std::string_view text, float fontSize, F
     return font ? font->Measure(text, fontSize) : Vector2{0, 0};
 }
 
-GlUiPainter::GlUiPainter(gl::TextureCache& textures) : textures_(textures) {
+GlUiPainter::GlUiPainter(gl::TextureCache& textures, int atlasPageSize) : textures_(textures), atlas_(textures, atlasPageSize) {
     program_ = gl::Program("ui", gl::kColouredVertex, gl::kColouredFragment);
     matrixLoc_ = glGetUniformLocation(program_, "uMatrix");
     textureLoc_ = glGetUniformLocation(program_, "uTexture");
@@ -75,13 +76,24 @@ void GlUiPainter::Begin(int width, int height) {
     drawCallsLastFrame_ = drawCalls_;
     uploadsLastFrame_ = uploads_;
     quads_ = drawCalls_ = uploads_ = 0;
+    // Between frames no queued quad holds a place in the atlas, so it may pack anew.
+    atlas_.Reclaim();
+    atlasCopiesLastFrame_ = atlas_.TakeCopies();
+    // The glyph pages take their places before any picture, so that they share the first page
+    // (only their places: a glyph page is painted and copied when a text first needs it).
+    for (const FontFace f : {FontFace{}, FontFace(true), FontFace::Display()})
+        if (Font* font = Font::Default(f)) atlas_.Reserve(font->Atlas());
     began_ = true;
 }
 
-GlUiPainter::Batch& GlUiPainter::BatchFor(unsigned texture, const Rect* scissor, float x0, float y0, float x1, float y1) {
+GlUiPainter::Batch& GlUiPainter::BatchFor(const gl::AtlasPlace& place, const Rect* scissor, float x0, float y0, float x1,
+                                           float y1) {
     const int shineId = shine_ ? shineCount_ : 0;
+    const bool anyPage = place.texture == 0;  // plain white: every page has a white block
     auto sameKind = [&](const Batch& b) {
-        if (b.texture != texture || b.shineId != shineId || b.scissored != (scissor != nullptr)) return false;
+        if ((anyPage ? b.page < 0 || atlas_.White(b.page).page != b.page : b.texture != place.texture) || b.shineId != shineId ||
+            b.scissored != (scissor != nullptr))
+            return false;
         return !scissor || (b.scissor.x == scissor->x && b.scissor.y == scissor->y && b.scissor.width == scissor->width &&
                             b.scissor.height == scissor->height);
     };
@@ -99,10 +111,14 @@ GlUiPainter::Batch& GlUiPainter::BatchFor(unsigned texture, const Rect* scissor,
         if (b.shineId || shineId) break;  // a shine keeps its place
         if (x0 < b.x1 && x1 > b.x0 && y0 < b.y1 && y1 > b.y0) break;
     }
+    // White from the page the batch before reads, so that what follows may join it.
+    gl::AtlasPlace p = place;
+    if (anyPage) p = atlas_.White(batchCount_ > 0 ? batches_[batchCount_ - 1].page : 0);
     if (batchCount_ == batches_.size()) batches_.emplace_back();
     Batch& b = batches_[batchCount_++];
     b.vertices.clear();
-    b.texture = texture;
+    b.texture = p.texture;
+    b.page = p.page;
     b.scissored = scissor != nullptr;
     if (scissor) b.scissor = *scissor;
     b.shineId = shineId;
@@ -233,7 +249,7 @@ void GlUiPainter::DrawModel(UiModelDraw draw) {
     ++drawCalls_;
 }
 
-void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col, unsigned texture) {
+void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col, const gl::AtlasPlace& place) {
     // An upright quad is cut to the clip here, its texture coordinates with it, so a scroll
     // view's contents batch with what lies around it; a turned one keeps the scissor. A shine
     // reads its rectangle in window pixels and keeps the scissor too.
@@ -272,7 +288,11 @@ void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col
         x1 = std::min(x1, scissor->x + scissor->width);
         y1 = std::min(y1, scissor->y + scissor->height);
     }
-    Batch& batch = BatchFor(texture, scissor, x0, y0, x1, y1);
+    Batch& batch = BatchFor(place, scissor, x0, y0, x1, y1);
+    // Into the picture's place in its texture: here, once a corner, so the fragment shader stays
+    // the plain texture-times-colour one.
+    const Vector4 r = place.texture ? place.rect : batch.page >= 0 ? atlas_.White(batch.page).rect : Vector4{0, 0, 1, 1};
+    uv = {r.x + uv.x * r.z, r.y + uv.y * r.w, r.x + uv.z * r.z, r.y + uv.w * r.w};
     const Vertex v[4] = {{p[0].x, p[0].y, 0, uv.x, uv.y, col.r, col.g, col.b, col.a},
                          {p[1].x, p[1].y, 0, uv.z, uv.y, col.r, col.g, col.b, col.a},
                          {p[2].x, p[2].y, 0, uv.z, uv.w, col.r, col.g, col.b, col.a},
@@ -283,7 +303,7 @@ void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col
 
 void GlUiPainter::DrawImage(const Rect& rect, const Color& color, const Sprite* sprite, float rotationDeg) {
     if (rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
-    const unsigned texture = sprite && sprite->image ? textures_.Get(sprite->image, false) : textures_.White();
+    const gl::AtlasPlace texture = sprite && sprite->image ? atlas_.Get(sprite->image) : gl::AtlasPlace{};
     const Vector2 centre = rect.Center();
     const float rad = rotationDeg * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
     auto place = [&](float x, float y) {
@@ -362,7 +382,7 @@ void GlUiPainter::DrawText(const Rect& rect, std::string_view text, float fontSi
     // Rasterise new glyphs first, so the atlas is uploaded once with all of them.
     for (const TextLine& line : lines)
         for (char32_t c : line.text) font->GetGlyph(c, raster);
-    const unsigned texture = textures_.Get(font->Atlas(), false);
+    const gl::AtlasPlace texture = atlas_.Get(font->Atlas());
     // Quads queued earlier from this atlas stay valid: glyphs are only ever added to it.
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const TextLine& line = lines[n];
