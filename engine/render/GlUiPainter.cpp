@@ -9,6 +9,12 @@
 
 namespace engine {
 
+namespace {
+constexpr float kInvisibleAlpha = 0.5f / 255.0f;
+// Window pixels from which a plain rectangle costs more in texel reads than a draw of its own.
+constexpr float kPlainArea = 128.0f * 128.0f;
+}  // namespace
+
 std::vector<TextLine> LayoutTextLines(std::string_view text, float fontSize, FontFace face, float maxWidth) {
     std::vector<TextLine> lines;
     Font* font = Font::Default(face);
@@ -45,6 +51,8 @@ GlUiPainter::GlUiPainter(gl::TextureCache& textures, int atlasPageSize) : textur
     program_ = gl::Program("ui", gl::kColouredVertex, gl::kColouredFragment);
     matrixLoc_ = glGetUniformLocation(program_, "uMatrix");
     textureLoc_ = glGetUniformLocation(program_, "uTexture");
+    plainProgram_ = gl::Program("ui-plain", gl::kColouredVertex, gl::kUiPlainFragment);
+    if (plainProgram_) plainMatrixLoc_ = glGetUniformLocation(plainProgram_, "uMatrix");
     shineProgram_ = gl::Program("ui-shine", gl::kColouredVertex, gl::kUiShineFragment);
     if (shineProgram_) {
         shineMatrixLoc_ = glGetUniformLocation(shineProgram_, "uMatrix");
@@ -62,6 +70,7 @@ GlUiPainter::~GlUiPainter() {
         if (sub.vao) glDeleteVertexArrays(1, &sub.vao);
     }
     if (program_) glDeleteProgram(program_);
+    if (plainProgram_) glDeleteProgram(plainProgram_);
     if (shineProgram_) glDeleteProgram(shineProgram_);
 }
 
@@ -86,11 +95,13 @@ void GlUiPainter::Begin(int width, int height) {
     began_ = true;
 }
 
-GlUiPainter::Batch& GlUiPainter::BatchFor(const gl::AtlasPlace& place, const Rect* scissor, float x0, float y0, float x1,
-                                           float y1) {
+GlUiPainter::Batch& GlUiPainter::BatchFor(const gl::AtlasPlace& place, bool plain, const Rect* scissor, float x0, float y0,
+                                           float x1, float y1) {
     const int shineId = shine_ ? shineCount_ : 0;
     const bool anyPage = place.texture == 0;  // plain white: every page has a white block
     auto sameKind = [&](const Batch& b) {
+        if (b.plain != plain) return false;
+        if (plain) return b.shineId == shineId && b.scissored == (scissor != nullptr) && (!scissor || *scissor == b.scissor);
         if ((anyPage ? b.page < 0 || atlas_.White(b.page).page != b.page : b.texture != place.texture) || b.shineId != shineId ||
             b.scissored != (scissor != nullptr))
             return false;
@@ -119,6 +130,7 @@ GlUiPainter::Batch& GlUiPainter::BatchFor(const gl::AtlasPlace& place, const Rec
     b.vertices.clear();
     b.texture = p.texture;
     b.page = p.page;
+    b.plain = plain;
     b.scissored = scissor != nullptr;
     if (scissor) b.scissor = *scissor;
     b.shineId = shineId;
@@ -176,11 +188,17 @@ void GlUiPainter::Flush() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glActiveTexture(GL_TEXTURE0);
     const Matrix4x4 m = Matrix4x4::Orthographic(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1, 1);
-    int program = -1;  // 0 plain, 1 shine
+    int program = -1;  // 0 textured, 1 shine, 2 plain
     for (std::size_t i = 0; i < batchCount_; ++i) {
         const Batch& b = batches_[i];
         if (b.vertices.empty()) continue;
-        if (b.shineId) {
+        if (b.plain) {
+            if (program != 2) {
+                glUseProgram(plainProgram_);
+                glUniformMatrix4fv(plainMatrixLoc_, 1, GL_FALSE, m.m);
+                program = 2;
+            }
+        } else if (b.shineId) {
             glUseProgram(shineProgram_);
             glUniformMatrix4fv(shineMatrixLoc_, 1, GL_FALSE, m.m);
             glUniform1i(shineTextureLoc_, 0);
@@ -249,7 +267,7 @@ void GlUiPainter::DrawModel(UiModelDraw draw) {
     ++drawCalls_;
 }
 
-void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col, const gl::AtlasPlace& place) {
+void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col, const gl::AtlasPlace& place, bool plain) {
     // An upright quad is cut to the clip here, its texture coordinates with it, so a scroll
     // view's contents batch with what lies around it; a turned one keeps the scissor. A shine
     // reads its rectangle in window pixels and keeps the scissor too.
@@ -288,7 +306,8 @@ void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col
         x1 = std::min(x1, scissor->x + scissor->width);
         y1 = std::min(y1, scissor->y + scissor->height);
     }
-    Batch& batch = BatchFor(place, scissor, x0, y0, x1, y1);
+    plain = plain && !shine_;
+    Batch& batch = BatchFor(place, plain, scissor, x0, y0, x1, y1);
     // Into the picture's place in its texture: here, once a corner, so the fragment shader stays
     // the plain texture-times-colour one.
     const Vector4 r = place.texture ? place.rect : batch.page >= 0 ? atlas_.White(batch.page).rect : Vector4{0, 0, 1, 1};
@@ -302,8 +321,12 @@ void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col
 }
 
 void GlUiPainter::DrawImage(const Rect& rect, const Color& color, const Sprite* sprite, float rotationDeg) {
-    if (rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
+    // Fainter than half a step of an 8-bit frame buffer (an invisible hit area) changes no pixel.
+    if (rect.width <= 0 || rect.height <= 0 || color.a < kInvisibleAlpha) return;
     const gl::AtlasPlace texture = sprite && sprite->image ? atlas_.Get(sprite->image) : gl::AtlasPlace{};
+    // A big plain rectangle (a panel's backing, a screen's shade) is drawn without a texture;
+    // small ones go with the pictures and texts around them, in their draw.
+    const bool plain = !texture.texture && plainProgram_ && rect.width * rect.height >= kPlainArea;
     const Vector2 centre = rect.Center();
     const float rad = rotationDeg * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
     auto place = [&](float x, float y) {
@@ -314,7 +337,7 @@ void GlUiPainter::DrawImage(const Rect& rect, const Color& color, const Sprite* 
     auto emit = [&](float x0, float y0, float x1, float y1, const Vector4& uv) {
         if (x1 - x0 <= 0 || y1 - y0 <= 0) return;
         const Vector2 corners[4] = {place(x0, y0), place(x1, y0), place(x1, y1), place(x0, y1)};
-        Quad(corners, uv, color, texture);
+        Quad(corners, uv, color, texture, plain);
     };
     const Vector4 uv = sprite ? sprite->uv : Vector4{0, 0, 1, 1};
     const bool sliced = sprite && sprite->image && (sprite->border.x > 0 || sprite->border.y > 0 || sprite->border.z > 0 || sprite->border.w > 0);
@@ -360,7 +383,7 @@ void GlUiPainter::DrawImageWithMaterial(const Rect& rect, const Color& color, co
 }
 
 void GlUiPainter::DrawText(const Rect& rect, std::string_view text, float fontSize, const Color& color, TextAnchor anchor, FontFace face) {
-    if (text.empty() || fontSize <= 0 || color.a <= 0) return;
+    if (text.empty() || fontSize <= 0 || color.a < kInvisibleAlpha) return;
     Font* font = Font::Default(face);
     if (!font) return;
     const std::vector<TextLine> lines = LayoutTextLines(text, fontSize, face, rect.width);

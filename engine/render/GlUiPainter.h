@@ -81,8 +81,8 @@ private:
         float r, g, b, a;
     };
     // `uv` runs over the picture; `place` puts it in its texture (texture 0: plain white, from
-    // the page of whatever it batches with).
-    void Quad(const Vector2 corners[4], const Vector4& uv, const Color& c, const gl::AtlasPlace& place);
+    // the page of whatever it batches with). A `plain` quad is drawn without a texture.
+    void Quad(const Vector2 corners[4], const Vector4& uv, const Color& c, const gl::AtlasPlace& place, bool plain = false);
     void ApplyClip(const Rect* clip);
 
     struct ShineBatch {
@@ -101,13 +101,14 @@ private:
         std::vector<Vertex> vertices;  // its room kept from frame to frame
         unsigned texture = 0;
         int page = -1;  // of the atlas; -1 for a texture of its own
+        bool plain = false;  // big plain rectangles, through the program that reads no texture
         bool scissored = false;
         Rect scissor;
         int shineId = 0;  // 0 plain; else one shining image's batch
         ShineBatch shineState;
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the bounds of its quads
     };
-    Batch& BatchFor(const gl::AtlasPlace& place, const Rect* scissor, float x0, float y0, float x1, float y1);
+    Batch& BatchFor(const gl::AtlasPlace& place, bool plain, const Rect* scissor, float x0, float y0, float x1, float y1);
     // One vertex buffer per submission of the frame (the UI pass, and one more after each 3D
     // model drawn in it), with a copy of what it holds.
     struct Submission {
@@ -127,6 +128,8 @@ private:
     int atlasCopiesLastFrame_ = 0;
     unsigned program_ = 0;
     int matrixLoc_ = -1, textureLoc_ = -1;
+    unsigned plainProgram_ = 0;
+    int plainMatrixLoc_ = -1;
     unsigned shineProgram_ = 0;
     int shineMatrixLoc_ = -1, shineTextureLoc_ = -1, shineRectLoc_ = -1, shineTimeLoc_ = -1, shineColorLoc_ = -1,
         shineWidthLoc_ = -1;
