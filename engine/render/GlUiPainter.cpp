@@ -11,8 +11,9 @@ namespace engine {
 
 namespace {
 constexpr float kInvisibleAlpha = 0.5f / 255.0f;
-// Window pixels from which a plain rectangle costs more in texel reads than a draw of its own.
-constexpr float kPlainArea = 128.0f * 128.0f;
+// The share of the window from which a plain rectangle's texel reads cost more than a draw of
+// its own (a screen's shade, a panel's backing; not a bar or a divider).
+constexpr float kPlainShare = 1.0f / 8.0f;
 }  // namespace
 
 std::vector<TextLine> LayoutTextLines(std::string_view text, float fontSize, FontFace face, float maxWidth) {
@@ -326,7 +327,7 @@ void GlUiPainter::DrawImage(const Rect& rect, const Color& color, const Sprite* 
     const gl::AtlasPlace texture = sprite && sprite->image ? atlas_.Get(sprite->image) : gl::AtlasPlace{};
     // A big plain rectangle (a panel's backing, a screen's shade) is drawn without a texture;
     // small ones go with the pictures and texts around them, in their draw.
-    const bool plain = !texture.texture && plainProgram_ && rect.width * rect.height >= kPlainArea;
+    const bool plain = !texture.texture && plainProgram_ && rect.width * rect.height >= kPlainShare * static_cast<float>(width_) * static_cast<float>(height_);
     const Vector2 centre = rect.Center();
     const float rad = rotationDeg * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
     auto place = [&](float x, float y) {
