@@ -165,7 +165,11 @@ AtlasPlace UiAtlas::Get(const ImageRef& image) {
     const std::size_t bytes = static_cast<std::size_t>(std::max(0, image->width)) * std::max(0, image->height) * 4;
     if (!Fits(*image) || image->pixels.size() < bytes) {
         // Too big for a page, repeating, filtered to the nearest texel, or malformed (the
-        // cache logs that and gives white).
+        // cache logs that and gives white). A place it held before it changed is let go.
+        if (auto it = entries_.find(image.get()); it != entries_.end()) {
+            Release(it->second);
+            entries_.erase(it);
+        }
         return {own_.Get(image, false), {0, 0, 1, 1}, -1};
     }
     Entry& e = entries_[image.get()];
