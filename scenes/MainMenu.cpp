@@ -12,6 +12,7 @@
 #include "engine/services/UrlOpener.h"
 #include "engine/render/RenderSystem.h"
 #include "game/profile/InventoryController.h"
+#include "game/services/DUV_DeepLinkManager.h"
 #include "game/ui/ScreenShapeLayout.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/MenuController.h"
@@ -185,6 +186,7 @@ void BuildMainMenu(Scene&) {
     GameObject& canvas = GameObject::Create("Canvas");
     canvas.AddComponent<Canvas>();
     MenuController& menu = canvas.AddComponent<MenuController>();
+    canvas.AddComponent<game::DUV::DeepLinkStarter>();
     menu.m_SoundController = SoundControllerTemplate();
     menu.m_AdsController = AdsManagerTemplate();
     menu.m_LocalNotificationsController = LocalNotificationsTemplate();

@@ -10,9 +10,9 @@
 #include "engine/ui/Ui.h"
 #include "game/actors/BallVariator.h"
 #include "game/profile/EasedScrollRectMover.h"
-#include "game/profile/ScrollFocusController.h"
-#include "game/profile/ShopController.h"
-#include "game/profile/ShopLabels.h"
+#include "game/ui/ScrollFocusController.h"
+#include "game/ui/ShopController.h"
+#include "game/ui/ShopLabels.h"
 #include "game/ui/ScreenShapeLayout.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/MenuController.h"
@@ -165,7 +165,7 @@ void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
 
     // The balance, where the player looks before buying (the menu's own coin button is hidden
     // while the shop is open).
-    GameObject& coins = Element("Coins", panel, {1, 1}, {190, 76}, {-220, -60});
+    GameObject& coins = Element("Coins", panel, {1, 1}, {190, 76}, {-315, -60});
     Paint(coins, kit::Panel(), Color(0, 0, 0, 0.55f), false);
     Paint(Element("Coin", coins, {0, 0.5f}, {52, 52}, {36, 0}), kit::Coin(96), Color::White(), false);
     auto& balance = holder.AddComponent<game::ShopCoinsLabel>();

@@ -29,6 +29,7 @@
 #include "game/profile/ProductPrices.h"
 #include "game/rewards/AttentionPulse.h"
 #include "game/rewards/GameOverController.h"
+#include "game/rewards/MatchAchievements.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/CrowdReaction.h"
 #include "game/ui/CrowdSwell.h"
@@ -873,6 +874,7 @@ void BuildStadium(Scene& scene, int stadium, const MatchTuning& tuning) {
     pad.kickShake = tuning.padKick;
     pad.postShake = tuning.padPost;
     pad.goalShake = tuning.padGoal;
+    controller.AddComponent<MatchAchievements>();
     BuildObstaclePools(logic, obstacles);
     BuildAimGuide();
     if (GameObject* gate = GameObject::Find("football_gate"))

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/match/BallController.h"
-#include "game/match/RandomRotator.h"
+#include "game/util/MatchView.h"
 
 namespace game {
 
@@ -13,13 +12,13 @@ using namespace engine;
 void BallSpinLook::OnLateUpdate() {
     Transform* model = GetTransform().Parent();
     if (!model) return;
-    const RandomRotator* rotator = model->GetGameObject().GetComponent<RandomRotator>();
-    const bool on = rotator && rotator->m_RotationIsEnabled;
+    const BallSpin* rotator = model->GetGameObject().GetComponent<BallSpin>();
+    const bool on = rotator && rotator->Spins();
     if (on && !spinning_) {
         // At the kick: topspin about the ball's own right, tipped toward the up axis by the curl.
         const Transform* body = model->Parent();
-        const BallController* ball = body ? body->GetGameObject().GetComponent<BallController>() : nullptr;
-        const float curl = ball ? std::clamp(ball->windResistance / 5.0f, -1.0f, 1.0f) : 0.0f;
+        const MatchBall* ball = body ? body->GetGameObject().GetComponent<MatchBall>() : nullptr;
+        const float curl = ball ? std::clamp(ball->Curl() / 5.0f, -1.0f, 1.0f) : 0.0f;
         axis_ = (Vector3::Right() * 0.8f + Vector3::Up() * curl).Normalized();
     }
     spinning_ = on;

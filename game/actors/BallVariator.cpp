@@ -5,8 +5,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Animation.h"
 #include "game/actors/Footballer.h"
-#include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
+#include "game/util/MatchView.h"
 
 namespace game {
 
@@ -55,7 +55,7 @@ void BallVariator::OnStart() {
             if (sphere) sphere->SetEnabled(false);
             if (CapsuleCollider* capsule = self.GetComponent<CapsuleCollider>()) capsule->SetEnabled(true);
         }
-        if (GameLogic* logic = GameLogic::instance.Get()) logic->SetNetCollidders(&self);
+        if (MatchView* match = MatchView::current.Get()) match->SetNetCollidders(&self);
     }
 
     if (m_ID < 0 || m_ID >= static_cast<std::int32_t>(m_BallMeshes.size()) ||
@@ -83,12 +83,13 @@ void InventoryLoader::OnStart() {
     FAIL_IF(self.ChildCount() == 0, Error, "InventoryLoader: '" + GetGameObject().name + "' has no wall positions");
     m_PlayerPoints = &self.GetChild(0)->GetGameObject();
     const std::int32_t skin = InventoryController::GetCurrentItem(ShopProdType::Obstacle);
-    GameLogic* logic = GameLogic::instance.Get();
-    if (!logic || skin < 0 || skin >= static_cast<std::int32_t>(logic->m_AllObstacles.size())) {
+    const MatchView* match = MatchView::current.Get();
+    const std::vector<Handle<GameObject>>* lent = match ? match->ObstaclePool(skin) : nullptr;
+    if (!lent) {
         Log::Error("InventoryLoader: no wall players for obstacle skin " + std::to_string(skin));
         return;
     }
-    const GameLogic::ObstacleSet& pool = logic->m_AllObstacles[static_cast<std::size_t>(skin)];
+    const std::vector<Handle<GameObject>>& pool = *lent;
     Transform& points = m_PlayerPoints->GetTransform();
     for (int i = 0; i < points.ChildCount(); ++i) {
         Transform* point = points.GetChild(i);
@@ -108,12 +109,12 @@ void InventoryLoader::OnStart() {
 }
 
 void InventoryLoader::GiveBack() {
-    GameLogic* logic = GameLogic::instance.Get();
-    GameObject* parent = logic ? logic->m_ObstaclesParent.Get() : nullptr;
+    const MatchView* match = MatchView::current.Get();
+    GameObject* parent = match ? match->ObstaclesParent() : nullptr;
     if (!parent) return;  // the stadium itself is going away
     for (const Handle<GameObject>& used : m_UsedObjects) {
         GameObject* player = used.Get();
-        if (!player || !GameLogic::instance) continue;
+        if (!player || !MatchView::current) continue;
         Transform& t = player->GetTransform();
         // A figure still falling would go on falling on its next level.
         if (Animation* anim = player->GetComponent<Animation>()) anim->Stop();

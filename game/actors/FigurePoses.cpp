@@ -4,9 +4,8 @@
 #include <cmath>
 
 #include "engine/render/Renderer.h"
-#include "game/match/BallController.h"
-#include "game/match/GameLogic.h"
 #include "game/util/Global.h"
+#include "game/util/MatchView.h"
 
 namespace game {
 
@@ -21,16 +20,14 @@ void SetMesh(GameObject& o, const MeshRef& mesh) {
 
 }  // namespace
 
-BallController* WatchedBall() {
-    GameLogic* logic = GameLogic::instance.Get();
-    if (!logic) return nullptr;
-    if (BallController* ball = logic->m_LatestBC.Get()) return ball;
-    return logic->m_LatestShotBC.Get();
+MatchBall* WatchedBall() {
+    const MatchView* match = MatchView::current.Get();
+    return match ? match->WatchedBall() : nullptr;
 }
 
 void WallJump::OnUpdate() {
     if (Global::m_IsPaused) return;
-    const BallController* ball = WatchedBall();
+    const MatchBall* ball = WatchedBall();
     const bool kicked = ball && ball->Kicked();
     if (kicked && !sawKick_) airborne_ = 0.0f;
     sawKick_ = kicked;
@@ -49,7 +46,7 @@ void KeeperPose::OnUpdate() {
     if (Global::m_IsPaused) return;
     const float dt = Time::DeltaTime();
     clock_ += dt;
-    const BallController* ball = WatchedBall();
+    const MatchBall* ball = WatchedBall();
     const bool kicked = ball && ball->Kicked();
     float target = 0.0f;
     if (kicked) {

@@ -9,10 +9,10 @@
 
 namespace game {
 
-class BallController;
+class MatchBall;
 
 // The ball the figures watch: the match's latest kicked ball, else its ball in play.
-BallController* WatchedBall();
+MatchBall* WatchedBall();
 
 // On a wall player's model: a hop as the ball leaves the foot.
 class WallJump : public engine::Component {

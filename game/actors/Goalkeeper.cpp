@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/match/SideToSide.h"
+#include "game/actors/SideToSide.h"
 #include "game/profile/InventoryController.h"
 #include "game/util/Global.h"
 

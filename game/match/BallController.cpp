@@ -8,10 +8,9 @@
 #include "engine/ui/Overlay.h"
 #include "engine/render/Animation.h"
 #include "game/match/GameLogic.h"
-#include "game/match/MatchSound.h"
+#include "game/match/MatchEvents.h"
 #include "game/match/PadShot.h"
 #include "game/match/RandomRotator.h"
-#include "game/ui/ConfirmCard.h"
 #include "game/util/Global.h"
 #include "game/util/Names.h"
 
@@ -28,10 +27,6 @@ constexpr float kBendStep = 10.0f;
 constexpr float kRayLength = 500.0f;
 // A drag at least this long that began beside the ball was a swipe that missed it.
 constexpr float kMissedSwipeLength = 60.0f;
-
-Vector2 Scaled(Vector2 range, float k) {
-    return {range.x * k, range.y * k};
-}
 
 // The pointer in reference pixels.
 Vector3 Reference(Vector2 screen) {
@@ -81,7 +76,7 @@ void BallController::OnFixedUpdate() {
 void BallController::Swipe() {
     // A modal card over the game (an ad, a service prompt, a question) takes every press; a swipe begun
     // before it opened ends with no kick, as if the pointer had been lifted off the game.
-    if (Overlay::ModalOpen() || ConfirmCard::AnyOpen()) {
+    if (Overlay::ModalOpen() || MatchEvents::HoldsPresses()) {
         bClicked = false;
         offBallPress_ = false;
         return;
@@ -185,8 +180,7 @@ void BallController::Kick() {
     if (logic) logic->m_LatestShotBC = this;
     GameObject& self = GetGameObject();
     if (self.ChildCount() > 0) self.GetChild(0)->SetActive(false);
-    PlaySoundSlot(&SoundController::m_KickSound);
-    PlaySoundSlot(&SoundController::m_BallKick);
+    MatchEvents::Sound(MatchCue::Kick);
     PadShot::Feel(PadShot::Moment::Kick);
     // The kick's axes are those of the ball spot, whatever the ball did since.
     GetTransform().SetRotation(startRot);
@@ -279,7 +273,6 @@ void BallController::OnCollisionEnter(const Collision& collision) {
     NoteFirstContact(tag);
     // Inside a physics step the frame duration reads as the step.
     const float dt = Time::DeltaTime();
-    SoundController* sound = SoundController::instance.Get();
     // The velocity after the step that touched: a bounce reads as moving away.
     const Vector3 v = Velocity();
     const float k = v.Magnitude() / maxVelocityMagnitude;
@@ -291,18 +284,18 @@ void BallController::OnCollisionEnter(const Collision& collision) {
         DestroyTrails();
         if (bGoal && !bGoalSound) {
             bGoalSound = true;
-            PlaySoundSlot(&SoundController::m_GoalGate);
+            MatchEvents::Sound(MatchCue::GoalNet);
         }
     } else if (tag == tags::Ground) {
         if (windResistance != 0.0f) {
             windResistance = Mathf::MoveTowards(windResistance, 0.0f, 20.0f * dt);
             if (std::fabs(windResistance) <= 10.0f * dt) windResistance = 0.0f;
         }
-        if (v.Magnitude() >= 1.0f && sound) {
+        if (v.Magnitude() >= 1.0f) {
             const float b = v.y >= maxVelocityMagnitudeOnGround
                                 ? maxBounceVolume
                                 : maxBounceVolume / (maxVelocityMagnitudeOnGround - v.y);
-            sound->PlayBounceSound({0.0f, b});
+            MatchEvents::Sound({MatchCue::Bounce, {0.0f, b}});
         }
     } else {
         windResistance = 0.0f;
@@ -311,16 +304,12 @@ void BallController::OnCollisionEnter(const Collision& collision) {
 
     if (tag == tags::GatePost) {
         PadShot::Feel(PadShot::Moment::Post);
-        if (sound) {
-            if (SoundProperties* post = sound->m_PostHit.Get()) sound->PlayPostHit(Scaled(post->m_Volume, k));
-            if (SoundProperties* log = sound->m_Log.Get()) sound->PlayLogSound(Scaled(log->m_Volume, k));
-        }
+        MatchEvents::Sound({MatchCue::Post, {}, k});
     } else if (tag == tags::Tribunes) {
         SetVelocity(Velocity() * Time::FixedDeltaTime());
     } else if (tag == tags::Goalkeeper || tag == tags::FootballUnit) {
         if (tag == tags::Goalkeeper) bKeeperTouched = true;
-        if (sound)
-            if (SoundProperties* keeper = sound->m_GoalKeeper.Get()) sound->PlayGoalKeeper(Scaled(keeper->m_Volume, k));
+        MatchEvents::Sound({MatchCue::Figure, {}, k});
         if (tag == tags::FootballUnit)
             if (Animation* anim = collision.gameObject->GetComponent<Animation>()) anim->Play("ObstacleAnim");
     }
@@ -340,7 +329,7 @@ void BallController::OnTriggerEnter(Collider& other) {
         windResistance = 0.0f;
         if (!bGoal && !bGoalSound) {
             bGoalSound = true;
-            PlaySoundSlot(&SoundController::m_GoalGate);
+            MatchEvents::Sound(MatchCue::GoalNet);
         }
     }
     if (tag == tags::OutTrigger && !bGoal && !bMissed) {

@@ -9,10 +9,11 @@
 #include "engine/input/InputEvent.h"
 #include "engine/physics/Physics.h"
 #include "game/match/BallParameters.h"
+#include "game/util/MatchView.h"
 
 namespace game {
 
-class BallController : public engine::Component {
+class BallController : public MatchBall {
 public:
     BallParameters forwardKick;
     BallParameters sideKick;
@@ -70,7 +71,8 @@ public:
     std::string m_FirstContact;
     engine::Vector3 m_FirstContactPoint{};
 
-    bool Kicked() const { return bKicked; }
+    bool Kicked() const override { return bKicked; }
+    float Curl() const override { return windResistance; }
 
     void OnStart() override;
     void OnFixedUpdate() override;

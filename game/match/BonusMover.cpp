@@ -1,6 +1,6 @@
 #include "game/match/BonusMover.h"
 
-#include "game/match/SideToSide.h"
+#include "game/actors/SideToSide.h"
 
 namespace game {
 

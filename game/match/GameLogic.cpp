@@ -7,17 +7,10 @@
 #include "engine/ui/RectTransform.h"
 #include "game/actors/BallVariator.h"
 #include "game/match/BonusMover.h"
-#include "game/match/MatchSound.h"
+#include "game/match/MatchEvents.h"
 #include "game/match/PadShot.h"
+#include "game/profile/EquippedStadium.h"
 #include "game/profile/InventoryController.h"
-#include "game/rewards/GameServicesController.h"
-#include "game/rewards/GameOverController.h"
-#include "game/rewards/GameOverControllerDUV.h"
-#include "game/ui/CloseOnBack.h"
-#include "game/ui/ConfirmCard.h"
-#include "game/ui/GameplayMenuController.h"
-#include "game/ui/MenuController.h"
-#include "game/ui/PauseMenuController.h"
 #include "game/util/Global.h"
 #include "game/util/Names.h"
 
@@ -26,10 +19,6 @@ namespace game {
 using namespace engine;
 
 namespace {
-
-GameplayMenuController* Hud() {
-    return GameplayMenuController::instance.Get();
-}
 
 void SetShown(const Handle<GameObject>& object, bool shown) {
     if (GameObject* o = object.Get()) o->SetActive(shown);
@@ -40,19 +29,6 @@ void ShowLoading() {
         if (Transform* loading = canvas->GetTransform().Find("Loading"))
             if (!loading->GetGameObject().ActiveSelf()) loading->GetGameObject().SetActive(true);
     }
-}
-
-void PayBeforeLeaving() {
-    if (GameOverController* over = GameOverController::instance.Get()) over->PayUnclaimedReward();
-    if (GameOverControllerDUV* duv = GameOverControllerDUV::instance.Get()) duv->PayUnclaimedReward();
-}
-
-// A match-end panel is up (the match's own or the platform's).
-bool MatchEndShown() {
-    auto shown = [](const Handle<GameObject>& panel) { return panel.Get() && panel->ActiveInHierarchy(); };
-    if (GameOverController* over = GameOverController::instance.Get(); over && shown(over->gameOverMenu)) return true;
-    if (GameOverControllerDUV* duv = GameOverControllerDUV::instance.Get(); duv && shown(duv->gameOverMenu)) return true;
-    return false;
 }
 
 bool IsScoringType(GameType type) {
@@ -75,6 +51,7 @@ GameObject* GameLogic::CameraChild() {
 
 void GameLogic::OnCreate() {
     instance = this;
+    current = this;
 }
 
 void GameLogic::OnStart() {
@@ -102,31 +79,17 @@ void GameLogic::OnStart() {
     m_LevelRandom.Seed(LevelSeed());
     Global::Init();
     ApplyGameType();
-    if (SoundController* sound = SoundController::instance.Get()) sound->PlayGameSound();
+    MatchEvents::Sound(MatchCue::GameLoop);
     Global::m_IsPaused = false;
 }
 
 // The second half of a match's start after Global::Init: the game type reaches the match and
-// the HUD shows what that type counts.
+// its listeners (the HUD shows what that type counts).
 void GameLogic::ApplyGameType() {
     GameLogic* logic = GameLogic::instance.Get();
     FAIL_IF(!logic, Error, "Global.Init: no match controller in the loaded scene");
     logic->gameType = Global::m_GameType;
-    GameplayMenuController* hud = GameplayMenuController::instance.Get();
-    if (!hud) return;
-    switch (Global::m_GameType) {
-        case GameType::Tutorial:
-            hud->HideScore();
-            hud->HidePause();
-            hud->HideCounters();
-            break;
-        case GameType::Practice:
-            hud->HideScore();
-            hud->HideCounters();
-            break;
-        case GameType::Tournament: hud->ShowBallCounter(); break;
-        case GameType::TimeAttack: hud->ShowTimeCounter(); break;
-    }
+    MatchEvents::Start({Global::m_GameType});
 }
 
 void GameLogic::EndDUVTournament() {
@@ -146,26 +109,14 @@ void GameLogic::OnDestroy() {
 }
 
 void GameLogic::OnUpdate() {
-    // Escape (the phone's back button) answers even after game over and while paused: it
-    // closes the open pause panel, leaves from the match end as MENU does, and otherwise
+    // Escape (the phone's back button) answers even after game over and while paused: the
+    // pause panel's listener closes what is open over the match, closes the pause panel, or
     // pauses a match that can pause (back means pause in a desktop game) or asks whether to
-    // leave one that cannot.
-    if (Input::GetKeyDown(Key::Escape) && !CloseOnBack::TakesBack()) {
-        PauseMenuController* pause = PauseMenuController::instance.Get();
-        GameObject* panel = pause ? pause->m_PauseMenu.Get() : nullptr;
-        if (panel && panel->ActiveInHierarchy()) {
-            pause->HidePause();
-        } else if (Global::m_GameOver || MatchEndShown() || !pause) {
-            LeaveMatch();
-        } else if (CanPause()) {
-            pause->ShowPause_Invoke();
-        } else if (pause->m_LeaveCard.Get()) {
-            CloseOnBack::TookBack();
-            ConfirmCard::Open(pause->m_LeaveCard);
-        } else {
-            LeaveMatch();
-        }
-    }
+    // leave one that cannot; from the match end, or with no one to answer, it leaves as MENU
+    // does.
+    if (Input::GetKeyDown(Key::Escape) &&
+        !MatchEvents::Back({Global::m_GameOver || MatchEvents::ShowsMatchEnd(), CanPause()}))
+        LeaveMatch();
     if (Global::m_GameOver || Global::m_IsPaused) return;
     switch (gameType) {
         case GameType::Tutorial:
@@ -184,12 +135,12 @@ void GameLogic::OnUpdate() {
 }
 
 bool GameLogic::CanPause() const {
-    return gameType != GameType::Tutorial && !Global::m_IsDUVTournament && !Global::m_GameOver && !MatchEndShown() &&
-           PauseMenuController::instance.Get();
+    return gameType != GameType::Tutorial && !Global::m_IsDUVTournament && !Global::m_GameOver &&
+           !MatchEvents::ShowsMatchEnd() && MatchEvents::OffersPause();
 }
 
 void GameLogic::LeaveMatch() {
-    PayBeforeLeaving();
+    MatchEvents::Leave();
     SceneManager::LoadScene(0);
 }
 
@@ -209,26 +160,25 @@ void GameLogic::StartGame() {
     bStartGame = true;
     bGameStarted = true;
     CancelInvoke(ops::StartGame);
-    PlaySoundSlot(&SoundController::m_StartWhistle);
+    MatchEvents::Sound(MatchCue::StartWhistle);
     bCanPlay = true;
 }
 
 void GameLogic::GameOver() {
     Global::m_GameOver = true;
-    GameServicesController::MatchEnded(gameType, Score);
-    PlaySoundSlot(&SoundController::m_EndtWhistle);
+    MatchEvents::GameOver({gameType, Score});
+    MatchEvents::Sound(MatchCue::EndWhistle);
     // The panel waits one second per whistle clip, plus half a second: a count, not a length.
-    SoundProperties* whistle = GetSoundSlot(&SoundController::m_EndtWhistle);
-    const float clips = whistle ? static_cast<float>(whistle->m_AudioClip.size()) : 0.0f;
+    const float clips = static_cast<float>(MatchEvents::ClipCount(MatchCue::EndWhistle));
     Invoke(Global::m_IsDUVTournament ? ops::ShowDUVGameOver : ops::ShowGameOver, clips + 0.5f);
 }
 
 void GameLogic::ShowGameOver() {
-    if (GameOverController* panel = GameOverController::instance.Get()) panel->ShowMenu();
+    MatchEvents::End({gameType, Score, false});
 }
 
 void GameLogic::ShowDUVGameOver() {
-    if (GameOverControllerDUV* panel = GameOverControllerDUV::instance.Get()) panel->ShowMenu();
+    MatchEvents::End({gameType, Score, true});
 }
 
 void GameLogic::Revive() {
@@ -246,18 +196,16 @@ void GameLogic::ReStart() {
     }
     Global::Init();
     ApplyGameType();
-    if (SoundController* sound = SoundController::instance.Get()) sound->PlayGameSound();
+    MatchEvents::Sound(MatchCue::GameLoop);
     Global::m_IsPaused = false;
-    if (GameOverController* panel = GameOverController::instance.Get()) SetShown(panel->gameOverMenu, false);
-    if (GameplayMenuController* hud = Hud()) SetShown(hud->gameplayMenu, true);
     xpCount = 1;
     if (gameType == GameType::TimeAttack) {
         currentTime = 10.0f;
     } else if (gameType == GameType::Tournament) {
         currentBallCount = 2;
-        if (GameplayMenuController* hud = Hud())
-            for (std::int32_t i = tournamentBallCount; i >= 3; --i) hud->HideBall(i);
     }
+    // The panel goes, the HUD comes back (with the marks of the two balls given back).
+    MatchEvents::Revive({gameType, tournamentBallCount});
 }
 
 void GameLogic::SubmitScore() {
@@ -281,14 +229,14 @@ void GameLogic::RestartLevel(float delay) {
 Routine GameLogic::LoadLevel(std::string levelName, float delay) {
     ShowLoading();
     co_await WaitForSeconds{delay};
-    PayBeforeLeaving();
+    MatchEvents::Leave();
     SceneManager::LoadScene(levelName);
 }
 
 Routine GameLogic::LoadLevel(int scene, float delay) {
     ShowLoading();
     co_await WaitForSeconds{delay};
-    PayBeforeLeaving();
+    MatchEvents::Leave();
     SceneManager::LoadScene(scene);
 }
 
@@ -415,9 +363,7 @@ void GameLogic::UpdateTimeAttack() {
         currentTime = 0.0f;
         GameOver();
     }
-    GameplayMenuController* hud = Hud();
-    if (hud) hud->SetTime(Round(currentTime, 2));
-    if (Global::m_IsDUVTournament && hud) hud->HidePause();
+    MatchEvents::Clock({Round(currentTime, 2), Global::m_IsDUVTournament});
 }
 
 void GameLogic::SpawnBall() {
@@ -466,7 +412,7 @@ void GameLogic::RespawnBall() {
     ActiveBlackScreen();
     bMissed = false;
     xpCount = 1;
-    if (GameplayMenuController* hud = Hud()) hud->SetMP(1);
+    MatchEvents::Multiplier(1);
     StartGame();
     if (gameType == GameType::Tutorial) PlayTutorialAnim("Finger_Tutorial_" + std::to_string(levelNum));
 }
@@ -478,10 +424,8 @@ void GameLogic::PlayTutorialAnim(const std::string& animName) {
 // --- contacts and scoring ----------------------------------------------------------------
 
 void GameLogic::BallKicked() {
-    if (gameType == GameType::Tournament) {
-        if (GameplayMenuController* hud = Hud()) hud->HideBall(currentBallCount);
-        --currentBallCount;
-    }
+    MatchEvents::Kick({gameType, currentBallCount});
+    if (gameType == GameType::Tournament) --currentBallCount;
     currentCameraMoveSpeed = cameraMoveSpeed;
     if (GameObject* g = gate.Get())
         distanceFromCameraToMiddlePoint = Vector3::Distance(g->GetTransform().Position(), cameraStartPos);
@@ -497,26 +441,26 @@ void GameLogic::Goal(BallController* _BC) {
     bGoal = true;
     bStopTime = true;
     PadShot::Feel(PadShot::Moment::Goal);
-    GameServicesController::CountGoal(gameType);
+    MatchEvents::Goal({gameType});
     if (!IsScoringType(gameType)) return;
     if (xpCount >= 2 && !bParticleSound) {
         bParticleSound = true;
-        if (Random::Value() > 0.5f) PlaySoundSlot(&SoundController::m_Goal);
+        if (Random::Value() > 0.5f) MatchEvents::Sound(MatchCue::GoalShout);
     }
     AddScore(xpCount);
     if (xpCount <= 4) {
         ++xpCount;
-        PlaySoundSlot(&SoundController::m_Multiplier);
-        if (GameplayMenuController* hud = Hud()) hud->SetMP(xpCount);
+        MatchEvents::Sound(MatchCue::Multiplier);
+        MatchEvents::Multiplier(xpCount);
     }
-    if (Random::Value() > 0.3f) PlaySoundSlot(&SoundController::m_GoalCrowd);
+    if (Random::Value() > 0.3f) MatchEvents::Sound(MatchCue::GoalCrowd);
 }
 
 void GameLogic::GoalMissed(bool withSound) {
     if (!IsScoringType(gameType) || !withSound || bMissed) return;
     bMissed = true;
-    GameServicesController::CountMiss();
-    if (Random::Value() > 0.3f) PlaySoundSlot(&SoundController::m_GoalMissedCrowd);
+    MatchEvents::Miss({gameType});
+    if (Random::Value() > 0.3f) MatchEvents::Sound(MatchCue::MissedCrowd);
 }
 
 void GameLogic::Bonus(const std::string& type) {
@@ -527,21 +471,20 @@ void GameLogic::Bonus(const std::string& type) {
             if (Transform* t = l->GetTransform().Find("Arrow")) t->GetGameObject().SetActive(false);
         }
     }
+    std::int32_t ballShown = 0;
     if (type == bonus::Ball) {
         SetShown(bonusBall, false);
-        if (currentBallCount < tournamentBallCount) {
-            ++currentBallCount;
-            if (GameplayMenuController* hud = Hud()) hud->ShowBall(currentBallCount);
-        }
+        if (currentBallCount < tournamentBallCount) ballShown = ++currentBallCount;
     } else if (type == bonus::Time) {
         SetShown(bonusTime, false);
         currentTime += 5.0f;
     }
+    MatchEvents::Bonus({type, ballShown});
 }
 
 void GameLogic::AddScore(std::int32_t count) {
     Score += count;
-    if (GameplayMenuController* hud = Hud()) hud->SetScore(Score);
+    MatchEvents::Score(Score);
 }
 
 // Where a scene effect shows at an object: a HUD element lives on the screen, so its effect
@@ -558,10 +501,8 @@ Vector3 GameLogic::WorldPointOf(const Transform& target) {
 Routine GameLogic::AddBonusScore() {
     std::int32_t i = currentBallCount;
     while (i > 0) {
-        GameplayMenuController* hud = Hud();
-        if (hud) hud->HideBall(i);
-        GameObject* counter = hud ? hud->ballCounter.Get() : nullptr;
-        Transform* slot = counter ? counter->GetTransform().Find("Ball_" + std::to_string(i)) : nullptr;
+        MatchEvents::BallCounted(i);
+        const Transform* slot = MatchEvents::BallMarkAt(i);
         if (slot && p_BonusScore) {
             GameObject* camera = MainCamera();
             Instantiate(p_BonusScore, WorldPointOf(*slot), camera ? &camera->GetTransform() : nullptr);
@@ -573,7 +514,7 @@ Routine GameLogic::AddBonusScore() {
     ++particleSpawnCount;
     Invoke(ops::SpawnTournamentCompleted, particleSpawnDelay);
     co_await WaitForSeconds{particleSpawnDelay};
-    if (GameOverController* panel = GameOverController::instance.Get()) panel->ShowMenu();
+    MatchEvents::End({gameType, Score, false});
     co_await WaitForSeconds{0.3f};
 }
 
@@ -670,6 +611,16 @@ void GameLogic::AddDefaultObstalces() {
     m_AllObstacles.push_back(m_DevilObstacles);
     m_AllObstacles.push_back(m_SuitGuyObstacles);
     m_AllObstacles.push_back(m_BikiniGirlObstacles);
+}
+
+MatchBall* GameLogic::WatchedBall() const {
+    if (BallController* ball = m_LatestBC.Get()) return ball;
+    return m_LatestShotBC.Get();
+}
+
+const GameLogic::ObstacleSet* GameLogic::ObstaclePool(std::int32_t skin) const {
+    if (skin < 0 || skin >= static_cast<std::int32_t>(m_AllObstacles.size())) return nullptr;
+    return &m_AllObstacles[static_cast<std::size_t>(skin)];
 }
 
 void GameLogic::SetNetCollidders(GameObject* _Obj) {

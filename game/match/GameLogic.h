@@ -12,10 +12,11 @@
 #include "engine/ui/Graphic.h"
 #include "game/match/BallController.h"
 #include "game/util/GameType.h"
+#include "game/util/MatchView.h"
 
 namespace game {
 
-class GameLogic : public engine::Component {
+class GameLogic : public MatchView {
 public:
     static inline engine::Handle<GameLogic> instance;
 
@@ -134,9 +135,14 @@ public:
 
     // --- level dressing ---
     void AddDefaultObstalces();
-    void SetNetCollidders(engine::GameObject* _Obj);
+    void SetNetCollidders(engine::GameObject* _Obj) override;
     // Hands the level's wall players back to the pool, then destroys the level.
     void DestroyLevel();
+
+    // --- what the pitch's figures read ---
+    MatchBall* WatchedBall() const override;
+    const ObstacleSet* ObstaclePool(std::int32_t skin) const override;
+    engine::GameObject* ObstaclesParent() const override { return m_ObstaclesParent.Get(); }
 
     const engine::OperationTable& Operations() const override;
 

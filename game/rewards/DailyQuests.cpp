@@ -197,6 +197,11 @@ void DailyQuests::CloseQuestPanel() {
     Show(FirstChild(&GetGameObject()), false);
 }
 
+bool DailyQuests::PanelShown() const {
+    const auto shown = [](const GameObject* o) { return o && o->ActiveInHierarchy(); };
+    return shown(m_ClaimMenu.Get()) || shown(m_GiftsPanel.Get());
+}
+
 void DailyQuests::ShowRewardPanel() {
     if (!StepInLadder(m_DailyBonusCount)) {
         Log::Warning("DailyQuests: day " + std::to_string(m_DailyBonusCount + 1) +

@@ -15,16 +15,15 @@
 #include "engine/core/Core.h"
 #include "engine/services/DateTime.h"
 #include "engine/ui/Ui.h"
+#include "game/ui/MenuPanels.h"
 
 namespace game {
 
-class DailyQuests : public engine::Component {
+class DailyQuests : public GiftsPanel {
 public:
     static constexpr int kLadderSteps = 21;
 
     static inline engine::Handle<DailyQuests> m_Instance;
-    // Game seconds from the menu's start to the check that may offer a gift.
-    static constexpr float kOfferDelay = 1.0f;
 
     engine::Handle<engine::Text> m_TimeLeftText;
     // Child i is the tile of step i; tile children 1 (hidden on a reset), 2 (the amount, its
@@ -47,14 +46,18 @@ public:
     // becomes the reference (data/daily.json, "setBackLimitHours").
     double m_SetBackLimitHours = 24.0;
 
-    void OnCreate() override { m_Instance = this; }
+    void OnCreate() override {
+        m_Instance = this;
+        GiftsPanel::current = this;
+    }
     void OnStart() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
-    void OpenDailyQuest();
-    void CloseQuestPanel();
+    void OpenDailyQuest() override;
+    void CloseQuestPanel() override;
+    bool PanelShown() const override;
     void ShowRewardPanel();
     void ClaimReward();
     void DoubleRewardClicked();

@@ -31,6 +31,15 @@ using matchend::PayUnclaimed;
 
 }  // namespace
 
+void GameOverController::OnCreate() {
+    instance = this;
+    matchend::TakeDoubleRoute(EAdsZone::DoubleWin, *this);
+}
+
+void GameOverController::OnDestroy() {
+    AdsManager::ClearRouteTarget(EAdsZone::DoubleWin, *this);
+}
+
 GameObject* GameOverController::BodyChild(int index) const {
     GameObject* panel = m_RewardPanel.Get();
     if (!panel || panel->GetTransform().ChildCount() < 1) return nullptr;

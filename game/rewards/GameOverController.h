@@ -6,10 +6,11 @@
 
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
+#include "game/match/MatchEvents.h"
 
 namespace game {
 
-class GameOverController : public engine::Component {
+class GameOverController : public engine::Component, public MatchListener {
 public:
     static inline engine::Handle<GameOverController> instance;
 
@@ -33,8 +34,27 @@ public:
     // The double-reward video was watched to its reward (GetDoubleRewrad ran). The match's
     // m_IsDouble only says the video was asked for; the claim triples on this one.
     bool m_IsDoubleGranted = false;
+    bool DoubleGranted() const { return m_IsDoubleGranted; }
 
-    void OnCreate() override { instance = this; }
+    GameOverController() : MatchListener(Rank::Panel) {}
+    // Made, it takes the double-reward video's route (AdsManager::SetRouteTarget) as it
+    // becomes the instance.
+    void OnCreate() override;
+    void OnDestroy() override;
+    void OnEnable() override { MatchEvents::Join(*this); }
+    void OnDisable() override { MatchEvents::Leave(*this); }
+    // The panel of an ordinary match, after the whistle; it goes on a revive.
+    void OnMatchEnd(const MatchEnd& e) override {
+        if (!e.platformMatch) ShowMenu();
+    }
+    void OnRevive(const MatchRevive&) override {
+        if (engine::GameObject* menu = gameOverMenu.Get()) menu->SetActive(false);
+    }
+    void OnLeave() override { PayUnclaimedReward(); }
+    bool ShowsMatchEnd() const override {
+        const engine::GameObject* menu = gameOverMenu.Get();
+        return menu && menu->ActiveInHierarchy();
+    }
     // Quitting the program with the panel open (the window's close, Ctrl+Q, a signal, the end
     // of a run) leaves it as its menu button would: the plain reward is paid and saved.
     void OnApplicationQuit() override { PayUnclaimedReward(); }

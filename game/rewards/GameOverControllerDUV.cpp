@@ -40,16 +40,7 @@ GameObject* GameOverControllerDUV::BodyChild(int index) const {
 }
 
 void GameOverControllerDUV::OnStart() {
-    Handle<GameOverControllerDUV> self(this);
-    AdsManager::SetRouteTarget(EAdsZone::DoubleDUV, *this,
-                               {[self] {
-                                    if (GameOverControllerDUV* panel = self.Get()) panel->GetDoubleRewrad();
-                                },
-                                [self] {
-                                    GameOverControllerDUV* panel = self.Get();
-                                    GameLogic* logic = GameLogic::instance.Get();
-                                    if (panel && logic && !panel->m_IsDoubleGranted) logic->m_IsDouble = false;
-                                }});
+    matchend::TakeDoubleRoute(EAdsZone::DoubleDUV, *this);
 }
 
 void GameOverControllerDUV::OnDestroy() {

@@ -7,10 +7,11 @@
 
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
+#include "game/match/MatchEvents.h"
 
 namespace game {
 
-class GameOverControllerDUV : public engine::Component {
+class GameOverControllerDUV : public engine::Component, public MatchListener {
 public:
     static inline engine::Handle<GameOverControllerDUV> instance;
 
@@ -22,7 +23,19 @@ public:
     engine::Handle<engine::GameObject> m_RewardPanel;
     engine::Handle<engine::GameObject> m_NoThanksButton;
 
+    GameOverControllerDUV() : MatchListener(Rank::PlatformPanel) {}
     void OnCreate() override { instance = this; }
+    void OnEnable() override { MatchEvents::Join(*this); }
+    void OnDisable() override { MatchEvents::Leave(*this); }
+    // The panel of a platform match, after the whistle.
+    void OnMatchEnd(const MatchEnd& e) override {
+        if (e.platformMatch) ShowMenu();
+    }
+    void OnLeave() override { PayUnclaimedReward(); }
+    bool ShowsMatchEnd() const override {
+        const engine::GameObject* menu = gameOverMenu.Get();
+        return menu && menu->ActiveInHierarchy();
+    }
     // The DoubleDUV video's reward comes back through the advertising manager's hook.
     void OnStart() override;
     void OnDestroy() override;
@@ -41,6 +54,7 @@ public:
     // Leaving the open panel without collecting still pays the plain reward it showed, once;
     // nothing is reported to the platform.
     void PayUnclaimedReward();
+    bool DoubleGranted() const { return m_IsDoubleGranted; }
 
     const engine::OperationTable& Operations() const override;
 

@@ -42,6 +42,7 @@ void Check(AchievementType type, std::int32_t value) {
 
 void GameServicesController::OnCreate() {
     instance = this;
+    AchievementBoards::current = this;
     GameObject::DontDestroyOnLoad(GetGameObject());
 }
 

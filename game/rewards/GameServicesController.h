@@ -11,12 +11,13 @@
 #include <string>
 
 #include "engine/core/Core.h"
+#include "game/ui/MenuPanels.h"
 #include "game/util/CustomAchievement.h"
 #include "game/util/GameType.h"
 
 namespace game {
 
-class GameServicesController : public engine::Component {
+class GameServicesController : public AchievementBoards {
 public:
     static inline engine::Handle<GameServicesController> instance;
 
@@ -32,10 +33,10 @@ public:
     void ReportAchievment(const std::string& id, float progress);
     // Reports the first achievement of that type whose unlock value equals the counter.
     void CheckForAchievments(AchievementType aType, int _CurrentValue);
-    void ShowAchievementsUI();
+    void ShowAchievementsUI() override;
     // _ID 0: the arcade (Tournament) board, 1: the rush (TimeAttack) board, else no board.
     void SubmitScoreToLeaderBoard(int Score, int _ID);
-    void ShowLeaderBoard();
+    void ShowLeaderBoard() override;
 
     bool IsSignedIn() const { return m_SignedIn; }
     bool IsSignInPending() const { return m_SignInPending; }

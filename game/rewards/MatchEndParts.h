@@ -1,12 +1,13 @@
 #pragma once
 // What the two match-end panels (the ordinary one and the tournament platform's) share: the
-// match's score, the state of their buttons, and paying the coins.
+// match's score, the state of their buttons, paying the coins and their double-reward video.
 #include <cstdint>
 
 #include "engine/core/Core.h"
 #include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
 #include "game/rewards/ButtonState.h"
+#include "game/services/AdsManager.h"
 
 namespace game::matchend {
 
@@ -33,6 +34,22 @@ inline void PayUnclaimed(bool& paid, const engine::Handle<engine::GameObject>& m
     if (paid || !shown || !shown->ActiveInHierarchy()) return;
     paid = true;
     PayCoins(MatchScore());
+}
+
+// The panel takes its zone's video route: an earned video runs its GetDoubleRewrad; one that
+// earned nothing clears the match's "asked for" flag unless the panel's triple was granted.
+template <class Panel>
+void TakeDoubleRoute(EAdsZone zone, Panel& panel) {
+    engine::Handle<Panel> self(&panel);
+    AdsManager::SetRouteTarget(zone, panel,
+                               {[self] {
+                                    if (Panel* p = self.Get()) p->GetDoubleRewrad();
+                                },
+                                [self] {
+                                    Panel* p = self.Get();
+                                    GameLogic* logic = GameLogic::instance.Get();
+                                    if (p && logic && !p->DoubleGranted()) logic->m_IsDouble = false;
+                                }});
 }
 
 }  // namespace game::matchend

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/match/GameLogic.h"
-#include "game/rewards/GameOverController.h"
 #include "game/services/CoinsMenuController.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/MenuController.h"
@@ -31,7 +30,7 @@ std::array<Route, static_cast<int>(EAdsZone::Count)>& Routes() {
 }
 
 bool Hookable(EAdsZone zone) {
-    return zone == EAdsZone::DoubleDaily || zone == EAdsZone::DoubleDUV;
+    return zone == EAdsZone::DoubleDaily || zone == EAdsZone::DoubleDUV || zone == EAdsZone::DoubleWin;
 }
 
 const Route* LiveRoute(EAdsZone zone) {
@@ -81,13 +80,16 @@ void HideNotices() {
     }
 }
 
-// The match's double flag, unless the match-end panel's double reward was already granted: a
-// failed video of another zone must not take back a reward that was earned.
+// The match's double flag, unless the match-end panel's double reward was already granted (the
+// panel's own clearFlag knows): a failed video of another zone must not take back a reward that
+// was earned.
 void ClearMatchDoubleFlag() {
     GameLogic* logic = GameLogic::instance.Get();
     if (!logic) return;
-    GameOverController* over = GameOverController::instance.Get();
-    if (over && over->m_IsDoubleGranted) return;
+    if (const Route* r = LiveRoute(EAdsZone::DoubleWin); r && r->route.clearFlag) {
+        r->route.clearFlag();
+        return;
+    }
     logic->m_IsDouble = false;
 }
 
@@ -139,8 +141,8 @@ void RouteReward(EAdsZone zone) {
                 Skipped(zone, "the coins panel is not loaded");
             return;
         case EAdsZone::DoubleWin:
-            if (GameOverController* over = GameOverController::instance.Get())
-                over->GetDoubleRewrad();
+            if (const Route* r = LiveRoute(zone); r && r->route.grant)
+                r->route.grant();
             else
                 Skipped(zone, "the match-end panel is not loaded");
             return;

@@ -12,9 +12,10 @@
 // AdsManager::Offer(zone). Offer works with no manager yet (a stadium started on its own): the
 // video-failed notice shows and the zone's flag is cleared, as for any video that cannot play.
 //
-// Reward routing for screens of other features. DoubleWin, Revive and FreeCoins are routed here
-// directly. DoubleDaily (the daily reward panel) and DoubleDUV (the tournament platform's
-// match-end panel) are routed through a hook their components fill when they start:
+// Reward routing for screens of other features. Revive and FreeCoins are routed here directly.
+// DoubleDaily (the daily reward panel), DoubleWin (the match-end panel) and DoubleDUV (the
+// tournament platform's match-end panel) are routed through a hook their components fill (the
+// match-end panel when it is made, the others when they start):
 //
 //     void DailyQuests::OnStart() {
 //         AdsManager::SetRouteTarget(EAdsZone::DoubleDaily, *this,
@@ -30,7 +31,7 @@
 // ClearRouteTarget. A claim should multiply only once `grant` ran, never on the flag alone:
 // the flag means "video asked for", not "video watched". Without a `clearFlag`, a failed
 // DoubleDUV video clears GameLogic.m_IsDouble (that panel's flag) unless the match-end panel's
-// own double reward was granted.
+// own double reward was granted (the DoubleWin route's `clearFlag` decides that).
 #include <functional>
 #include <memory>
 #include <string>

@@ -38,6 +38,11 @@ void CoinsMenuController::EnableShopLoading(bool enable) {
     if (GameObject* loading = m_ShopLoading.Get()) loading->SetActive(enable);
 }
 
+bool CoinsMenuController::PanelShown() const {
+    const GameObject* panel = m_ShopPanel.Get();
+    return panel && panel->ActiveInHierarchy();
+}
+
 const OperationTable& CoinsMenuController::Operations() const {
     static const OperationTable table = OperationTable::For<CoinsMenuController>()
                                             .Add("ShowVideoFreeCoins", &CoinsMenuController::ShowVideoFreeCoins)

@@ -4,10 +4,11 @@
 
 #include "engine/core/Core.h"
 #include "engine/ui/Ui.h"
+#include "game/ui/MenuPanels.h"
 
 namespace game {
 
-class CoinsMenuController : public engine::Component {
+class CoinsMenuController : public CoinsPanel {
 public:
     static inline engine::Handle<CoinsMenuController> m_Instance;
 
@@ -16,15 +17,19 @@ public:
     engine::Handle<engine::Text> m_BtnShopFreeCoins;
     std::int32_t m_FreeCoinCount = 15;
 
-    void OnCreate() override { m_Instance = this; }
+    void OnCreate() override {
+        m_Instance = this;
+        CoinsPanel::current = this;
+    }
     void OnStart() override;
 
     // The free-coins button.
     void ShowVideoFreeCoins();
     // The reward of a watched free-coins video.
     void UpdateCoins();
-    void EnableShop(bool enable);
-    void EnableShopLoading(bool enable);
+    void EnableShop(bool enable) override;
+    void EnableShopLoading(bool enable) override;
+    bool PanelShown() const override;
 
     const engine::OperationTable& Operations() const override;
 };

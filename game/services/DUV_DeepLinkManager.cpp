@@ -43,6 +43,10 @@ DUV_DeepLinkManager* DUV_DeepLinkManager::Instance() {
     return instance.Get();
 }
 
+void DeepLinkStarter::OnCreate() {
+    if (DUV_DeepLinkManager* manager = DUV_DeepLinkManager::Instance()) manager->Initialize();
+}
+
 void DUV_DeepLinkManager::CreateInstance() {
     if (instance.Get()) return;
     GameObject* object = GameObject::Find(kObjectName);

@@ -81,4 +81,11 @@ private:
     std::uint64_t m_Record = 0;
 };
 
+// Brings the manager up with the main menu: the menu's scene carries one, made right after its
+// MenuController. The manager is made once per process; only its first Initialize acts.
+class DeepLinkStarter : public engine::Component {
+public:
+    void OnCreate() override;
+};
+
 }  // namespace game::DUV

@@ -22,6 +22,46 @@ void GameplayMenuController::OnCreate() {
     instance = this;
 }
 
+void GameplayMenuController::OnMatchStart(const MatchStart& e) {
+    switch (e.type) {
+        case GameType::Tutorial:
+            HideScore();
+            HidePause();
+            HideCounters();
+            break;
+        case GameType::Practice:
+            HideScore();
+            HideCounters();
+            break;
+        case GameType::Tournament: ShowBallCounter(); break;
+        case GameType::TimeAttack: ShowTimeCounter(); break;
+    }
+}
+
+void GameplayMenuController::OnKick(const MatchKick& e) {
+    if (e.type == GameType::Tournament) HideBall(e.ballsLeft);
+}
+
+void GameplayMenuController::OnBonus(const MatchBonus& e) {
+    if (e.ballShown > 0) ShowBall(e.ballShown);
+}
+
+void GameplayMenuController::OnClock(const MatchClock& e) {
+    SetTime(e.secondsLeft);
+    if (e.platformMatch) HidePause();
+}
+
+void GameplayMenuController::OnRevive(const MatchRevive& e) {
+    SetShown(gameplayMenu, true);
+    if (e.type == GameType::Tournament)
+        for (std::int32_t i = e.fullBallCount; i >= 3; --i) HideBall(i);
+}
+
+const Transform* GameplayMenuController::BallMarkAt(std::int32_t ball) const {
+    const GameObject* counter = ballCounter.Get();
+    return counter ? counter->GetTransform().Find("Ball_" + std::to_string(ball)) : nullptr;
+}
+
 void GameplayMenuController::SetScore(std::int32_t _score) {
     if (Text* t = txt_Score.Get()) t->text = std::to_string(_score);
 }

@@ -5,10 +5,11 @@
 
 #include "engine/core/Core.h"
 #include "engine/ui/Graphic.h"
+#include "game/match/MatchEvents.h"
 
 namespace game {
 
-class GameplayMenuController : public engine::Component {
+class GameplayMenuController : public engine::Component, public MatchListener {
 public:
     static inline engine::Handle<GameplayMenuController> instance;
 
@@ -25,7 +26,24 @@ public:
     engine::Handle<engine::GameObject> m_PanelVideoLoading;
     engine::Handle<engine::GameObject> m_PanelVideoFailed;
 
+    GameplayMenuController() : MatchListener(Rank::Hud) {}
     void OnCreate() override;
+    void OnEnable() override { MatchEvents::Join(*this); }
+    void OnDisable() override { MatchEvents::Leave(*this); }
+
+    // --- what the match tells it ---
+    // The counters of the game type: none in the Tutorial (nor the pause button) and Practice,
+    // the ball marks in a Tournament, the clock in TimeAttack.
+    void OnMatchStart(const MatchStart& e) override;
+    void OnKick(const MatchKick& e) override;
+    void OnScore(std::int32_t score) override { SetScore(score); }
+    void OnMultiplier(std::int32_t multiplier) override { SetMP(multiplier); }
+    void OnBonus(const MatchBonus& e) override;
+    // A platform match has no pause.
+    void OnClock(const MatchClock& e) override;
+    void OnBallCounted(std::int32_t ball) override { HideBall(ball); }
+    void OnRevive(const MatchRevive& e) override;
+    const engine::Transform* BallMarkAt(std::int32_t ball) const override;
 
     void SetScore(std::int32_t _score);
     void SetMP(std::int32_t mp);

@@ -9,15 +9,12 @@
 #include "engine/ui/Overlay.h"
 #include "game/profile/CleanPreviousData.h"
 #include "game/profile/InventoryController.h"
-#include "game/profile/ShopController.h"
-#include "game/rewards/DailyQuests.h"
-#include "game/rewards/GameServicesController.h"
-#include "game/services/CoinsMenuController.h"
-#include "game/services/DUV_DeepLinkManager.h"
 #include "game/ui/CloseOnBack.h"
 #include "game/ui/ConfirmCard.h"
 #include "game/ui/GameSettings.h"
+#include "game/ui/MenuPanels.h"
 #include "game/ui/PauseMenuController.h"
+#include "game/ui/ShopController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
 #include "game/util/Names.h"
@@ -54,19 +51,8 @@ void MoveUp(GameObject& o, float dy) {
 
 }  // namespace
 
-int EquippedStadiumScene() {
-    const std::int32_t stadium = InventoryController::GetCurrentItem(ShopProdType::Stadium);
-    if (stadium < 0) {
-        Log::Warning("Menu: no stadium is in use in the profile; playing the first one");
-        return 1;
-    }
-    return stadium + 1;
-}
-
 void MenuController::OnCreate() {
     instance = this;
-    // Made once per process; only its first Initialize acts.
-    if (DUV::DUV_DeepLinkManager* manager = DUV::DUV_DeepLinkManager::Instance()) manager->Initialize();
 }
 
 void MenuController::OnStart() {
@@ -90,7 +76,7 @@ Routine MenuController::StartMenu() {
     Screen::SetSleepTimeout(SleepTimeout::NeverSleep);
     SetShown(m_PanelLeaderboard, true);
     if (GameObject* gift = m_ButtonDailyGift.Get()) gift->GetTransform().SetLocalPosition(m_GiftButtonInitialPosition);
-    CreateIfMissing(m_GSController, [] { return GameServicesController::instance.Get() != nullptr; });
+    CreateIfMissing(m_GSController, [] { return AchievementBoards::current.Get() != nullptr; });
     Global::SetAchievements();
 
     Analytics::CheckAndFixDependenciesAsync([](DependencyStatus status) {
@@ -189,11 +175,11 @@ void MenuController::SoundUpdate_Invoke() {
 void MenuController::OpenDailyGifts_Invoke() {
     SetShown(m_Menu, false);
     SetShown(m_CoinsButton, false);
-    if (DailyQuests* quests = DailyQuests::m_Instance.Get()) quests->OpenDailyQuest();
+    if (GiftsPanel* quests = GiftsPanel::current.Get()) quests->OpenDailyQuest();
 }
 
 void MenuController::CloseDailyGifts_Invoke() {
-    if (DailyQuests* quests = DailyQuests::m_Instance.Get()) quests->CloseQuestPanel();
+    if (GiftsPanel* quests = GiftsPanel::current.Get()) quests->CloseQuestPanel();
     SetShown(m_CoinsButton, true);
     SetShown(m_Menu, true);
 }
@@ -221,7 +207,7 @@ void MenuController::CloseShop_Invoke() {
 // set, which nothing sets: the shop closes itself before it sends the player here) and gives it
 // back.
 void MenuController::OpenCoinsShop_Invoke() {
-    CoinsMenuController* coins = CoinsMenuController::m_Instance.Get();
+    CoinsPanel* coins = CoinsPanel::current.Get();
     // Without the panel there is nothing to show in the main panel's place.
     if (!coins) {
         Log::Warning("Menu: this scene has no coins panel; the menu stays as it is");
@@ -236,7 +222,7 @@ void MenuController::OpenCoinsShop_Invoke() {
     SetShown(m_CoinsButton, false);
 }
 void MenuController::CloseCoinsShop_Invoke() {
-    CoinsMenuController* coins = CoinsMenuController::m_Instance.Get();
+    CoinsPanel* coins = CoinsPanel::current.Get();
     if (coins) coins->EnableShopLoading(true);
     if (!m_ShopActivated)
         SetShown(m_Menu, true);
@@ -253,11 +239,11 @@ void MenuController::BackToMenu() {
 
 void MenuController::ShowAchievements() {
     game::PlayButtonClick();
-    if (GameServicesController* gs = GameServicesController::instance.Get()) gs->ShowAchievementsUI();
+    if (AchievementBoards* gs = AchievementBoards::current.Get()) gs->ShowAchievementsUI();
 }
 void MenuController::ShowLeaderboards() {
     game::PlayButtonClick();
-    if (GameServicesController* gs = GameServicesController::instance.Get()) gs->ShowLeaderBoard();
+    if (AchievementBoards* gs = AchievementBoards::current.Get()) gs->ShowLeaderBoard();
 }
 void MenuController::PlayButtonClick() { game::PlayButtonClick(); }
 
@@ -310,12 +296,12 @@ bool MenuController::OtherPanelOpen() const {
     for (const Handle<GameObject>* panel :
          {&m_LoadingMenu, &m_ForceUpdate, &m_PanelVideoLoading, &m_PanelVideoFailed, &m_QuitCard})
         if (shown(panel->Get())) return true;
-    if (const DailyQuests* daily = DailyQuests::m_Instance.Get())
-        if (shown(daily->m_ClaimMenu.Get()) || shown(daily->m_GiftsPanel.Get())) return true;
+    if (const GiftsPanel* daily = GiftsPanel::current.Get())
+        if (daily->PanelShown()) return true;
     if (const ShopController* shop = ShopController::instance.Get())
         if (shown(shop->m_ShopMenu.Get())) return true;
-    if (const CoinsMenuController* coins = CoinsMenuController::m_Instance.Get())
-        if (shown(coins->m_ShopPanel.Get())) return true;
+    if (const CoinsPanel* coins = CoinsPanel::current.Get())
+        if (coins->PanelShown()) return true;
     return false;
 }
 
@@ -339,7 +325,7 @@ Routine MenuController::InAppReviewRoutine() {
     // The rating dialog never opens over another panel: it waits for the daily gift's check a
     // second into the menu, then for whatever is open (the Day 1 gift, the shop, an ad) to
     // close. Leaving the menu first drops it with the menu's routines.
-    co_await WaitForSeconds{DailyQuests::kOfferDelay};
+    co_await WaitForSeconds{GiftsPanel::kOfferDelay};
     co_await NextFrame{};
     co_await WaitUntil{[this] { return !OtherPanelOpen(); }};
     if (!_playReviewInfo) {

@@ -10,14 +10,11 @@
 #include "engine/core/Core.h"
 #include "engine/services/InAppReview.h"
 #include "engine/ui/Ui.h"
+#include "game/profile/EquippedStadium.h"
 
 namespace game {
 
 class ShopController;
-
-// The scene of the equipped stadium (stadium i is scene i + 1). A record with no stadium in
-// use would send every game type back to the menu; it plays the first stadium instead.
-int EquippedStadiumScene();
 
 class MenuController : public engine::Component {
 public:

@@ -5,6 +5,7 @@
 #include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
 #include "game/ui/CloseOnBack.h"
+#include "game/ui/ConfirmCard.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Global.h"
 #include "game/util/Names.h"
@@ -12,6 +13,28 @@
 namespace game {
 
 using namespace engine;
+
+bool PauseMenuController::OnBack(const MatchBack& back) {
+    if (CloseOnBack::TakesBack()) return true;
+    GameObject* panel = m_PauseMenu.Get();
+    if (panel && panel->ActiveInHierarchy()) {
+        HidePause();
+        return true;
+    }
+    if (back.over) return false;
+    if (back.canPause) {
+        ShowPause_Invoke();
+        return true;
+    }
+    if (!m_LeaveCard.Get()) return false;
+    CloseOnBack::TookBack();
+    ConfirmCard::Open(m_LeaveCard);
+    return true;
+}
+
+bool PauseMenuController::HoldsPresses() const {
+    return ConfirmCard::AnyOpen();
+}
 
 float ClickDelay() {
     SoundController* sound = SoundController::instance.Get();

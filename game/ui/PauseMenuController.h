@@ -4,10 +4,11 @@
 #include <string>
 
 #include "engine/core/Core.h"
+#include "game/match/MatchEvents.h"
 
 namespace game {
 
-class PauseMenuController : public engine::Component {
+class PauseMenuController : public engine::Component, public MatchListener {
 public:
     static inline engine::Handle<PauseMenuController> instance;
 
@@ -20,7 +21,17 @@ public:
     // "Leave the match?" (LEAVE / STAY): what Escape asks in a match that cannot pause.
     engine::Handle<engine::GameObject> m_LeaveCard;
 
+    PauseMenuController() : MatchListener(Rank::Pause) {}
     void OnCreate() override;
+    void OnEnable() override { MatchEvents::Join(*this); }
+    void OnDisable() override { MatchEvents::Leave(*this); }
+    // Escape in a match: whatever is open over it closes first, then the pause panel; a match
+    // that can pause pauses, one that cannot asks whether to leave. From the match end (or
+    // with no leave card) the match leaves.
+    bool OnBack(const MatchBack& back) override;
+    bool OffersPause() const override { return true; }
+    // A question card (the leave card, an ad's) takes every press from the ball.
+    bool HoldsPresses() const override;
     // The icons, the stadium ambience and the stored setting follow the player's sound switch.
     void OnStart() override;
     // A match left for another window (focus lost, minimised) waits paused for the player, as

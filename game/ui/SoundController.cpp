@@ -111,6 +111,44 @@ void SoundController::PlayLogSound(Vector2 _Vol) {
     PlayImpact(m_Log, "m_Log", _Vol);
 }
 
+// Only the current controller plays the match's cues, as every other sound goes through
+// `instance`: a controller made beside it (a test's) stays silent.
+void SoundController::OnSound(const MatchSoundCue& cue) {
+    if (instance.Get() != this) return;
+    auto play = [](const Handle<SoundProperties>& slot) {
+        if (SoundProperties* s = slot.Get()) s->PlayThis();
+    };
+    auto scaled = [](Vector2 range, float k) { return Vector2{range.x * k, range.y * k}; };
+    switch (cue.cue) {
+        case MatchCue::GameLoop: PlayGameSound(); break;
+        case MatchCue::StartWhistle: play(m_StartWhistle); break;
+        case MatchCue::EndWhistle: play(m_EndtWhistle); break;
+        case MatchCue::GoalShout: play(m_Goal); break;
+        case MatchCue::Multiplier: play(m_Multiplier); break;
+        case MatchCue::GoalCrowd: play(m_GoalCrowd); break;
+        case MatchCue::MissedCrowd: play(m_GoalMissedCrowd); break;
+        case MatchCue::Kick:
+            play(m_KickSound);
+            play(m_BallKick);
+            break;
+        case MatchCue::GoalNet: play(m_GoalGate); break;
+        case MatchCue::Bounce: PlayBounceSound(cue.volume); break;
+        case MatchCue::Post:
+            if (SoundProperties* post = m_PostHit.Get()) PlayPostHit(scaled(post->m_Volume, cue.strength));
+            if (SoundProperties* log = m_Log.Get()) PlayLogSound(scaled(log->m_Volume, cue.strength));
+            break;
+        case MatchCue::Figure:
+            if (SoundProperties* keeper = m_GoalKeeper.Get()) PlayGoalKeeper(scaled(keeper->m_Volume, cue.strength));
+            break;
+    }
+}
+
+int SoundController::ClipCount(MatchCue cue) const {
+    if (instance.Get() != this || cue != MatchCue::EndWhistle) return 0;
+    const SoundProperties* whistle = m_EndtWhistle.Get();
+    return whistle ? static_cast<int>(whistle->m_AudioClip.size()) : 0;
+}
+
 void SoundController::PlayImpact(const Handle<SoundProperties>& slot, const char* name, Vector2 vol) {
     SoundProperties* s = Slot(slot, name);
     if (!s) return;

@@ -4,11 +4,12 @@
 // touches audio sources. With the sound switch off nothing starts, and the two ambience
 // beds (menu and stadium) fall silent by volume, never by stopping.
 #include "engine/core/Core.h"
+#include "game/match/MatchEvents.h"
 #include "game/ui/SoundProperties.h"
 
 namespace game {
 
-class SoundController : public engine::Component {
+class SoundController : public engine::Component, public MatchListener {
 public:
     static inline engine::Handle<SoundController> instance;
 
@@ -42,7 +43,13 @@ public:
     };
     static const SlotField kSlots[kSlotCount];
 
+    SoundController() : MatchListener(Rank::Sound) {}
     void OnCreate() override;
+    void OnEnable() override { MatchEvents::Join(*this); }
+    void OnDisable() override { MatchEvents::Leave(*this); }
+    // The match's sound cues, each as the slot it names.
+    void OnSound(const MatchSoundCue& cue) override;
+    int ClipCount(MatchCue cue) const override;
 
     void PlayMenuSound();
     void StopMenuSound();
@@ -61,5 +68,18 @@ private:
     void SilenceMenu();
     void PlayImpact(const engine::Handle<SoundProperties>& slot, const char* name, engine::Vector2 vol);
 };
+
+// A slot of the one sound controller, silent when there is none (a stadium started without the
+// menu and without its own controller).
+using SoundSlot = engine::Handle<SoundProperties> SoundController::*;
+
+inline SoundProperties* GetSoundSlot(SoundSlot slot) {
+    SoundController* sound = SoundController::instance.Get();
+    return sound ? (sound->*slot).Get() : nullptr;
+}
+
+inline void PlaySoundSlot(SoundSlot slot) {
+    if (SoundProperties* s = GetSoundSlot(slot)) s->PlayThis();
+}
 
 }  // namespace game

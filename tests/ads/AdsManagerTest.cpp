@@ -420,7 +420,7 @@ TEST_F(AdsManagerTest, ARouteOfAFeatureThatIsGoneIsSkippedAndOnlyItsZonesTakeHoo
     EXPECT_TRUE(log.Contains("the DoubleDaily reward is not routed"));
     EXPECT_FALSE(MenuFailed());
     FakeOffer& wrong = GameObject::Create("Other").AddComponent<FakeOffer>();
-    wrong.zone = EAdsZone::DoubleWin;
+    wrong.zone = EAdsZone::Revive;
     Frames(1);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "routed by the manager itself"));
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/services/DesktopAds.h"
-#include "game/profile/ShopController.h"
+#include "game/ui/ShopController.h"
 #include "game/rewards/DailyQuests.h"
 #include "game/rewards/GameOverController.h"
 #include "game/services/CoinsMenuController.h"

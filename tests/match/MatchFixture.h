@@ -20,7 +20,6 @@
 #include "engine/ui/Ui.h"
 #include "game/match/GameLogic.h"
 #include "game/match/GoalReplay.h"
-#include "game/match/MatchSound.h"
 #include "game/profile/InventoryController.h"
 #include "game/ui/GameplayMenuController.h"
 #include "game/ui/PauseMenuController.h"

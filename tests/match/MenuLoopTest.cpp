@@ -11,7 +11,7 @@
 #include "game/rewards/AttentionPulse.h"
 #include "game/rewards/GameOverController.h"
 #include "game/ui/NativeScreenshotSharing.h"
-#include "game/profile/ShopController.h"
+#include "game/ui/ShopController.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"
 #include "tests/match/MatchFixture.h"

@@ -9,7 +9,7 @@
 #include "engine/ui/FocusSystem.h"
 #include "game/match/GameLogic.h"
 #include "game/profile/InventoryController.h"
-#include "game/profile/ScrollFocusController.h"
+#include "game/ui/ScrollFocusController.h"
 #include "game/ui/ConfirmCard.h"
 #include "game/ui/MenuController.h"
 #include "game/ui/PauseMenuController.h"

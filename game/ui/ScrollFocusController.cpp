@@ -1,4 +1,4 @@
-#include "game/profile/ScrollFocusController.h"
+#include "game/ui/ScrollFocusController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "game/profile/EasedScrollRectMover.h"
 #include "game/profile/InventoryController.h"
 #include "game/profile/PlayerData.h"
-#include "game/profile/ShopController.h"
+#include "game/ui/ShopController.h"
 
 namespace game {
 

@@ -1,11 +1,11 @@
-#include "game/profile/ShopController.h"
+#include "game/ui/ShopController.h"
 
 #include <string>
 
 #include "game/actors/BallVariator.h"
 #include "game/profile/InventoryController.h"
-#include "game/profile/ScrollFocusController.h"
 #include "game/ui/MenuController.h"
+#include "game/ui/ScrollFocusController.h"
 #include "game/ui/SoundController.h"
 #include "game/util/Strings.h"
 

@@ -1,10 +1,10 @@
-#include "game/profile/ShopLabels.h"
+#include "game/ui/ShopLabels.h"
 
 #include <string>
 #include <vector>
 
 #include "game/profile/InventoryController.h"
-#include "game/profile/ShopController.h"
+#include "game/ui/ShopController.h"
 #include "game/util/Strings.h"
 
 namespace game {
