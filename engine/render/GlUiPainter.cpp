@@ -101,13 +101,10 @@ GlUiPainter::Batch& GlUiPainter::BatchFor(const gl::AtlasPlace& place, bool plai
     const int shineId = shine_ ? shineCount_ : 0;
     const bool anyPage = place.texture == 0;  // plain white: every page has a white block
     auto sameKind = [&](const Batch& b) {
-        if (b.plain != plain) return false;
-        if (plain) return b.shineId == shineId && b.scissored == (scissor != nullptr) && (!scissor || *scissor == b.scissor);
-        if ((anyPage ? b.page < 0 || atlas_.White(b.page).page != b.page : b.texture != place.texture) || b.shineId != shineId ||
-            b.scissored != (scissor != nullptr))
-            return false;
-        return !scissor || (b.scissor.x == scissor->x && b.scissor.y == scissor->y && b.scissor.width == scissor->width &&
-                            b.scissor.height == scissor->height);
+        if (b.plain != plain || b.shineId != shineId || b.scissored != (scissor != nullptr)) return false;
+        // A plain quad reads no texture; a white one reads the white block of the batch's page.
+        if (!plain && (anyPage ? b.page < 0 || atlas_.White(b.page).page != b.page : b.texture != place.texture)) return false;
+        return !scissor || *scissor == b.scissor;
     };
     // Back through the batches, past those this quad does not touch, to the latest of its kind.
     constexpr std::size_t kLookBack = 24;
@@ -327,7 +324,8 @@ void GlUiPainter::DrawImage(const Rect& rect, const Color& color, const Sprite* 
     const gl::AtlasPlace texture = sprite && sprite->image ? atlas_.Get(sprite->image) : gl::AtlasPlace{};
     // A big plain rectangle (a panel's backing, a screen's shade) is drawn without a texture;
     // small ones go with the pictures and texts around them, in their draw.
-    const bool plain = !texture.texture && plainProgram_ && rect.width * rect.height >= kPlainShare * static_cast<float>(width_) * static_cast<float>(height_);
+    const bool plain = !texture.texture && plainProgram_ &&
+                       rect.width * rect.height >= kPlainShare * static_cast<float>(width_) * static_cast<float>(height_);
     const Vector2 centre = rect.Center();
     const float rad = rotationDeg * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
     auto place = [&](float x, float y) {
