@@ -1,12 +1,13 @@
 // The UI atlas: how pictures are packed into pages, and what the painter draws from them
 // (the painted pictures run only where a display exists; CI runs the suite under xvfb-run).
-#include <gtest/gtest.h>
+#include "tests/harness/Harness.h"
 
 #include <array>
 #include <random>
 
 #include "engine/render/Font.h"
 #include "engine/render/GlUiPainter.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/UiAtlas.h"
@@ -90,18 +91,23 @@ SpriteRef SpriteOf(ImageRef image, Vector4 uv = {0, 0, 1, 1}) {
     return s;
 }
 
-// A painter of its own over the shared window: each frame cleared black, drawn and read back.
-class AtlasPaint : public ::testing::Test {
+// A painter of its own over the shared window, beside the window's renderer as the game has
+// it: each frame cleared black, drawn and read back.
+class AtlasPaint : public harness::EngineTest {
 protected:
     void SetUp() override {
         if (!Window::DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
         window = rendertest::SharedWindow();
         if (!window) GTEST_SKIP() << "no OpenGL 3.3 window";
         window->SetSize(540, 960);
+        renderer = std::make_unique<RenderSystem>(*window);
+        engine.AddSystem(renderer.get());
     }
     void TearDown() override {
         painters.clear();
         textures.Clear();
+        if (renderer) engine.RemoveSystem(renderer.get());
+        renderer.reset();
     }
     GlUiPainter& Painter(int pageSize = 2048) {
         painters.push_back(std::make_unique<GlUiPainter>(textures, pageSize));
@@ -140,6 +146,7 @@ protected:
     }
 
     Window* window = nullptr;
+    std::unique_ptr<RenderSystem> renderer;
     gl::TextureCache textures;
     std::vector<std::unique_ptr<GlUiPainter>> painters;
 };
