@@ -371,9 +371,6 @@ int main(int argc, char** argv) {
             return 2;
         }
         opt.headless = true;
-        // Playing a session again must not open the store page again in a browser.
-        engine::UrlOpener::SetCurrent(std::make_shared<engine::RecordingUrlOpener>());
-        engine::AppLinkOpener::SetCurrent(std::make_shared<engine::RecordingAppLinkOpener>());
         opt.scene = replay->scene;
         opt.size = std::to_string(replay->width) + "x" + std::to_string(replay->height);
         opt.gameType = std::to_string(static_cast<int>(replay->gameType));
@@ -506,6 +503,11 @@ int main(int argc, char** argv) {
     engine.Make<engine::AudioSystem>(audioSettings);
     scenes::RegisterAll(engine);
     if (!opt.caFile.empty()) engine.Make<engine::CurlHttpClient>(engine).trustedCaFile = opt.caFile;
+    if (replay) {
+        // Playing a session again must not open the store page again in a browser.
+        engine.Provide<engine::UrlOpener>(std::make_shared<engine::RecordingUrlOpener>());
+        engine.Provide<engine::AppLinkOpener>(std::make_shared<engine::RecordingAppLinkOpener>());
+    }
     // Made after the engine, so it stops listening before the engine goes.
     engine::DeepLinkHandoff handoff;
     if (!handoffSocket.empty()) {
@@ -561,7 +563,7 @@ int main(int argc, char** argv) {
         if (app.count("--opened-from-notification") > 0)
             if (const std::optional<int> slot = ParseSlot("--opened-from-notification", opt.openedFromNotification))
                 service->SetLaunchNotification(*slot);
-        engine::NotificationService::SetCurrent(service);
+        engine.Provide<engine::NotificationService>(service);
     }
 
     engine::RenderSystem* renderer = nullptr;
@@ -604,7 +606,7 @@ int main(int argc, char** argv) {
         if (engine::GameData::Current().found) mappings.push_back(engine::GameData::Folder() / "gamecontrollerdb.txt");
         gamepads = std::make_unique<engine::SdlGamepads>(mappings);
         renderer->GetWindow().AddEventListener([pads = gamepads.get()](const SDL_Event& e) { pads->HandleSdlEvent(e); });
-        engine::PadRumble::SetCurrent(std::make_shared<engine::SdlPadRumble>());
+        engine.Provide<engine::PadRumble>(std::make_shared<engine::SdlPadRumble>());
     }
     if (renderer) engine::Canvas::SetPainter(&renderer->Painter());
     // Made before the first scene loads, so the timeline starts with it.
@@ -669,7 +671,7 @@ int main(int argc, char** argv) {
     engine.SendApplicationQuit();
     // After the quit hooks, which set the reminders.
     engine::NotificationService::Current().HandOff();
-    engine::NotificationService::SetCurrent(nullptr);
+    engine.Provide<engine::NotificationService>(nullptr);
     engine::Canvas::SetPainter(nullptr);
     // After the quit hooks, so what they change is kept too.
     const bool saved = engine::Storage::SaveAll();

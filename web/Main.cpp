@@ -192,10 +192,10 @@ int main() {
     // The page carries the placeholders of data/settings.json only: no key of any platform.
     game::BuildSettings::SetCurrent(game::BuildSettings::Load(game::BuildSettings::FileToRead(engine::GameData::Folder())));
     game::Global::ApplySettings(game::BuildSettings::Current());
-    engine::UseBrowserServices();
 
     g_page = new Page();  // lives as long as the page; the browser runs its frames
     engine::Engine& engine = g_page->engine;
+    engine::UseBrowserServices(engine);
     engine.Make<engine::AudioSystem>(engine::AudioSettings{});
     scenes::RegisterAll(engine);
 

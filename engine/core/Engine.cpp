@@ -151,6 +151,12 @@ Engine::~Engine() {
     persistent_.reset();
     // The systems it made go after every component has left them, newest first.
     while (!owned_.empty()) owned_.pop_back();
+    // Then its services; one that goes still finds its engine current, without itself.
+    for (std::size_t slot = kept_.size(); slot-- > 0;) {
+        if (!kept_[slot]) continue;
+        slots_[slot] = nullptr;
+        kept_[slot].reset();
+    }
     std::erase(g_engines, this);
     g_current = previous != this ? previous : (g_engines.empty() ? nullptr : g_engines.back());
 }

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -85,6 +87,13 @@ struct EnabledList : EngineSystem {
     std::vector<T*> items;
 };
 
+// What Engine::ProvideFactory keeps.
+template <class T>
+struct ServiceFactory {
+    explicit ServiceFactory(std::function<std::shared_ptr<T>()> m) : make(std::move(m)) {}
+    std::function<std::shared_ptr<T>()> make;
+};
+
 // Where each frame's duration comes from, and what happens around the frame: a fixed duration
 // for headless runs, the clock and a frame budget for a window, the recorded durations for a
 // replay.
@@ -141,6 +150,44 @@ public:
         const std::size_t slot = SlotOf<T>();
         if (slot >= slots_.size()) slots_.resize(slot + 1, nullptr);
         slots_[slot] = system;
+        // A service kept for this kind that is no longer the one provided goes.
+        if (slot < kept_.size() && kept_[slot].get() != system) kept_[slot].reset();
+    }
+    // A service of the platform (the URL opener, the reminders, a maker of ads...) that game
+    // code reaches through this engine, kept alive until the engine goes, after its scenes and
+    // systems. Providing another of the same kind replaces it; null takes it away. The kind is
+    // always named (Provide<UrlOpener>(recorder)), so a fake lands in its interface's place.
+    template <class T>
+    void Provide(std::type_identity_t<std::shared_ptr<T>> service) {
+        const std::size_t slot = SlotOf<T>();
+        if (slot >= kept_.size()) kept_.resize(slot + 1);
+        std::shared_ptr<void> previous = std::exchange(kept_[slot], std::move(service));
+        Provide<T>(static_cast<T*>(kept_[slot].get()));
+    }
+    template <class T>
+    std::shared_ptr<T> Shared() const {
+        const std::size_t slot = SlotOf<T>();
+        return slot < kept_.size() ? std::static_pointer_cast<T>(kept_[slot]) : nullptr;
+    }
+    // The provided service of kind T, or a new Made kept from then on.
+    template <class T, class Made, class... Args>
+    T& ProvidedOr(Args&&... args) {
+        if (T* service = Get<T>()) return *service;
+        auto made = std::make_shared<Made>(std::forward<Args>(args)...);
+        Provide<T>(made);
+        return *made;
+    }
+    // Services game code makes anew each time it asks (an ad service, a review flow, the
+    // attribution link) come from the factory provided here, if any: null when none is, and
+    // the service's own Create makes its desktop form.
+    template <class T>
+    void ProvideFactory(std::function<std::shared_ptr<T>()> make) {
+        Provide<ServiceFactory<T>>(make ? std::make_shared<ServiceFactory<T>>(std::move(make)) : nullptr);
+    }
+    template <class T>
+    std::shared_ptr<T> MakeProvided() const {
+        const ServiceFactory<T>* factory = Get<ServiceFactory<T>>();
+        return factory ? factory->make() : nullptr;
     }
     // The size of its view in pixels (see Viewport).
     int ViewportWidth() const { return viewportWidth_; }
@@ -348,6 +395,7 @@ private:
     Clock clock_;
     FramePhase phase_ = FramePhase::Input;
     std::vector<void*> slots_;
+    std::vector<std::shared_ptr<void>> kept_;  // the provided services, by slot
     int viewportWidth_;
     int viewportHeight_;
     std::vector<std::unique_ptr<EngineSystem>> owned_;

@@ -25,11 +25,6 @@ public:
     bool Rumble(int, float, float, int) override { return false; }
 };
 
-std::shared_ptr<PadRumble>& Installed() {
-    static std::shared_ptr<PadRumble> rumble;
-    return rumble;
-}
-
 Uint16 Motor(float share) {
     return static_cast<Uint16>(std::clamp(share, 0.0f, 1.0f) * 65535.0f);
 }
@@ -50,11 +45,9 @@ std::string GuidText(SDL_JoystickGUID guid) {
 
 PadRumble& PadRumble::Current() {
     static NoRumble none;
-    return Installed() ? *Installed() : none;
-}
-
-void PadRumble::SetCurrent(std::shared_ptr<PadRumble> rumble) {
-    Installed() = std::move(rumble);
+    const Engine* engine = Engine::CurrentOrNull();
+    PadRumble* provided = engine ? engine->Get<PadRumble>() : nullptr;
+    return provided ? *provided : none;
 }
 
 bool SdlPadRumble::Rumble(int pad, float low, float high, int milliseconds) {

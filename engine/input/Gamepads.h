@@ -27,9 +27,9 @@ public:
     // `milliseconds`. False where the pad has no motors (or is gone).
     virtual bool Rumble(int pad, float low, float high, int milliseconds) = 0;
 
-    // The one in use: the installed one, else one that shakes nothing.
+    // The one in use: the one the running engine was given (a window's SDL pads), else one
+    // that shakes nothing.
     static PadRumble& Current();
-    static void SetCurrent(std::shared_ptr<PadRumble> rumble);
 };
 
 // Through SDL, on the pads SdlGamepads opened.

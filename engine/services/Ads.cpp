@@ -6,15 +6,6 @@
 
 namespace engine {
 
-namespace {
-
-std::function<std::shared_ptr<AdService>()>& Factory() {
-    static std::function<std::shared_ptr<AdService>()> factory;
-    return factory;
-}
-
-}  // namespace
-
 const char* AdFormatName(AdFormat format) {
     switch (format) {
         case AdFormat::Banner: return "banner";
@@ -37,12 +28,9 @@ Ad::Ad(AdFormat format, std::string unitId) : format_(format), unitId_(std::move
 AdService::~AdService() = default;
 
 std::shared_ptr<AdService> AdService::Create() {
-    if (Factory()) return Factory()();
+    if (const Engine* engine = Engine::CurrentOrNull())
+        if (std::shared_ptr<AdService> provided = engine->MakeProvided<AdService>()) return provided;
     return std::make_shared<DesktopAdService>();
-}
-
-void AdService::SetFactory(std::function<std::shared_ptr<AdService>()> factory) {
-    Factory() = std::move(factory);
 }
 
 void PostAdEvent(Engine* engine, const std::shared_ptr<LifeToken>& life, std::function<void()> fn) {

@@ -113,9 +113,9 @@ public:
     // Takes a banner off the screen or drops a loaded ad; its events stop.
     virtual void Destroy(const std::shared_ptr<Ad>& ad) = 0;
 
-    // A new service: the installed factory's, else the desktop one.
+    // A new service: made by the factory the running engine was given
+    // (Engine::ProvideFactory<AdService>), else the desktop one.
     static std::shared_ptr<AdService> Create();
-    static void SetFactory(std::function<std::shared_ptr<AdService>()> factory);
 };
 
 // A service that answers as a test tells it. Loads answer on the next main-loop pass with what

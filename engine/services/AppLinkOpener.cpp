@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/services/Spawn.h"
 
 namespace engine {
 
 namespace {
-
-std::shared_ptr<AppLinkOpener>& Slot() {
-    static std::shared_ptr<AppLinkOpener> current;
-    return current;
-}
 
 bool Refused(std::string_view url, std::string_view scheme) {
     if (AppLinkOpener::IsAllowed(url, scheme)) return false;
@@ -24,13 +20,7 @@ bool Refused(std::string_view url, std::string_view scheme) {
 }  // namespace
 
 AppLinkOpener& AppLinkOpener::Current() {
-    std::shared_ptr<AppLinkOpener>& slot = Slot();
-    if (!slot) slot = std::make_shared<XdgAppLinkOpener>();
-    return *slot;
-}
-
-void AppLinkOpener::SetCurrent(std::shared_ptr<AppLinkOpener> opener) {
-    Slot() = std::move(opener);
+    return Engine::Current().ProvidedOr<AppLinkOpener, XdgAppLinkOpener>();
 }
 
 bool AppLinkOpener::IsAllowed(std::string_view url, std::string_view scheme) {

@@ -17,9 +17,9 @@ public:
     // handler that could not be started.
     virtual bool Open(const std::string& url) = 0;
 
-    // The current opener for `scheme`; the desktop one unless a test put another in place.
+    // The opener the running engine was given (a recorder in tests and replays), else the
+    // desktop one.
     static AppLinkOpener& Current();
-    static void SetCurrent(std::shared_ptr<AppLinkOpener> opener);
 
     // `url` is `scheme`://... and holds no space, control byte or non-ASCII byte (its pieces
     // were percent-encoded), and is at most 4096 bytes.

@@ -1,22 +1,19 @@
 #include "engine/services/Attribution.h"
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 namespace {
 
-std::function<std::shared_ptr<AttributionService>()>& Factory() {
-    static std::function<std::shared_ptr<AttributionService>()> factory;
-    return factory;
-}
-
-// Links that came before any service started, and the service that started last.
+// Links that came before any service started, and the service that started last: the running
+// engine's, as the links are its program's.
 struct Inbox {
     std::vector<std::string> waiting;
     std::weak_ptr<DesktopAttributionService> started;
 };
 Inbox& TheInbox() {
-    static Inbox inbox;
-    return inbox;
+    return Engine::Current().ProvidedOr<Inbox, Inbox>();
 }
 
 void PostTo(const std::shared_ptr<DesktopAttributionService>& service, std::string url) {
@@ -41,12 +38,9 @@ void AttributionService::LogMessage(const std::string& name, const std::string& 
 }
 
 std::shared_ptr<AttributionService> AttributionService::Create() {
-    if (Factory()) return Factory()();
+    if (const Engine* engine = Engine::CurrentOrNull())
+        if (std::shared_ptr<AttributionService> provided = engine->MakeProvided<AttributionService>()) return provided;
     return std::make_shared<DesktopAttributionService>();
-}
-
-void AttributionService::SetFactory(std::function<std::shared_ptr<AttributionService>()> factory) {
-    Factory() = std::move(factory);
 }
 
 void AttributionService::Raise(const DeepLinkResult& result) {

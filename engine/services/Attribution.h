@@ -30,9 +30,9 @@ public:
 
     void OnDeepLinkReceived(DeepLinkHandler handler) { handlers_.push_back(std::move(handler)); }
 
-    // A new service: the installed factory's, else the desktop one.
+    // A new service: made by the factory the running engine was given
+    // (Engine::ProvideFactory<AttributionService>), else the desktop one.
     static std::shared_ptr<AttributionService> Create();
-    static void SetFactory(std::function<std::shared_ptr<AttributionService>()> factory);
 
 protected:
     void Raise(const DeepLinkResult& result);
@@ -52,8 +52,8 @@ public:
     void StartSDK() override;
     // Reads the link and raises the event now.
     void Receive(const std::string& url) { Raise(ParseDeepLinkUrl(url)); }
-    // From the main loop: raised at the next queue pass by the started service, or kept for
-    // the service that starts next.
+    // From the main loop: raised at the next queue pass by the running engine's started
+    // service, or kept for the service that starts next on it.
     static void Deliver(const std::string& url);
     static std::size_t Waiting();
     static void ClearWaiting();

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/services/Https.h"
 
@@ -141,12 +142,12 @@ bool BrowserAppLinkOpener::Open(const std::string&) {
     return false;
 }
 
-void UseBrowserServices() {
+void UseBrowserServices(Engine& engine) {
     auto notifications = std::make_shared<BrowserNotificationService>();
     g_notifications = notifications.get();
-    NotificationService::SetCurrent(notifications);
-    PictureOpener::SetCurrent(std::make_shared<BrowserPictureOpener>());
-    AppLinkOpener::SetCurrent(std::make_shared<BrowserAppLinkOpener>());
+    engine.Provide<NotificationService>(notifications);
+    engine.Provide<PictureOpener>(std::make_shared<BrowserPictureOpener>());
+    engine.Provide<AppLinkOpener>(std::make_shared<BrowserAppLinkOpener>());
 }
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class Engine;
+
 // Reminders while the page is open: each is shown through the browser's Notification API when
 // it falls due (and the player allowed it), then scheduled again if it repeats. A closed page
 // cannot be woken, so what is due later is lost with it; the next visit schedules afresh.
@@ -51,7 +53,7 @@ private:
     bool told_ = false;
 };
 
-// Puts the browser's forms in place of the desktop's.
-void UseBrowserServices();
+// Gives the engine the browser's forms in place of the desktop's.
+void UseBrowserServices(Engine& engine);
 
 }  // namespace engine

@@ -17,11 +17,6 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::shared_ptr<AdPresenter>& PresenterSlot() {
-    static std::shared_ptr<AdPresenter> presenter;
-    return presenter;
-}
-
 std::string Shown(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", v);
@@ -196,11 +191,11 @@ DesktopAdService::~DesktopAdService() {
 }
 
 void DesktopAdService::SetPresenter(std::shared_ptr<AdPresenter> presenter) {
-    PresenterSlot() = std::move(presenter);
+    Engine::Current().Provide<AdPresenter>(std::move(presenter));
 }
 
 std::shared_ptr<AdPresenter> DesktopAdService::Presenter() {
-    return PresenterSlot();
+    return Engine::Current().Shared<AdPresenter>();
 }
 
 double DesktopAdService::Now() const {

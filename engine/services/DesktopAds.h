@@ -84,7 +84,7 @@ public:
     DesktopAdService(const DesktopAdService&) = delete;
     DesktopAdService& operator=(const DesktopAdService&) = delete;
 
-    // One presenter for the process (the scene layer's); null removes it.
+    // One presenter for the running engine (its scene layer's); null removes it.
     static void SetPresenter(std::shared_ptr<AdPresenter> presenter);
     static std::shared_ptr<AdPresenter> Presenter();
 

@@ -20,14 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<GameServicesPlatform>& Slot() {
-    static std::shared_ptr<GameServicesPlatform> current;
-    return current;
-}
-
+// The game's drawing of the platform's screens, installed with the scenes of one engine.
+struct ScreensPresenter {
+    LocalGameServices::Presenter show;
+};
 LocalGameServices::Presenter& CurrentPresenter() {
-    static LocalGameServices::Presenter presenter;
-    return presenter;
+    return Engine::Current().ProvidedOr<ScreensPresenter, ScreensPresenter>().show;
 }
 
 // Completions always arrive on a later main-loop pass, as a real platform's do.
@@ -43,13 +41,7 @@ bool IsShortText(const std::string& text) {
 }  // namespace
 
 GameServicesPlatform& GameServicesPlatform::Current() {
-    std::shared_ptr<GameServicesPlatform>& slot = Slot();
-    if (!slot) slot = std::make_shared<LocalGameServices>();
-    return *slot;
-}
-
-void GameServicesPlatform::SetCurrent(std::shared_ptr<GameServicesPlatform> platform) {
-    Slot() = std::move(platform);
+    return Engine::Current().ProvidedOr<GameServicesPlatform, LocalGameServices>();
 }
 
 // --- the desktop's stand-in -------------------------------------------------------------------

@@ -54,10 +54,9 @@ public:
     // when that could not be kept (logged).
     virtual bool ResetProgress() = 0;
 
-    // The platform in use: the one set, else the desktop's own (made on first use).
+    // The platform in use: the one the running engine was given, else the desktop's own
+    // (made on first use and kept by the engine).
     static GameServicesPlatform& Current();
-    // Null puts the desktop's back (made again on next use).
-    static void SetCurrent(std::shared_ptr<GameServicesPlatform> platform);
 };
 
 class LocalGameServices : public GameServicesPlatform {
@@ -68,7 +67,8 @@ public:
     static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
     static constexpr const char* kFileName = "game-services.json";
 
-    // Draws the platform's screens over the game; installed by the game when it starts.
+    // Draws the platform's screens over the game; installed in the running engine by the
+    // game when it builds its menu.
     // Without one, asking for a screen is a log line.
     using Presenter = std::function<void(GameServicesScreen screen)>;
     static void SetPresenter(Presenter presenter);

@@ -1,15 +1,16 @@
 #include "engine/services/InAppReview.h"
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 namespace {
-std::function<std::shared_ptr<ReviewManager>()>& Factory() {
-    static std::function<std::shared_ptr<ReviewManager>()> factory;
-    return factory;
-}
+// The game's review dialog, installed with the scenes of one engine.
+struct ReviewPrompt {
+    DesktopReviewManager::Prompt show;
+};
 DesktopReviewManager::Prompt& CurrentPrompt() {
-    static DesktopReviewManager::Prompt prompt;
-    return prompt;
+    return Engine::Current().ProvidedOr<ReviewPrompt, ReviewPrompt>().show;
 }
 }  // namespace
 
@@ -25,12 +26,9 @@ const char* ReviewErrorCodeName(ReviewErrorCode code) {
 }
 
 std::shared_ptr<ReviewManager> ReviewManager::Create() {
-    if (Factory()) return Factory()();
+    if (const Engine* engine = Engine::CurrentOrNull())
+        if (std::shared_ptr<ReviewManager> provided = engine->MakeProvided<ReviewManager>()) return provided;
     return std::make_shared<DesktopReviewManager>();
-}
-
-void ReviewManager::SetFactory(std::function<std::shared_ptr<ReviewManager>()> factory) {
-    Factory() = std::move(factory);
 }
 
 void DesktopReviewManager::SetPrompt(Prompt prompt) {

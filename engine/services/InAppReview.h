@@ -40,9 +40,9 @@ public:
     virtual std::shared_ptr<ReviewRequest> RequestReviewFlow() = 0;
     virtual std::shared_ptr<ReviewLaunch> LaunchReviewFlow(const std::shared_ptr<ReviewInfo>& info) = 0;
 
-    // A new manager: the installed factory's, else the desktop one.
+    // A new manager: made by the factory the running engine was given
+    // (Engine::ProvideFactory<ReviewManager>), else the desktop one.
     static std::shared_ptr<ReviewManager> Create();
-    static void SetFactory(std::function<std::shared_ptr<ReviewManager>()> factory);
 };
 
 // The desktop: the request is granted at once; the launch shows the prompt and completes when
@@ -51,6 +51,7 @@ class DesktopReviewManager : public ReviewManager {
 public:
     // Shows the offer; calls `answered` once, on the main loop, when the player closes it.
     using Prompt = std::function<void(std::function<void()> answered)>;
+    // For the running engine, whose menu draws it.
     static void SetPrompt(Prompt prompt);
 
     std::shared_ptr<ReviewRequest> RequestReviewFlow() override;

@@ -63,11 +63,9 @@ public:
     // the game is closed. Called once, after every quit hook has run.
     virtual void HandOff() {}
 
-    // The service in use: the one set when the program started, else a scripted one that
-    // keeps everything in memory (tests, tools).
+    // The service in use: the one the running engine was given when the program started,
+    // else a scripted one that keeps everything in memory (tests, tools).
     static NotificationService& Current();
-    static std::shared_ptr<NotificationService> CurrentShared();
-    static void SetCurrent(std::shared_ptr<NotificationService> service);
 };
 
 // Remembers what the game asked for; a test plays the player's side (Open) and the launch.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/core/Engine.h"
 #include "engine/core/FileWriter.h"
 #include "engine/core/Log.h"
 #include "engine/services/Spawn.h"
@@ -25,19 +26,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::shared_ptr<ShareSheet>& SheetSlot() {
-    static std::shared_ptr<ShareSheet> sheet;
-    return sheet;
-}
-
+// The game's drawing of the sheet, installed with the scenes of one engine.
+struct SharePresenter {
+    DesktopShareSheet::Presenter show;
+};
 DesktopShareSheet::Presenter& CurrentPresenter() {
-    static DesktopShareSheet::Presenter presenter;
-    return presenter;
-}
-
-std::shared_ptr<PictureOpener>& OpenerSlot() {
-    static std::shared_ptr<PictureOpener> opener;
-    return opener;
+    return Engine::Current().ProvidedOr<SharePresenter, SharePresenter>().show;
 }
 
 fs::path HomeFolder() {
@@ -49,13 +43,7 @@ fs::path HomeFolder() {
 }  // namespace
 
 ShareSheet& ShareSheet::Current() {
-    std::shared_ptr<ShareSheet>& slot = SheetSlot();
-    if (!slot) slot = std::make_shared<DesktopShareSheet>();
-    return *slot;
-}
-
-void ShareSheet::SetCurrent(std::shared_ptr<ShareSheet> sheet) {
-    SheetSlot() = std::move(sheet);
+    return Engine::Current().ProvidedOr<ShareSheet, DesktopShareSheet>();
 }
 
 void DesktopShareSheet::SetPresenter(Presenter presenter) {
@@ -234,13 +222,7 @@ bool IsSharedPicture(const fs::path& picture) {
 }
 
 PictureOpener& PictureOpener::Current() {
-    std::shared_ptr<PictureOpener>& slot = OpenerSlot();
-    if (!slot) slot = std::make_shared<DesktopPictureOpener>();
-    return *slot;
-}
-
-void PictureOpener::SetCurrent(std::shared_ptr<PictureOpener> opener) {
-    OpenerSlot() = std::move(opener);
+    return Engine::Current().ProvidedOr<PictureOpener, DesktopPictureOpener>();
 }
 
 bool DesktopPictureOpener::Open(const fs::path& picture) {

@@ -25,14 +25,14 @@ public:
     virtual ~ShareSheet() = default;
     virtual void Show(const ShareRequest& request) = 0;
 
+    // The sheet the running engine was given (Engine::Provide<ShareSheet>), else the desktop's.
     static ShareSheet& Current();
-    // Null puts the desktop's back.
-    static void SetCurrent(std::shared_ptr<ShareSheet> sheet);
 };
 
 class DesktopShareSheet : public ShareSheet {
 public:
     using Presenter = std::function<void(const ShareRequest& request)>;
+    // For the running engine, whose scenes draw it.
     static void SetPresenter(Presenter presenter);
     // Without a presenter (a headless run) the share is a log line.
     void Show(const ShareRequest& request) override;
@@ -78,8 +78,8 @@ public:
     // False, with a log line, for anything that is not a PNG file inside the cache folder.
     virtual bool Open(const std::filesystem::path& picture) = 0;
 
+    // The opener the running engine was given, else the desktop's.
     static PictureOpener& Current();
-    static void SetCurrent(std::shared_ptr<PictureOpener> opener);
 };
 
 // Starts xdg-open with the path as its one argument (no shell between), and does not wait.

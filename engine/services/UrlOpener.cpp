@@ -2,25 +2,13 @@
 
 #include <SDL.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
-namespace {
-std::shared_ptr<UrlOpener>& Slot() {
-    static std::shared_ptr<UrlOpener> current;
-    return current;
-}
-}  // namespace
-
 UrlOpener& UrlOpener::Current() {
-    std::shared_ptr<UrlOpener>& slot = Slot();
-    if (!slot) slot = std::make_shared<SdlUrlOpener>();
-    return *slot;
-}
-
-void UrlOpener::SetCurrent(std::shared_ptr<UrlOpener> opener) {
-    Slot() = std::move(opener);
+    return Engine::Current().ProvidedOr<UrlOpener, SdlUrlOpener>();
 }
 
 bool UrlOpener::IsWebAddress(const std::string& url) {

@@ -1,6 +1,6 @@
 #pragma once
 // Opening an address in the device's default handler (the browser, the store app). The desktop
-// hands it to SDL; tests put a recorder in its place.
+// hands it to SDL; tests provide a recorder to their engine instead.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +13,8 @@ public:
     // False (logged) when the address is empty, not http(s) or the handler refused it.
     virtual bool Open(const std::string& url) = 0;
 
+    // The opener the running engine was given (a recorder in tests and replays), else SDL's.
     static UrlOpener& Current();
-    // Null puts the desktop opener back.
-    static void SetCurrent(std::shared_ptr<UrlOpener> opener);
     // Only web addresses leave the game: a stored or configured text must not start a program.
     static bool IsWebAddress(const std::string& url);
 };

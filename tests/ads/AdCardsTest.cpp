@@ -12,7 +12,7 @@ constexpr float kVideoSeconds = 2.0f;
 class AdCardsTest : public AdsTest {
 protected:
     AdCardsTest() {
-        AdService::SetFactory([this] {
+        engine.ProvideFactory<AdService>([this] {
             DesktopAdSettings s;
             s.loadDelaySeconds = 0.0f;
             s.videoSeconds = kVideoSeconds;

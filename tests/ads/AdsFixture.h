@@ -47,25 +47,18 @@ public:
 class AdsTest : public MatchTest {
 protected:
     AdsTest() {
-        Global::m_IsNewStartup = true;
-        InventoryController::m_ObsCoins = 0;
         StoreDailyGiftClaimedNow();
-        AdService::SetFactory([this] {
+        engine.ProvideFactory<AdService>([this] {
             auto service = std::make_shared<ScriptedAdService>(&engine);
             if (setup) setup(*service);
             services.push_back(service);
             return service;
         });
         opener = std::make_shared<RecordingUrlOpener>();
-        UrlOpener::SetCurrent(opener);
+        engine.Provide<UrlOpener>(opener);
     }
     ~AdsTest() override {
-        AdService::SetFactory(nullptr);
-        UrlOpener::SetCurrent(nullptr);
         Analytics::WaitForPendingChecks();
-        Global::m_IsNewStartup = true;
-        InventoryController::m_ObsCoins = 0;
-        Time::SetTimeScale(1.0f);
     }
 
     // The menu through its start routine, with the manager it creates started and loaded.

@@ -104,11 +104,10 @@ public:
 
 class DesktopAdsTest : public harness::EngineTest {
 protected:
-    DesktopAdsTest() : previous(DesktopAdService::Presenter()) {
+    DesktopAdsTest() {
         presenter = std::make_shared<TestPresenter>();
         DesktopAdService::SetPresenter(presenter);
     }
-    ~DesktopAdsTest() override { DesktopAdService::SetPresenter(previous); }
 
     // Loads answer at the next queue pass unless a test wants a delay.
     static DesktopAdSettings Instant() {
@@ -143,7 +142,6 @@ protected:
         ad.onFailedToShow = [&seen](const AdError& e) { seen.push_back("failed: " + e.message); };
     }
 
-    std::shared_ptr<AdPresenter> previous;
     std::shared_ptr<TestPresenter> presenter;
 };
 

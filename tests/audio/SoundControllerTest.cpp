@@ -21,12 +21,10 @@ using game::SoundProperties;
 class SoundTest : public harness::EngineTest {
 protected:
     SoundTest() {
-        InventoryController::m_SoundOption = true;
         engine.RegisterScene("menu", [](engine::Scene&) {});
         engine.RegisterScene("stadium", [](engine::Scene&) {});
         engine.LoadSceneNow(0);
     }
-    ~SoundTest() override { InventoryController::m_SoundOption = true; }
 
     // A slot built the way the scene setup builds one, its fields set before it is created.
     SoundProperties& Slot(std::vector<AudioClipRef> clips, bool random = false, Vector2 pitch = {0.0f, 1.0f},

@@ -26,14 +26,13 @@ inline const std::string kCompanyKey = "00000000-0000-4000-8000-00000000b002";
 inline const std::string kGameKey = "00000000-0000-4000-8000-00000000a001";
 inline const std::string kValidationKey = "00000000-0000-4000-8000-00000000c003";
 
-class DuvTest : public MatchTest {
+class DuvTest : protected WithLocalPlatform, public MatchTest {
 protected:
     DuvTest() {
-        Platform().Reset();
         attribution = std::make_shared<ScriptedAttributionService>();
-        AttributionService::SetFactory([this] { return attribution; });
+        engine.ProvideFactory<AttributionService>([this] { return attribution; });
         opener = std::make_shared<RecordingAppLinkOpener>();
-        AppLinkOpener::SetCurrent(opener);
+        engine.Provide<AppLinkOpener>(opener);
         BuildSettings settings;
         settings.appVersion = "1.4";
         settings.duvServerUrl = Platform().server->Address("/api/v1/Participations/");
@@ -45,14 +44,6 @@ protected:
         BuildSettings::SetCurrent(settings);
         Global::ApplySettings(settings);
         engine.Make<CurlHttpClient>(engine).trustedCaFile = Platform().certs.caFile;
-    }
-    ~DuvTest() override {
-        AttributionService::SetFactory(nullptr);
-        AppLinkOpener::SetCurrent(nullptr);
-        BuildSettings::SetCurrent(BuildSettings{});
-        Global::ApplySettings(BuildSettings{});
-        Global::m_AppVersion = 0.0f;
-        Time::SetTimeScale(1.0f);
     }
 
     // Scene 0 through its start routine.

@@ -47,11 +47,10 @@ TEST_F(DuvTest, ANewerPublishedVersionShowsTheForceUpdateNoticeAndStartsNoMatch)
     ASSERT_TRUE(Manager().m_ValidationData);  // the tournament stays received
     // The notice leads to the store page.
     auto store = std::make_shared<RecordingUrlOpener>();
-    UrlOpener::SetCurrent(store);
+    engine.Provide<UrlOpener>(store);
     Transform* update = menu.m_ForceUpdate->GetTransform().Find("Box/Btn_Update");
     ASSERT_NE(update, nullptr);
     EXPECT_TRUE(update->GetGameObject().GetComponent<Button>()->Press());
-    UrlOpener::SetCurrent(nullptr);
     EXPECT_EQ(store->opened, std::vector<std::string>{Global::m_StoreLink});
 }
 
@@ -172,7 +171,7 @@ TEST_F(DuvTest, AnAnswerThatComesAfterThePlayerLeftTheMenuStartsNothing) {
     OpenMenu();
     Global::m_VersionLink = Platform().server->Address("/slow");
     attribution->DeliverValue("1234_abcd");
-    ASSERT_TRUE(Until([] { return Platform().server->Hits("/slow") == 1; }));
+    ASSERT_TRUE(Until([this] { return Platform().server->Hits("/slow") == 1; }));
     Global::m_GameType = GameType::Practice;
     ASSERT_TRUE(engine.LoadSceneNow(1));
     Platform().server->ReleaseSlow();

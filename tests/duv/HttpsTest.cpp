@@ -11,12 +11,10 @@
 namespace {
 
 using namespace engine;
-using duvtest::Platform;
 
-class HttpsTest : public harness::EngineTest {
+class HttpsTest : protected duvtest::WithLocalPlatform, public harness::EngineTest {
 protected:
     HttpsTest() {
-        Platform().Reset();
         client.trustedCaFile = Platform().certs.caFile;
     }
     std::shared_ptr<HttpOperation> Fetch(HttpRequest request) {

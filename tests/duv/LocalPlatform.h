@@ -1,7 +1,9 @@
 #pragma once
 // The local tournament platform the tests talk to over real HTTPS: a test CA made at test time,
-// a server with a certificate it signed, and one with a self-signed certificate. Made once per
-// test program; each test clears what the server saw.
+// a server with a certificate it signed, and one with a self-signed certificate. The keys and
+// certificates are made once per test program (making keys is slow) and never change; each
+// test's fixture starts servers of its own, so what one test's server saw or was told to answer
+// never reaches the next.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -18,40 +20,51 @@
 
 namespace duvtest {
 
-struct LocalPlatform {
+struct TestKeys {
     std::filesystem::path folder;
     sandbox::TestCertificates certs;
+    std::string error;
+
+    TestKeys() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "curlshot-duv-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        if (!sandbox::MakeTestCertificates(folder, certs, error) && error.empty()) error = "no test certificates";
+    }
+    ~TestKeys() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+};
+
+inline const TestKeys& Keys() {
+    static const TestKeys keys;
+    return keys;
+}
+
+struct LocalPlatform {
+    const sandbox::TestCertificates& certs = Keys().certs;
     std::unique_ptr<sandbox::DuvTestServer> server;
     std::unique_ptr<sandbox::DuvTestServer> selfSigned;
 
     LocalPlatform() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "curlshot-duv-XXXXXX").string();
-        folder = mkdtemp(pattern.data());
-        std::string error;
-        if (!sandbox::MakeTestCertificates(folder, certs, error)) ADD_FAILURE() << error;
+        if (!Keys().error.empty()) ADD_FAILURE() << Keys().error;
+        // A fresh server answers the version 1.4 and an empty validation, with status 200.
         server = std::make_unique<sandbox::DuvTestServer>(certs.serverCert, certs.serverKey);
-        selfSigned = std::make_unique<sandbox::DuvTestServer>(certs.selfSignedCert, certs.selfSignedKey);
-    }
-    ~LocalPlatform() {
-        server.reset();
-        selfSigned.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-    // Back to the defaults for the next test.
-    void Reset() {
-        server->ClearRequests();
-        server->versionStatus = 200;
-        server->validationStatus = 200;
         server->SetVersionBody("1.4");
-        server->SetValidationBody("");
+        selfSigned = std::make_unique<sandbox::DuvTestServer>(certs.selfSignedCert, certs.selfSignedKey);
     }
 };
 
-inline LocalPlatform& Platform() {
-    static LocalPlatform platform;
-    return platform;
-}
+// A fixture's first base, so that its servers are up before its engine and outlive it: the
+// engine's HTTPS client keeps its connections open, and a server that went first would wait out
+// their keep-alive.
+class WithLocalPlatform {
+protected:
+    LocalPlatform& Platform() { return platform_; }
+
+private:
+    LocalPlatform platform_;
+};
 
 // Runs frames until the condition holds, letting real time pass for the network: false after
 // `seconds` of it.

@@ -17,14 +17,13 @@ class TournamentPanelTest : public DuvTest {
 protected:
     TournamentPanelTest() {
         engine.Provide<HttpClient>(&http);
-        AdService::SetFactory([this] {
+        engine.ProvideFactory<AdService>([this] {
             ads = std::make_shared<ScriptedAdService>(&engine);
             return ads;
         });
     }
     ~TournamentPanelTest() override {
         engine.Provide<HttpClient>(nullptr);
-        AdService::SetFactory(nullptr);
     }
     // The advertising manager the menu would have made, with its scripted service.
     void StartAdsManager() {
@@ -199,9 +198,7 @@ TEST_F(TournamentPanelTest, QuittingTheProgramOnThePanelPaysAsLeavingItWithoutCo
     EXPECT_TRUE(http.requests.empty()) << "a quit waits for no request";
     panel.SubmitScore();  // too late to pay twice
     EXPECT_EQ(InventoryController::m_ObsCoins, 140);
-    Storage::CloseAll(true);
-    InventoryController::m_PlayerData.reset();
-    InventoryController::m_IsInventoryLoaded = false;
+    harness::RestartGame();
     InventoryController::Load();
     EXPECT_EQ(InventoryController::m_ObsCoins, 140) << "saved";
 }

@@ -41,7 +41,6 @@ TEST_F(Effects, ScrollingBoardsMoveByRateTimesTimeOnTheirOwnMaterial) {
     Time::SetTimeScale(0.5f);
     Frames(60);
     EXPECT_NEAR(OffsetOf(board).y, -0.25f, 1e-3f) << "game time: half speed in slow motion";
-    Time::SetTimeScale(1.0f);
 }
 
 TEST_F(Effects, ABoardWithoutItsRendererOrMaterialSaysSoOnceAndStandsStill) {

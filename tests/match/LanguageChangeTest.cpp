@@ -13,7 +13,6 @@ using game::Strings;
 class LanguageChangeTest : public MatchTest {
 protected:
     LanguageChangeTest() { scenes::SetOpenPitch(false); }
-    ~LanguageChangeTest() override { Strings::Use("en"); }
 
     // The menu with the first launch's gift taken.
     game::MenuController& BareMenu() {

@@ -1,7 +1,7 @@
 #pragma once
 // A stadium test world: the real "main" scene with real physics, an input and a UI system, a
-// scripted pointer, a data folder of its own for the profile, and the process-wide match and
-// profile state at its start values.
+// scripted pointer and a data folder of its own for the profile, on a fresh engine (the
+// harness puts the process-wide match and profile state back to its start values).
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -27,6 +27,7 @@
 #include "game/util/Global.h"
 #include "scenes/Actors.h"
 #include "scenes/Scenes.h"
+#include "tests/harness/GameState.h"
 
 namespace matchtest {
 
@@ -37,19 +38,6 @@ using game::GameType;
 using game::Global;
 
 inline constexpr float kFrame = 1.0f / 60.0f;
-
-inline void ResetMatchStatics() {
-    Global::m_GameType = GameType::Tournament;
-    Global::m_IsPaused = false;
-    Global::m_GameOver = false;
-    Global::m_IsDUVTournament = false;
-    Global::m_OrdinaryMatches = 0;
-    game::InventoryController::m_PlayerData.reset();
-    game::InventoryController::m_IsInventoryLoaded = false;
-    game::InventoryController::m_ObsTourHighScore = 0;
-    game::InventoryController::m_ObsTimeHighScore = 0;
-    game::InventoryController::m_SoundOption = true;
-}
 
 // A daily gift claimed just now, so that a menu a test of another feature opens offers none
 // over its buttons (a first launch's offer comes a second into the menu).
@@ -68,7 +56,6 @@ protected:
         Storage::CloseAll(false);
         DataFolder::Set(folder);
         unsetenv("CURLSHOT_PREFS_KEY");
-        ResetMatchStatics();
         Screen::SetSize(540, 960);
         Camera::SetScreenSize(540, 960);
         Random::InitState(7);
@@ -81,10 +68,8 @@ protected:
         // loaded machine it can still be waiting when the test ends, and would fail to open
         // it once the folder is gone.
         Analytics::WaitForPendingChecks();
-        scenes::SetOpenPitch(false);
         Storage::CloseAll(false);
         DataFolder::Reset();
-        ResetMatchStatics();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }

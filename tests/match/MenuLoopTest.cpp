@@ -26,18 +26,13 @@ using game::MenuController;
 class MenuLoopTest : public MatchTest {
 protected:
     MenuLoopTest() {
-        Global::m_IsNewStartup = true;
         review = std::make_shared<ScriptedReviewManager>();
-        ReviewManager::SetFactory([this] { return review; });
+        engine.ProvideFactory<ReviewManager>([this] { return review; });
         opener = std::make_shared<RecordingUrlOpener>();
-        UrlOpener::SetCurrent(opener);
+        engine.Provide<UrlOpener>(opener);
     }
     ~MenuLoopTest() override {
-        ReviewManager::SetFactory(nullptr);
-        UrlOpener::SetCurrent(nullptr);
         Analytics::WaitForPendingChecks();
-        Global::m_IsNewStartup = true;
-        Time::SetTimeScale(1.0f);
     }
 
     // Scene 0 through its start routine (the loading panel is gone after 0.5 s).
@@ -50,10 +45,7 @@ protected:
     }
     // A new process over the same data folder.
     void Relaunch() {
-        Storage::CloseAll(true);
-        ResetMatchStatics();
-        InventoryController::m_ObsCoins = 0;
-        Global::m_IsNewStartup = true;
+        harness::RestartGame();
     }
     static bool Shown(const Handle<GameObject>& o) { return o.Get() && o->ActiveInHierarchy(); }
 
@@ -121,7 +113,7 @@ TEST_F(MenuLoopTest, ReviewErrorsAreLoggedWithTheirCodes) {
 }
 
 TEST_F(MenuLoopTest, TheDesktopReviewIsADialogThatOffersTheStorePage) {
-    ReviewManager::SetFactory(nullptr);
+    engine.ProvideFactory<ReviewManager>(nullptr);  // the desktop's dialog
     Global::m_StoreLink = "https://example.org/curlshot";
     struct Case {
         const char* button;
@@ -142,13 +134,12 @@ TEST_F(MenuLoopTest, TheDesktopReviewIsADialogThatOffersTheStorePage) {
         EXPECT_TRUE(log.Contains("InAppReviewRoutine Success - True"));
         EXPECT_EQ(opener->opened.size(), c.opened);
     }
-    Global::m_StoreLink.clear();
 }
 
 // The rating dialog of a third launch never opens over the Day 1 gift (or any other panel): it
 // waits in the same menu visit until the panel over the menu closes.
 TEST_F(MenuLoopTest, TheReviewWaitsUntilTheDailyGiftOverTheMenuIsClaimed) {
-    ReviewManager::SetFactory(nullptr);  // the desktop's dialog
+    engine.ProvideFactory<ReviewManager>(nullptr);  // the desktop's dialog
     for (int launch = 1; launch <= 3; ++launch) {
         Relaunch();
         OpenMenu();

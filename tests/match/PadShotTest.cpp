@@ -14,7 +14,7 @@ class PadShotTest : public MatchTest {
 protected:
     PadShotTest() {
         rumble = std::make_shared<ScriptedPadRumble>();
-        PadRumble::SetCurrent(rumble);
+        engine.Provide<PadRumble>(rumble);
         SDL_VirtualJoystickDesc d;
         SDL_zero(d);
         d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -32,7 +32,6 @@ protected:
         SDL_JoystickClose(joystick_);
         for (int i = 0; i < SDL_NumJoysticks(); ++i)
             if (SDL_JoystickGetDeviceInstanceID(i) == id_) SDL_JoystickDetachVirtual(i);
-        PadRumble::SetCurrent(nullptr);
     }
     // Holds the right stick at (x, y) (y up) for `frames` frames, SDL's events passed on first.
     void Hold(float x, float y, int frames) {

@@ -385,7 +385,6 @@ TEST_F(ScreenLayoutTest, EveryScreenFitsEveryLanguage) {
             Global::m_IsPaused = false;
         }
     }
-    game::Strings::Use("en");
 }
 
 // The word of a shot at every window shape, goals with and without their points line and the

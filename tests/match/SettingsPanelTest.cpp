@@ -19,12 +19,6 @@ protected:
     SettingsPanelTest() {
         scenes::SetOpenPitch(false);
         StoreDailyGiftClaimedNow();
-        GameSettings::Reset();
-    }
-    ~SettingsPanelTest() override {
-        GameSettings::Reset();
-        AudioSource::SetMixVolume(AudioMix::Music, 1.0f);
-        AudioSource::SetMixVolume(AudioMix::Effects, 1.0f);
     }
     void OpenFromMenu() {
         ASSERT_TRUE(engine.LoadSceneNow(0));

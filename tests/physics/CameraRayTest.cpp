@@ -8,7 +8,6 @@ namespace {
 class CameraRayTest : public PhysicsTest {
 protected:
     CameraRayTest() { Camera::SetScreenSize(540, 960); }
-    ~CameraRayTest() override { Camera::SetScreenSize(540, 960); }
 
     Camera& MainCamera(const Vector3& pos, const Vector3& euler) {
         GameObject& o = Make("Main Camera");

@@ -22,15 +22,7 @@ using engine::PlayerPrefs;
 using engine::ProtectedPrefs;
 using game::GameSettings;
 
-class GameSettingsTest : public DataFolderTest {
-protected:
-    GameSettingsTest() { GameSettings::Reset(); }
-    ~GameSettingsTest() override {
-        GameSettings::Reset();
-        engine::AudioSource::SetMixVolume(engine::AudioMix::Music, 1.0f);
-        engine::AudioSource::SetMixVolume(engine::AudioMix::Effects, 1.0f);
-    }
-};
+class GameSettingsTest : public DataFolderTest {};
 
 TEST_F(GameSettingsTest, AStoredValueOutsideItsRangeKeepsTheDefaultWithALogLine) {
     using Stored = std::variant<std::int32_t, float, std::string>;
@@ -90,7 +82,6 @@ TEST_F(GameSettingsTest, ChangedSettingsAreSavedAndReadBackAtTheNextStart) {
     s.language = "de";
     EXPECT_TRUE(GameSettings::Set(s));
     Restart(false);
-    GameSettings::Reset();
     EXPECT_EQ(GameSettings::Current(), s);
 }
 
@@ -109,7 +100,6 @@ TEST_F(GameSettingsTest, TheFirstStartTakesTheSystemsLanguageAndLaterStartsTheSe
     EXPECT_EQ(PlayerPrefs::GetString(GameSettings::kLanguage), "de");
     ASSERT_TRUE(PlayerPrefs::Save());
     Restart(false);
-    GameSettings::Reset();
     setenv("LANG", "fr_FR.UTF-8", 1);
     EXPECT_EQ(GameSettings::Current().language, "de");
     for (const auto& [n, v] : saved) v ? setenv(n.c_str(), v->c_str(), 1) : unsetenv(n.c_str());
@@ -143,10 +133,11 @@ TEST_F(GameSettingsTest, VolumesReachTheAudioMixAndTheFrameCapTheEnginesPacing) 
 TEST_F(GameSettingsTest, ResetProgressClearsTheProgressAndKeepsTheSettings) {
     using game::InventoryController;
     namespace keys = game::keys;
+    engine::Engine engine;  // the reset reaches the reminders and the platform through it
     auto notifications = std::make_shared<engine::ScriptedNotificationService>();
-    engine::NotificationService::SetCurrent(notifications);
+    engine.Provide<engine::NotificationService>(notifications);
     auto services = std::make_shared<engine::ScriptedGameServices>();
-    engine::GameServicesPlatform::SetCurrent(services);
+    engine.Provide<engine::GameServicesPlatform>(services);
 
     InventoryController::SetPrices({0, 150}, {0}, {0, 300});
     InventoryController::Load();
@@ -181,7 +172,6 @@ TEST_F(GameSettingsTest, ResetProgressClearsTheProgressAndKeepsTheSettings) {
 
     // After a restart: a fresh profile with the sound switch as it was, the settings as they were.
     Restart(false);
-    GameSettings::Reset();
     InventoryController::SetPrices({0, 150}, {0}, {0, 300});
     InventoryController::Load();
     EXPECT_EQ(InventoryController::m_ObsCoins, 0);
@@ -190,8 +180,6 @@ TEST_F(GameSettingsTest, ResetProgressClearsTheProgressAndKeepsTheSettings) {
     EXPECT_FALSE(InventoryController::m_SoundOption);
     EXPECT_EQ(GameSettings::Current(), settings);
 
-    engine::NotificationService::SetCurrent(nullptr);
-    engine::GameServicesPlatform::SetCurrent(nullptr);
 }
 
 TEST_F(GameSettingsTest, TheLocalPlayersAchievementsAndScoresAreForgottenOnReset) {

@@ -313,7 +313,7 @@ TEST_F(ProfileTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewProfileWhole) {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped on its own";
 
-        ResetProfileStatics();
+        harness::RestartGame(false);
         ASSERT_TRUE(ProtectedPrefs::HasKey(game::keys::PlayerData)) << "round " << round;
         const auto parsed = PlayerData::FromJson(ProtectedPrefs::GetString(game::keys::PlayerData));
         ASSERT_TRUE(parsed.record) << "round " << round;

@@ -193,10 +193,7 @@ TEST_F(SettingsFileTest, AFileThatIsNoBoundedTextIsRefusedAndTheEnvironmentStill
     }
 }
 
-class AnalyticsTest : public DataFolderTest {
-protected:
-    ~AnalyticsTest() override { engine::Analytics::SetDefaultInstance(nullptr); }
-};
+class AnalyticsTest : public DataFolderTest {};
 
 TEST_F(AnalyticsTest, EventsAreWrittenAsJsonLinesOnlyOnceTheCheckHasSetTheHandle) {
     const auto file = folder / engine::Analytics::kFileName;

@@ -191,8 +191,7 @@ TEST_F(CrashSafetyTest, EveryWriteOfASaveThatFailsLeavesTheLastProfileOrTheNewOn
     // starting over, so their write points differ.
     for (int save = 1; save <= 20; ++save) {
         // The folder before this save, from a session that made the saves before it.
-        Storage::CloseAll(false);
-        ResetProfileStatics();
+        harness::RestartGame(false);
         fs::remove_all(base);
         engine::DataFolder::Set(base);
         LoadProfile();
@@ -214,8 +213,7 @@ TEST_F(CrashSafetyTest, EveryWriteOfASaveThatFailsLeavesTheLastProfileOrTheNewOn
             for (bool dies : {true, false}) {
                 SCOPED_TRACE("save " + std::to_string(save) + ", write " + std::to_string(at) +
                              (dies ? ", the disk dies there" : ", that write alone fails"));
-                Storage::CloseAll(false);
-                ResetProfileStatics();
+                harness::RestartGame(false);
                 CopyFolder(scratch / "before", scratch / "run");
                 engine::DataFolder::Set(scratch / "run");
                 LoadProfile();
@@ -231,7 +229,7 @@ TEST_F(CrashSafetyTest, EveryWriteOfASaveThatFailsLeavesTheLastProfileOrTheNewOn
                 Storage::CloseAll(false);
                 DiskFull::FailAt = 0;
                 DiskFull::DeadAfterFailure = false;
-                ResetProfileStatics();
+                harness::RestartGame(false);
                 engine::DataFolder::Set(scratch / "run");
                 LoadProfile();
                 const Generation got = Stored();

@@ -205,7 +205,7 @@ protected:
         EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
         sqlite3_free(error);
         sqlite3_close(db);
-        ResetProfileStatics();
+        harness::RestartGame(false);
     }
     // Changes one byte in the middle of the first entry's sealed value.
     void FlipOneByte() {
@@ -227,7 +227,7 @@ protected:
         EXPECT_EQ(sqlite3_step(write), SQLITE_DONE);
         sqlite3_finalize(write);
         sqlite3_close(db);
-        ResetProfileStatics();
+        harness::RestartGame(false);
     }
 };
 

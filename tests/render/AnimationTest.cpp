@@ -145,7 +145,6 @@ TEST_F(Animations, UnscaledAnimationsRunWhileTheGameIsPaused) {
     Time::SetTimeScale(0);
     Frames(30);
     EXPECT_GT(button.GetTransform().LocalScale().x, 1.05f);
-    Time::SetTimeScale(1);
 }
 
 class Resetter : public Component {

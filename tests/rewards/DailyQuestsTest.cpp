@@ -51,27 +51,19 @@ class DailyQuestsTest : public MatchTest {
 protected:
     DailyQuestsTest() {
         notes = std::make_shared<ScriptedNotificationService>();
-        NotificationService::SetCurrent(notes);
-        Global::m_LocalCulture = *CultureInfo::GetCultureInfo("en-US");
-        Global::m_LastPlayedDate = DateTime::MinValue();
-        Global::m_PushRewardID = 0;
-        InventoryController::m_ObsCoins = 0;
+        engine.Provide<NotificationService>(notes);
         // The one-time clean-up of old keys has run in an earlier launch.
         PlayerPrefs::SetInt(keys::CleanPreviousData, 1);
         PlayerPrefs::SetString(keys::LastSavedCulture, "en-US");
-        AdService::SetFactory([this] {
+        engine.ProvideFactory<AdService>([this] {
             auto service = std::make_shared<ScriptedAdService>(&engine);
             ads.push_back(service);
             return service;
         });
     }
     ~DailyQuestsTest() override {
-        AdService::SetFactory(nullptr);
         // The menu's analytics check writes into this test's data folder from a worker.
         Analytics::WaitForPendingChecks();
-        NotificationService::SetCurrent(nullptr);
-        Global::m_LastPlayedDate = DateTime::MinValue();
-        InventoryController::m_ObsCoins = 0;
     }
 
     // Progress as a claim `hoursAgo` before the clock would have stored it.
@@ -90,10 +82,7 @@ protected:
     }
     // As if the game were started again over the same data folder.
     void Relaunch() {
-        Storage::CloseAll(true);
-        ResetMatchStatics();
-        InventoryController::m_ObsCoins = 0;
-        Global::m_LastPlayedDate = DateTime::MinValue();
+        harness::RestartGame();
     }
 
     static GameObject* Body(DailyQuests& q, int child) {

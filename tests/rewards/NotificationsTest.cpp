@@ -42,12 +42,7 @@ class NotificationControllerTest : public harness::EngineTest {
 protected:
     NotificationControllerTest() {
         notes = std::make_shared<ScriptedNotificationService>();
-        NotificationService::SetCurrent(notes);
-        Global::m_PushRewardID = 0;
-    }
-    ~NotificationControllerTest() override {
-        NotificationService::SetCurrent(nullptr);
-        Global::m_PushRewardID = 0;
+        engine.Provide<NotificationService>(notes);
     }
     LocalNotificationController& Start() {
         auto& c = Make("Notes").AddComponent<LocalNotificationController>();
@@ -107,7 +102,7 @@ TEST_F(NotificationControllerTest, ALaunchOrAClickFromANotificationRecordsItsSlo
         Global::m_PushRewardID = 0;
         notes = std::make_shared<ScriptedNotificationService>();
         notes->launchId = c.launch;
-        NotificationService::SetCurrent(notes);
+        engine.Provide<NotificationService>(notes);
         Start();
         EXPECT_EQ(Global::m_PushRewardID, c.pushAfterLaunch);
         if (c.launch && c.pushAfterLaunch) {

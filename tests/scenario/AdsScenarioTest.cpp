@@ -39,7 +39,6 @@ protected:
     ~AdsScenarioTest() override {
         unsetenv("CURLSHOT_ADS_LOAD_DELAY");
         unsetenv("CURLSHOT_ADS_VIDEO_SECONDS");
-        Time::SetTimeScale(1.0f);
     }
 
     // From the menu into a tournament, ended by the match itself with a known score at 3 s, then

@@ -27,7 +27,6 @@ using namespace engine;
 using game::Global;
 using game::InventoryController;
 
-using scenariotest::FreshProcessState;
 using scenariotest::kFrame;
 
 class MenuLoopScenarioTest : public scenariotest::MenuRunTest {
@@ -71,8 +70,7 @@ TEST_F(MenuLoopScenarioTest, TournamentFromTheMenuPaysItsScoreAndTheCoinsOutlive
     EXPECT_EQ(MenuCoins(), std::to_string(score));
 
     // A new launch over the same data folder.
-    Storage::CloseAll(true);
-    FreshProcessState();
+    harness::RestartGame();
     ASSERT_TRUE(engine.LoadSceneNow(0));
     engine.RunFrames(40, kFrame);
     EXPECT_EQ(MenuCoins(), std::to_string(score));

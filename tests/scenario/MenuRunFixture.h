@@ -17,22 +17,11 @@
 #include "game/profile/InventoryController.h"
 #include "game/util/Global.h"
 #include "scenes/Scenes.h"
+#include "tests/harness/GameState.h"
 
 namespace scenariotest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
-
-// What a new launch starts with, also after a test that changed it.
-inline void FreshProcessState() {
-    game::InventoryController::m_PlayerData.reset();
-    game::InventoryController::m_IsInventoryLoaded = false;
-    game::InventoryController::m_ObsCoins = 0;
-    game::InventoryController::m_SoundOption = true;
-    game::Global::m_GameOver = false;
-    game::Global::m_IsPaused = false;
-    game::Global::m_IsNewStartup = true;
-    game::Global::m_GameType = game::GameType::Tournament;
-}
 
 class MenuRunTest : public ::testing::Test {
 protected:
@@ -41,7 +30,6 @@ protected:
         folder = mkdtemp(pattern.data());
         engine::Storage::CloseAll(false);
         engine::DataFolder::Set(folder);
-        FreshProcessState();
         engine::Screen::SetSize(540, 960);
         engine::Camera::SetScreenSize(540, 960);
         engine::Random::InitState(5);
@@ -52,7 +40,6 @@ protected:
         engine::Analytics::WaitForPendingChecks();
         engine::Storage::CloseAll(false);
         engine::DataFolder::Reset();
-        FreshProcessState();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }

@@ -165,8 +165,6 @@ private:
 class RecorderTest : public harness::EngineTest {
 protected:
     ~RecorderTest() override {
-        engine::Screen::SetSize(540, 960);
-        engine::Camera::SetScreenSize(540, 960);
         std::error_code ec;
         fs::remove(file, ec);
     }

@@ -78,11 +78,6 @@ protected:
         folder = mkdtemp(pattern.data());
         engine::Storage::CloseAll(false);
         engine::DataFolder::Set(folder);
-        game::InventoryController::m_PlayerData.reset();
-        game::InventoryController::m_IsInventoryLoaded = false;
-        game::InventoryController::m_SoundOption = true;
-        game::Global::m_GameOver = false;
-        game::Global::m_IsPaused = false;
         scenes::SetOpenPitch(true);  // the scripted swipes shoot at an empty goal
         engine::Screen::SetSize(540, 960);
         engine::Camera::SetScreenSize(540, 960);
@@ -90,10 +85,8 @@ protected:
         scenes::RegisterAll(engine);
     }
     ~ScenarioRunTest() override {
-        scenes::SetOpenPitch(false);
         engine::Storage::CloseAll(false);
         engine::DataFolder::Reset();
-        game::Global::m_GameType = game::GameType::Tournament;
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }

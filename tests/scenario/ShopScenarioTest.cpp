@@ -61,13 +61,6 @@ protected:
         folder = mkdtemp(pattern.data());
         engine::Storage::CloseAll(false);
         engine::DataFolder::Set(folder);
-        InventoryController::m_PlayerData.reset();
-        InventoryController::m_IsInventoryLoaded = false;
-        InventoryController::m_ObsCoins = 0;
-        InventoryController::m_SoundOption = true;
-        game::Global::m_GameOver = false;
-        game::Global::m_IsPaused = false;
-        game::Global::m_IsNewStartup = true;
         engine::Screen::SetSize(540, 960);
         engine::Camera::SetScreenSize(540, 960);
         engine::Random::InitState(3);
@@ -79,11 +72,6 @@ protected:
         engine::Analytics::WaitForPendingChecks();
         engine::Storage::CloseAll(false);
         engine::DataFolder::Reset();
-        InventoryController::m_PlayerData.reset();
-        InventoryController::m_IsInventoryLoaded = false;
-        InventoryController::m_ObsCoins = 0;
-        game::Global::m_GameType = game::GameType::Tournament;
-        game::Global::m_IsNewStartup = true;
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }

@@ -18,6 +18,7 @@
 #include "game/util/Global.h"
 #include "scenes/Actors.h"
 #include "scenes/Scenes.h"
+#include "tests/harness/GameState.h"
 
 namespace {
 
@@ -29,12 +30,9 @@ public:
     StadiumRun() {
         std::string pattern = (std::filesystem::temp_directory_path() / "curlshot-timing-XXXXXX").string();
         folder_ = mkdtemp(pattern.data());
-        engine::Storage::CloseAll(false);
+        // Each run is a program of its own: the one before leaves it nothing.
+        harness::RestartGame(false);
         engine::DataFolder::Set(folder_);
-        game::InventoryController::m_PlayerData.reset();
-        game::InventoryController::m_IsInventoryLoaded = false;
-        game::Global::m_GameOver = false;
-        game::Global::m_IsPaused = false;
         game::Global::m_GameType = game::GameType::Practice;
         scenes::SetOpenPitch(true);
         engine::Screen::SetSize(540, 960);
@@ -50,10 +48,8 @@ public:
         ui_.reset();
         input_.reset();
         engine_.reset();
-        scenes::SetOpenPitch(false);
         engine::Storage::CloseAll(false);
         engine::DataFolder::Reset();
-        game::Global::m_GameType = game::GameType::Tournament;
         std::error_code ec;
         std::filesystem::remove_all(folder_, ec);
     }

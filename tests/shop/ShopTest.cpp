@@ -32,14 +32,12 @@ class ShopTest : public MatchTest {
 protected:
     ShopTest() {
         review = std::make_shared<ScriptedReviewManager>();
-        ReviewManager::SetFactory([this] { return review; });
+        engine.ProvideFactory<ReviewManager>([this] { return review; });
         scenes::SetOpenPitch(false);
         StoreDailyGiftClaimedNow();
     }
     ~ShopTest() override {
-        ReviewManager::SetFactory(nullptr);
         Analytics::WaitForPendingChecks();
-        InventoryController::m_ObsCoins = 0;
     }
 
     // The menu through its start routine, then the shop opened by its button.
@@ -55,9 +53,7 @@ protected:
     }
     // A new process over the same data folder.
     void Relaunch() {
-        Storage::CloseAll(true);
-        ResetMatchStatics();
-        InventoryController::m_ObsCoins = 0;
+        harness::RestartGame();
     }
     static bool Shown(const Handle<GameObject>& o) { return o.Get() && o->ActiveInHierarchy(); }
     static bool Shown(ShopController& shop, std::size_t button) { return Shown(shop.m_ShopBtns.at(button)); }

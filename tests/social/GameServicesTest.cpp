@@ -27,10 +27,9 @@ class GameServices : public harness::EngineTest {
 protected:
     GameServices() {
         platform = std::make_shared<ScriptedGameServices>();
-        GameServicesPlatform::SetCurrent(platform);
+        engine.Provide<GameServicesPlatform>(platform);
         Global::SetAchievements();
     }
-    ~GameServices() override { GameServicesPlatform::SetCurrent(nullptr); }
 
     GameServicesController& Controller() {
         GameServicesController& gs = Make("GameServicesController").AddComponent<GameServicesController>();
@@ -256,9 +255,8 @@ class ServiceScreens : public matchtest::MatchTest {
 protected:
     ServiceScreens() {
         platform = std::make_shared<ScriptedGameServices>();
-        GameServicesPlatform::SetCurrent(platform);
+        engine.Provide<GameServicesPlatform>(platform);
     }
-    ~ServiceScreens() override { GameServicesPlatform::SetCurrent(nullptr); }
     GameObject* Layer(const char* name) {
         Transform* t = Overlay::Root().GetTransform().Find(name);
         return t && !t->GetGameObject().IsDestroyPending() && t->GetGameObject().ActiveSelf() ? &t->GetGameObject() : nullptr;

@@ -57,13 +57,9 @@ class Sharing : public harness::EngineTest {
 protected:
     Sharing() {
         sheet = std::make_shared<RecordingShareSheet>();
-        ShareSheet::SetCurrent(sheet);
+        engine.Provide<ShareSheet>(sheet);
         Global::m_StoreLink = "https://example.org/curlshot";
         sharing = &Make("Sharing").AddComponent<NativeScreenshotSharing>();
-    }
-    ~Sharing() override {
-        ShareSheet::SetCurrent(nullptr);
-        Global::m_StoreLink.clear();
     }
     CacheHome cache;
     std::shared_ptr<RecordingShareSheet> sheet;
@@ -319,10 +315,10 @@ TEST_F(WindowedSharing, TheScreenshotHasTheWindowsSizeAndIsWrittenBeforeTheSheet
 }
 
 TEST_F(WindowedSharing, TheDesktopSheetPreviewsThePictureAndCopiesTheTextToTheClipboard) {
-    ShareSheet::SetCurrent(nullptr);  // the desktop's, drawn by the game
+    engine.Provide<ShareSheet>(nullptr);  // the desktop's, drawn by the game
     scenes::InstallShareSheet();
     auto opener = std::make_shared<RecordingPictureOpener>();
-    PictureOpener::SetCurrent(opener);
+    engine.Provide<PictureOpener>(opener);
     SetClipboardText("before");
     sharing->OnShareButtonClick(0.0f);
     Frames(2);
@@ -343,8 +339,6 @@ TEST_F(WindowedSharing, TheDesktopSheetPreviewsThePictureAndCopiesTheTextToTheCl
     ASSERT_TRUE(ui->ClickPath("Overlay/ShareSheet/Box/Btn_Close"));
     Frames(1);
     EXPECT_FALSE(Overlay::ModalOpen());
-    PictureOpener::SetCurrent(nullptr);
-    DesktopShareSheet::SetPresenter(nullptr);
 }
 
 }  // namespace

@@ -61,7 +61,6 @@ private:
 class GamepadTest : public UiTest {
 protected:
     harness::NoSessionBus noBus_;
-    ~GamepadTest() override { PadRumble::SetCurrent(nullptr); }
     // SDL's events since the last call, to the pads, then one frame.
     void Frame(SdlGamepads& pads) {
         SDL_PumpEvents();
@@ -74,7 +73,7 @@ protected:
 TEST_F(GamepadTest, PadsComeAndGoAndTheLastUsedLeads) {
     SdlGamepads pads;
     ASSERT_TRUE(pads.Ok());
-    PadRumble::SetCurrent(std::make_shared<SdlPadRumble>());
+    engine.Provide<PadRumble>(std::make_shared<SdlPadRumble>());
     Frame(pads);
     EXPECT_FALSE(Input::PadConnected());
 

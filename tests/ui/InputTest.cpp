@@ -91,7 +91,6 @@ TEST_F(InputTest, ScriptTimesCountFromItsFirstFrameInRealTime) {
     const auto frames = PointerFrames(7);
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(frames[i].down) << "frame " << i;
     EXPECT_TRUE(frames[6].down && frames[6].up);
-    Time::SetTimeScale(1);
 }
 
 TEST_F(InputTest, KeysAndTheOtherButtonsHaveTheirOwnEdges) {

@@ -61,10 +61,8 @@ public:
 class UiTest : public harness::EngineTest {
 protected:
     UiTest() { Screen::SetSize(540, 960); }
-    ~UiTest() override {
-        Canvas::SetPainter(nullptr);
-        Screen::SetSize(540, 960);
-    }
+    // A test's painter goes before the engine.
+    ~UiTest() override { Canvas::SetPainter(nullptr); }
 
     GameObject& MakeCanvas(const std::string& name = "Canvas") {
         GameObject& c = Make(name);

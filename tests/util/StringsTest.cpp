@@ -129,9 +129,6 @@ protected:
         engine::GameData::Reset();
     }
     ~StringsLookup() override {
-        unsetenv(engine::GameData::kOverrideVariable);
-        engine::GameData::Reset();
-        Strings::Use("en");
         std::error_code ec;
         fs::remove_all(folder, ec);
     }
