@@ -81,6 +81,7 @@ struct Options {
     bool fps = false;
     bool fullscreen = false;
     bool windowed = false;
+    std::string softwareGl;  // "auto", "on" or "off"; empty: the setting's
 };
 
 // A game type by name or number.
@@ -90,6 +91,13 @@ std::optional<game::GameType> ParseGameType(const std::string& text) {
     if (text == "Tournament" || text == "2") return game::GameType::Tournament;
     if (text == "TimeAttack" || text == "3") return game::GameType::TimeAttack;
     return std::nullopt;
+}
+
+// The lighter renderer's choice: the flag's for this run, else the setting's.
+engine::SoftwareGlChoice SoftwareGlChoiceOf(const std::string& flag, std::int32_t setting) {
+    if (flag == "on" || (flag.empty() && setting == game::GameSettings::kSoftwareGlOn)) return engine::SoftwareGlChoice::On;
+    if (flag == "off" || (flag.empty() && setting == game::GameSettings::kSoftwareGlOff)) return engine::SoftwareGlChoice::Off;
+    return engine::SoftwareGlChoice::Detect;
 }
 
 // Scripts and recordings are hand-made or a few minutes of play: far below this.
@@ -306,6 +314,9 @@ int main(int argc, char** argv) {
                    "Texts in this language for this run, without changing the setting: en, de, es, pt-BR or fr");
     app.add_flag("--fullscreen", opt.fullscreen, "Open in the desktop's fullscreen (F11 or Alt+Enter switches)");
     app.add_flag("--windowed", opt.windowed, "Open in a window, whatever the last run ended in");
+    app.add_option("--software-gl", opt.softwareGl,
+                   "Draw as on a software rasteriser (on), as on a GPU (off), or as the driver's name tells (auto), "
+                   "for this run, without changing the setting");
     CLI11_PARSE(app, argc, argv);
     opt.autoplay = app.count("--autoplay") > 0;
     if (opt.autoplay && opt.autoplayHand != "mouse" && opt.autoplayHand != "pad") {
@@ -335,6 +346,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Log::SetConsoleLevel(level);
+    if (!opt.softwareGl.empty() && opt.softwareGl != "auto" && opt.softwareGl != "on" && opt.softwareGl != "off") {
+        std::fprintf(stderr, "curlshot: --software-gl wants auto, on or off, not '%s'\n", opt.softwareGl.c_str());
+        return 2;
+    }
     if (!opt.language.empty() && game::Strings::BestMatch(opt.language) != opt.language) {
         std::string offered;
         for (const auto& l : game::Strings::Languages()) offered += std::string(offered.empty() ? "" : ", ") + l.tag;
@@ -497,6 +512,7 @@ int main(int argc, char** argv) {
     // The engine is the root: it owns the window, input, UI and audio it is given below, and
     // destroys them after every scene.
     engine::Engine engine;
+    engine.drawsFrames = !opt.headless;
     // Headless runs never touch a sound device; sounds still keep time.
     engine::AudioSettings audioSettings;
     audioSettings.headless = opt.headless;
@@ -574,6 +590,7 @@ int main(int argc, char** argv) {
         if (opt.windowed) ws.fullscreen = false;
         ws.icon = scenes::art::AppIcon(128);
         ws.msaaSamples = game::GameSettings::Current().multisampling;
+        ws.softwareGl = SoftwareGlChoiceOf(opt.softwareGl, game::GameSettings::Current().softwareGl);
         std::unique_ptr<engine::Window> window = engine::Window::Open(ws);
         if (!window) {
             std::fprintf(stderr, "curlshot: no window could be opened; run with --headless where there is no display\n");

@@ -2,8 +2,8 @@
 // The rigid stadium on Bullet directly, as a game with no engine of its own would build it: the
 // pitch, the goal frame and its solid net, five trigger volumes, six capsule figures of a wall
 // and a goalkeeper moved by hand every step, and one ball kicked again and again, stepped with
-// the engine's sub-steps. The baseline of the engine's physics step (bench_physics) and the
-// physics of the headless match's floor program (bench/floor).
+// the engine's sub-steps. The baseline of the engine's physics step (bench_physics); the headless
+// match's floor program (bench/floor/floor_match.cpp) builds the stadium's own layout instead.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>

@@ -102,6 +102,7 @@ struct Match {
     UiSystem ui{engine};
     scenario::Bot bot{engine, input, nullptr};
     Match() {
+        engine.drawsFrames = false;  // as the headless program
         Screen::SetSize(540, 960);
         scenes::RegisterAll(engine);
         game::Global::m_GameType = game::GameType::TimeAttack;
@@ -155,7 +156,7 @@ BENCHMARK(BM_SteadyPlayAllocations)->Iterations(3000);
 
 // The whole program, as a player or the CI runs it: a headless 60 s time-attack match played by
 // the bot, from exec to exit, in turn with the floor program (bench/floor/floor_match.cpp: the
-// same minute's physics on Bullet alone) and, when CURLSHOT_BENCH_BASELINE names another build
+// match's own physics steps on Bullet alone) and, when CURLSHOT_BENCH_BASELINE names another build
 // folder, that build's game: the same match before a change. Counters, from medians of the runs:
 // times faster than real time, the ratio to the floor (goal: at most 2.5) and to the baseline
 // build, and the process's peak resident memory (goal: at most 25 MB) beside the floor's (which

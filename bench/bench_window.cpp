@@ -1,6 +1,7 @@
 // Under Xvfb: a frame of the game's stadium in its window, against a bare window's frame with
 // the same GL setup (goal: at most 12 times that). The game's window has no multisampling on a
-// software rasteriser and 4x elsewhere; the bare one is measured both ways. Without a display
+// software rasteriser and 4x elsewhere, and there blob shadows instead of the shadow map; the
+// bare one is measured both ways. Without a display
 // the program says so and exits cleanly.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -60,6 +61,8 @@ void BM_StadiumFrame(benchmark::State& state) {
     state.counters["shadowDraws"] = f.shadowDrawCalls;
     state.counters["shadowTris"] = f.shadowTriangles;
     state.counters["stateChanges"] = f.stateChanges;
+    // Software GL's shadows: a patch each under the figures, the keeper and the ball, no map.
+    state.counters["blobShadows"] = f.blobShadows;
     s.Close();
 }
 BENCHMARK(BM_StadiumFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

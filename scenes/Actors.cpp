@@ -143,6 +143,13 @@ void DressFigure(GameObject& parent, const SkinLook& look, int slot) {
     model.AddComponent<MeshFilter>(FigureMesh(keeper ? art::FigurePose::ArmsOut : art::FigurePose::Standing));
     model.AddComponent<MeshRenderer>(material);
     model.GetTransform().SetLocalScale({look.width, 1.0f, look.width});
+    // On the pitch (not the shop's stand) its shadow where the renderer draws patches: a post
+    // from the boots to the top of the head, shoulders wide.
+    if (slot >= 0) {
+        BlobShadow& blob = model.AddComponent<BlobShadow>();
+        blob.radius = 0.26f;
+        blob.height = 1.8f;
+    }
     if (keeper) {
         KeeperPose& pose = model.AddComponent<KeeperPose>();
         pose.ready = FigureMesh(art::FigurePose::ArmsOut);

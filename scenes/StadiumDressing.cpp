@@ -311,6 +311,14 @@ void DressStadium(int stadium) {
         GameObject& f = Visual(name, nullptr, CrowdFace(filled, h), crowd);
         f.GetTransform().SetPosition(at);
         f.GetTransform().SetEulerAngles({0, yaw, 0});
+        // Where the renderer draws patches, the stand's shadow over the pitch (a side camera
+        // sees it), concrete and all.
+        BlobShadow& shade = f.AddComponent<BlobShadow>();
+        shade.width = width;
+        shade.base = -h * 0.5f;
+        shade.height = h;
+        shade.radius = 0.5f;
+        shade.opacity = 0.6f;
         if (look.crowdShare < 1.0f) {
             GameObject& back = Visual(name + "Concrete", nullptr, Mesh::Quad(width, h), concrete);
             back.GetTransform().SetPosition(at + f.GetTransform().Forward() * 0.02f);
@@ -337,6 +345,10 @@ void DressBall(GameObject& model, GameObject& readyMarker, float radius, const S
     picture.AddComponent<MeshRenderer>(panels);
     picture.GetTransform().SetLocalScale({radius, radius, radius});
     picture.AddComponent<game::BallSpinLook>();
+    // Its shadow where the renderer draws patches: the ball's own round, under it in flight too.
+    BlobShadow& blob = picture.AddComponent<BlobShadow>();
+    blob.radius = 1.0f;
+    blob.opacity = 0.8f;
     // A flat disc under a ball waiting to be kicked, edged with a dark rim beside it (never
     // under it, so the two transparent layers cannot fight over their order).
     static const MeshRef disc = Mesh::Cylinder(1.0f, 0.01f);

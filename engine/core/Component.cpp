@@ -25,6 +25,7 @@ bool Component::IsDestroyPending() const { return destroyPending_; }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (enabled) detail::MayHaveComeAlive();
     if (!created_ || destroyPending_ || !owner_->ActiveInHierarchy()) return;
     if (enabled && !enableNotified_) {
         enableNotified_ = true;
@@ -94,8 +95,9 @@ void Component::StopAllRoutines() { Engine::Current().StopAll(*this); }
 
 void Component::LeavesOut(Step step) {
     if (leftOut_ & step) return;
+    // The passes skip it from now on; the lists lose it at their next rebuild (a component made
+    // or gone), rather than being rebuilt for each one a level's copies turn out to leave out.
     leftOut_ |= step;
-    if (Engine* e = Engine::CurrentOrNull()) e->stepListsDirty_ = true;
 }
 
 }  // namespace engine

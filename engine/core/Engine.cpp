@@ -287,8 +287,17 @@ bool Engine::RunUntil(const std::function<bool()>& condition, int maxFrames, flo
     return false;
 }
 
+namespace detail {
+namespace {
+std::atomic<std::uint64_t> g_liveEpoch{1};
+}  // namespace
+std::uint64_t LiveEpoch() { return g_liveEpoch.load(std::memory_order_relaxed); }
+void MayHaveComeAlive() { g_liveEpoch.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace detail
+
 void Engine::RebuildStepLists() {
     stepListsDirty_ = false;
+    detail::MayHaveComeAlive();
     for (int k = 0; k < 4; ++k) {
         const unsigned char step = static_cast<unsigned char>(1u << k);
         std::vector<Component*>& list = stepLists_[k];
@@ -304,15 +313,37 @@ void Engine::ForEachComponent(unsigned char step, Fn&& fn) {
     int k = 0;
     while ((1u << k) != step) ++k;
     const std::vector<Component*>& list = stepLists_[k];
+    std::vector<std::uint32_t>& live = liveSteps_[k];
     // Components made during the pass wait for the next one, as they always have; one that
     // leaves is taken off the lists at once (Unregister), so the pass never meets it.
     ++stepListsInUse_;
     const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    auto visit = [&](std::size_t i) {
         Component* c = list[i];
         if (!c || (c->leftOut_ & step) || !c->started_ || !c->enabled_ || c->destroyPending_ || !c->owner_->activeInHierarchy_)
-            continue;
+            return false;
         fn(*c);
+        return true;
+    };
+    const std::uint64_t epoch = detail::LiveEpoch();
+    if (liveStepsEpoch_[k] == epoch) {
+        // Nothing can have come alive since the last pass: its live ones are all there is. If
+        // a hook wakes something up, the rest of the pass walks the whole list, as it would.
+        for (std::size_t j = 0; j < live.size(); ++j) {
+            const std::size_t i = live[j];
+            visit(i);
+            if (detail::LiveEpoch() != epoch) {
+                liveStepsEpoch_[k] = 0;
+                for (std::size_t r = i + 1; r < n; ++r) visit(r);
+                break;
+            }
+        }
+    } else {
+        live.clear();
+        for (std::size_t i = 0; i < n; ++i)
+            if (visit(i)) live.push_back(static_cast<std::uint32_t>(i));
+        // What came alive during the pass may sit before where it woke; only a quiet pass counts.
+        liveStepsEpoch_[k] = detail::LiveEpoch() == epoch ? epoch : 0;
     }
     --stepListsInUse_;
 }
@@ -423,6 +454,7 @@ void Engine::Register(Component& c) {
         return;
     }
     for (std::vector<Component*>& list : stepLists_) list.push_back(&c);
+    detail::MayHaveComeAlive();
 }
 
 void Engine::QueueCreate(Component& c) {
@@ -474,6 +506,7 @@ void Engine::RunPendingStarts() {
             // An inactive one is queued again when it is activated or enabled.
             if (!c->IsActiveAndEnabled()) continue;
             c->started_ = true;
+            detail::MayHaveComeAlive();
             Guarded(*c, "OnStart", [&] { c->OnStart(); });
         }
     }

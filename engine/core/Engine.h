@@ -22,6 +22,14 @@
 
 namespace engine {
 
+namespace detail {
+// Counts the moments a component may have come alive (started, enabled, its object activated)
+// or a step list changed; a pass that sees it unchanged may skip what was not live before.
+std::uint64_t LiveEpoch();
+void MayHaveComeAlive();
+}  // namespace detail
+
+
 // The phases of one frame, in the order they run.
 enum class FramePhase : std::uint8_t {
     Input,       // the systems' input stage: the window's events, then the input state
@@ -301,6 +309,9 @@ public:
     // Seconds of idle before the display may dim, or one of SleepTimeout's values. The window
     // applies it; a headless run only keeps it.
     int screenSleepTimeout = -2;
+    // Whether this run can show anything. One that cannot (headless) leaves at rest what is only
+    // ever seen: the cloth, which pushes nothing back, so no shot, contact or report depends on it.
+    bool drawsFrames = true;
 
     // --- building ---
     // Created hooks of objects built between Begin and End run at End, in build order.
@@ -437,11 +448,18 @@ private:
     bool quitSent_ = false;
     bool registryDirty_ = false;
     // The components of each per-step hook (fixed, update, late, GUI) that may implement it,
-    // rebuilt from components_ when it changes or a component turns out to leave a step out.
+    // rebuilt from components_ when it changes; one that turns out to leave a step out is skipped
+    // until then.
     friend class Component;
     std::vector<Component*> stepLists_[4];
     bool stepListsDirty_ = true;
     int stepListsInUse_ = 0;  // a step's pass walks them now
+    // Most of a scene's components sit in closed panels, hidden props or the level templates'
+    // parked copies: a pass walks only the places in stepLists_ of those that were live (started,
+    // enabled, on an active object) in the last pass, for as long as nothing can have come alive
+    // since (detail::LiveEpoch).
+    std::vector<std::uint32_t> liveSteps_[4];
+    std::uint64_t liveStepsEpoch_[4] = {};
 };
 
 // Scene changes, as game code asks for them.

@@ -79,6 +79,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    if (now) detail::MayHaveComeAlive();
     Engine* e = Engine::CurrentOrNull();
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];

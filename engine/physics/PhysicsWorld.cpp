@@ -726,7 +726,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
     }
 
     const Vector3 gravity = FromBt(w.gravity);
-    for (std::size_t i = 0; i < w.cloths.size(); ++i) w.cloths[i]->Step(dt, gravity);
+    if (engine_->drawsFrames)
+        for (std::size_t i = 0; i < w.cloths.size(); ++i) w.cloths[i]->Step(dt, gravity);
 
     // One per pair, the deepest point, in the order of the colliders' ids.
     std::sort(w.candidates.begin(), w.candidates.end(), [](const TouchCandidate& x, const TouchCandidate& y) {

@@ -87,7 +87,7 @@ struct RenderSystem::Impl {
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
-    ImageRef softCircle;
+    ImageRef softCircle, shadowPatch;
     std::vector<ColouredVertex> scratch;
     std::vector<std::uint32_t> particleOrder;
     std::vector<float> particleDepth;
@@ -226,8 +226,14 @@ RenderSystem::RenderSystem(Window& window)
         if (engine_->Get<RenderSystem>()) Log::Warning("RenderSystem: a second renderer replaces the first");
         engine_->Provide<RenderSystem>(this);
     }
-    // On a CPU rasteriser the shadow pass costs as much as the scene: a smaller map.
-    if (window.SoftwareGl()) shadowMapSize = 1024;
+    // On a CPU rasteriser the shadow pass costs as much as the scene: patches under the figures
+    // and the ball instead (and a smaller map, should a caller ask for one), and no texel reads
+    // beyond trilinear filtering's eight.
+    if (window.SoftwareGl()) {
+        shadowMapSize = 1024;
+        shadowMethod = ShadowMethod::Blobs;
+        impl_->textures.maxAnisotropy = 1.0f;
+    }
     impl_->textures.cpuMipmaps = window.SoftwareGl();
     Impl& r = *impl_;
     r.lit.id = gl::Program("lit", gl::kLitVertex, gl::kLitFragment);
@@ -270,6 +276,7 @@ RenderSystem::RenderSystem(Window& window)
     r.painter = std::make_unique<GlUiPainter>(r.textures);
     r.painter->modelDrawer = [this](const UiModelDraw& draw) { DrawUiModel(draw); };
     r.softCircle = StockImages::SoftCircle(64);
+    r.shadowPatch = StockImages::ShadowPatch(64);
     if (!r.lit.id || !r.shadowProgram || !r.skyProgram || !r.colouredProgram)
         Log::Error("RenderSystem: a shader failed to build; parts of the scene will be missing");
 }
@@ -337,6 +344,7 @@ struct RenderSystem::FrameView {
     std::vector<DrawItem> opaque, transparent;
     std::vector<ParticleSystem*> particleSystems;
     std::vector<TrailRenderer*> trails;
+    std::vector<const BlobShadow*> blobs;
     const Light* sun = nullptr;
     // The sun, as the shadow pass leaves it for the others.
     Matrix4x4 lightViewProj;
@@ -356,6 +364,7 @@ struct RenderSystem::FrameView {
         fresh.transparent.swap(transparent);
         fresh.particleSystems.swap(particleSystems);
         fresh.trails.swap(trails);
+        fresh.blobs.swap(blobs);
         *this = std::move(fresh);
         pending.clear();
         casters.clear();
@@ -364,6 +373,7 @@ struct RenderSystem::FrameView {
         transparent.clear();
         particleSystems.clear();
         trails.clear();
+        blobs.clear();
     }
 };
 
@@ -411,6 +421,7 @@ void RenderSystem::BeginRender() {
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         OpaquePass(v);
+        BlobShadowPass(v);
         // The sky after the opaque surfaces and behind them: only the pixels they leave open
         // run its shader (a stadium leaves few), which a CPU rasteriser feels.
         SkyPass(v);
@@ -448,6 +459,14 @@ void RenderSystem::Gather(FrameView& v) {
         if (!l->IsDestroyPending() && l->GetGameObject().ActiveInHierarchy()) {
             v.sun = l;
             break;
+        }
+    if (shadowMethod == ShadowMethod::Blobs && shadowsEnabled && v.sun && v.sun->shadows)
+        for (const BlobShadow* b : engine.Enabled<BlobShadow>()) {
+            if (b->IsDestroyPending() || !b->GetGameObject().ActiveInHierarchy()) continue;
+            // Under what is drawn only: a hidden ball (a replay's ghost flies instead) throws none.
+            const MeshRenderer* drawn = b->GetGameObject().GetComponent<MeshRenderer>();
+            if (drawn && !drawn->IsEnabled()) continue;
+            v.blobs.push_back(b);
         }
     v.models.reserve(v.pending.size());
     for (FrameView::Pending& p : v.pending) {
@@ -502,6 +521,10 @@ void RenderSystem::ShadowPass(FrameView& v) {
         lightColor = sun->color * sun->intensity;
     }
     r.EnsureShadowMap(std::clamp(shadowMapSize, 256, 8192));
+    if (shadowMethod == ShadowMethod::Blobs) {
+        stats_.shadows = sun && sun->shadows && shadowsEnabled;
+        return;
+    }
     if (sun && sun->shadows && shadowsEnabled && r.shadowProgram) {
         shadows = true;
         const float radius = std::max(1.0f, sun->shadowDistance * 0.5f);
@@ -664,6 +687,91 @@ void RenderSystem::OpaquePass(FrameView& v) {
         DrawMeshes(v, &first, static_cast<int>(n));
         i += n;
     }
+}
+
+// Each BlobShadow's patch on the ground, in one draw: an oval from under the object's foot to
+// under its top as the sun projects them, darkening what the opaque pass left there.
+void RenderSystem::BlobShadowPass(FrameView& v) {
+    if (v.blobs.empty()) return;
+    Impl& r = *impl_;
+    std::vector<ColouredVertex>& out = r.scratch;
+    out.clear();
+    Vector3 light = v.lightDir;
+    // A sun near the horizon would throw endless shadows: no lower than about 11 degrees.
+    light.y = std::min(light.y, -0.2f);
+    const float strength = Mathf::Clamp01(v.sun->shadowStrength);
+    for (const BlobShadow* b : v.blobs) {
+        const Matrix4x4 world = b->GetTransform().LocalToWorldMatrix();
+        const float scale = Vector3{world.At(0, 0), world.At(1, 0), world.At(2, 0)}.Magnitude();
+        const Vector3 foot = world.MultiplyPoint3x4({0, b->base, 0});
+        const Vector3 top = world.MultiplyPoint3x4({0, b->base + b->height, 0});
+        const float ground = b->groundHeight;
+        const auto onGround = [&](const Vector3& p) {
+            const Vector3 q = p + light * (std::max(0.0f, p.y - ground) / -light.y);
+            return Vector3{q.x, ground, q.z};
+        };
+        const float radius = b->radius * scale;
+        // Lifted off the ground, the patch spreads and fades as a real shadow's edge softens.
+        const float gap = std::max(0.0f, std::min(foot.y, top.y) - ground - radius);
+        const float spread = radius * (1.0f + 0.25f * gap);
+        const float alpha = Mathf::Clamp01(b->opacity) * strength / (1.0f + 0.5f * gap);
+        if (spread <= 0.0f || alpha <= 0.0f) continue;
+        const Vector3 lift{0, 0.01f, 0};
+        Vector3 q[4];
+        float u0 = 0.0f;  // the disc's half of the picture
+        if (b->width > 0.0f) {
+            // A wall: its foot's edge and its top's edge as the sun lays it down, a little wider
+            // all round for the patch's soft rim.
+            const Vector3 side = world.MultiplyVector({b->width * 0.5f + b->radius, 0, 0});
+            const Vector3 up = world.MultiplyVector({0, b->radius, 0});
+            const Vector3 low = world.MultiplyPoint3x4({0, b->base, 0}) - up;
+            const Vector3 high = world.MultiplyPoint3x4({0, b->base + b->height, 0}) + up;
+            q[0] = onGround(low - side);
+            q[1] = onGround(low + side);
+            q[2] = onGround(high + side);
+            q[3] = onGround(high - side);
+            u0 = 0.5f;
+        } else {
+            const Vector3 a = onGround(foot), c = onGround(top);
+            Vector3 along = c - a;
+            const float length = along.Magnitude();
+            along = length > 1e-4f ? along * (1.0f / length) : Vector3{1, 0, 0};
+            const Vector3 across{-along.z, 0, along.x};
+            const Vector3 mid = (a + c) * 0.5f;
+            const Vector3 du = along * (length * 0.5f + spread), dv = across * spread;
+            q[0] = mid - du - dv;
+            q[1] = mid + du - dv;
+            q[2] = mid + du + dv;
+            q[3] = mid - du + dv;
+        }
+        const float uv[4][2] = {{u0, 0}, {u0 + 0.5f, 0}, {u0 + 0.5f, 1}, {u0, 1}};
+        for (int k : {0, 1, 2, 0, 2, 3}) {
+            const Vector3 p = q[k] + lift;
+            out.push_back({p.x, p.y, p.z, uv[k][0], uv[k][1], 0, 0, 0, alpha});
+        }
+        ++stats_.blobShadows;
+    }
+    if (out.empty()) return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    // Over the ground it lies on, wherever the depth buffer's steps are coarse.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    r.DrawColoured(out, r.textures.Get(r.shadowPatch), v.viewProj);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    ++stats_.drawCalls;
+    ++stats_.stateChanges;
+    stats_.triangles += static_cast<int>(out.size() / 3);
+    // The lit program again for the passes after (the sky sets its own).
+    if (r.lit.id) glUseProgram(r.lit.id);
+    v.bound = nullptr;
+    v.boundVao = 0;
 }
 
 void RenderSystem::TransparentPass(FrameView& v) {

@@ -36,8 +36,13 @@ public:
         int uiUploads = 0;     // buffer uploads of the previous frame's UI
         int uiAtlasCopies = 0; // pictures copied into the UI atlas in the previous frame
         int uiAtlasPages = 0;
-        bool shadows = false;
+        int blobShadows = 0;   // patches drawn for BlobShadow components
+        bool shadows = false;  // the frame has the sun's shadows, by either method
     };
+    // Where the sun's shadows come from: its shadow map, drawn from every caster (a GPU's), or a
+    // patch under each BlobShadow (software GL's: the map's pass and its reads on every lit
+    // pixel cost a CPU rasteriser a fifth of the frame).
+    enum class ShadowMethod { Map, Blobs };
 
     explicit RenderSystem(Window& window);
     // The renderer that owns its window: the window closes after the renderer's resources go.
@@ -86,6 +91,8 @@ public:
     // stretches it over the window, under a UI of full sharpness.
     bool shadowsEnabled = true;
     float renderScale = 1.0f;
+    // Blobs where the window's GL is software, else the map (set when the renderer is made).
+    ShadowMethod shadowMethod = ShadowMethod::Map;
 
     // The window's main loop: frames timed by the clock, paced to Engine::targetFrameRate
     // (vsync where the display gives it), until the engine quits (closing the window) or
@@ -103,6 +110,7 @@ private:
     void ShadowPass(FrameView& v);
     void SkyPass(FrameView& v);
     void OpaquePass(FrameView& v);
+    void BlobShadowPass(FrameView& v);
     void TransparentPass(FrameView& v);
     void EffectsPass(FrameView& v);
     // `count` copies of one mesh's submesh in one material, in one draw (at most

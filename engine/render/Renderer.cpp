@@ -57,5 +57,7 @@ void MeshRenderer::OnEnable() { Engine::Current().Join(*this); }
 void MeshRenderer::OnDisable() { Engine::Current().Leave(*this); }
 void Light::OnEnable() { Engine::Current().Join(*this); }
 void Light::OnDisable() { Engine::Current().Leave(*this); }
+void BlobShadow::OnEnable() { Engine::Current().Join(*this); }
+void BlobShadow::OnDisable() { Engine::Current().Leave(*this); }
 
 }  // namespace engine

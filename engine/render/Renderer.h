@@ -67,6 +67,27 @@ public:
     void OnDisable() override;
 };
 
+// A soft dark patch on the ground under its object, drawn where the renderer casts no shadow
+// map (software GL): what a figure, the keeper or the ball would throw, without the map's pass
+// over every caster. The object is taken as an upright post from `base` to `base + height` on
+// its own up axis, `radius` thick (all in its own units, so its scale carries them); the patch
+// is where the sun puts that post's shadow on the ground plane, softer and fainter the higher
+// the object is above it. With a `width` the post is a wall that wide along its own x axis (a
+// stand), and the patch the wall's shadow, square-edged. Drawn only while the object's mesh
+// renderer (if it has one) is on.
+class BlobShadow : public Component {
+public:
+    float radius = 0.3f;
+    float base = 0.0f;
+    float height = 0.0f;
+    float width = 0.0f;
+    float opacity = 0.7f;     // of the patch's middle, times the sun's shadow strength
+    float groundHeight = 0.0f; // world height of the ground it falls on
+    std::string TypeName() const override { return "BlobShadow"; }
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
 // Scene-wide look; the scene builder sets it, a scene load resets it.
 struct RenderSettings {
     Color ambientLight{0.45f, 0.48f, 0.55f, 1.0f};

@@ -32,6 +32,10 @@ public:
     // Mipmaps made on the CPU (Image::MakeMipmaps) rather than by glGenerateMipmap, whose first
     // use on a CPU rasteriser sets up a shader pass for tens of milliseconds.
     bool cpuMipmaps = false;
+    // The most texels a mipmapped surface's pixel reads along its slant (the pitch seen low).
+    // A CPU rasteriser pays for each of them on every pixel: two thirds of a stadium frame's
+    // work at 8, so it reads plain trilinear (1) there.
+    float maxAnisotropy = 8.0f;
 
 private:
     void GenerateMipmaps(Image& image);

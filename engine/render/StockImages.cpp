@@ -1,5 +1,6 @@
 #include "engine/render/StockImages.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/ImagePaint.h"
@@ -14,6 +15,21 @@ ImageRef SoftCircle(int size) {
             const float r = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c) / c;
             const float a = Mathf::Clamp01(1.0f - r);
             img->Set(x, y, {1, 1, 1, a * a * (3 - 2 * a)});
+        }
+    return img;
+}
+
+ImageRef ShadowPatch(int size) {
+    auto img = std::make_shared<Image>("ShadowPatch", size * 2, size);
+    const float c = static_cast<float>(size) * 0.5f;
+    const auto smooth = [](float a) { return a * a * (3 - 2 * a); };
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - c, dy = static_cast<float>(y) + 0.5f - c;
+            const float disc = Mathf::Clamp01((1.0f - std::hypot(dx, dy) / c) * 2.0f);
+            img->Set(x, y, {1, 1, 1, smooth(disc)});
+            const float edge = 1.0f - std::max(std::fabs(dx), std::fabs(dy)) / c;
+            img->Set(x + size, y, {1, 1, 1, smooth(Mathf::Clamp01(edge * 8.0f))});
         }
     return img;
 }

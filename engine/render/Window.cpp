@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -105,15 +106,18 @@ std::string RendererName() {
 #endif
 }
 
-// Mesa's software rasterisers and the Windows fallback name themselves so.
-bool IsSoftwareRenderer(const char* renderer) {
-    if (!renderer) return false;
-    const std::string r = renderer;
-    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SwiftShader", "GDI Generic"})
+}  // namespace
+
+bool Window::IsSoftwareRenderer(std::string_view renderer) {
+    std::string r(renderer);
+    for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // Mesa's (lavapipe is llvmpipe under Vulkan), Google's, Windows' (GDI, and WARP behind
+    // Mesa's D3D12 layer) and Apple's.
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader", "gdi generic",
+                             "basic render driver", "apple software renderer"})
         if (r.find(name) != std::string::npos) return true;
     return false;
 }
-}  // namespace
 
 bool Window::DisplayAvailable() {
     if (g_open) return true;
@@ -157,6 +161,16 @@ void SetIcon(SDL_Window* window, const ImageRef& icon) {
                     static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(surface->pitch));
     SDL_SetWindowIcon(window, surface);
     SDL_FreeSurface(surface);
+}
+
+}  // namespace
+
+namespace {
+
+// What the log says of the path taken, and whether a setting chose it against the driver's name.
+std::string SoftwareGlNote(bool taken, bool detected) {
+    if (taken == detected) return taken ? ", software GL" : "";
+    return taken ? ", taken as software GL (as set)" : ", taken as a GPU (as set)";
 }
 
 }  // namespace
@@ -208,7 +222,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     // A page cannot tell which rasteriser WebGL runs on, and its canvas is made once: none there.
     const int wanted = kSingleContext ? 0 : std::max(0, s.msaaSamples);
     if (make(0, wanted > 0 ? (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN : flags)) {
-        w->softwareGl_ = IsSoftwareRenderer(RendererName().c_str());
+        w->softwareGlDetected_ = IsSoftwareRenderer(RendererName());
+        w->softwareGl_ = s.softwareGl == SoftwareGlChoice::Detect ? w->softwareGlDetected_ : s.softwareGl == SoftwareGlChoice::On;
         if (wanted > 0 && (!w->softwareGl_ || s.msaaOnSoftwareGl)) {
             SDL_GL_DeleteContext(static_cast<SDL_GLContext>(w->context_));
             SDL_DestroyWindow(w->window_);
@@ -237,7 +252,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& s) {
     if (s.fullscreen) w->SetFullscreen(true);
     w->UpdateSize();
     Log::Info("Window: " + std::to_string(w->width_) + "x" + std::to_string(w->height_) + " (" + SDL_GetCurrentVideoDriver() + "), " +
-              RendererName() + (w->vsync_ ? ", vsync" : "") +
+              RendererName() + SoftwareGlNote(w->softwareGl_, w->softwareGlDetected_) + (w->vsync_ ? ", vsync" : "") +
               (w->msaaSamples_ > 0 ? ", " + std::to_string(w->msaaSamples_) + "x multisampling" : ""));
     return w;
 }

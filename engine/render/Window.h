@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Image.h"
@@ -18,6 +19,11 @@ namespace engine {
 
 class Engine;
 
+// Whether OpenGL is taken to run on the CPU, where the renderer takes its lighter path (no
+// multisampling, blob shadows, plain texture filtering): as the driver's name tells, or as the
+// player set it (a driver that names itself wrongly, a GPU too weak for the full path).
+enum class SoftwareGlChoice { Detect, On, Off };
+
 struct WindowSettings {
     int width = 540;
     int height = 960;
@@ -28,6 +34,7 @@ struct WindowSettings {
     // A software rasteriser (Mesa's llvmpipe, say) pays for every sample on the CPU: there
     // the window has none unless this is set.
     bool msaaOnSoftwareGl = false;
+    SoftwareGlChoice softwareGl = SoftwareGlChoice::Detect;
     bool hidden = false;   // tests and benchmarks that only read pixels back
     // Where its inside's top-left goes, in desktop coordinates; none: centred on `display`.
     std::optional<int> x, y;
@@ -78,8 +85,13 @@ public:
     // Turns vertical sync on (adaptive where the driver has it) or off; false when the driver
     // refuses to turn it on (logged), and the frames are then paced by the clock.
     bool SetVsync(bool on);
-    // OpenGL runs on the CPU (GL_RENDERER names a software rasteriser).
+    // OpenGL is taken to run on the CPU: GL_RENDERER names a software rasteriser, or the
+    // window's settings said so.
     bool SoftwareGl() const { return softwareGl_; }
+    // True for the names software rasterisers give GL_RENDERER (Mesa's llvmpipe, softpipe and
+    // swrast, SwiftShader, Windows' and Apple's fallbacks), in any case, also under a layer
+    // that wraps them (zink on lavapipe, ANGLE on SwiftShader).
+    static bool IsSoftwareRenderer(std::string_view renderer);
     int MsaaSamples() const { return msaaSamples_; }
     SDL_Window* Handle() const { return window_; }
 
@@ -124,6 +136,7 @@ private:
     int width_ = 0, height_ = 0;
     bool vsync_ = false;
     bool softwareGl_ = false;
+    bool softwareGlDetected_ = false;
     int msaaSamples_ = 0;
     bool minimised_ = false;  // or hidden
     bool focused_ = true;

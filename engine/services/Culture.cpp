@@ -150,10 +150,15 @@ namespace {
 bool IsLanguageKnown(const icu::Locale& loc) {
     const std::string language = loc.getLanguage();
     if (language.empty()) return false;
-    int32_t count = 0;
-    const icu::Locale* all = icu::Locale::getAvailableLocales(count);
-    for (int32_t i = 0; i < count; ++i)
-        if (language == all[i].getLanguage()) return true;
+    // The installed locales' ids, read as they are: making a Locale of each of the several
+    // hundred costs more than the rest of a headless start.
+    const int32_t count = uloc_countAvailable();
+    char known[ULOC_LANG_CAPACITY];
+    for (int32_t i = 0; i < count; ++i) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t n = uloc_getLanguage(uloc_getAvailable(i), known, sizeof known, &status);
+        if (U_SUCCESS(status) && n < static_cast<int32_t>(sizeof known) && language == known) return true;
+    }
     return false;
 }
 

@@ -101,29 +101,31 @@ Vector2 RectTransform::ScreenPosition() const {
     return PlacementOf(GetGameObject()).frame.origin;
 }
 
-UiPlacement PlacementOf(const GameObject& object) {
-    // The chain from the outermost canvas (or the root, under no canvas) down to the object.
-    std::vector<const GameObject*> chain;
-    const Canvas* canvas = nullptr;
-    std::size_t canvasAt = 0;
-    for (const GameObject* o = &object; o; o = o->Parent()) {
-        chain.push_back(o);
-        if (const auto* c = o->GetComponent<Canvas>()) {
-            canvas = c;
-            canvasAt = chain.size() - 1;
-        }
-    }
-    UiPlacement place;
-    std::size_t first = chain.size();
-    if (canvas) {
-        place = canvas->RootPlacement();
-        first = canvasAt;  // the canvas object itself is the root, its own layout ignored
-    } else {
-        place.localRect = {0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
-    }
-    for (std::size_t i = first; i-- > 0;)
-        if (const auto* rt = chain[i]->GetComponent<RectTransform>()) place = rt->Place(place);
+namespace {
+
+// The layouts from just under `top` down to the object, outermost first; called every frame
+// for what follows the scene, so it keeps the chain on the stack rather than in a list.
+UiPlacement PlaceBelow(const GameObject* object, const GameObject* top, const UiPlacement& base) {
+    if (object == top) return base;
+    UiPlacement place = PlaceBelow(object->Parent(), top, base);
+    if (const auto* rt = object->GetComponent<RectTransform>()) place = rt->Place(place);
     return place;
+}
+
+}  // namespace
+
+UiPlacement PlacementOf(const GameObject& object) {
+    // From the outermost canvas (or the root, under no canvas) down to the object.
+    const Canvas* canvas = nullptr;
+    for (const GameObject* o = &object; o; o = o->Parent())
+        if (const auto* c = o->GetComponent<Canvas>()) canvas = c;
+    UiPlacement place;
+    if (canvas) {
+        // The canvas object itself is the root, its own layout ignored.
+        return PlaceBelow(&object, &canvas->GetGameObject(), canvas->RootPlacement());
+    }
+    place.localRect = {0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())};
+    return PlaceBelow(&object, nullptr, place);
 }
 
 }  // namespace engine

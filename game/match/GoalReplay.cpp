@@ -112,6 +112,14 @@ void GoalReplay::Start(BallController& ball) {
     drawn.sharedMaterials = look->sharedMaterials;
     drawn.castShadows = look->castShadows;
     ghost.GetTransform().SetLocalScale(model->GetTransform().LossyScale());
+    if (const BlobShadow* blob = look->GetComponent<BlobShadow>()) {
+        BlobShadow& copy = ghost.AddComponent<BlobShadow>();
+        copy.radius = blob->radius;
+        copy.base = blob->base;
+        copy.height = blob->height;
+        copy.opacity = blob->opacity;
+        copy.groundHeight = blob->groundHeight;
+    }
     ghost_ = &ghost;
     if (look->IsEnabled()) {
         look->SetEnabled(false);

@@ -87,7 +87,7 @@ bool IsLanguageTag(std::string_view tag) {
 
 const std::vector<std::string_view>& GameSettings::Keys() {
     static const std::vector<std::string_view> keys = {kMusicVolume, kEffectsVolume, kShadows, kMultisampling,
-                                                       kRenderScale, kFrameCap, kLanguage};
+                                                       kRenderScale, kFrameCap, kSoftwareGl, kLanguage};
     return keys;
 }
 
@@ -130,6 +130,12 @@ GameSettings GameSettings::Load() {
         else
             OutOfRange(kFrameCap, std::to_string(*v), "0 (vsync), -1 (no cap) or 30 to 240", std::to_string(s.frameCap));
     }
+    if (auto v = StoredInt(kSoftwareGl)) {
+        if (*v >= kSoftwareGlDetect && *v <= kSoftwareGlOff)
+            s.softwareGl = *v;
+        else
+            OutOfRange(kSoftwareGl, std::to_string(*v), "0 (detect), 1 (on) or 2 (off)", std::to_string(s.softwareGl));
+    }
     if (PlayerPrefs::HasKey(kLanguage)) {
         const std::string tag = PlayerPrefs::GetString(kLanguage, "");
         if (tag != PlayerPrefs::GetString(kLanguage, "-"))
@@ -149,6 +155,7 @@ bool GameSettings::Save() const {
     PlayerPrefs::SetInt(kMultisampling, multisampling);
     PlayerPrefs::SetFloat(kRenderScale, std::clamp(renderScale, 0.5f, 1.0f));
     PlayerPrefs::SetInt(kFrameCap, frameCap);
+    PlayerPrefs::SetInt(kSoftwareGl, std::clamp(softwareGl, kSoftwareGlDetect, kSoftwareGlOff));
     PlayerPrefs::SetString(kLanguage, language);
     return PlayerPrefs::Save();
 }

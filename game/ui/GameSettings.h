@@ -22,12 +22,19 @@ struct GameSettings {
     static constexpr std::int32_t kMinCap = 30;
     static constexpr std::int32_t kMaxCap = 240;
 
+    // Whether the renderer takes software GL's lighter path: as the driver's name tells, or
+    // always, or never; taken when the window opens.
+    static constexpr std::int32_t kSoftwareGlDetect = 0;
+    static constexpr std::int32_t kSoftwareGlOn = 1;
+    static constexpr std::int32_t kSoftwareGlOff = 2;
+
     float musicVolume = 1.0f;    // 0 to 1
     float effectsVolume = 1.0f;  // 0 to 1
     bool shadows = true;
     std::int32_t multisampling = 4;  // samples: 0, 2, 4 or 8; taken when the window opens
     float renderScale = 1.0f;        // the scene's share of the window's pixels: 0.5 to 1
     std::int32_t frameCap = kVsync;  // kVsync, kUncapped, or kMinCap to kMaxCap
+    std::int32_t softwareGl = kSoftwareGlDetect;
     // A language of data/lang/ ("de"); empty until the first start sets the system's.
     std::string language;
 
@@ -38,6 +45,7 @@ struct GameSettings {
     static constexpr const char* kMultisampling = "Settings.Multisampling";
     static constexpr const char* kRenderScale = "Settings.RenderScale";
     static constexpr const char* kFrameCap = "Settings.FrameCap";
+    static constexpr const char* kSoftwareGl = "Settings.SoftwareGl";
     static constexpr const char* kLanguage = "Settings.Language";
     static const std::vector<std::string_view>& Keys();
 

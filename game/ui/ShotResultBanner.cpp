@@ -167,7 +167,8 @@ void ShotResultBanner::PlaceBesideGoal() {
     const float gap = kGap * self.frame.scale.y;
 
     // The HUD's elements in the banner's columns.
-    std::vector<Rect> hud;
+    std::vector<Rect>& hud = hud_;
+    hud.clear();
     for (const Handle<GameObject>& element : m_KeepClear) {
         const GameObject* o = element.Get();
         if (!o || !o->ActiveInHierarchy()) continue;

@@ -68,6 +68,9 @@ private:
     bool withPoints_ = false;
     // Which side of the goal the word has taken; it keeps it while there is room.
     enum class Side { None, OverBar, UnderLine } side_ = Side::None;
+    // The HUD's rectangles in the word's columns, gathered each frame it shows (kept, so a
+    // frame makes no list of its own).
+    std::vector<engine::Rect> hud_;
     // The ball whose result is awaited, and whether it has had its word.
     engine::Handle<BallController> ball_;
     bool decided_ = false;

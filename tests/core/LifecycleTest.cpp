@@ -122,6 +122,77 @@ TEST_F(LifecycleTest, InactiveComponentsStartWhenFirstActivated) {
     EXPECT_EQ(g_events.back(), "p.disable");
 }
 
+// A pass skips what was asleep in the last one only while nothing wakes: whatever a hook wakes
+// later in the pass still has its turn in it, whatever it wakes earlier has it in the next frame,
+// as when every component is looked at in turn.
+TEST_F(LifecycleTest, AComponentWokenDuringAQuietFrameKeepsItsTurn) {
+    class Waker : public Component {
+    public:
+        GameObject* target = nullptr;
+        void OnUpdate() override {
+            if (!target) return;
+            g_events.push_back("wake");
+            target->SetActive(true);
+            target = nullptr;
+        }
+    };
+    struct Case {
+        const char* name;
+        bool wakerFirst;
+        std::vector<std::string> sameFrame;  // the frame of the wake
+    };
+    const Case cases[] = {
+        {"woken after the waker", true, {"wake", "s.update", "s.late"}},
+        {"woken before the waker", false, {"wake", "s.late"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_events.clear();
+        // The passes go in the order the components were made.
+        Waker* first = c.wakerFirst ? &Make("waker").AddComponent<Waker>() : nullptr;
+        GameObject& sleeper = Make("sleeper");
+        sleeper.AddComponent<Recorder>("s");
+        Waker& waker = first ? *first : Make("waker").AddComponent<Waker>();
+        GameObject* wakerObject = &waker.GetGameObject();
+        Frames(1);  // started
+        sleeper.SetActive(false);
+        Frames(3);  // quiet frames with the sleeper asleep
+        EXPECT_EQ(Count("s.update"), 1);
+        g_events.clear();
+        waker.target = &sleeper;
+        Frames(1);
+        std::vector<std::string> seen;
+        for (const std::string& e : g_events)
+            if (e != "s.enable") seen.push_back(e);
+        EXPECT_EQ(seen, c.sameFrame);
+        g_events.clear();
+        Frames(1);
+        EXPECT_EQ(g_events, (std::vector<std::string>{"s.update", "s.late"}));
+        GameObject::Destroy(wakerObject);
+        GameObject::Destroy(&sleeper);
+        Frames(1);
+    }
+}
+
+// Woken between frames (enabled again, or its object activated): in the next frame's passes.
+TEST_F(LifecycleTest, AComponentWokenBetweenFramesUpdatesInTheNext) {
+    GameObject& o = Make("o");
+    Recorder& r = o.AddComponent<Recorder>("r");
+    Frames(3);
+    r.SetEnabled(false);
+    Frames(3);
+    EXPECT_EQ(Count("r.update"), 3);
+    r.SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(Count("r.update"), 4);
+    o.SetActive(false);
+    Frames(3);
+    o.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Count("r.update"), 5);
+    EXPECT_EQ(Count("r.late"), 5);
+}
+
 TEST_F(LifecycleTest, ActiveInHierarchyFollowsEveryParent) {
     GameObject& root = Make("root");
     GameObject& mid = Make("mid", &root.GetTransform());

@@ -54,6 +54,27 @@ TEST_F(ClothTest, BallInTheListPushesTheParticlesOnItsPathAndKeepsItsVelocity) {
     EXPECT_NEAR(ball.GetTransform().Position().z, -1.0f + 6 * 0.4f, 1e-3f);
 }
 
+// A run that draws nothing (headless) leaves the cloth at rest; the ball, which the cloth never
+// pushes, flies the same either way.
+TEST_F(ClothTest, ARunThatDrawsNothingLeavesTheClothAtRestAndTheBallAsItWas) {
+    Cloth& net = Net();
+    GameObject& ball = Ball("Ball", {0, 0, -1});
+    Rigidbody& rb = FlyingBall(ball, 20.0f);
+    net.sphereColliders = {ClothSphereColliderPair(ball.GetComponent<SphereCollider>())};
+    engine.drawsFrames = false;
+    const std::vector<Vector3> rest = net.WorldPositions();
+    Steps(6);
+    EXPECT_EQ(net.WorldPositions(), rest);
+    EXPECT_NEAR(rb.Velocity().z, 20.0f, 1e-4f);
+    EXPECT_NEAR(ball.GetTransform().Position().z, -1.0f + 6 * 0.4f, 1e-3f);
+    // Drawn again: it steps again.
+    engine.drawsFrames = true;
+    ball.GetTransform().SetPosition({0, 0, -1});
+    rb.SetVelocity({0, 0, 20.0f});
+    Steps(6);
+    EXPECT_GT(MaxZ(net), 0.08f);
+}
+
 TEST_F(ClothTest, BallNotInTheListLeavesTheClothStill) {
     Cloth& net = Net();
     GameObject& listed = Ball("Listed", {5, 0, -1});  // far aside, never near the net

@@ -44,6 +44,8 @@ TEST_F(GameSettingsTest, AStoredValueOutsideItsRangeKeepsTheDefaultWithALogLine)
         {GameSettings::kFrameCap, -2, false},            {GameSettings::kLanguage, std::string("pt-BR"), true},
         {GameSettings::kLanguage, std::string(""), true}, {GameSettings::kLanguage, std::string("../../etc"), false},
         {GameSettings::kLanguage, 7, false},
+        {GameSettings::kSoftwareGl, GameSettings::kSoftwareGlOff, true}, {GameSettings::kSoftwareGl, 3, false},
+        {GameSettings::kSoftwareGl, -1, false},          {GameSettings::kSoftwareGl, 1.5f, false},
     };
     const GameSettings defaults;
     for (const Case& c : cases) {
@@ -79,6 +81,7 @@ TEST_F(GameSettingsTest, ChangedSettingsAreSavedAndReadBackAtTheNextStart) {
     s.multisampling = 0;
     s.renderScale = 0.7f;
     s.frameCap = 120;
+    s.softwareGl = GameSettings::kSoftwareGlOn;
     s.language = "de";
     EXPECT_TRUE(GameSettings::Set(s));
     Restart(false);

@@ -42,6 +42,10 @@ protected:
         if (!window) GTEST_SKIP() << "no OpenGL 3.3 window";
         window->SetSize(540, 960);
         renderer = std::make_unique<RenderSystem>(*window);
+        madeWith = renderer->shadowMethod;
+        // The shadow map as a GPU draws it, whatever rasteriser runs the tests; the blob
+        // shadows' tests ask for theirs.
+        renderer->shadowMethod = RenderSystem::ShadowMethod::Map;
         engine.AddSystem(renderer.get());
     }
     void TearDown() override {
@@ -92,6 +96,7 @@ protected:
 
     Window* window = nullptr;
     std::unique_ptr<RenderSystem> renderer;
+    RenderSystem::ShadowMethod madeWith = RenderSystem::ShadowMethod::Map;  // the renderer's own choice
     Light* light = nullptr;
 };
 
@@ -612,6 +617,92 @@ TEST_F(Windowed, AFarMeshDrawsItsLowerDetailAndTheShadowPassItsCasterShape) {
         EXPECT_EQ(s.triangles - s.shadowTriangles, ground + ball + c.drawn + 1) << "at z = " << c.z;  // and the sky's one
         EXPECT_EQ(s.shadowTriangles, ground + ball + 12) << "at z = " << c.z;
     }
+}
+
+// Software rasterisers by the names they give GL_RENDERER, in any case and under a layer over
+// them; GPUs' names (one that mentions LLVM among them) are not taken for one.
+TEST(SoftwareRendererName, TellsTheCpuRasterisersFromGpus) {
+    const struct {
+        const char* name;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"LLVMPIPE", true},
+        {"softpipe", true},
+        {"Mesa X11 swrast", true},
+        {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", true},
+        {"Google SwiftShader", true},
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)", true},
+        {"GDI Generic", true},
+        {"D3D12 (Microsoft Basic Render Driver)", true},
+        {"Apple Software Renderer", true},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Window::IsSoftwareRenderer(c.name), c.software) << c.name;
+}
+
+// Where GL runs on the CPU the renderer throws patches under the objects that ask for one
+// instead of drawing a shadow map: a post's patch runs from its foot as far as the sun throws
+// its top, and no further; a wall's is a band its own width. A hidden object, or shadows
+// switched off, throw none.
+TEST_F(Windowed, BlobShadowsFallWhereTheSunThrowsAPostAndOnlyUnderWhatIsDrawn) {
+    EXPECT_EQ(madeWith, window->SoftwareGl() ? RenderSystem::ShadowMethod::Blobs : RenderSystem::ShadowMethod::Map);
+    renderer->shadowMethod = RenderSystem::ShadowMethod::Blobs;
+    BuildTestScene();
+    GameObject::Find("Ball")->SetActive(false);  // out of the way of the patch's far end
+    const Vector3 foot{-1.5f, 0, 1};
+    GameObject& post = Object("Post", Mesh::Box(), std::make_shared<Material>("White", Color::White()));
+    post.GetTransform().SetPosition(foot + Vector3{0, 0.9f, 0});
+    post.GetTransform().SetLocalScale({0.3f, 1.8f, 0.3f});
+    BlobShadow& blob = post.AddComponent<BlobShadow>();
+    blob.radius = 1.0f;  // the box's own units: 0.3 m across
+    blob.base = -0.5f;
+    blob.height = 1.0f;
+    blob.opacity = 1.0f;
+    const Vector3 d = light->Direction();
+    const Vector3 tip = foot + Vector3{0, 1.8f, 0} + d * (1.8f / -d.y);
+    const Vector3 along = Vector3{tip.x - foot.x, 0, tip.z - foot.z};
+    Frames(1);
+    const RgbImage img = Capture();
+    ScreenCapture::WritePng(img, (std::filesystem::temp_directory_path() / "curlshot_blob_shadow_test.png").string());
+    const RenderSystem::Stats& s = renderer->LastFrameStats();
+    EXPECT_EQ(s.blobShadows, 1);
+    EXPECT_EQ(s.shadowDrawCalls, 0);
+    EXPECT_TRUE(s.shadows);
+    const Color open = At(img, foot + along * 0.5f + Vector3{2.0f, 0, -1.0f});
+    EXPECT_LT(At(img, foot + along * 0.8f).g, open.g * 0.8f) << "the patch reaches toward the top's shadow";
+    EXPECT_GT(At(img, foot + along * 1.4f).g, open.g * 0.95f) << "and ends near it";
+    EXPECT_GT(At(img, foot - along * 0.5f).g, open.g * 0.95f) << "nothing falls toward the sun";
+
+    // A wall (here the patch alone: nothing drawn to hide it) throws a band as wide as itself.
+    GameObject& wall = Make("Wall");
+    wall.GetTransform().SetPosition({1.0f, 0.5f, 2.0f});
+    BlobShadow& band = wall.AddComponent<BlobShadow>();
+    band.width = 2.0f;
+    band.radius = 0.05f;
+    band.base = -0.5f;
+    band.height = 1.0f;
+    band.opacity = 1.0f;
+    Frames(1);
+    const RgbImage withWall = Capture();
+    EXPECT_EQ(renderer->LastFrameStats().blobShadows, 2);
+    const Vector3 wallFoot{1.0f, 0, 2.0f}, wallAlong = along * (1.0f / 1.8f);
+    EXPECT_LT(At(withWall, wallFoot + Vector3{0.8f, 0, 0} + wallAlong * 0.5f).g, open.g * 0.8f) << "near the wall's end";
+    EXPECT_GT(At(withWall, wallFoot + Vector3{1.5f, 0, 0} + wallAlong * 0.5f).g, open.g * 0.95f) << "past it";
+    wall.SetActive(false);
+
+    post.GetComponent<MeshRenderer>()->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(renderer->LastFrameStats().blobShadows, 0) << "a hidden post throws no shadow";
+    post.GetComponent<MeshRenderer>()->SetEnabled(true);
+    renderer->shadowsEnabled = false;
+    Frames(1);
+    EXPECT_EQ(renderer->LastFrameStats().blobShadows, 0);
+    EXPECT_FALSE(renderer->LastFrameStats().shadows);
+    renderer->shadowsEnabled = true;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 
 #include "engine/services/DeepLinkHandoff.h"
 #include "engine/core/Core.h"
+#include "engine/render/Window.h"
 
 extern char** environ;
 
@@ -108,6 +109,30 @@ TEST_F(DataFolderRunTest, AHeadlessRunWhoseLastSaveFailedExitsWithAnError) {
     EXPECT_EQ(ran.status, 1);
     EXPECT_NE(ran.output.find("curlshot: progress could not be saved"), std::string::npos) << ran.output;
     EXPECT_NE(ran.output.find("values are kept for this session only"), std::string::npos) << ran.output;
+}
+
+// The renderer's lighter path is the flag's for the run, whatever the driver's name says; a
+// value it does not know stops the launch before anything opens.
+TEST_F(DataFolderRunTest, TheSoftwareGlFlagSetsTheRenderersPathForTheRunAndAnUnknownValueIsRefused) {
+    const Ran refused = Run({CURLSHOT_PROGRAM, "--headless", "--frames", "1", "--software-gl", "maybe"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.output.find("--software-gl wants auto, on or off, not 'maybe'"), std::string::npos) << refused.output;
+    if (!engine::Window::DisplayAvailable()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    // A sanitizer build's leak check cannot tell the GL driver's buffers from ours once the
+    // window has closed and unloaded the driver; the game's own code is checked headless.
+    const char* was = std::getenv("ASAN_OPTIONS");
+    const std::string saved = was ? was : "";
+    setenv("ASAN_OPTIONS", (saved + ":detect_leaks=0").c_str(), 1);
+    const Ran on = Run({CURLSHOT_PROGRAM, "--frames", "2", "--software-gl", "on"});
+    const Ran off = Run({CURLSHOT_PROGRAM, "--frames", "2", "--software-gl", "off"});
+    if (was)
+        setenv("ASAN_OPTIONS", saved.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+    EXPECT_EQ(on.status, 0) << on.output;
+    EXPECT_NE(on.output.find("software GL"), std::string::npos) << on.output;
+    EXPECT_EQ(off.status, 0) << off.output;
+    EXPECT_EQ(off.output.find("software GL"), std::string::npos) << off.output;
 }
 
 // The score the bot's last shot line gives ("... (score N)"), -1 without one.
