@@ -397,6 +397,8 @@ void RenderSystem::BeginRender() {
     stats_.uiQuads = r.painter->QuadsLastFrame();
     stats_.uiDrawCalls = r.painter->DrawCallsLastFrame();
     stats_.uiUploads = r.painter->UploadsLastFrame();
+    stats_.uiAtlasCopies = r.painter->AtlasCopiesLastFrame();
+    stats_.uiAtlasPages = r.painter->AtlasPages();
     if (!frame_) frame_ = std::make_unique<FrameView>();
     FrameView& v = *frame_;
     v.Restart();
