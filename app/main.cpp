@@ -11,7 +11,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include "app/scenario/Bot.h"
 #include "app/scenario/Recording.h"
@@ -27,6 +31,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Input.h"
 #include "engine/input/Screen.h"
+#include "engine/render/Font.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/WindowPlace.h"
 #include "engine/services/Analytics.h"
@@ -265,13 +270,21 @@ engine::WindowSettings PlaceWindow(bool sizeGiven, int width, int height) {
     return ws;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    engine::GameData::SetProgramName(argc > 0 ? argv[0] : nullptr);
-    const std::optional<std::string> deepLink = TakeDeepLink(argc, argv);
-    Options opt;
+// What the command line asked for, with the parser that read it: later stages ask it which
+// flags were given.
+struct CommandLine {
     CLI::App app{"Curlshot: swipe, curl the ball past the wall, score."};
+    Options opt;
+    std::optional<std::string> deepLink;
+    bool Given(const char* flag) const { return app.count(flag) > 0; }
+};
+
+// Reads the flags and refuses the combinations that make no run. A value: the run ends here
+// with that exit status (--help and --version end it with 0).
+std::optional<int> ReadCommandLine(int& argc, char** argv, CommandLine& line) {
+    line.deepLink = TakeDeepLink(argc, argv);
+    CLI::App& app = line.app;
+    Options& opt = line.opt;
     app.set_version_flag("--version", "curlshot " + std::string(engine::AppVersion()), "Print the version and exit");
     app.add_flag("--headless", opt.headless, "Run without a window or sound, at a fixed frame duration");
     app.add_option("--frames", opt.frames, "Run this many frames, then quit (default: until the window closes)")
@@ -317,8 +330,12 @@ int main(int argc, char** argv) {
     app.add_option("--software-gl", opt.softwareGl,
                    "Draw as on a software rasteriser (on), as on a GPU (off), or as the driver's name tells (auto), "
                    "for this run, without changing the setting");
-    CLI11_PARSE(app, argc, argv);
-    opt.autoplay = app.count("--autoplay") > 0;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    opt.autoplay = line.Given("--autoplay");
     if (opt.autoplay && opt.autoplayHand != "mouse" && opt.autoplayHand != "pad") {
         std::fprintf(stderr, "curlshot: --autoplay plays with the mouse, or with --autoplay=pad a gamepad, not '%s'\n",
                      opt.autoplayHand.c_str());
@@ -339,7 +356,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "curlshot: --shots counts the bot's shots; it needs --autoplay\n");
         return 2;
     }
+    return std::nullopt;
+}
 
+// The console's level from --log-level, then the run's language checked against the tables.
+std::optional<int> SetUpLogging(const Options& opt) {
     engine::LogLevel level;
     if (!ParseLogLevel(opt.logLevel, level)) {
         std::fprintf(stderr, "curlshot: unknown log level '%s'\n", opt.logLevel.c_str());
@@ -356,50 +377,59 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "curlshot: --language wants one of %s, not '%s'\n", offered.c_str(), opt.language.c_str());
         return 2;
     }
-    // A signal ends the run the way the window's close does: quit hooks (an open match-end
-    // panel pays), the last save, the report.
-    engine::Engine::QuitOnTerminationSignals();
+    return std::nullopt;
+}
 
-    // A replay starts where its recording did and is fed only what was recorded.
-    std::optional<scenario::Recording> replay;
-    if (!opt.replay.empty()) {
-        for (const char* flag : {"--input", "--autoplay", "--record"})
-            if (app.count(flag) > 0) {
-                std::fprintf(stderr, "curlshot: --replay plays only the recorded input; it cannot be combined with %s\n",
-                             flag);
-                return 2;
-            }
-        for (const char* flag : {"--seed", "--scene", "--game-type", "--size", "--equip", "--frame-time", "--screenshot"})
-            if (app.count(flag) > 0) {
-                std::fprintf(stderr,
-                             "curlshot: --replay starts the run as it was recorded; %s cannot be given with it\n", flag);
-                return 2;
-            }
-        std::string text, error;
-        if (!engine::ReadTextFile(opt.replay, kMaxScriptBytes, text, error)) {
-            std::fprintf(stderr, "curlshot: cannot read the recording: %s\n", error.c_str());
+// A replay starts where its recording did and is fed only what was recorded: the recording
+// settles the scene, the size, the game type and the skins, and the run is headless.
+std::optional<int> LoadReplay(CommandLine& line, std::optional<scenario::Recording>& replay) {
+    Options& opt = line.opt;
+    if (opt.replay.empty()) return std::nullopt;
+    for (const char* flag : {"--input", "--autoplay", "--record"})
+        if (line.Given(flag)) {
+            std::fprintf(stderr, "curlshot: --replay plays only the recorded input; it cannot be combined with %s\n",
+                         flag);
             return 2;
         }
-        replay = scenario::Recording::Parse(text, error);
-        if (!replay) {
-            std::fprintf(stderr, "curlshot: %s: %s\n", opt.replay.c_str(), error.c_str());
+    for (const char* flag : {"--seed", "--scene", "--game-type", "--size", "--equip", "--frame-time", "--screenshot"})
+        if (line.Given(flag)) {
+            std::fprintf(stderr,
+                         "curlshot: --replay starts the run as it was recorded; %s cannot be given with it\n", flag);
             return 2;
         }
-        opt.headless = true;
-        opt.scene = replay->scene;
-        opt.size = std::to_string(replay->width) + "x" + std::to_string(replay->height);
-        opt.gameType = std::to_string(static_cast<int>(replay->gameType));
-        opt.equip = replay->equip;
+    std::string text, error;
+    if (!engine::ReadTextFile(opt.replay, kMaxScriptBytes, text, error)) {
+        std::fprintf(stderr, "curlshot: cannot read the recording: %s\n", error.c_str());
+        return 2;
     }
+    replay = scenario::Recording::Parse(text, error);
+    if (!replay) {
+        std::fprintf(stderr, "curlshot: %s: %s\n", opt.replay.c_str(), error.c_str());
+        return 2;
+    }
+    opt.headless = true;
+    opt.scene = replay->scene;
+    opt.size = std::to_string(replay->width) + "x" + std::to_string(replay->height);
+    opt.gameType = std::to_string(static_cast<int>(replay->gameType));
+    opt.equip = replay->equip;
+    return std::nullopt;
+}
+
+// The data folder this run keeps its saves in, claimed for this process; or the launch ends
+// here: it only sends a due reminder, a game already open takes its link or comes forward, or
+// another copy holds the folder. `handoffSocket` is where a windowed game listens for later
+// launches (empty for headless runs and replays).
+std::optional<int> ClaimDataFolder(const CommandLine& line, bool replaying, std::filesystem::path& handoffSocket) {
+    const Options& opt = line.opt;
+    const std::optional<std::string>& deepLink = line.deepLink;
     if (!opt.dataDir.empty()) engine::DataFolder::Set(opt.dataDir);
-    if (app.count("--send-notification") > 0) {
+    if (line.Given("--send-notification")) {
         const std::optional<int> slot = ParseSlot("--send-notification", opt.sendNotification);
         return slot ? SendScheduledNotification(*slot) : 2;
     }
     // One game window takes the links: a second launch for a link hands it over and ends, before
     // it would find the data folder in use by that game.
-    const std::filesystem::path handoffSocket =
-        opt.headless || replay ? std::filesystem::path{} : engine::DeepLinkHandoff::DefaultSocketPath();
+    handoffSocket = opt.headless || replaying ? std::filesystem::path{} : engine::DeepLinkHandoff::DefaultSocketPath();
     if (deepLink && !handoffSocket.empty()) {
         switch (engine::DeepLinkHandoff::SendToRunningGame(handoffSocket, *deepLink)) {
             case engine::HandOff::Taken:
@@ -417,7 +447,7 @@ int main(int argc, char** argv) {
     if (std::string holder; engine::DataFolder::Claim(&holder) == engine::FolderClaim::InUse) {
         // One game at a time: launched again from the menu, the game already open on this
         // folder comes to the front instead.
-        if (!handoffSocket.empty() && PlainLaunch(app)) {
+        if (!handoffSocket.empty() && PlainLaunch(line.app)) {
             switch (engine::DeepLinkHandoff::AskToComeForward(handoffSocket, engine::DataFolder::Path())) {
                 case engine::HandOff::Taken:
                     engine::Log::Info("The game already running on this data folder came forward");
@@ -446,11 +476,21 @@ int main(int argc, char** argv) {
         }
         return 3;
     }
+    return std::nullopt;
+}
+
+// The game's data folder and the build's settings (addresses, keys), named in the log.
+void LoadBuildSettings() {
     if (engine::GameData::Current().found) engine::Log::Info("Game data: " + engine::GameData::Folder().string());
     game::BuildSettings::SetCurrent(game::BuildSettings::Load(game::BuildSettings::FileToRead(engine::GameData::Folder())));
     game::Global::ApplySettings(game::BuildSettings::Current());
     engine::Log::Info(game::BuildSettings::Current().Describe());
-    int width = 0, height = 0;
+}
+
+// What the run was handed besides flags: the screen's size, the trusted authorities, the game
+// type and skins of a direct start, the scenario script and the recording's file. Each is
+// refused before anything is built.
+std::optional<int> ReadRunInputs(const Options& opt, int& width, int& height, scenario::Script& script) {
     if (!ParseSize(opt.size, width, height)) {
         std::fprintf(stderr, "curlshot: --size wants WxH in pixels, such as 540x960, not '%s'\n", opt.size.c_str());
         return 2;
@@ -484,8 +524,6 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const bool scenarioRun = !opt.input.empty() || !opt.report.empty();
-    scenario::Script script;
     if (!opt.input.empty()) {
         std::string text, error;
         if (!engine::ReadTextFile(opt.input, kMaxScriptBytes, text, error)) {
@@ -508,10 +546,64 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "curlshot: cannot write the recording '%s'\n", opt.record.c_str());
         return 2;
     }
+    return std::nullopt;
+}
 
-    // The engine is the root: it owns the window, input, UI and audio it is given below, and
+// Loads Mesa's GL driver on a worker while the display comes up: the driver and the LLVM it
+// links take longer to load than anything else in a window's start, and the GL context then
+// finds them loaded. With the flags Mesa's loader opens it with, so its own open is only a
+// count. Where NVIDIA's driver runs, it brings its own GL and Mesa's is left alone.
+std::jthread PreloadGlDriver() {
+    return std::jthread([] {
+        std::error_code ec;
+        if (std::filesystem::exists("/proc/driver/nvidia/version", ec)) return;
+        std::vector<std::string> folders;
+#if defined(CURLSHOT_LIBRARY_ARCHITECTURE)
+        folders.push_back("/usr/lib/" CURLSHOT_LIBRARY_ARCHITECTURE "/dri");
+#endif
+        folders.insert(folders.end(), {"/usr/lib64/dri", "/usr/lib/dri"});
+        for (const std::string& folder : folders) {
+            // Every Mesa driver of the gallium family is this one file under other names.
+            const std::string driver = folder + "/swrast_dri.so";
+            if (::access(driver.c_str(), R_OK) == 0 && dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL)) return;
+        }
+    });
+}
+
+// The window's icon, in pixels a side.
+constexpr int kIconSize = 128;
+
+// The running game: the engine and what main() makes beside it. Members go in reverse order,
+// so the scripted players go before the pads, the hand-off listener and the engine.
+struct Game {
+    // The engine is the root: it owns the window, input, UI and audio it is given, and
     // destroys them after every scene.
     engine::Engine engine;
+    // Made after the engine, so it stops listening before the engine goes.
+    engine::DeepLinkHandoff handoff;
+    engine::RenderSystem* renderer = nullptr;  // none in a headless run
+    engine::InputSystem* input = nullptr;
+    engine::UiSystem* ui = nullptr;
+    std::unique_ptr<engine::SdlGamepads> gamepads;
+    std::unique_ptr<scenario::Runner> runner;
+    std::unique_ptr<scenario::Bot> bot;
+    std::unique_ptr<scenario::Recorder> recorder;
+    std::unique_ptr<scenario::Replayer> replayer;
+    bool textsChosen = false;  // the run's language is in use
+};
+
+// The texts of --language for this run, else of the player's setting; once.
+void UseRunLanguage(Game& game, const Options& opt) {
+    if (game.textsChosen) return;
+    game.textsChosen = true;
+    game::Strings::Use(opt.language.empty() ? game::GameSettings::Current().language : opt.language);
+}
+
+// The sound, the scenes, the HTTPS trust, a replay's openers and the link hand-off: what the
+// engine is given before anything is seeded or shown.
+void ProvideEngineServices(Game& game, const CommandLine& line, bool replaying, const std::filesystem::path& handoffSocket) {
+    const Options& opt = line.opt;
+    engine::Engine& engine = game.engine;
     engine.drawsFrames = !opt.headless;
     // Headless runs never touch a sound device; sounds still keep time.
     engine::AudioSettings audioSettings;
@@ -519,22 +611,24 @@ int main(int argc, char** argv) {
     engine.Make<engine::AudioSystem>(audioSettings);
     scenes::RegisterAll(engine);
     if (!opt.caFile.empty()) engine.Make<engine::CurlHttpClient>(engine).trustedCaFile = opt.caFile;
-    if (replay) {
+    if (replaying) {
         // Playing a session again must not open the store page again in a browser.
         engine.Provide<engine::UrlOpener>(std::make_shared<engine::RecordingUrlOpener>());
         engine.Provide<engine::AppLinkOpener>(std::make_shared<engine::RecordingAppLinkOpener>());
     }
-    // Made after the engine, so it stops listening before the engine goes.
-    engine::DeepLinkHandoff handoff;
     if (!handoffSocket.empty()) {
         // The window comes to the front for a link too: the player clicked it to play. Asked
         // through the window's queue, so a minimised game, asleep in it, wakes up for it.
-        handoff.SetWake(&engine::Window::RequestRaise);
-        handoff.Listen(
+        game.handoff.SetWake(&engine::Window::RequestRaise);
+        game.handoff.Listen(
             engine, handoffSocket, [](const std::string& url) { engine::DesktopAttributionService::Deliver(url); },
             [] { engine::Log::Info("A later launch asked the game to come forward"); }, engine::DataFolder::Path());
     }
-    if (deepLink) engine::DesktopAttributionService::Deliver(*deepLink);
+    if (line.deepLink) engine::DesktopAttributionService::Deliver(*line.deepLink);
+}
+
+// The shared random generator's seed: the recording's, --seed's, or a fresh one named in the log.
+std::int32_t SeedRandom(const Options& opt, const std::optional<scenario::Recording>& replay) {
     std::int32_t seed = 0;
     if (replay)
         seed = replay->seed;
@@ -551,7 +645,12 @@ int main(int argc, char** argv) {
         engine::Log::Info("Random seed " + std::to_string(seed) + " (--seed " + std::to_string(seed) +
                           " plays with the same chances again)");
     }
-    if (replay && opt.scene >= engine.SceneCountInBuild()) {
+    return seed;
+}
+
+// A scene this build lacks: a recording that starts there is refused, --scene falls back to the menu.
+std::optional<int> CheckStartScene(Options& opt, bool replaying, const engine::Engine& engine) {
+    if (replaying && opt.scene >= engine.SceneCountInBuild()) {
         std::fprintf(stderr, "curlshot: %s: it starts in scene %d, which is not in this build\n", opt.replay.c_str(),
                      opt.scene);
         return 2;
@@ -560,82 +659,109 @@ int main(int argc, char** argv) {
         engine::Log::Error("Scene " + std::to_string(opt.scene) + " is not in the build; starting in scene 0");
         opt.scene = 0;
     }
+    return std::nullopt;
+}
 
-    // Reminders: kept in the data folder; a windowed game shows them on the desktop and hands
-    // them to the user's service manager when it closes. Headless runs touch neither.
-    {
-        engine::DesktopNotificationOptions notes;
-        notes.useBus = !opt.headless;
-        if (!opt.headless) {
-            notes.timers = std::make_shared<engine::SystemdUserTimers>();
-            notes.wakeCommand = OwnCommand();
-            notes.wakeCommand.push_back("--send-notification");
-        }
-        notes.slotCount = static_cast<int>(game::ELocalNotification::Count);
-        // The desktop entry and icon an installation ships (dist/).
-        notes.desktopIcon = notes.desktopEntry = "curlshot";
-        notes.appName = "Curlshot";
-        auto service = std::make_shared<engine::DesktopNotificationService>(notes);
-        if (app.count("--opened-from-notification") > 0)
-            if (const std::optional<int> slot = ParseSlot("--opened-from-notification", opt.openedFromNotification))
-                service->SetLaunchNotification(*slot);
-        engine.Provide<engine::NotificationService>(service);
-    }
-
-    engine::RenderSystem* renderer = nullptr;
-    std::unique_ptr<engine::SdlGamepads> gamepads;
+// Reminders: kept in the data folder; a windowed game shows them on the desktop and hands
+// them to the user's service manager when it closes. Headless runs touch neither.
+void ProvideNotifications(engine::Engine& engine, const CommandLine& line) {
+    const Options& opt = line.opt;
+    engine::DesktopNotificationOptions notes;
+    notes.useBus = !opt.headless;
     if (!opt.headless) {
-        engine::WindowSettings ws = PlaceWindow(app.count("--size") > 0, width, height);
-        if (opt.fullscreen) ws.fullscreen = true;
-        if (opt.windowed) ws.fullscreen = false;
-        ws.icon = scenes::art::AppIcon(128);
-        ws.msaaSamples = game::GameSettings::Current().multisampling;
-        ws.softwareGl = SoftwareGlChoiceOf(opt.softwareGl, game::GameSettings::Current().softwareGl);
-        std::unique_ptr<engine::Window> window = engine::Window::Open(ws);
-        if (!window) {
-            std::fprintf(stderr, "curlshot: no window could be opened; run with --headless where there is no display\n");
-            return 1;
-        }
-        // The screen is the window's drawable area, which the display's density may make
-        // larger than the window.
-        width = window->Width();
-        height = window->Height();
-        window->AddEventListener(&engine::Input::HandleSdlEvent);
-        window->AddEventListener([w = window.get()](const SDL_Event& e) {
-            if (engine::Window::IsRaiseRequest(e)) w->Raise();
-        });
-        renderer = &engine.Make<engine::RenderSystem>(std::move(window));
-        engine.AddSystem(renderer);
-        // The first scene takes a moment to build: the window shows the loading screen meanwhile.
-        renderer->ShowPlainScreen(engine::Color::Hex(scenes::kLoadingColour), scenes::kLoadingLine,
-                                  scenes::kLoadingTextSize);
+        notes.timers = std::make_shared<engine::SystemdUserTimers>();
+        notes.wakeCommand = OwnCommand();
+        notes.wakeCommand.push_back("--send-notification");
     }
+    notes.slotCount = static_cast<int>(game::ELocalNotification::Count);
+    // The desktop entry and icon an installation ships (dist/).
+    notes.desktopIcon = notes.desktopEntry = "curlshot";
+    notes.appName = "Curlshot";
+    auto service = std::make_shared<engine::DesktopNotificationService>(notes);
+    if (line.Given("--opened-from-notification"))
+        if (const std::optional<int> slot = ParseSlot("--opened-from-notification", opt.openedFromNotification))
+            service->SetLaunchNotification(*slot);
+    engine.Provide<engine::NotificationService>(service);
+}
+
+// The window and its renderer, showing the loading screen; `width` and `height` become its
+// drawable area. Fails (status 1) where no window can be opened.
+std::optional<int> OpenWindow(Game& game, const CommandLine& line, int& width, int& height) {
+    const Options& opt = line.opt;
+    // The display and the GL context take most of a start: meanwhile the worker paints the
+    // window's icon and the atlas of the loading screen's face, which its text is drawn into.
+    const engine::ImageRef icon =
+        engine::Image::Deferred("AppIcon", kIconSize, kIconSize, [] { return scenes::art::AppIcon(kIconSize); });
+    std::vector<engine::ImageRef> ahead{icon};
+    if (const engine::Font* face = engine::Font::Default(engine::FontFace(true))) ahead.push_back(face->Atlas());
+    engine::Image::PaintAhead(ahead);
+    engine::WindowSettings ws = PlaceWindow(line.Given("--size"), width, height);
+    if (opt.fullscreen) ws.fullscreen = true;
+    if (opt.windowed) ws.fullscreen = false;
+    icon->Realize();
+    ws.icon = icon;
+    ws.msaaSamples = game::GameSettings::Current().multisampling;
+    ws.softwareGl = SoftwareGlChoiceOf(opt.softwareGl, game::GameSettings::Current().softwareGl);
+    std::unique_ptr<engine::Window> window = engine::Window::Open(ws);
+    if (!window) {
+        std::fprintf(stderr, "curlshot: no window could be opened; run with --headless where there is no display\n");
+        return 1;
+    }
+    // The screen is the window's drawable area, which the display's density may make
+    // larger than the window.
+    width = window->Width();
+    height = window->Height();
+    window->AddEventListener(&engine::Input::HandleSdlEvent);
+    window->AddEventListener([w = window.get()](const SDL_Event& e) {
+        if (engine::Window::IsRaiseRequest(e)) w->Raise();
+    });
+    game.renderer = &game.engine.Make<engine::RenderSystem>(std::move(window));
+    game.engine.AddSystem(game.renderer);
+    // The first scene takes a moment to build: the window shows the loading screen meanwhile,
+    // in the run's language, as the scenes' own loading panels say it.
+    UseRunLanguage(game, opt);
+    game.renderer->ShowPlainScreen(engine::Color::Hex(scenes::kLoadingColour), game::T(scenes::kLoadingLine),
+                                   scenes::kLoadingTextSize);
+    return std::nullopt;
+}
+
+// The screen's size, the settings and language, input, UI and focus; in a window the pads,
+// their rumble and the UI's painter too.
+void MakeInputAndUi(Game& game, const Options& opt, int width, int height) {
+    engine::Engine& engine = game.engine;
     engine::Screen::SetSize(width, height);
     game::GameSettings::Current().Apply(engine);
-    game::Strings::Use(opt.language.empty() ? game::GameSettings::Current().language : opt.language);
-    engine::InputSystem& input = engine.Make<engine::InputSystem>(engine);
-    engine::UiSystem& ui = engine.Make<engine::UiSystem>(engine);
+    UseRunLanguage(game, opt);
+    game.input = &engine.Make<engine::InputSystem>(engine);
+    game.ui = &engine.Make<engine::UiSystem>(engine);
     engine.Make<engine::FocusSystem>(engine);
-    if (renderer) {
+    if (game.renderer) {
         // Pads plug in and out at any time, from SDL's database of makes, SDL_GAMECONTROLLERCONFIG
         // and a gamecontrollerdb.txt of the player's or of the game's data.
         std::vector<std::filesystem::path> mappings{engine::DataFolder::Path() / "gamecontrollerdb.txt"};
         if (engine::GameData::Current().found) mappings.push_back(engine::GameData::Folder() / "gamecontrollerdb.txt");
-        gamepads = std::make_unique<engine::SdlGamepads>(mappings);
-        renderer->GetWindow().AddEventListener([pads = gamepads.get()](const SDL_Event& e) { pads->HandleSdlEvent(e); });
+        game.gamepads = std::make_unique<engine::SdlGamepads>(mappings);
+        game.renderer->GetWindow().AddEventListener(
+            [pads = game.gamepads.get()](const SDL_Event& e) { pads->HandleSdlEvent(e); });
         engine.Provide<engine::PadRumble>(std::make_shared<engine::SdlPadRumble>());
     }
-    if (renderer) engine::Canvas::SetPainter(&renderer->Painter());
-    // Made before the first scene loads, so the timeline starts with it.
-    std::unique_ptr<scenario::Runner> runner;
-    if (scenarioRun) runner = std::make_unique<scenario::Runner>(engine, input, ui, std::move(script));
-    std::unique_ptr<scenario::Bot> bot;
+    if (game.renderer) engine::Canvas::SetPainter(&game.renderer->Painter());
+}
+
+// The script's runner, the bot, the recorder and the replayer, as the run asked; made before
+// the first scene loads, so the timeline starts with it. Fails (status 2) when the recording
+// cannot be written.
+std::optional<int> MakeScriptedPlayers(Game& game, const Options& opt, scenario::Script& script,
+                                       std::optional<scenario::Recording>& replay, std::int32_t seed, int width,
+                                       int height) {
+    engine::Engine& engine = game.engine;
+    const bool scenarioRun = !opt.input.empty() || !opt.report.empty();
+    if (scenarioRun) game.runner = std::make_unique<scenario::Runner>(engine, *game.input, *game.ui, std::move(script));
     if (opt.autoplay)
-        bot = std::make_unique<scenario::Bot>(engine, input, stdout, static_cast<std::uint32_t>(seed),
-                                              opt.autoplayHand == "pad" ? scenario::Bot::Hand::Pad
-                                                                        : scenario::Bot::Hand::Pointer);
-    if (bot) bot->SetShotLimit(static_cast<std::size_t>(opt.shots));
-    std::unique_ptr<scenario::Recorder> recorder;
+        game.bot = std::make_unique<scenario::Bot>(engine, *game.input, stdout, static_cast<std::uint32_t>(seed),
+                                                   opt.autoplayHand == "pad" ? scenario::Bot::Hand::Pad
+                                                                             : scenario::Bot::Hand::Pointer);
+    if (game.bot) game.bot->SetShotLimit(static_cast<std::size_t>(opt.shots));
     if (!opt.record.empty()) {
         scenario::Recording start;
         start.seed = seed;
@@ -644,47 +770,62 @@ int main(int argc, char** argv) {
         start.width = width;
         start.height = height;
         start.equip = opt.equip;
-        recorder = std::make_unique<scenario::Recorder>(engine, input, start, opt.record);
-        if (!recorder->Ok()) {
+        game.recorder = std::make_unique<scenario::Recorder>(engine, *game.input, start, opt.record);
+        if (!game.recorder->Ok()) {
             std::fprintf(stderr, "curlshot: cannot write the recording '%s'\n", opt.record.c_str());
             return 2;
         }
-        if (runner) runner->SetScriptListener(recorder.get());
+        if (game.runner) game.runner->SetScriptListener(game.recorder.get());
     }
-    std::unique_ptr<scenario::Replayer> replayer;
-    if (replay) replayer = std::make_unique<scenario::Replayer>(engine, input, ui, runner.get(), std::move(*replay));
+    if (replay)
+        game.replayer =
+            std::make_unique<scenario::Replayer>(engine, *game.input, *game.ui, game.runner.get(), std::move(*replay));
+    return std::nullopt;
+}
 
-    engine.LoadSceneNow(opt.scene);
+// The first scene, then frames until the run ends: a replay's, the window's (a screenshot's
+// sixty by default), a script's or plain headless ones (600 by default; a bot's shot limit
+// ends the run by itself). The status so far: 1 for a screenshot that was not written.
+int RunGameLoop(Game& game, const Options& opt) {
+    game.engine.LoadSceneNow(opt.scene);
     if (opt.fps) {
         engine::GameObject& counter = engine::GameObject::Create("FPS");
         counter.AddComponent<game::FPS>();
         engine::GameObject::DontDestroyOnLoad(counter);
     }
     int status = 0;
-    if (replayer) {
-        replayer->Run(opt.frames);
-    } else if (renderer) {
+    if (game.replayer) {
+        game.replayer->Run(opt.frames);
+    } else if (game.renderer) {
         int frames = opt.frames;
         if (!opt.screenshot.empty() && frames <= 0) frames = 60;
-        renderer->Run(engine, frames, opt.screenshot);
-        if (!opt.screenshot.empty() && !renderer->LastScreenshotOk()) status = 1;
-    } else if (runner) {
+        game.renderer->Run(game.engine, frames, opt.screenshot);
+        if (!opt.screenshot.empty() && !game.renderer->LastScreenshotOk()) status = 1;
+    } else if (game.runner) {
         // A shot limit ends the run by itself, with a report or without.
-        runner->Run(opt.frames >= 0 ? opt.frames : (opt.shots > 0 && bot ? -1 : 600), opt.frameTime);
+        game.runner->Run(opt.frames >= 0 ? opt.frames : (opt.shots > 0 && game.bot ? -1 : 600), opt.frameTime);
     } else {
         // A shot limit ends the run by itself.
-        const int frames = opt.frames >= 0 ? opt.frames : (opt.shots > 0 && bot ? -1 : 600);
-        engine.RunFrames(frames, opt.frameTime);
+        const int frames = opt.frames >= 0 ? opt.frames : (opt.shots > 0 && game.bot ? -1 : 600);
+        game.engine.RunFrames(frames, opt.frameTime);
     }
-    if (recorder) {
-        if (runner) runner->SetScriptListener(nullptr);
-        if (!recorder->Finish()) {
+    return status;
+}
+
+// Every way out ends here: the recording closed, the window's place kept, the quit hooks, the
+// reminders handed to the desktop, the last save, the report and the bot's summary. The exit
+// status: the loop's, or 1 for what the run was asked for and could not write.
+int ShutDown(Game& game, const Options& opt, int status) {
+    engine::Engine& engine = game.engine;
+    if (game.recorder) {
+        if (game.runner) game.runner->SetScriptListener(nullptr);
+        if (!game.recorder->Finish()) {
             std::fprintf(stderr, "curlshot: cannot write the recording '%s'\n", opt.record.c_str());
             status = 1;
         }
     }
     // Where the window is now is where it opens next time.
-    if (renderer) engine::window_place::Save(renderer->GetWindow().Place());
+    if (game.renderer) engine::window_place::Save(game.renderer->GetWindow().Place());
     engine.SendApplicationQuit();
     // After the quit hooks, which set the reminders.
     engine::NotificationService::Current().HandOff();
@@ -695,11 +836,11 @@ int main(int argc, char** argv) {
     engine::Analytics::WaitForPendingChecks();
     engine::Log::Info("Ran " + std::to_string(engine.GetClock().frameCount) + " frames in scene '" +
                       engine.ActiveScene()->Name() + "'");
-    if (runner && !opt.report.empty()) {
+    if (game.runner && !opt.report.empty()) {
         // Log lines and names may hold bytes that are not UTF-8 (a link, a folder's name): they
         // are written replaced rather than ending the run.
         const std::string text =
-            runner->Report().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+            game.runner->Report().dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
         if (std::string error; !engine::WriteWholeFile(opt.report, text, error)) {
             std::fprintf(stderr, "curlshot: the report is not written: %s\n", error.c_str());
             status = 1;
@@ -710,8 +851,47 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "curlshot: progress could not be saved (the log says why)\n");
         if (status == 0) status = 1;
     }
-    runner.reset();
-    if (bot) std::printf("autoplay: %s\n", bot->Summary().c_str());
-    bot.reset();
+    game.runner.reset();
+    if (game.bot) std::printf("autoplay: %s\n", game.bot->Summary().c_str());
+    game.bot.reset();
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    engine::GameData::SetProgramName(argc > 0 ? argv[0] : nullptr);
+    CommandLine line;
+    Options& opt = line.opt;
+    if (const std::optional<int> end = ReadCommandLine(argc, argv, line)) return *end;
+    if (const std::optional<int> end = SetUpLogging(opt)) return *end;
+    // A signal ends the run the way the window's close does: quit hooks (an open match-end
+    // panel pays), the last save, the report.
+    engine::Engine::QuitOnTerminationSignals();
+
+    std::optional<scenario::Recording> replay;
+    if (const std::optional<int> end = LoadReplay(line, replay)) return *end;
+    std::filesystem::path handoffSocket;
+    if (const std::optional<int> end = ClaimDataFolder(line, replay.has_value(), handoffSocket)) return *end;
+    LoadBuildSettings();
+    int width = 0, height = 0;
+    scenario::Script script;
+    if (const std::optional<int> end = ReadRunInputs(opt, width, height, script)) return *end;
+    // Joined (at once: the window needed the driver) before the first frame, or on any way out.
+    std::jthread preload;
+    if (!opt.headless) preload = PreloadGlDriver();
+
+    Game game;
+    ProvideEngineServices(game, line, replay.has_value(), handoffSocket);
+    const std::int32_t seed = SeedRandom(opt, replay);
+    if (const std::optional<int> end = CheckStartScene(opt, replay.has_value(), game.engine)) return *end;
+    ProvideNotifications(game.engine, line);
+    if (!opt.headless)
+        if (const std::optional<int> end = OpenWindow(game, line, width, height)) return *end;
+    MakeInputAndUi(game, opt, width, height);
+    if (const std::optional<int> end = MakeScriptedPlayers(game, opt, script, replay, seed, width, height)) return *end;
+
+    if (preload.joinable()) preload.join();
+    const int status = RunGameLoop(game, opt);
+    return ShutDown(game, opt, status);
 }

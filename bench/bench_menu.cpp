@@ -133,16 +133,12 @@ double FirstEntryLongestFrame(const std::filesystem::path& program, const std::f
     return longest;
 }
 
-// Spawns a program and waits for it; its wall seconds, or negative when it failed.
-double TimedRun(std::vector<std::string> args) {
-    const bench::ProcessRun run = bench::RunQuietly(std::move(args));
-    return run.ok ? run.seconds : -1.0;
-}
-
 // The cold start as a player meets it, whole process: the game program from exec to its first
 // menu frame and out again (--frames 1), in turn with the floor program bench_bare_window (a
 // window with the game's GL setup, one cleared frame; no multisampling, as the game's window on
-// a software rasteriser). Counter: the ratio of their medians (goal: at most 1.5).
+// a software rasteriser) and, with CURLSHOT_BENCH_BASELINE naming another build folder, that
+// build's game. Counters: the ratio of the wall medians (goal: at most 1.5), and of the CPU
+// medians, steadier on a shared machine.
 void BM_ColdStartFreshProcess(benchmark::State& state) {
     const std::filesystem::path build = BuildFolder();
     const std::filesystem::path program = build / "app" / "curlshot", bare = build / "bench" / "bench_bare_window";
@@ -150,23 +146,44 @@ void BM_ColdStartFreshProcess(benchmark::State& state) {
         state.SkipWithError("the curlshot program or bench_bare_window is not built beside the benchmarks");
         return;
     }
-    const std::filesystem::path data = DataFolder::Path() / "cold";
-    std::vector<double> game, floor;
+    const char* baselineEnv = std::getenv("CURLSHOT_BENCH_BASELINE");
+    const std::filesystem::path baseline = baselineEnv && *baselineEnv ? std::filesystem::path(baselineEnv) / "app" / "curlshot" : "";
+    const std::filesystem::path data = DataFolder::Path() / "cold", baselineData = DataFolder::Path() / "cold-baseline";
+    auto start = [](const std::filesystem::path& exe, const std::filesystem::path& folder) {
+        return std::vector<std::string>{exe.string(), "--frames", "1", "--data-dir", folder.string(), "--log-level", "error"};
+    };
+    std::vector<double> game, floor, before, gameCpu, floorCpu, beforeCpu;
     for (auto _ : state) {
-        const double g = TimedRun({program.string(), "--frames", "1", "--data-dir", data.string(), "--log-level", "error"});
-        const double f = TimedRun({bare.string(), "0"});
-        if (g < 0 || f < 0) {
+        const bench::ProcessRun g = bench::RunQuietly(start(program, data));
+        const bench::ProcessRun f = bench::RunQuietly({bare.string(), "0"});
+        if (!g.ok || !f.ok) {
             state.SkipWithError("the game or the bare window did not end cleanly");
             return;
         }
-        game.push_back(g);
-        floor.push_back(f);
+        game.push_back(g.seconds);
+        floor.push_back(f.seconds);
+        gameCpu.push_back(g.cpu);
+        floorCpu.push_back(f.cpu);
+        if (!baseline.empty())
+            if (const bench::ProcessRun b = bench::RunQuietly(start(baseline, baselineData)); b.ok) {
+                before.push_back(b.seconds);
+                beforeCpu.push_back(b.cpu);
+            }
     }
-    std::sort(game.begin(), game.end());
-    std::sort(floor.begin(), floor.end());
-    state.counters["game_ms"] = game[game.size() / 2] * 1000.0;
-    state.counters["bare_window_ms"] = floor[floor.size() / 2] * 1000.0;
-    state.counters["x_bare_window"] = game[game.size() / 2] / floor[floor.size() / 2];
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["game_ms"] = median(game) * 1000.0;
+    state.counters["bare_window_ms"] = median(floor) * 1000.0;
+    state.counters["x_bare_window"] = median(game) / median(floor);
+    state.counters["game_cpu_ms"] = median(gameCpu) * 1000.0;
+    state.counters["x_bare_window_cpu"] = median(gameCpu) / median(floorCpu);
+    if (!before.empty()) {
+        state.counters["baseline_ms"] = median(before) * 1000.0;
+        state.counters["x_baseline"] = median(game) / median(before);
+        state.counters["x_baseline_cpu"] = median(gameCpu) / median(beforeCpu);
+    }
 }
 BENCHMARK(BM_ColdStartFreshProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 

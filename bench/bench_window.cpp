@@ -68,7 +68,8 @@ void BM_StadiumFrame(benchmark::State& state) {
 BENCHMARK(BM_StadiumFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // The main menu and its shop as the game shows them (goal: the shop's frame at most 1.1 times
-// the menu's, at most 10 draws a panel). Counters: the UI's draws, quads and buffer uploads.
+// the menu's, at most 10 draws a panel). Counters: the UI's draws, quads and buffer uploads,
+// the pictures copied into its atlas that frame and the atlas's pages.
 void MenuFrame(benchmark::State& state, bool shop) {
     bench::Session s;
     if (!s.Open(true)) {
@@ -87,6 +88,8 @@ void MenuFrame(benchmark::State& state, bool shop) {
     state.counters["uiDraws"] = f.uiDrawCalls;
     state.counters["uiQuads"] = f.uiQuads;
     state.counters["uiUploads"] = f.uiUploads;
+    state.counters["atlasCopies"] = f.uiAtlasCopies;
+    state.counters["atlasPages"] = f.uiAtlasPages;
     s.Close();
 }
 void BM_MenuFrame(benchmark::State& state) { MenuFrame(state, false); }

@@ -13,7 +13,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/StockImages.h"
 #include "engine/render/UiModel.h"
+#include "engine/physics/Cloth.h"
 #include "game/actors/BallSpinLook.h"
+#include "game/actors/NetShape.h"
 #include "game/match/PickupBob.h"
 #include "game/ui/CrowdReaction.h"
 #include "game/ui/ScrollingUV.h"
@@ -267,9 +269,15 @@ void DressStadium(int stadium) {
     net->castShadows = false;
     auto netBack = net->Clone();
     netBack->SetMainTextureScale({30, 10});
-    Visual("NetBackModel", gate, Mesh::Quad(kGoalWidth, kGoalHeight), netBack)
-        .GetTransform()
-        .SetLocalPosition({0, kGoalHeight * 0.5f, kGoalDepth});
+    // The back net is drawn by its cloth's particles: one grid node per particle.
+    Transform* clothFrame = gate ? gate->GetTransform().Find("gate_net_cloth") : nullptr;
+    Cloth* cloth = clothFrame ? clothFrame->GetGameObject().GetComponent<Cloth>() : nullptr;
+    MeshRef backMesh = cloth ? Mesh::Grid(kGoalWidth, kGoalHeight, cloth->columns - 1, cloth->rows - 1)
+                             : Mesh::Quad(kGoalWidth, kGoalHeight);
+    backMesh->dynamic = cloth != nullptr;
+    GameObject& back = Visual("NetBackModel", gate, backMesh, netBack);
+    back.GetTransform().SetLocalPosition({0, kGoalHeight * 0.5f, kGoalDepth});
+    if (cloth) back.AddComponent<game::NetShape>().cloth = cloth;
     auto netTop = net->Clone();
     netTop->SetMainTextureScale({30, 8});
     GameObject& top = Visual("NetTopModel", gate, Mesh::Quad(kGoalWidth, kGoalDepth), netTop);

@@ -69,41 +69,73 @@ AudioSystem* AudioSystem::Current() {
     return g_deviceOwner && !g_deviceOwner->engine_ ? g_deviceOwner : nullptr;
 }
 
+// Runs on the worker: the library probes its back ends and reads its configuration here, which
+// takes a while. Only the device's own calls; the context is made current on the main thread.
+AudioSystem::Opened AudioSystem::OpenDevice(const std::string& deviceName) {
+    Opened out;
+    ALCdevice* device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
+    if (!device) return out;
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    if (!context) {
+        alcCloseDevice(device);
+        out.refusedContext = true;
+        return out;
+    }
+    out.device = device;
+    out.context = context;
+    // The plain specifier of a default-opened device is only the library's name; the
+    // enumerate-all extension names the actual output.
+    const bool full = alcIsExtensionPresent(device, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;
+    if (const ALCchar* name = alcGetString(device, full ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER))
+        out.outputName = name;
+    return out;
+}
+
 void AudioSystem::Open() {
     if (settings_.headless) {
         Log::Info("Audio: headless run, no sound device; sounds keep time silently");
         return;
     }
-    const char* wanted = settings_.deviceName.empty() ? nullptr : settings_.deviceName.c_str();
-    ALCdevice* device = alcOpenDevice(wanted);
-    if (!device) {
-        Log::Warning("Audio: no sound device could be opened" +
-                     (wanted ? " ('" + settings_.deviceName + "')" : std::string()) +
-                     "; the game runs on without sound");
-        return;
+#if defined(__EMSCRIPTEN__)
+    // A page has no worker threads: the device opens on its first use, on the page's thread.
+    opening_ = std::async(std::launch::deferred, &AudioSystem::OpenDevice, settings_.deviceName);
+#else
+    opening_ = std::async(std::launch::async, &AudioSystem::OpenDevice, settings_.deviceName);
+#endif
+}
+
+void* AudioSystem::Device() {
+    if (!opening_.valid()) return device_;
+    Opened opened = opening_.get();
+    if (!opened.device) {
+        if (opened.refusedContext)
+            Log::Warning("Audio: the sound device opened but refused a mixing context; the game runs on without sound");
+        else
+            Log::Warning("Audio: no sound device could be opened" +
+                         (settings_.deviceName.empty() ? std::string() : " ('" + settings_.deviceName + "')") +
+                         "; the game runs on without sound");
+        return nullptr;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
-    if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {
+    if (alcMakeContextCurrent(Ctx(opened.context)) != ALC_TRUE) {
         Log::Warning("Audio: the sound device opened but refused a mixing context; the game runs on without sound");
-        if (context) alcDestroyContext(context);
-        alcCloseDevice(device);
-        return;
+        alcDestroyContext(Ctx(opened.context));
+        alcCloseDevice(Dev(opened.device));
+        return nullptr;
     }
-    device_ = device;
-    context_ = context;
+    device_ = opened.device;
+    context_ = opened.context;
+    outputName_ = std::move(opened.outputName);
     session_ = ++g_lastSession;
-    // The plain specifier of a default-opened device is only the library's name; the
-    // enumerate-all extension names the actual output.
-    const bool full = alcIsExtensionPresent(device, "ALC_ENUMERATE_ALL_EXT") == ALC_TRUE;
-    if (const ALCchar* name = alcGetString(device, full ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER))
-        outputName_ = name;
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     alGetError();  // start from a clean error state
     Log::Info("Audio: playing through '" + outputName_ + "'");
+    // What was set before the device came: the output's mute.
+    ApplyMute();
+    return device_;
 }
 
 void AudioSystem::Close() {
-    if (!device_) return;
+    if (!Device()) return;
     // Sources first: a buffer still attached to a source cannot be deleted.
     for (AudioSource* s : sources_) {
         ALuint id = s->source_;
@@ -130,7 +162,7 @@ void AudioSystem::Close() {
 }
 
 unsigned AudioSystem::BufferFor(const AudioClip& clip) {
-    if (!device_ || clip.SampleCount() == 0) return 0;
+    if (!Device() || clip.SampleCount() == 0) return 0;
     if (clip.buffer_ != 0 && clip.bufferSession_ == session_) return clip.buffer_;
     ALuint id = 0;
     alGenBuffers(1, &id);
@@ -149,7 +181,7 @@ unsigned AudioSystem::BufferFor(const AudioClip& clip) {
 }
 
 void AudioSystem::ReleaseBuffer(const AudioClip& clip) {
-    if (!device_ || clip.buffer_ == 0 || clip.bufferSession_ != session_) return;
+    if (!Device() || clip.buffer_ == 0 || clip.bufferSession_ != session_) return;
     ALuint id = clip.buffer_;
     alDeleteBuffers(1, &id);
     CheckError("releasing a sound buffer");
@@ -159,7 +191,7 @@ void AudioSystem::ReleaseBuffer(const AudioClip& clip) {
 }
 
 unsigned AudioSystem::CreateSource(AudioSource& owner) {
-    if (!device_) return 0;
+    if (!Device()) return 0;
     ALuint id = 0;
     alGenSources(1, &id);
     if (!CheckError("making a sound source") || id == 0) return 0;
@@ -179,7 +211,7 @@ void AudioSystem::DestroySource(AudioSource& owner) {
 }
 
 bool AudioSystem::CheckError(const char* what) {
-    if (!device_) return false;
+    if (!Device()) return false;
     const ALenum err = alGetError();
     if (err == AL_NO_ERROR) return true;
     // A broken device can fail every call of every frame; a few lines tell the story.
@@ -205,20 +237,20 @@ void AudioSystem::ApplicationFocused(bool focused) {
 // The listener's gain silences everything at once; the sources keep playing and keep time, so
 // the sound comes back where it would be.
 void AudioSystem::ApplyMute() {
-    if (!device_) return;
+    if (!Device()) return;
     alListenerf(AL_GAIN, Muted() ? 0.0f : 1.0f);
     CheckError("muting the output");
 }
 
 void AudioSystem::EndFrame() {
-    if (!device_) return;
+    if (!Device()) return;
     PlaceListener();
     for (AudioSource* s : sources_)
         if (s->spatial_) PlaceSource(*s);
 }
 
 void AudioSystem::PlaceSource(AudioSource& source) {
-    if (!device_ || source.source_ == 0) return;
+    if (!Device() || source.source_ == 0) return;
     ALfloat p[3] = {0.0f, 0.0f, 0.0f};
     if (source.spatial_) ToAl(source.GetTransform().Position(), p);
     alSourcei(source.source_, AL_SOURCE_RELATIVE, source.spatial_ ? AL_FALSE : AL_TRUE);

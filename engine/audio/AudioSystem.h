@@ -1,11 +1,13 @@
 #pragma once
-// The sound device: opened once when the system is made, closed when it goes. It places the
+// The sound device: opened once when the system is made (on a worker, so a start does not wait
+// on the sound server; the first use of the device waits for it), closed when it goes. It places the
 // listener on the main camera (the object tagged "MainCamera") every frame and moves spatial
 // sources with their objects.
 //
 // Without a device (a headless run, or none could be opened) it says so once in the log and
 // the game runs on silently: sources keep their state on their own clocks, nothing crashes.
 #include <cstdint>
+#include <future>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -35,9 +37,13 @@ public:
     // The system of this process, or null: there is at most one at a time.
     static AudioSystem* Current();
 
-    bool HasDevice() const { return device_ != nullptr; }
+    // Both wait for the device's opening to end, the first time.
+    bool HasDevice() { return Device() != nullptr; }
     // Name of the opened output, empty without a device.
-    const std::string& OutputName() const { return outputName_; }
+    const std::string& OutputName() {
+        Device();
+        return outputName_;
+    }
 
     SystemOrder Order() const override { return SystemOrder::Audio; }
     void EndFrame() override;
@@ -61,6 +67,16 @@ public:
     void PushVolumes();
 
 private:
+    // What the worker opened: a device and its mixing context, or what went wrong.
+    struct Opened {
+        void* device = nullptr;   // ALCdevice
+        void* context = nullptr;  // ALCcontext
+        std::string outputName;
+        bool refusedContext = false;
+    };
+    static Opened OpenDevice(const std::string& deviceName);
+    // The device once its opening has ended (waited for here, the first time); null without one.
+    void* Device();
     void Open();
     void Close();
     void PlaceListener();
@@ -69,7 +85,8 @@ private:
     bool focused_ = true;
 
     AudioSettings settings_;
-    void* device_ = nullptr;   // ALCdevice
+    std::future<Opened> opening_;  // the device being opened, until the first use takes it
+    void* device_ = nullptr;       // ALCdevice
     void* context_ = nullptr;  // ALCcontext
     std::string outputName_;
     std::uint64_t session_ = 0;  // changes with every opened device, so stale buffer ids are never reused

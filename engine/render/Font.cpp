@@ -12,7 +12,9 @@
 namespace engine {
 
 namespace {
-constexpr int kAtlasSize = 1024;
+// With the one-pixel margin the UI atlas keeps round each picture, a glyph page takes a quarter
+// of one of its 2048-pixel pages, so three faces and the UI's pictures share one texture.
+constexpr int kAtlasSize = 1022;
 constexpr char32_t kReplacement = 0xFFFD;
 }  // namespace
 

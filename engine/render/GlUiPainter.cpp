@@ -1,5 +1,6 @@
 #include "engine/render/GlUiPainter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -7,6 +8,13 @@
 #include "engine/render/Shaders.h"
 
 namespace engine {
+
+namespace {
+constexpr float kInvisibleAlpha = 0.5f / 255.0f;
+// The share of the window from which a plain rectangle's texel reads cost more than a draw of
+// its own (a screen's shade, a panel's backing; not a bar or a divider).
+constexpr float kPlainShare = 1.0f / 8.0f;
+}  // namespace
 
 std::vector<TextLine> LayoutTextLines(std::string_view text, float fontSize, FontFace face, float maxWidth) {
     std::vector<TextLine> lines;
@@ -40,10 +48,12 @@ Vector2 MeasuringUiPainter::MeasureText(std::string_view text, float fontSize, F
     return font ? font->Measure(text, fontSize) : Vector2{0, 0};
 }
 
-GlUiPainter::GlUiPainter(gl::TextureCache& textures) : textures_(textures) {
+GlUiPainter::GlUiPainter(gl::TextureCache& textures, int atlasPageSize) : textures_(textures), atlas_(textures, atlasPageSize) {
     program_ = gl::Program("ui", gl::kColouredVertex, gl::kColouredFragment);
     matrixLoc_ = glGetUniformLocation(program_, "uMatrix");
     textureLoc_ = glGetUniformLocation(program_, "uTexture");
+    plainProgram_ = gl::Program("ui-plain", gl::kColouredVertex, gl::kUiPlainFragment);
+    if (plainProgram_) plainMatrixLoc_ = glGetUniformLocation(plainProgram_, "uMatrix");
     shineProgram_ = gl::Program("ui-shine", gl::kColouredVertex, gl::kUiShineFragment);
     if (shineProgram_) {
         shineMatrixLoc_ = glGetUniformLocation(shineProgram_, "uMatrix");
@@ -61,6 +71,7 @@ GlUiPainter::~GlUiPainter() {
         if (sub.vao) glDeleteVertexArrays(1, &sub.vao);
     }
     if (program_) glDeleteProgram(program_);
+    if (plainProgram_) glDeleteProgram(plainProgram_);
     if (shineProgram_) glDeleteProgram(shineProgram_);
 }
 
@@ -75,15 +86,25 @@ void GlUiPainter::Begin(int width, int height) {
     drawCallsLastFrame_ = drawCalls_;
     uploadsLastFrame_ = uploads_;
     quads_ = drawCalls_ = uploads_ = 0;
+    // Between frames no queued quad holds a place in the atlas, so it may pack anew.
+    atlas_.Reclaim();
+    atlasCopiesLastFrame_ = atlas_.TakeCopies();
+    // The glyph pages take their places before any picture, so that they share the first page
+    // (only their places: a glyph page is painted and copied when a text first needs it).
+    for (const FontFace f : {FontFace{}, FontFace(true), FontFace::Display()})
+        if (Font* font = Font::Default(f)) atlas_.Reserve(font->Atlas());
     began_ = true;
 }
 
-GlUiPainter::Batch& GlUiPainter::BatchFor(unsigned texture, const Rect* scissor, float x0, float y0, float x1, float y1) {
+GlUiPainter::Batch& GlUiPainter::BatchFor(const gl::AtlasPlace& place, bool plain, const Rect* scissor, float x0, float y0,
+                                           float x1, float y1) {
     const int shineId = shine_ ? shineCount_ : 0;
+    const bool anyPage = place.texture == 0;  // plain white: every page has a white block
     auto sameKind = [&](const Batch& b) {
-        if (b.texture != texture || b.shineId != shineId || b.scissored != (scissor != nullptr)) return false;
-        return !scissor || (b.scissor.x == scissor->x && b.scissor.y == scissor->y && b.scissor.width == scissor->width &&
-                            b.scissor.height == scissor->height);
+        if (b.plain != plain || b.shineId != shineId || b.scissored != (scissor != nullptr)) return false;
+        // A plain quad reads no texture; a white one reads the white block of the batch's page.
+        if (!plain && (anyPage ? b.page < 0 || atlas_.White(b.page).page != b.page : b.texture != place.texture)) return false;
+        return !scissor || *scissor == b.scissor;
     };
     // Back through the batches, past those this quad does not touch, to the latest of its kind.
     constexpr std::size_t kLookBack = 24;
@@ -99,10 +120,15 @@ GlUiPainter::Batch& GlUiPainter::BatchFor(unsigned texture, const Rect* scissor,
         if (b.shineId || shineId) break;  // a shine keeps its place
         if (x0 < b.x1 && x1 > b.x0 && y0 < b.y1 && y1 > b.y0) break;
     }
+    // White from the page the batch before reads, so that what follows may join it.
+    gl::AtlasPlace p = place;
+    if (anyPage) p = atlas_.White(batchCount_ > 0 ? batches_[batchCount_ - 1].page : 0);
     if (batchCount_ == batches_.size()) batches_.emplace_back();
     Batch& b = batches_[batchCount_++];
     b.vertices.clear();
-    b.texture = texture;
+    b.texture = p.texture;
+    b.page = p.page;
+    b.plain = plain;
     b.scissored = scissor != nullptr;
     if (scissor) b.scissor = *scissor;
     b.shineId = shineId;
@@ -160,11 +186,17 @@ void GlUiPainter::Flush() {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glActiveTexture(GL_TEXTURE0);
     const Matrix4x4 m = Matrix4x4::Orthographic(0, static_cast<float>(width_), 0, static_cast<float>(height_), -1, 1);
-    int program = -1;  // 0 plain, 1 shine
+    int program = -1;  // 0 textured, 1 shine, 2 plain
     for (std::size_t i = 0; i < batchCount_; ++i) {
         const Batch& b = batches_[i];
         if (b.vertices.empty()) continue;
-        if (b.shineId) {
+        if (b.plain) {
+            if (program != 2) {
+                glUseProgram(plainProgram_);
+                glUniformMatrix4fv(plainMatrixLoc_, 1, GL_FALSE, m.m);
+                program = 2;
+            }
+        } else if (b.shineId) {
             glUseProgram(shineProgram_);
             glUniformMatrix4fv(shineMatrixLoc_, 1, GL_FALSE, m.m);
             glUniform1i(shineTextureLoc_, 0);
@@ -233,7 +265,7 @@ void GlUiPainter::DrawModel(UiModelDraw draw) {
     ++drawCalls_;
 }
 
-void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col, unsigned texture) {
+void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col, const gl::AtlasPlace& place, bool plain) {
     // An upright quad is cut to the clip here, its texture coordinates with it, so a scroll
     // view's contents batch with what lies around it; a turned one keeps the scissor. A shine
     // reads its rectangle in window pixels and keeps the scissor too.
@@ -272,7 +304,12 @@ void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col
         x1 = std::min(x1, scissor->x + scissor->width);
         y1 = std::min(y1, scissor->y + scissor->height);
     }
-    Batch& batch = BatchFor(texture, scissor, x0, y0, x1, y1);
+    plain = plain && !shine_;
+    Batch& batch = BatchFor(place, plain, scissor, x0, y0, x1, y1);
+    // Into the picture's place in its texture: here, once a corner, so the fragment shader stays
+    // the plain texture-times-colour one.
+    const Vector4 r = place.texture ? place.rect : batch.page >= 0 ? atlas_.White(batch.page).rect : Vector4{0, 0, 1, 1};
+    uv = {r.x + uv.x * r.z, r.y + uv.y * r.w, r.x + uv.z * r.z, r.y + uv.w * r.w};
     const Vertex v[4] = {{p[0].x, p[0].y, 0, uv.x, uv.y, col.r, col.g, col.b, col.a},
                          {p[1].x, p[1].y, 0, uv.z, uv.y, col.r, col.g, col.b, col.a},
                          {p[2].x, p[2].y, 0, uv.z, uv.w, col.r, col.g, col.b, col.a},
@@ -282,8 +319,13 @@ void GlUiPainter::Quad(const Vector2 c[4], const Vector4& uvIn, const Color& col
 }
 
 void GlUiPainter::DrawImage(const Rect& rect, const Color& color, const Sprite* sprite, float rotationDeg) {
-    if (rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
-    const unsigned texture = sprite && sprite->image ? textures_.Get(sprite->image, false) : textures_.White();
+    // Fainter than half a step of an 8-bit frame buffer (an invisible hit area) changes no pixel.
+    if (rect.width <= 0 || rect.height <= 0 || color.a < kInvisibleAlpha) return;
+    const gl::AtlasPlace texture = sprite && sprite->image ? atlas_.Get(sprite->image) : gl::AtlasPlace{};
+    // A big plain rectangle (a panel's backing, a screen's shade) is drawn without a texture;
+    // small ones go with the pictures and texts around them, in their draw.
+    const bool plain = !texture.texture && plainProgram_ &&
+                       rect.width * rect.height >= kPlainShare * static_cast<float>(width_) * static_cast<float>(height_);
     const Vector2 centre = rect.Center();
     const float rad = rotationDeg * Mathf::Deg2Rad, cs = std::cos(rad), sn = std::sin(rad);
     auto place = [&](float x, float y) {
@@ -294,7 +336,7 @@ void GlUiPainter::DrawImage(const Rect& rect, const Color& color, const Sprite* 
     auto emit = [&](float x0, float y0, float x1, float y1, const Vector4& uv) {
         if (x1 - x0 <= 0 || y1 - y0 <= 0) return;
         const Vector2 corners[4] = {place(x0, y0), place(x1, y0), place(x1, y1), place(x0, y1)};
-        Quad(corners, uv, color, texture);
+        Quad(corners, uv, color, texture, plain);
     };
     const Vector4 uv = sprite ? sprite->uv : Vector4{0, 0, 1, 1};
     const bool sliced = sprite && sprite->image && (sprite->border.x > 0 || sprite->border.y > 0 || sprite->border.z > 0 || sprite->border.w > 0);
@@ -340,7 +382,7 @@ void GlUiPainter::DrawImageWithMaterial(const Rect& rect, const Color& color, co
 }
 
 void GlUiPainter::DrawText(const Rect& rect, std::string_view text, float fontSize, const Color& color, TextAnchor anchor, FontFace face) {
-    if (text.empty() || fontSize <= 0 || color.a <= 0) return;
+    if (text.empty() || fontSize <= 0 || color.a < kInvisibleAlpha) return;
     Font* font = Font::Default(face);
     if (!font) return;
     const std::vector<TextLine> lines = LayoutTextLines(text, fontSize, face, rect.width);
@@ -362,7 +404,7 @@ void GlUiPainter::DrawText(const Rect& rect, std::string_view text, float fontSi
     // Rasterise new glyphs first, so the atlas is uploaded once with all of them.
     for (const TextLine& line : lines)
         for (char32_t c : line.text) font->GetGlyph(c, raster);
-    const unsigned texture = textures_.Get(font->Atlas(), false);
+    const gl::AtlasPlace texture = atlas_.Get(font->Atlas());
     // Quads queued earlier from this atlas stay valid: glyphs are only ever added to it.
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const TextLine& line = lines[n];

@@ -1,12 +1,16 @@
 #pragma once
-// The UI painter on OpenGL: images (plain, stretched, nine-sliced, rotated), UTF-8 texts in
-// DejaVu Sans through the glyph atlas, and nested clip rectangles. Quads are batched and
-// drawn when the texture or the clip changes, at the end of the UI pass, and before a screen
-// capture, so the canvas may paint at any time between BeginRender and the end of the frame.
+// The UI painter on OpenGL: images (plain, stretched, nine-sliced, rotated), UTF-8 texts
+// through the glyph pages, and nested clip rectangles. Pictures and glyph pages share the
+// pages of the UI atlas, each quad's texture coordinates put in its picture's place there, so
+// the quads of one page go out in one draw whatever pictures they show; a clip that needs the
+// scissor, a shine, a 3D model, a repeating picture and a page change are what part them.
+// Drawn at the end of the UI pass and before a screen capture, so the canvas may paint at
+// any time between BeginRender and the end of the frame.
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/render/UiAtlas.h"
 #include "engine/render/UiModel.h"
 #include "engine/ui/UiPainter.h"
 
@@ -36,7 +40,8 @@ public:
 
 class GlUiPainter : public UiPainter, public UiModelPainter {
 public:
-    explicit GlUiPainter(gl::TextureCache& textures);
+    // `atlasPageSize`: the side of the atlas's square pages in pixels.
+    explicit GlUiPainter(gl::TextureCache& textures, int atlasPageSize = 2048);
     ~GlUiPainter() override;
 
     // Starts a UI pass over a framebuffer of that size.
@@ -66,13 +71,18 @@ public:
     int QuadsLastFrame() const { return quadsLastFrame_; }
     int DrawCallsLastFrame() const { return drawCallsLastFrame_; }
     int UploadsLastFrame() const { return uploadsLastFrame_; }
+    // Pictures copied into the atlas in the previous frame, and its pages.
+    int AtlasCopiesLastFrame() const { return atlasCopiesLastFrame_; }
+    int AtlasPages() const { return atlas_.PageCount(); }
 
 private:
     struct Vertex {
         float x, y, z, u, v;
         float r, g, b, a;
     };
-    void Quad(const Vector2 corners[4], const Vector4& uv, const Color& c, unsigned texture);
+    // `uv` runs over the picture; `place` puts it in its texture (texture 0: plain white, from
+    // the page of whatever it batches with). A `plain` quad is drawn without a texture.
+    void Quad(const Vector2 corners[4], const Vector4& uv, const Color& c, const gl::AtlasPlace& place, bool plain = false);
     void ApplyClip(const Rect* clip);
 
     struct ShineBatch {
@@ -90,13 +100,15 @@ private:
     struct Batch {
         std::vector<Vertex> vertices;  // its room kept from frame to frame
         unsigned texture = 0;
+        int page = -1;  // of the atlas; -1 for a texture of its own
+        bool plain = false;  // big plain rectangles, through the program that reads no texture
         bool scissored = false;
         Rect scissor;
         int shineId = 0;  // 0 plain; else one shining image's batch
         ShineBatch shineState;
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the bounds of its quads
     };
-    Batch& BatchFor(unsigned texture, const Rect* scissor, float x0, float y0, float x1, float y1);
+    Batch& BatchFor(const gl::AtlasPlace& place, bool plain, const Rect* scissor, float x0, float y0, float x1, float y1);
     // One vertex buffer per submission of the frame (the UI pass, and one more after each 3D
     // model drawn in it), with a copy of what it holds.
     struct Submission {
@@ -112,8 +124,12 @@ private:
     int uploads_ = 0, uploadsLastFrame_ = 0;
 
     gl::TextureCache& textures_;
+    gl::UiAtlas atlas_;
+    int atlasCopiesLastFrame_ = 0;
     unsigned program_ = 0;
     int matrixLoc_ = -1, textureLoc_ = -1;
+    unsigned plainProgram_ = 0;
+    int plainMatrixLoc_ = -1;
     unsigned shineProgram_ = 0;
     int shineMatrixLoc_ = -1, shineTextureLoc_ = -1, shineRectLoc_ = -1, shineTimeLoc_ = -1, shineColorLoc_ = -1,
         shineWidthLoc_ = -1;

@@ -18,6 +18,7 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/StockImages.h"
 #include "engine/render/UiModel.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 
@@ -91,6 +92,32 @@ struct RenderSystem::Impl {
     std::vector<ColouredVertex> scratch;
     std::vector<std::uint32_t> particleOrder;
     std::vector<float> particleDepth;
+
+    bool programsBuilt = false;
+
+    // The world's programs, built before the first frame that draws the world: a start whose
+    // first frames are a loading screen compiles only the UI's.
+    void BuildScenePrograms() {
+        if (programsBuilt) return;
+        programsBuilt = true;
+        lit.id = gl::Program("lit", gl::kLitVertex, gl::kLitFragment);
+        lit.Locate();
+        shadowProgram = gl::Program("shadow", gl::kShadowVertex, gl::kShadowFragment);
+        shadowMvp = glGetUniformLocation(shadowProgram, "uLightMVP");
+        skyProgram = gl::Program("sky", gl::kSkyVertex, gl::kSkyFragment);
+        skyInvVp = glGetUniformLocation(skyProgram, "uInvViewProj");
+        skyCam = glGetUniformLocation(skyProgram, "uCameraPos");
+        skyTop = glGetUniformLocation(skyProgram, "uTop");
+        skyHorizon = glGetUniformLocation(skyProgram, "uHorizon");
+        skyBottom = glGetUniformLocation(skyProgram, "uBottom");
+        skyUseTex = glGetUniformLocation(skyProgram, "uUseTexture");
+        skyTex = glGetUniformLocation(skyProgram, "uTexture");
+        colouredProgram = gl::Program("coloured", gl::kColouredVertex, gl::kColouredFragment);
+        colouredMatrix = glGetUniformLocation(colouredProgram, "uMatrix");
+        colouredTex = glGetUniformLocation(colouredProgram, "uTexture");
+        if (!lit.id || !shadowProgram || !skyProgram || !colouredProgram)
+            Log::Error("RenderSystem: a shader failed to build; parts of the scene will be missing");
+    }
 
     ~Impl() {
         for (auto& [k, m] : meshes) Release(m);
@@ -236,21 +263,6 @@ RenderSystem::RenderSystem(Window& window)
     }
     impl_->textures.cpuMipmaps = window.SoftwareGl();
     Impl& r = *impl_;
-    r.lit.id = gl::Program("lit", gl::kLitVertex, gl::kLitFragment);
-    r.lit.Locate();
-    r.shadowProgram = gl::Program("shadow", gl::kShadowVertex, gl::kShadowFragment);
-    r.shadowMvp = glGetUniformLocation(r.shadowProgram, "uLightMVP");
-    r.skyProgram = gl::Program("sky", gl::kSkyVertex, gl::kSkyFragment);
-    r.skyInvVp = glGetUniformLocation(r.skyProgram, "uInvViewProj");
-    r.skyCam = glGetUniformLocation(r.skyProgram, "uCameraPos");
-    r.skyTop = glGetUniformLocation(r.skyProgram, "uTop");
-    r.skyHorizon = glGetUniformLocation(r.skyProgram, "uHorizon");
-    r.skyBottom = glGetUniformLocation(r.skyProgram, "uBottom");
-    r.skyUseTex = glGetUniformLocation(r.skyProgram, "uUseTexture");
-    r.skyTex = glGetUniformLocation(r.skyProgram, "uTexture");
-    r.colouredProgram = gl::Program("coloured", gl::kColouredVertex, gl::kColouredFragment);
-    r.colouredMatrix = glGetUniformLocation(r.colouredProgram, "uMatrix");
-    r.colouredTex = glGetUniformLocation(r.colouredProgram, "uTexture");
 
     const float tri[9] = {-1, -1, 0, 3, -1, 0, -1, 3, 0};  // one triangle over the screen
     glGenVertexArrays(1, &r.skyVao);
@@ -277,8 +289,6 @@ RenderSystem::RenderSystem(Window& window)
     r.painter->modelDrawer = [this](const UiModelDraw& draw) { DrawUiModel(draw); };
     r.softCircle = StockImages::SoftCircle(64);
     r.shadowPatch = StockImages::ShadowPatch(64);
-    if (!r.lit.id || !r.shadowProgram || !r.skyProgram || !r.colouredProgram)
-        Log::Error("RenderSystem: a shader failed to build; parts of the scene will be missing");
 }
 
 RenderSystem::RenderSystem(std::unique_ptr<Window> window) : RenderSystem(*window) {
@@ -387,6 +397,8 @@ void RenderSystem::BeginRender() {
     stats_.uiQuads = r.painter->QuadsLastFrame();
     stats_.uiDrawCalls = r.painter->DrawCallsLastFrame();
     stats_.uiUploads = r.painter->UploadsLastFrame();
+    stats_.uiAtlasCopies = r.painter->AtlasCopiesLastFrame();
+    stats_.uiAtlasPages = r.painter->AtlasPages();
     if (!frame_) frame_ = std::make_unique<FrameView>();
     FrameView& v = *frame_;
     v.Restart();
@@ -395,7 +407,11 @@ void RenderSystem::BeginRender() {
     v.settings = &RenderSettings::Current();
     v.camera = Camera::Main();
     v.camPos = v.camera ? v.camera->GetTransform().Position() : Vector3{};
-    Gather(v);
+    // A full-screen panel of this window's UI (a loading screen) hides the world: on the
+    // panel's first frame it is not drawn, so a start or a scene change shows the panel at once.
+    UiSystem* ui = UiSystem::CurrentOrNull();
+    const bool covered = v.camera && ui && ui->drawInEndRender && Canvas::Painter() == r.painter.get() && ui->SkipUnderCover();
+    if (!covered) Gather(v);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, v.width, v.height);
@@ -410,6 +426,12 @@ void RenderSystem::BeginRender() {
         // Ray casts through the screen keep the window's size; only the drawing is scaled.
         Camera::SetScreenSize(v.width, v.height);
         v.viewProj = v.camera->ProjectionMatrix() * v.camera->ViewMatrix();
+    }
+    if (covered) {
+        glClearColor(v.camera->backgroundColor.r, v.camera->backgroundColor.g, v.camera->backgroundColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    } else if (v.camera) {
+        r.BuildScenePrograms();
         ShadowPass(v);
         // After the shadow map, which binds the window's framebuffer again when it is done.
         const int fullWidth = v.width, fullHeight = v.height;
@@ -845,6 +867,7 @@ void RenderSystem::DrawMeshes(FrameView& v, const DrawItem* items, int count) {
 
 void RenderSystem::DrawUiModel(const UiModelDraw& draw) {
     Impl& r = *impl_;
+    r.BuildScenePrograms();
     const LitProgram& L = r.lit;
     if (!L.id) return;
     FrameView v;
@@ -1093,7 +1116,10 @@ public:
         // A stall (a dragged window, a debugger) must not become one giant step.
         return static_cast<float>(std::clamp(dt, 0.0, 1.0 / 3.0));
     }
-    void EndFrame(long long) override {
+    void EndFrame(long long index) override {
+        // After the last frame (of --frames, or once the game quits) no frame follows to pace:
+        // the run ends at once.
+        if ((maxFrames_ >= 0 && index + 1 >= maxFrames_) || engine_.QuitRequested()) return;
         const int target = engine_.targetFrameRate;
         if (target <= 0 || (window_.VsyncActive() && target >= refresh_ - 1)) return;
         const double budget = 1.0 / target;

@@ -34,6 +34,8 @@ public:
         int uiQuads = 0;       // of the previous frame
         int uiDrawCalls = 0;   // of the previous frame
         int uiUploads = 0;     // buffer uploads of the previous frame's UI
+        int uiAtlasCopies = 0; // pictures copied into the UI atlas in the previous frame
+        int uiAtlasPages = 0;
         int blobShadows = 0;   // patches drawn for BlobShadow components
         bool shadows = false;  // the frame has the sun's shadows, by either method
     };

@@ -364,4 +364,13 @@ void main() {
 }
 )";
 
+// Reading a white texel costs most of a plain rectangle's pixel on a software rasteriser.
+const char* kUiPlainFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 }  // namespace engine::gl

@@ -66,5 +66,6 @@ extern const char* kSkyFragment;
 extern const char* kColouredVertex;   // particles, trails and the UI
 extern const char* kColouredFragment;
 extern const char* kUiShineFragment;  // the UI's shine band, over kColouredVertex
+extern const char* kUiPlainFragment;  // the UI's big plain rectangles: the colour alone
 
 }  // namespace engine::gl

@@ -54,10 +54,8 @@ WalkState Enter(const Node& n, const WalkState& parent, bool isRoot) {
 // Visits the active objects of a canvas in draw order. `visit(node, state)` runs before the
 // children; `clip(rect)` / `unclip()` bracket the children of a mask. The node's graphics list
 // is scratch space, reused once the visit has returned.
-template <class Visit, class Clip, class Unclip>
-void Walk(const GameObject& o, const WalkState& parent, bool isRoot, std::vector<const Graphic*>& scratch, Visit& visit,
-          Clip& clip, Unclip& unclip) {
-    if (!o.ActiveSelf()) return;
+// The UI components of `o`, its enabled graphics into `scratch`.
+Node Collect(const GameObject& o, std::vector<const Graphic*>& scratch) {
     Node n;
     scratch.clear();
     n.graphics = &scratch;
@@ -84,6 +82,14 @@ void Walk(const GameObject& o, const WalkState& parent, bool isRoot, std::vector
                 break;
         }
     }
+    return n;
+}
+
+template <class Visit, class Clip, class Unclip>
+void Walk(const GameObject& o, const WalkState& parent, bool isRoot, std::vector<const Graphic*>& scratch, Visit& visit,
+          Clip& clip, Unclip& unclip) {
+    if (!o.ActiveSelf()) return;
+    const Node n = Collect(o, scratch);
     WalkState s = Enter(n, parent, isRoot);
     visit(n, s);
     if (n.masks) {
@@ -94,6 +100,18 @@ void Walk(const GameObject& o, const WalkState& parent, bool isRoot, std::vector
     }
     for (int i = 0; i < o.ChildCount(); ++i) Walk(*o.GetChild(i), s, false, scratch, visit, clip, unclip);
     if (n.masks) unclip();
+}
+
+// A plain rectangle of a fully opaque colour over every pixel of the screen, unrotated and
+// unclipped: nothing drawn before it shows through. A rectangle whose edges fall a hair inside
+// the screen is no cover, so rounding never leaves a seam of the world showing.
+bool PaintsWholeScreen(const Graphic& g, const Node& n, const WalkState& s) {
+    const auto* image = dynamic_cast<const UiImage*>(&g);
+    if (!image || image->sprite || (image->material && image->material->effect != UiEffect::None)) return false;
+    if (s.clipped || s.place.rotation != 0.0f || g.DrawColor(s.alpha, n.selectable).a < 1.0f) return false;
+    const Rect r = s.place.ScreenRect();
+    return r.x <= 0.0f && r.y <= 0.0f && r.x + r.width >= static_cast<float>(Screen::Width()) &&
+           r.y + r.height >= static_cast<float>(Screen::Height());
 }
 
 }  // namespace
@@ -129,7 +147,7 @@ bool Canvas::IsRootCanvas() const {
     return true;
 }
 
-void Canvas::Draw(UiPainter& painter) const {
+void Canvas::Draw(UiPainter& painter, int fromChild) const {
     WalkState root;
     root.place = RootPlacement();
     auto visit = [&](const Node& n, const WalkState& s) {
@@ -137,7 +155,34 @@ void Canvas::Draw(UiPainter& painter) const {
     };
     auto clip = [&](const Rect& r) { painter.PushClip(r); };
     auto unclip = [&] { painter.PopClip(); };
-    Walk(GetGameObject(), root, true, walkScratch_, visit, clip, unclip);
+    const GameObject& o = GetGameObject();
+    if (fromChild < 0) {
+        Walk(o, root, true, walkScratch_, visit, clip, unclip);
+        return;
+    }
+    // Under a cover (CoverChild) the canvas's own graphics and the children before it cannot
+    // show: only the cover and what comes after it are painted. A covering canvas has no mask
+    // of its own, so nothing is clipped here.
+    const WalkState s = Enter(Collect(o, walkScratch_), root, true);
+    for (int i = fromChild; i < o.ChildCount(); ++i) Walk(*o.GetChild(i), s, false, walkScratch_, visit, clip, unclip);
+}
+
+int Canvas::CoverChild() const {
+    const GameObject& o = GetGameObject();
+    WalkState root;
+    root.place = RootPlacement();
+    const Node n = Collect(o, walkScratch_);
+    if (n.masks) return -1;
+    const WalkState s = Enter(n, root, true);
+    for (int i = o.ChildCount() - 1; i >= 0; --i) {
+        const GameObject& child = *o.GetChild(i);
+        if (!child.ActiveSelf()) continue;
+        const Node c = Collect(child, walkScratch_);
+        const WalkState cs = Enter(c, s, false);
+        for (const Graphic* g : *c.graphics)
+            if (PaintsWholeScreen(*g, c, cs)) return i;
+    }
+    return -1;
 }
 
 void Canvas::CollectTargets(std::vector<UiTarget>& out) const {

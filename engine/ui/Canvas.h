@@ -52,7 +52,13 @@ public:
     // A canvas under another canvas is an ordinary element of the outer one.
     bool IsRootCanvas() const;
 
-    void Draw(UiPainter& painter) const;
+    // Paints the canvas; from a cover on (`fromChild`, what CoverChild found), only that child
+    // and the ones after it, as the rest cannot show.
+    void Draw(UiPainter& painter, int fromChild = -1) const;
+    // The last of the canvas's direct children that paints the whole screen with a plain
+    // opaque colour (a loading screen), by its index; -1 for none. While it shows, the canvas's
+    // own graphics, the children before it, the canvases under this one and the world cannot.
+    int CoverChild() const;
     // Appends every raycast target of this canvas in draw order.
     void CollectTargets(std::vector<UiTarget>& out) const;
 

@@ -92,12 +92,40 @@ void UiSystem::SceneUnloading(Scene&) {
 void UiSystem::Draw() {
     if (UiPainter* painter = Canvas::Painter()) {
         Canvas::RootCanvases(roots_);
-        for (Canvas* c : roots_) c->Draw(*painter);
+        // Under a full-screen cover nothing else shows: on its first frame, painting starts at
+        // the topmost cover.
+        std::size_t first = 0;
+        int fromChild = -1;
+        if (SkipUnderCover())
+            for (std::size_t i = roots_.size(); i-- > 0;)
+                if ((fromChild = roots_[i]->CoverChild()) >= 0) {
+                    first = i;
+                    break;
+                }
+        for (std::size_t i = first; i < roots_.size(); ++i) roots_[i]->Draw(*painter, i == first ? fromChild : -1);
         for (const GuiLabelCall& l : labels_)
             painter->DrawText(l.screenRect, l.text, l.fontSize, l.color, TextAnchor::UpperLeft);
     }
     lastLabels_.swap(labels_);
     labels_.clear();
+}
+
+bool UiSystem::ScreenCovered() const {
+    Canvas::RootCanvases(roots_);
+    for (const Canvas* c : roots_)
+        if (c->CoverChild() >= 0) return true;
+    return false;
+}
+
+bool UiSystem::SkipUnderCover() {
+    const long long frame = static_cast<long long>(engine_->GetClock().frameCount);
+    if (frame != coverFrame_) {
+        const bool covered = ScreenCovered();
+        skipUnderCover_ = covered && !(coveredBefore_ && coverFrame_ == frame - 1);
+        coveredBefore_ = covered;
+        coverFrame_ = frame;
+    }
+    return skipUnderCover_;
 }
 
 void UiSystem::QueueGuiLabel(GuiLabelCall label) {

@@ -51,6 +51,14 @@ public:
 
     // Draws every canvas, then the queued GUI labels, and clears the queue.
     void Draw();
+    // Whether a canvas paints the whole screen with a plain opaque panel (a loading screen).
+    bool ScreenCovered() const;
+    // Whether this frame leaves out what such a panel hides (the world, the canvases and
+    // elements under it): only the first frame of a cover, so a start or a scene change shows
+    // it at once. The frames after it draw everything as before, so what it hides is painted,
+    // uploaded and compiled by the time it goes. Asked by the renderer and the UI's draw alike;
+    // one answer a frame.
+    bool SkipUnderCover();
 
     // The topmost raycast target at a screen point.
     std::optional<UiHit> Raycast(Vector2 screenPoint) const;
@@ -93,6 +101,9 @@ private:
     std::vector<GuiLabelCall> lastLabels_;
     mutable std::vector<UiTarget> targets_;
     mutable std::vector<Canvas*> roots_;
+    long long coverFrame_ = -1;  // the frame SkipUnderCover last answered for
+    bool skipUnderCover_ = false;
+    bool coveredBefore_ = false;  // that frame was under a cover
 };
 
 }  // namespace engine

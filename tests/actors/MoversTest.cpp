@@ -6,6 +6,9 @@
 #include "game/actors/AimArrow.h"
 #include "game/actors/Footballer.h"
 #include "game/actors/Goalkeeper.h"
+#include "game/actors/NetShape.h"
+#include "engine/physics/Cloth.h"
+#include "engine/render/Renderer.h"
 #include "game/match/BonusMover.h"
 #include "game/match/RandomRotator.h"
 #include "tests/match/MatchFixture.h"
@@ -238,6 +241,56 @@ TEST_F(MoversTest, TheRotationResetIsAHalfTurnAboutX) {
     EXPECT_NEAR(q.y, 0.0f, 1e-6f);
     EXPECT_NEAR(q.z, 0.0f, 1e-6f);
     EXPECT_NEAR(q.w, 0.0f, 1e-6f);
+}
+
+// The back net is drawn where its cloth is: a ball through it bulges the drawn nodes by the
+// particles' offsets (the cloth hangs a little in front of the drawn net), and once the net has
+// settled and sleeps the mesh is back at rest exactly.
+TEST_F(MoversTest, TheDrawnNetFollowsItsClothAndSettlesBackAtRest) {
+    GameObject& gate = GameObject::Create("Gate");
+    GameObject& frame = GameObject::Create("gate_net_cloth", &gate.GetTransform());
+    frame.GetTransform().SetLocalPosition({0, 1, 1.95f});
+    Cloth& cloth = frame.AddComponent<Cloth>();
+    cloth.rows = 8;
+    cloth.columns = 24;
+    cloth.size = {6, 2};
+    cloth.pinnedEdges = ClothEdgeTop | ClothEdgeLeft | ClothEdgeRight | ClothEdgeBottom;
+    GameObject& look = GameObject::Create("NetBackModel", &gate.GetTransform());
+    look.GetTransform().SetLocalPosition({0, 1, 2});
+    MeshRef mesh = Mesh::Grid(6, 2, cloth.columns - 1, cloth.rows - 1);
+    mesh->dynamic = true;
+    look.AddComponent<MeshFilter>(mesh);
+    look.AddComponent<game::NetShape>().cloth = &cloth;
+    const std::vector<Vector3> rest = mesh->vertices;
+
+    GameObject& ball = GameObject::Create("Ball");
+    // Straight at the node of row 3, column 12 (the cords' knots are what a ball pushes).
+    ball.GetTransform().SetPosition({-3.0f + 12 * 6.0f / 23, 2.0f - 3 * 2.0f / 7, 0.5f});
+    ball.AddComponent<SphereCollider>().radius = 0.11f;
+    auto& body = ball.AddComponent<Rigidbody>();
+    body.useGravity = false;
+    body.SetVelocity({0, 0, 12});
+    cloth.sphereColliders = {ClothSphereColliderPair(ball.GetComponent<SphereCollider>())};
+    Frames(10);  // through the net and beyond
+
+    ASSERT_FALSE(cloth.IsSleeping());
+    float deepest = 0.0f;
+    for (int row = 0; row < cloth.rows; ++row)
+        for (int column = 0; column < cloth.columns; ++column) {
+            const std::size_t node = static_cast<std::size_t>((cloth.rows - 1 - row) * cloth.columns + column);
+            const Vector3 pushed = cloth.WorldPositions()[cloth.Index(row, column)] -
+                                   frame.GetTransform().TransformPoint(cloth.RestLocalPosition(row, column));
+            const Vector3 drawn = mesh->vertices[node] - rest[node];
+            EXPECT_NEAR(drawn.z, pushed.z, 1e-4f) << "row " << row << ", column " << column;
+            deepest = std::max(deepest, drawn.z);
+        }
+    EXPECT_GT(deepest, 0.05f) << "the cords the ball went through are drawn bulging back";
+
+    ball.GetTransform().SetPosition({0, 1, -20});
+    body.SetVelocity({0, 0, 0});
+    ASSERT_TRUE(engine.RunUntil([&] { return cloth.IsSleeping(); }, 300, kFrame));
+    Frames(1);
+    EXPECT_EQ(mesh->vertices, rest);
 }
 
 }  // namespace

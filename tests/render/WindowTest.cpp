@@ -242,6 +242,40 @@ TEST_F(Windowed, AtARenderScaleOfAHalfTheSceneIsStretchedOverTheWholeWindow) {
 
 // A red ball as a UI model, half of it past the edge of a mask, a green square over its
 // lower half drawn after it: the model is lit, clipped, and leaves the UI's state as it was.
+// A loading screen hides the world: its first frame draws no mesh and shows the panel alone; the
+// frames after it draw the world under it again, unseen, and once it goes the world shows.
+TEST_F(Windowed, AFullScreenLoadingPanelLeavesTheWorldUndrawnOnItsFirstFrame) {
+    BuildTestScene();
+    UiSystem ui{engine};
+    Canvas::SetPainter(&renderer->Painter());
+    GameObject& canvas = Make("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& loading = Make("Loading", &canvas.GetTransform());
+    RectTransform::Of(loading).Stretch();
+    const Color shade = Color::Hex(0x0B1A2E);
+    loading.AddComponent<UiImage>().color = shade;
+    auto expectShade = [&](const RgbImage& img) {
+        for (const Vector2 p : {Vector2{5, 5}, Vector2{270, 480}, Vector2{534, 954}}) {
+            const Color c = img.Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+            EXPECT_NEAR(c.r, shade.r, 0.01f);
+            EXPECT_NEAR(c.b, shade.b, 0.01f);
+        }
+    };
+    expectShade(Capture());
+    EXPECT_EQ(renderer->LastFrameStats().drawCalls, 0);
+    EXPECT_EQ(renderer->LastFrameStats().meshes, 0);
+    expectShade(Capture());
+    EXPECT_GT(renderer->LastFrameStats().drawCalls, 0) << "drawn under the panel, ready for when it goes";
+
+    loading.SetActive(false);
+    const RgbImage world = Capture();
+    Canvas::SetPainter(nullptr);
+    EXPECT_GT(renderer->LastFrameStats().drawCalls, 0);
+    const Color ball = At(world, {0, 0.5f, 0});
+    EXPECT_GT(ball.r, ball.g + 0.3f) << "the red ball again";
+    EXPECT_FALSE(log.Contains(LogLevel::Error, "shader"));
+}
+
 TEST_F(Windowed, AUiModelDrawsItsMeshesLitInsideItsRectangleAndTheMaskOnly) {
     UiSystem ui{engine};
     Canvas::SetPainter(&renderer->Painter());

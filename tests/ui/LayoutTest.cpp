@@ -1,4 +1,7 @@
 // Anchored layout on the 640 x 960 reference, scaled to the window by its width.
+#include <algorithm>
+#include <functional>
+
 #include "tests/ui/UiTestSupport.h"
 
 namespace uitest {
@@ -163,6 +166,73 @@ TEST_F(UiTest, CanvasDrawsInHierarchyOrderWithGroupsTintsAndClipsThenGuiLabels) 
     Frames(1);
     EXPECT_TRUE(ui.LastGuiLabels().empty());
     EXPECT_EQ(painter.calls.back().kind, "image");
+}
+
+// A loading screen over the menu: a plain opaque panel over the whole window hides what is drawn
+// before it, so its first frame paints from it on; the frames after it paint everything again,
+// so what it hides is ready when it goes. Anything short of such a panel is no cover.
+TEST_F(UiTest, AFullScreenOpaquePanelHidesWhatIsDrawnBeforeItOnItsFirstFrame) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& cover)> change;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"plain and opaque", [](GameObject&) {}, true},
+        {"larger than the window", [](GameObject& c) { RectTransform::Of(c).SetSize({40, 40}); }, true},
+        {"see-through colour", [](GameObject& c) { c.GetComponent<UiImage>()->color.a = 0.99f; }, false},
+        {"faded by a group", [](GameObject& c) { c.AddComponent<CanvasGroup>().alpha = 0.5f; }, false},
+        {"a picture", [](GameObject& c) { c.GetComponent<UiImage>()->sprite = std::make_shared<Sprite>(); }, false},
+        {"inset by a pixel", [](GameObject& c) { RectTransform::Of(c).SetSize({-2, 0}); }, false},
+        {"turned", [](GameObject& c) { c.GetTransform().SetLocalEulerAngles({0, 0, 1}); }, false},
+        {"hidden", [](GameObject& c) { c.SetActive(false); }, false},
+        {"a text", [](GameObject& c) {
+             c.GetComponent<UiImage>()->SetEnabled(false);
+             c.AddComponent<Text>().text = "LOADING...";
+         }, false},
+    };
+    RecordingPainter painter;
+    Canvas::SetPainter(&painter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Whole-window shades under the panel, each no cover itself.
+        GameObject& under = MakeCanvas("Under");
+        Element("Shade", under, {0, 0}, {1, 1}, {0, 0}).GetComponent<UiImage>()->color.a = 0.5f;
+        GameObject& canvas = MakeCanvas("Menu");
+        canvas.GetComponent<Canvas>()->sortingOrder = 1;
+        Element("Backdrop", canvas, {0, 0}, {1, 1}, {0, 0}).GetComponent<UiImage>()->color.a = 0.5f;
+        GameObject& button = Element("Button", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 80});
+        GameObject& cover = Element("Loading", canvas, {0, 0}, {1, 1}, {0, 0});
+        cover.GetComponent<UiImage>()->color = Color(0.04f, 0.1f, 0.18f, 1);
+        GameObject& line = Element("Line", cover, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 60});
+        Element("Toast", canvas, {0.5f, 0}, {0.5f, 0}, {300, 60});
+        c.change(cover);
+
+        EXPECT_EQ(canvas.GetComponent<Canvas>()->CoverChild(), c.covers ? 2 : -1);
+        EXPECT_EQ(ui.ScreenCovered(), c.covers);
+        const std::size_t everything = cover.ActiveSelf() ? 6u : 4u;
+        auto rectOf = [](GameObject& o) { return o.GetComponent<RectTransform>()->ScreenRect(); };
+        auto drew = [&](GameObject& o) {
+            return std::any_of(painter.calls.begin(), painter.calls.end(), [&](const auto& call) { return call.rect == rectOf(o); });
+        };
+        painter.calls.clear();
+        Frames(1);
+        EXPECT_EQ(painter.calls.size(), c.covers ? 3u : everything) << "the shade, the backdrop and the button go";
+        EXPECT_EQ(drew(button), !c.covers);
+        if (cover.ActiveSelf()) {
+            EXPECT_TRUE(drew(line)) << "the cover's own line shows";
+        }
+        painter.calls.clear();
+        Frames(1);
+        EXPECT_EQ(painter.calls.size(), everything) << "the next frame under the cover paints all";
+
+        // Gone without a frame drawn under them, so the next case starts uncovered.
+        under.SetActive(false);
+        canvas.SetActive(false);
+        GameObject::Destroy(&under);
+        GameObject::Destroy(&canvas);
+        Frames(1);
+    }
 }
 
 TEST_F(UiTest, HeadlessCanvasStillLaysOutWithoutAPainter) {
