@@ -4,8 +4,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -857,6 +859,19 @@ int ShutDown(Game& game, const Options& opt, int status) {
     return status;
 }
 
+// A window's run ends here once ShutDown has saved: the databases closed, the hand-off socket
+// taken away, what was printed flushed, and the process is gone. Freeing every scene, picture
+// and GL object one by one (and then the context that would free them anyway) only keeps the
+// player waiting on a closed window: the system takes the memory, the display and the sound
+// device back at once.
+[[noreturn]] void LeaveWindow(Game& game, int status) {
+    game.handoff.Stop();
+    engine::Storage::CloseAll(false);
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -892,6 +907,7 @@ int main(int argc, char** argv) {
     if (const std::optional<int> end = MakeScriptedPlayers(game, opt, script, replay, seed, width, height)) return *end;
 
     if (preload.joinable()) preload.join();
-    const int status = RunGameLoop(game, opt);
-    return ShutDown(game, opt, status);
+    const int status = ShutDown(game, opt, RunGameLoop(game, opt));
+    if (game.renderer) LeaveWindow(game, status);
+    return status;
 }

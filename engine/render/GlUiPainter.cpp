@@ -54,15 +54,22 @@ GlUiPainter::GlUiPainter(gl::TextureCache& textures, int atlasPageSize) : textur
     textureLoc_ = glGetUniformLocation(program_, "uTexture");
     plainProgram_ = gl::Program("ui-plain", gl::kColouredVertex, gl::kUiPlainFragment);
     if (plainProgram_) plainMatrixLoc_ = glGetUniformLocation(plainProgram_, "uMatrix");
+}
+
+// Made when a band first crosses an image: no start-up screen shines, so the first frame
+// does not wait for its compile.
+bool GlUiPainter::ShineReady() {
+    if (shineTried_) return shineProgram_ != 0;
+    shineTried_ = true;
     shineProgram_ = gl::Program("ui-shine", gl::kColouredVertex, gl::kUiShineFragment);
-    if (shineProgram_) {
-        shineMatrixLoc_ = glGetUniformLocation(shineProgram_, "uMatrix");
-        shineTextureLoc_ = glGetUniformLocation(shineProgram_, "uTexture");
-        shineRectLoc_ = glGetUniformLocation(shineProgram_, "uRect");
-        shineTimeLoc_ = glGetUniformLocation(shineProgram_, "uTime");
-        shineColorLoc_ = glGetUniformLocation(shineProgram_, "uShine");
-        shineWidthLoc_ = glGetUniformLocation(shineProgram_, "uWidth");
-    }
+    if (!shineProgram_) return false;
+    shineMatrixLoc_ = glGetUniformLocation(shineProgram_, "uMatrix");
+    shineTextureLoc_ = glGetUniformLocation(shineProgram_, "uTexture");
+    shineRectLoc_ = glGetUniformLocation(shineProgram_, "uRect");
+    shineTimeLoc_ = glGetUniformLocation(shineProgram_, "uTime");
+    shineColorLoc_ = glGetUniformLocation(shineProgram_, "uShine");
+    shineWidthLoc_ = glGetUniformLocation(shineProgram_, "uWidth");
+    return true;
 }
 
 GlUiPainter::~GlUiPainter() {
@@ -370,7 +377,7 @@ void GlUiPainter::DrawImageWithMaterial(const Rect& rect, const Color& color, co
                                         const UiMaterial& material) {
     const float progress = material.GetFloat(UiMaterial::TimeController);
     // At rest (or without the program) the band is off the image: a plain image, batched as usual.
-    if (material.effect != UiEffect::Shine || !shineProgram_ || !(progress > 0.0f)) {
+    if (material.effect != UiEffect::Shine || !(progress > 0.0f) || !ShineReady()) {
         DrawImage(rect, color, sprite, rotationDeg);
         return;
     }

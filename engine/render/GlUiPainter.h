@@ -76,6 +76,7 @@ public:
     int AtlasPages() const { return atlas_.PageCount(); }
 
 private:
+    bool ShineReady();
     struct Vertex {
         float x, y, z, u, v;
         float r, g, b, a;
@@ -131,6 +132,7 @@ private:
     unsigned plainProgram_ = 0;
     int plainMatrixLoc_ = -1;
     unsigned shineProgram_ = 0;
+    bool shineTried_ = false;  // its compile is tried once, at the first shine
     int shineMatrixLoc_ = -1, shineTextureLoc_ = -1, shineRectLoc_ = -1, shineTimeLoc_ = -1, shineColorLoc_ = -1,
         shineWidthLoc_ = -1;
     // Set while the queued quads belong to one shining image.

@@ -190,7 +190,9 @@ bool DeepLinkHandoff::Listen(Engine& engine, const std::filesystem::path& socket
     return true;
 }
 
-DeepLinkHandoff::~DeepLinkHandoff() {
+DeepLinkHandoff::~DeepLinkHandoff() { Stop(); }
+
+void DeepLinkHandoff::Stop() {
     if (!Listening()) return;
     const char stop = 's';
     (void)!write(wake_[1], &stop, 1);
@@ -198,6 +200,7 @@ DeepLinkHandoff::~DeepLinkHandoff() {
     close(listenFd_);
     close(wake_[0]);
     close(wake_[1]);
+    listenFd_ = wake_[0] = wake_[1] = -1;
     unlink(path_.c_str());
 }
 

@@ -59,6 +59,9 @@ public:
     bool Listen(Engine& engine, const std::filesystem::path& socket, std::function<void(const std::string&)> onLink,
                 std::function<void()> onComeForward = {}, const std::filesystem::path& dataFolder = {});
     bool Listening() const { return listenFd_ >= 0; }
+    // Stops listening and takes the socket away; as the destructor does, and earlier for a
+    // process that ends without destroying this.
+    void Stop();
     // Runs on the listener's own thread each time a link or a "come forward" was taken, before
     // the main loop gets it: to wake a game that sleeps in its window's queue while minimised.
     // Set before Listen.

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -89,6 +90,28 @@ TEST_F(HandoffTest, ALinkOverTheCapIsDroppedAndNoGameMeansNoHandOff) {
     }
     EXPECT_FALSE(fs::exists(socket));
     EXPECT_EQ(DeepLinkHandoff::SendToRunningGame(socket, "curlshot://open?deep_link_value=1_a"), HandOff::NoGame);
+}
+
+// A game that ends without its destructors stops listening first: the socket goes, and what
+// it closed is not closed again later, where another listener may hold those descriptors now.
+TEST_F(HandoffTest, AGameThatStopsEarlyLeavesNoSocketAndClosesNothingTwice) {
+    const std::string url = "curlshot://open?deep_link_value=1_a";
+    auto first = std::make_unique<DeepLinkHandoff>();
+    ASSERT_TRUE(Listen(*first));
+    first->Stop();
+    EXPECT_FALSE(first->Listening());
+    EXPECT_FALSE(fs::exists(socket));
+    EXPECT_EQ(DeepLinkHandoff::SendToRunningGame(socket, url), HandOff::NoGame);
+    {
+        DeepLinkHandoff second;  // may be handed the descriptors `first` closed
+        ASSERT_TRUE(Listen(second));
+        first->Stop();  // a second stop is nothing
+        first.reset();  // nor is the destructor after a stop
+        ASSERT_EQ(DeepLinkHandoff::SendToRunningGame(socket, url), HandOff::Taken);
+        ASSERT_TRUE(duvtest::RunUntilReal(engine, [&] { return !received.empty(); }));
+    }
+    EXPECT_EQ(received, std::vector<std::string>{url});
+    EXPECT_FALSE(fs::exists(socket));
 }
 
 TEST_F(HandoffTest, AFolderOthersCanEnterIsNotUsedButASocketLeftByACrashIs) {
