@@ -1,5 +1,7 @@
 #include "engine/storage/PrefsStore.h"
 
+#include <cerrno>
+
 #include <sodium.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -152,6 +154,11 @@ PrefsStore::OpenResult PrefsStore::TryOpen() {
             return OpenResult::Damaged;
         }
     }
+    // A store made now holds nothing a power cut could take: it is set up without waiting for the
+    // disk (switching to the log and making the table cost six syncs on a first start), and
+    // waits from its first save on.
+    struct stat existing {};
+    const bool fresh = ::stat(file_.c_str(), &existing) != 0 && errno == ENOENT;
     sqlite3* db = nullptr;
     UsePooledMemoryForSqlite();
     int rc = sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -185,13 +192,16 @@ PrefsStore::OpenResult PrefsStore::TryOpen() {
 
     // WAL: a save is one commit record appended to the log, so a kill mid-save leaves the
     // previous state intact. FULL sync: a claimed reward survives a power cut too.
+    if (fresh && sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("setting up");
     {
         Statement mode(db, "PRAGMA journal_mode=WAL");
         if (!mode.s || sqlite3_step(mode.s) != SQLITE_ROW) return fail("reading");
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.s, 0));
         if (!text || std::strcmp(text, "wal") != 0) return fail("switching to write-ahead log in", text);
     }
-    if (sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("setting up");
+    if (!fresh && sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("setting up");
     // The log is copied into the file every few saves and cut back after, so it stays a few
     // pages long: left to itself it grows to 4 MB beside a database of 12 KB and fills a
     // nearly full disk by itself.
@@ -203,6 +213,8 @@ PrefsStore::OpenResult PrefsStore::TryOpen() {
         if (!text || std::strcmp(text, "ok") != 0) return fail("checking", text ? text : "damaged", true);
     }
     if (sqlite3_exec(db, sealer_ ? kSealedSchema : kPlainSchema, nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("setting up");
+    if (fresh && sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("setting up");
     // A table of another shape (another program's, or edited by hand) would fail every read and
     // keep the store in memory at every start: it is damage, not a passing condition.

@@ -22,6 +22,7 @@ public:
     static inline std::atomic<bool> Full{false};
     static inline std::atomic<long long> LimitBytes{0};  // 0: no limit
     static inline std::atomic<long long> Writes{0};
+    static inline std::atomic<long long> Syncs{0};  // the syncs asked for, failed or not
     static inline std::atomic<long long> FailAt{0};  // 0: none
     static inline std::atomic<bool> DeadAfterFailure{false};
 
@@ -41,6 +42,7 @@ public:
         FailAt = 0;
         DeadAfterFailure = false;
         Writes = 0;
+        Syncs = 0;
         LimitBytes = 0;
         Full = false;
     }
@@ -162,6 +164,7 @@ private:
             // The tests' disk never loses its power, so a sync is only a write point here: a
             // thousand saves take no longer on a slow disk than on a fast one.
             [](sqlite3_file*, int) {
+                ++Syncs;
                 if (const int fault = NextWrite(); fault != SQLITE_OK && fault != SQLITE_FULL)
                     return SQLITE_IOERR_FSYNC;
                 return SQLITE_OK;

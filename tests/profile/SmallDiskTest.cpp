@@ -22,7 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using engine::LogLevel;
 using engine::ProtectedPrefs;
+using engine::PrefsStore;
 using engine::Storage;
+using engine::StoreId;
 using game::InventoryController;
 
 constexpr long long kSmallDisk = 2 * 1024 * 1024;
@@ -125,6 +127,31 @@ TEST_F(SmallDiskTest, ASaveThatFindsTheDiskFullCopiesTheLogInAndTriesOnceMore) {
     Restart(false);
     LoadProfile();
     EXPECT_EQ(InventoryController::m_ObsCoins, 500);
+}
+
+// A store made on a first start holds nothing a power cut could take, so setting it up waits for
+// no sync; its first save waits for the disk as every save does.
+TEST_F(SmallDiskTest, ANewStoreIsMadeWithoutWaitingForTheDiskButItsFirstSaveWaits) {
+    ASSERT_FALSE(fs::exists(engine::DataFolder::Path() / "protected.db"));
+    for (const StoreId id : {StoreId::Plain, StoreId::Protected}) {
+        PrefsStore& store = Storage::Get(id);
+        EXPECT_EQ(DiskFull::Syncs, 0) << "syncs while a new store was set up";
+        store.SetInt("first", 1);
+        ASSERT_TRUE(store.Save());
+        EXPECT_GT(DiskFull::Syncs, 0) << "the first save did not wait for the disk";
+        DiskFull::Syncs = 0;
+    }
+    ASSERT_TRUE(fs::exists(engine::DataFolder::Path() / "protected.db"));
+    // Opened again, an existing store is set up as before and its saves wait too.
+    Restart(false);
+    LoadProfile();
+    const long long opened = DiskFull::Syncs;
+    InventoryController::m_ObsCoins = 50;
+    ASSERT_TRUE(InventoryController::Save());
+    EXPECT_GT(DiskFull::Syncs, opened);
+    Restart(false);
+    LoadProfile();
+    EXPECT_EQ(InventoryController::m_ObsCoins, 50);
 }
 
 // --- crash safety: each write of a save fails in turn -------------------------------------------
