@@ -302,9 +302,10 @@ const std::vector<MeshRef>& BallMeshes() { return Balls().meshes; }
 
 const std::vector<MeshRef>& BallPreviewMeshes() {
     static const std::vector<MeshRef> meshes = [] {
-        // Five cells a face keep the outline within a pixel and a half of round at the shop's
-        // size, at two fifths of the triangles.
-        const MeshRef sphere = art::BallSphere(1.0f, 5);
+        // Six cells a face keep the outline within a pixel of round at the shop's size, at
+        // little more than half the triangles; an even count keeps a vertex at each face's
+        // middle, so the ball is as wide as the match ball.
+        const MeshRef sphere = art::BallSphere(1.0f, 6);
         auto oblong = std::make_shared<Mesh>(*sphere);
         std::vector<Vector3> v = oblong->vertices;
         for (Vector3& p : v) p = {p.x, p.y, p.z * 1.4f};
