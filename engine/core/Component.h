@@ -99,6 +99,9 @@ private:
     bool enableNotified_ = false;  // OnEnable has run without a matching OnDisable
     bool destroyPending_ = false;
     bool startQueued_ = false;
+    // Where the engine's registry holds it, so leaving it costs no search of every component
+    // (a level's rebuild lets go of hundreds); none while unregistered.
+    std::size_t registrySlot_ = static_cast<std::size_t>(-1);
 };
 
 }  // namespace engine

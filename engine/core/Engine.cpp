@@ -446,6 +446,7 @@ void MainThread::Post(std::shared_ptr<LifeToken> owner, std::function<void()> fn
 // --- lifecycle -----------------------------------------------------------------------------
 
 void Engine::Register(Component& c) {
+    c.registrySlot_ = components_.size();
     components_.push_back(&c);
     // A new component comes last in creation order, so it joins the lists' ends; during a
     // step's pass they are rebuilt before the next one instead.
@@ -728,11 +729,8 @@ void Engine::CollectTree(GameObject& o, std::vector<GameObject*>& out) {
 }
 
 void Engine::Unregister(Component& c) {
-    for (auto& r : components_)
-        if (r == &c) {
-            r = nullptr;
-            break;
-        }
+    if (c.registrySlot_ < components_.size() && components_[c.registrySlot_] == &c) components_[c.registrySlot_] = nullptr;
+    c.registrySlot_ = static_cast<std::size_t>(-1);
     stepListsDirty_ = true;
     if (stepListsInUse_ > 0)
         for (std::vector<Component*>& list : stepLists_) std::replace(list.begin(), list.end(), &c, static_cast<Component*>(nullptr));
@@ -898,6 +896,7 @@ void Engine::CompactRegistry() {
     if (!registryDirty_) return;
     registryDirty_ = false;
     std::erase(components_, nullptr);
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->registrySlot_ = i;
 }
 
 // --- scenes ----------------------------------------------------------------------------------------

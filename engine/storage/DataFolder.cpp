@@ -136,9 +136,12 @@ FolderClaim DataFolder::Claim(std::string* holder) {
         ::close(fd);
         return FolderClaim::Unavailable;
     }
-    // Only for the message the next copy gives; the lock is what counts.
+    // Only for the message the next copy gives; the lock is what counts. Written over the last
+    // one, then cut to its length: emptying the file first would cost the file system a
+    // journalled truncation at every start.
     const std::string pid = std::to_string(::getpid()) + "\n";
-    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()))
+    if (::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size()) ||
+        ::ftruncate(fd, static_cast<off_t>(pid.size())) != 0)
         Log::Debug("Cannot note the process id in " + file.string() + ": " + std::strerror(errno));
     LockFd() = fd;
     return FolderClaim::Held;

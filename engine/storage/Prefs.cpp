@@ -52,10 +52,10 @@ bool Storage::SavesFailing() {
     return false;
 }
 
-bool Storage::Save(StoreId id) {
+bool Storage::Save(StoreId id, PrefsStore::Durability durability) {
     const StoreId other = id == StoreId::Plain ? StoreId::Protected : StoreId::Plain;
     if (auto& slot = Slot(other); slot && slot->IsPersistent() && slot->LastSaveFailed()) slot->Save();
-    const bool saved = Get(id).Save();
+    const bool saved = Get(id).Save(durability);
     FolderSync::Request();
     return saved;
 }

@@ -20,7 +20,7 @@ public:
     static bool SaveAll();
     // Saves one store (a save point of the game), and first the other one again when its last
     // save failed: what a full disk held back goes out at the first save point after it.
-    static bool Save(StoreId id);
+    static bool Save(StoreId id, PrefsStore::Durability durability = PrefsStore::Durability::Durable);
     // Whether the latest save of either open store left changes unsaved: what the player is
     // told while it lasts. A later save that succeeds ends it.
     static bool SavesFailing();
@@ -50,6 +50,8 @@ public:
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
     static void DeleteAll() { Store().DeleteAll(); }
     static bool Save() { return Storage::Save(Id); }
+    // A save point that need not wait for the disk (see PrefsStore::Durability).
+    static bool SaveRelaxed() { return Storage::Save(Id, PrefsStore::Durability::Relaxed); }
     static PrefsStore& Store() { return Storage::Get(Id); }
 };
 

@@ -382,7 +382,7 @@ std::vector<std::string> PrefsStore::Keys() const {
     return keys;
 }
 
-bool PrefsStore::Save() {
+bool PrefsStore::Save(Durability durability) {
     if (!HasPendingChanges()) {
         lastSaveFailed_ = false;  // a session in memory that changed nothing lost nothing
         return true;
@@ -390,6 +390,15 @@ bool PrefsStore::Save() {
     // Until the commit below succeeds; in memory the changes end with the process.
     lastSaveFailed_ = true;
     if (!db_) return false;
+    // In write-ahead-log mode NORMAL syncs the log only when it is copied into the file; the
+    // store goes back to FULL for every other save, whatever this one ends in.
+    struct Relax {
+        sqlite3* db;
+        ~Relax() {
+            if (db) sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        }
+    } relax{durability == Durability::Relaxed ? db_ : nullptr};
+    if (relax.db) sqlite3_exec(relax.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     const char* step = Write();
     if (step && (sqlite3_extended_errcode(db_) & 0xff) == SQLITE_FULL) {
         // The log may hold what the database file already could: copied in and cut back, it

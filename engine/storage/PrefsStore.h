@@ -46,7 +46,12 @@ public:
     // Writes every change since the last save; false (logged) when the file could not take
     // it, in which case the changes stay pending for the next save. In memory it is false
     // once anything has changed: those changes end with the process.
-    bool Save();
+    // How hard a save holds. Durable waits for the disk, so a claimed reward survives a power
+    // cut. Relaxed leaves the commit in the log for the system to write: it survives the game
+    // being killed or crashing, and a power cut may take the store back to its last durable
+    // save (for counters saved at every shot; the next durable save carries them too).
+    enum class Durability { Durable, Relaxed };
+    bool Save(Durability durability = Durability::Durable);
     // Whether the latest Save left changes unsaved (cleared by one that succeeds).
     bool LastSaveFailed() const { return lastSaveFailed_; }
 

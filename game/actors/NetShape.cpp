@@ -7,6 +7,9 @@ namespace game {
 using namespace engine;
 
 void NetShape::OnLateUpdate() {
+    // Only ever seen: a run that draws no frames leaves its cloth at rest and the mesh with it,
+    // and a copy of every node each frame would cost a headless match more than its physics.
+    if (const Engine* engine = Engine::CurrentOrNull(); engine && !engine->drawsFrames) return;
     MeshFilter* filter = GetGameObject().GetComponent<MeshFilter>();
     Mesh* mesh = filter ? filter->mesh.get() : nullptr;
     if (!mesh) return;

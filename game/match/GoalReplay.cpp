@@ -46,6 +46,7 @@ void GoalReplay::OnLateUpdate() {
     if (ball != ball_.Get()) {
         // A new kick: a new flight to keep.
         ball_ = ball;
+        look_ = ball->GetComponent<BallVariator>();  // once a shot: Record runs every frame
         keeper_ = GameObject::FindWithTag(tags::Goalkeeper);  // once a shot, not every frame
         samples_.clear();
         sinceKick_ = 0.0f;
@@ -72,7 +73,7 @@ void GoalReplay::OnLateUpdate() {
 
 void GoalReplay::Record(BallController& ball) {
     if (samples_.size() >= kMaxSamples) return;
-    const BallVariator* variator = ball.GetComponent<BallVariator>();
+    const BallVariator* variator = look_.Get();
     const MeshFilter* model = variator ? variator->m_MeshFilter.Get() : nullptr;
     const Transform& t = model ? model->GetTransform() : ball.GetTransform();
     if (!samples_.empty() && samples_.back().t >= sinceKick_) samples_.pop_back();
@@ -83,16 +84,15 @@ void GoalReplay::Record(BallController& ball) {
 GoalReplay::Sample GoalReplay::At(float t) const {
     if (samples_.empty()) return {};
     if (t <= samples_.front().t) return samples_.front();
-    for (std::size_t i = 1; i < samples_.size(); ++i) {
-        const Sample& a = samples_[i - 1];
-        const Sample& b = samples_[i];
-        if (t <= b.t) {
-            const float k = b.t > a.t ? (t - a.t) / (b.t - a.t) : 1.0f;
-            return {t, Vector3::Lerp(a.position, b.position, k), Quaternion::Slerp(a.rotation, b.rotation, k),
-                    Vector3::Lerp(a.keeper, b.keeper, k)};
-        }
-    }
-    return samples_.back();
+    // The samples' times rise strictly (Record keeps one a moment): the first sample at or after t.
+    const auto after = std::lower_bound(samples_.begin() + 1, samples_.end(), t,
+                                        [](const Sample& s, float when) { return s.t < when; });
+    if (after == samples_.end()) return samples_.back();
+    const Sample& a = *(after - 1);
+    const Sample& b = *after;
+    const float k = b.t > a.t ? (t - a.t) / (b.t - a.t) : 1.0f;
+    return {t, Vector3::Lerp(a.position, b.position, k), Quaternion::Slerp(a.rotation, b.rotation, k),
+            Vector3::Lerp(a.keeper, b.keeper, k)};
 }
 
 void GoalReplay::Start(BallController& ball) {

@@ -19,6 +19,7 @@
 namespace game {
 
 class BallController;
+class BallVariator;
 
 class GoalReplay : public engine::Component {
 public:
@@ -58,6 +59,7 @@ private:
 
     std::vector<Sample> samples_;
     engine::Handle<BallController> ball_;  // the ball recorded
+    engine::Handle<BallVariator> look_;    // and its look, whose model is what is drawn
     float sinceKick_ = 0.0f;
     float goalAt_ = -1.0f;         // seconds since the kick of the goal; < 0: none yet
     float waited_ = 0.0f;

@@ -130,12 +130,14 @@ void GameServicesController::CountGoal(GameType type) {
     Check(AchievementType::FirstGoal, Increment(AchievementType::FirstGoal));
     if (type == GameType::Tournament) Check(AchievementType::ArcadeGoals, Increment(AchievementType::ArcadeGoals));
     if (type == GameType::TimeAttack) Check(AchievementType::RushGoals, Increment(AchievementType::RushGoals));
-    ProtectedPrefs::Save();  // once for the goal's counters
+    // Once for the goal's counters, at every shot: without waiting for the disk, which a
+    // power cut may cost a few counts of; the quit's save and every reward's are durable.
+    ProtectedPrefs::SaveRelaxed();
 }
 
 void GameServicesController::CountMiss() {
     Check(AchievementType::Miss, Increment(AchievementType::Miss));
-    ProtectedPrefs::Save();
+    ProtectedPrefs::SaveRelaxed();
 }
 
 void GameServicesController::MatchEnded(GameType type, std::int32_t score) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/match/GameLogic.h"
@@ -127,6 +128,9 @@ void ShotResultBanner::Show(Result result, std::int32_t points, std::int32_t mul
 }
 
 void ShotResultBanner::PlaceBesideGoal() {
+    // Where the word stands is only ever seen: a run that draws no frames (headless) leaves it
+    // where it is, as nothing the match, the bot or a report reads depends on it.
+    if (const Engine* engine = Engine::CurrentOrNull(); engine && !engine->drawsFrames) return;
     GameObject* banner = m_Banner.Get();
     GameLogic* logic = GameLogic::instance.Get();
     const GameObject* gate = logic ? logic->gate.Get() : nullptr;

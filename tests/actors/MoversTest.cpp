@@ -293,4 +293,23 @@ TEST_F(MoversTest, TheDrawnNetFollowsItsClothAndSettlesBackAtRest) {
     EXPECT_EQ(mesh->vertices, rest);
 }
 
+// A run that draws no frames (headless) leaves its cloth unstepped and awake: the drawn net is
+// left alone, not copied node by node at every frame for nobody to see.
+TEST_F(MoversTest, ARunThatDrawsNoFramesLeavesTheDrawnNetAlone) {
+    engine.drawsFrames = false;
+    GameObject& frame = GameObject::Create("gate_net_cloth");
+    Cloth& cloth = frame.AddComponent<Cloth>();  // its particles made at its own rows and columns
+    GameObject& look = GameObject::Create("NetBackModel");
+    MeshRef mesh = Mesh::Grid(6, 2, cloth.columns - 1, cloth.rows - 1);
+    mesh->dynamic = true;
+    look.AddComponent<MeshFilter>(mesh);
+    look.AddComponent<game::NetShape>().cloth = &cloth;
+    const std::uint32_t version = mesh->Version();
+    Frames(30);
+    ASSERT_FALSE(cloth.IsSleeping());
+    ASSERT_EQ(cloth.ParticleCount(), static_cast<int>(mesh->vertices.size()));
+    EXPECT_EQ(mesh->Version(), version);
+    engine.drawsFrames = true;
+}
+
 }  // namespace

@@ -57,6 +57,23 @@ TEST_P(StorageTest, ChangesAfterTheLastSaveAreLostWithoutOne) {
     EXPECT_FALSE(Store().HasKey("lost"));
 }
 
+// The counters' save point, which does not wait for the disk: what it wrote is in the file for
+// the next start all the same, and a durable save after it carries on from there.
+TEST_P(StorageTest, ARelaxedSaveReachesTheFileAndTheNextSaveBuildsOnIt) {
+    Store().SetInt("goals", 1);
+    ASSERT_TRUE(Store().Save(PrefsStore::Durability::Relaxed));
+    EXPECT_FALSE(Store().HasPendingChanges());
+    Store().SetInt("goals", 2);
+    Store().SetInt("misses", 5);
+    ASSERT_TRUE(Store().Save(PrefsStore::Durability::Relaxed));
+    Store().SetString("reward", "claimed");
+    ASSERT_TRUE(Store().Save());
+    Restart(false);
+    EXPECT_EQ(Store().GetInt("goals"), 2);
+    EXPECT_EQ(Store().GetInt("misses"), 5);
+    EXPECT_EQ(Store().GetString("reward"), "claimed");
+}
+
 TEST_P(StorageTest, DeletionsReachTheFileOnSave) {
     Store().SetInt("a", 1);
     Store().SetInt("b", 2);
