@@ -299,6 +299,25 @@ bool OpenPitch() {
 }
 
 const std::vector<MeshRef>& BallMeshes() { return Balls().meshes; }
+
+const std::vector<MeshRef>& BallPreviewMeshes() {
+    static const std::vector<MeshRef> meshes = [] {
+        // Six cells a face keep the outline within a pixel of round at the shop's size, at
+        // little more than half the triangles; an even count keeps a vertex at each face's
+        // middle, so the ball is as wide as the match ball.
+        const MeshRef sphere = art::BallSphere(1.0f, 6);
+        auto oblong = std::make_shared<Mesh>(*sphere);
+        std::vector<Vector3> v = oblong->vertices;
+        for (Vector3& p : v) p = {p.x, p.y, p.z * 1.4f};
+        oblong->SetVertices(std::move(v));
+        oblong->RecalculateNormals();
+        std::vector<MeshRef> out;
+        // Every ball but the oblong one wears the round mesh.
+        for (const MeshRef& full : BallMeshes()) out.push_back(full == BallMeshes().front() ? sphere : MeshRef(oblong));
+        return out;
+    }();
+    return meshes;
+}
 const std::vector<MaterialRef>& BallMaterials() { return Balls().materials; }
 
 void DressSkinFigure(GameObject& parent, int skin) {

@@ -36,6 +36,9 @@ bool OpenPitch();
 void BuildObstaclePools(game::GameLogic& logic, engine::GameObject& obstaclesParent);
 // The forty balls' looks, by ball number: the meshes and materials the match ball wears.
 const std::vector<engine::MeshRef>& BallMeshes();
+// The same balls with fewer triangles, for a small preview where the renderer is software:
+// there each triangle costs more than its pixels.
+const std::vector<engine::MeshRef>& BallPreviewMeshes();
 const std::vector<engine::MaterialRef>& BallMaterials();
 // One wall figure of obstacle skin `skin` (0 to 7), dressed as in a match, under `parent`.
 void DressSkinFigure(engine::GameObject& parent, int skin);

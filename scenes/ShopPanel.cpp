@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/Core.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiModel.h"
 #include "engine/ui/Ui.h"
@@ -191,19 +192,24 @@ void BuildShopPanel(GameObject& canvas, game::MenuController& menu) {
     GameObject& views = Fill("Views", panel);
     // Balls: each turns slowly, dressed as its own ball.
     GameObject& ballView = Fill("View_Balls", views);
+    // Where the renderer is software, a coarser mesh of each: the preview is a few hundred
+    // pixels round, and there each triangle costs more than its pixels.
+    RenderSystem* renderer = RenderSystem::Current();
+    const std::vector<MeshRef>& ballMeshes =
+        renderer && renderer->GetWindow().SoftwareGl() ? BallPreviewMeshes() : BallMeshes();
     Strip(ballView, ShopProdType::Ball, kBallCount, {300, 420, 320}, tuning, [&](GameObject& card, int i) {
         UiModel& view = ModelView(card, {280, 280}, {0, 30});
         // Balls 39 and 38 play at a half and a third of the others' size: so they look here.
         // The oblong ball 33 turns end over end, 1.4 times as long as it is round.
         view.size = 2.3f * (i == 39 ? 2.0f : i == 38 ? 3.0f : i == 33 ? 1.45f : 1.0f);
         GameObject& ball = GameObject::Create("Ball", &view.GetTransform());
-        ball.AddComponent<MeshFilter>(BallMeshes()[0]);
+        ball.AddComponent<MeshFilter>(ballMeshes[0]);
         MeshRenderer& renderer = ball.AddComponent<MeshRenderer>(BallMaterials()[0]);
         renderer.SetEnabled(false);
         auto& variator = ball.AddComponent<game::BallVariator>();
         variator.m_VariatorType = game::VariatorType::Shop;
         variator.m_ID = 0;  // the shop adds the product's place
-        variator.m_BallMeshes = BallMeshes();
+        variator.m_BallMeshes = ballMeshes;
         variator.m_Materials = BallMaterials();
         variator.m_MeshFilter = ball.GetComponent<MeshFilter>();
         variator.m_MeshRenderer = &renderer;

@@ -151,6 +151,17 @@ void Image::PaintAhead(const std::vector<ImageRef>& images) {
 
 void Image::WaitForPaintAhead() { Painter::Get().WaitIdle(); }
 
+bool Image::Opaque() const {
+    if (!Realized() || pixels.empty() || pixels.size() != static_cast<std::size_t>(width) * height * 4) return false;
+    if (opaqueFor_ != pixels.data() || opaqueVersion_ != version) {
+        opaque_ = true;
+        for (std::size_t i = 3; i < pixels.size() && opaque_; i += 4) opaque_ = pixels[i] == 255;
+        opaqueFor_ = pixels.data();
+        opaqueVersion_ = version;
+    }
+    return opaque_;
+}
+
 bool Image::ReadyToRealize() const { return !recipe || Painter::Get().Ready(*this); }
 
 void Image::Realize() {

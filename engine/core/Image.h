@@ -57,6 +57,9 @@ struct Image {
     static void WaitForPaintAhead();
     // Painted, or painted ahead and waiting for its Realize(): a Realize() now costs nothing.
     bool ReadyToRealize() const;
+    // Painted, and every pixel's alpha full: nothing behind it shows through. Looked at once
+    // for each version of the pixels.
+    bool Opaque() const;
 
     void Set(int x, int y, const Color& c) {
         if (x < 0 || y < 0 || x >= width || y >= height) return;
@@ -72,6 +75,11 @@ struct Image {
         return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
     }
     static std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(Mathf::Clamp01(v) * 255.0f + 0.5f); }
+
+private:
+    mutable const std::uint8_t* opaqueFor_ = nullptr;  // the pixels and version Opaque() last read
+    mutable std::uint32_t opaqueVersion_ = 0;
+    mutable bool opaque_ = false;
 };
 
 // A part of an image used as a UI picture; `border` (pixels: left, bottom, right, top) marks a

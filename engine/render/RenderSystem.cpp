@@ -410,8 +410,15 @@ void RenderSystem::BeginRender() {
     // A full-screen panel of this window's UI (a loading screen) hides the world: on the
     // panel's first frame it is not drawn, so a start or a scene change shows the panel at once.
     UiSystem* ui = UiSystem::CurrentOrNull();
-    const bool covered = v.camera && ui && ui->drawInEndRender && Canvas::Painter() == r.painter.get() && ui->SkipUnderCover();
+    // An opaque picture over the whole screen (a menu's backdrop) hides it on every frame.
+    const bool ours = v.camera && ui && ui->drawInEndRender && Canvas::Painter() == r.painter.get();
+    const bool firstUnderCover = ours && ui->SkipUnderCover();
+    const bool underBackdrop = ours && !firstUnderCover && ui->WorldHidden();
+    const bool covered = firstUnderCover || underBackdrop;
     if (!covered) Gather(v);
+    // Behind a backdrop the world's shaders are still built, so the next scene's first frame
+    // does not wait for them.
+    if (underBackdrop) r.BuildScenePrograms();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, v.width, v.height);

@@ -105,9 +105,12 @@ void Walk(const GameObject& o, const WalkState& parent, bool isRoot, std::vector
 // A plain rectangle of a fully opaque colour over every pixel of the screen, unrotated and
 // unclipped: nothing drawn before it shows through. A rectangle whose edges fall a hair inside
 // the screen is no cover, so rounding never leaves a seam of the world showing.
-bool PaintsWholeScreen(const Graphic& g, const Node& n, const WalkState& s) {
+// With `picture`, a picture whose whole image is painted opaque instead (a backdrop).
+bool PaintsWholeScreen(const Graphic& g, const Node& n, const WalkState& s, bool picture = false) {
     const auto* image = dynamic_cast<const UiImage*>(&g);
-    if (!image || image->sprite || (image->material && image->material->effect != UiEffect::None)) return false;
+    if (!image || (image->material && image->material->effect != UiEffect::None)) return false;
+    if (picture ? !(image->sprite && image->sprite->image && image->sprite->image->Opaque()) : image->sprite != nullptr)
+        return false;
     if (s.clipped || s.place.rotation != 0.0f || g.DrawColor(s.alpha, n.selectable).a < 1.0f) return false;
     const Rect r = s.place.ScreenRect();
     return r.x <= 0.0f && r.y <= 0.0f && r.x + r.width >= static_cast<float>(Screen::Width()) &&
@@ -183,6 +186,24 @@ int Canvas::CoverChild() const {
             if (PaintsWholeScreen(*g, c, cs)) return i;
     }
     return -1;
+}
+
+bool Canvas::HidesWorld() const {
+    const GameObject& o = GetGameObject();
+    WalkState root;
+    root.place = RootPlacement();
+    const Node n = Collect(o, walkScratch_);
+    if (n.masks) return false;
+    const WalkState s = Enter(n, root, true);
+    for (int i = o.ChildCount() - 1; i >= 0; --i) {
+        const GameObject& child = *o.GetChild(i);
+        if (!child.ActiveSelf()) continue;
+        const Node c = Collect(child, walkScratch_);
+        const WalkState cs = Enter(c, s, false);
+        for (const Graphic* g : *c.graphics)
+            if (PaintsWholeScreen(*g, c, cs, true)) return true;
+    }
+    return false;
 }
 
 void Canvas::CollectTargets(std::vector<UiTarget>& out) const {

@@ -59,6 +59,10 @@ public:
     // opaque colour (a loading screen), by its index; -1 for none. While it shows, the canvas's
     // own graphics, the children before it, the canvases under this one and the world cannot.
     int CoverChild() const;
+    // Whether one of the canvas's direct children paints the whole screen with an opaque
+    // picture (a menu's backdrop): the world behind the canvas cannot show. A plain cover is a
+    // loading screen, under which the world keeps drawing so it is ready when the cover goes.
+    bool HidesWorld() const;
     // Appends every raycast target of this canvas in draw order.
     void CollectTargets(std::vector<UiTarget>& out) const;
 

@@ -117,6 +117,13 @@ bool UiSystem::ScreenCovered() const {
     return false;
 }
 
+bool UiSystem::WorldHidden() const {
+    Canvas::RootCanvases(roots_);
+    for (const Canvas* c : roots_)
+        if (c->HidesWorld()) return true;
+    return false;
+}
+
 bool UiSystem::SkipUnderCover() {
     const long long frame = static_cast<long long>(engine_->GetClock().frameCount);
     if (frame != coverFrame_) {

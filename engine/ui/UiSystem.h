@@ -59,6 +59,9 @@ public:
     // uploaded and compiled by the time it goes. Asked by the renderer and the UI's draw alike;
     // one answer a frame.
     bool SkipUnderCover();
+    // Whether a canvas paints the whole screen with an opaque picture (a menu's backdrop): the
+    // world behind it cannot show, and the renderer leaves it out.
+    bool WorldHidden() const;
 
     // The topmost raycast target at a screen point.
     std::optional<UiHit> Raycast(Vector2 screenPoint) const;

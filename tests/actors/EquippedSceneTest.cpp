@@ -324,4 +324,22 @@ TEST(EquipForRunTest, ParsesTheBallAndSkinAndRefusesAnythingElse) {
     }
 }
 
+// The shop's coarser previews keep each ball's shape: the oblong one drawn out along z as the
+// match ball is, the round ones round, with fewer triangles.
+TEST(BallPreviewMeshesTest, EachBallKeepsItsShapeWithFewerTriangles) {
+    const auto& full = scenes::BallMeshes();
+    const auto& preview = scenes::BallPreviewMeshes();
+    ASSERT_EQ(preview.size(), full.size());
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        SCOPED_TRACE(i);
+        Vector3 fullMin, fullMax, min, max;
+        full[i]->Bounds(fullMin, fullMax);
+        preview[i]->Bounds(min, max);
+        EXPECT_NEAR(max.z, fullMax.z, 1e-4f);
+        EXPECT_NEAR(max.x, fullMax.x, 1e-4f);
+        EXPECT_LT(preview[i]->indices.size(), full[i]->indices.size());
+        EXPECT_EQ(preview[i]->SubMeshCount(), full[i]->SubMeshCount());
+    }
+}
+
 }  // namespace

@@ -235,6 +235,55 @@ TEST_F(UiTest, AFullScreenOpaquePanelHidesWhatIsDrawnBeforeItOnItsFirstFrame) {
     }
 }
 
+// A menu's backdrop: a picture painted opaque over the whole window hides the world behind the
+// canvas on every frame. A plain cover is a loading screen, under which the world keeps drawing.
+TEST_F(UiTest, AWholeWindowOpaquePictureHidesTheWorld) {
+    const auto picture = [](int w, int h) {
+        auto image = std::make_shared<Image>("Crowd", w, h);
+        for (std::size_t i = 3; i < image->pixels.size(); i += 4) image->pixels[i] = 255;
+        auto sprite = std::make_shared<Sprite>();
+        sprite->image = image;
+        return sprite;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(UiImage& backdrop)> change;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"opaque picture", [](UiImage&) {}, true},
+        {"one clear pixel", [](UiImage& b) { b.sprite->image->pixels[7] = 0; }, false},
+        {"see-through tint", [](UiImage& b) { b.color.a = 0.97f; }, false},
+        {"not painted yet", [](UiImage& b) { b.sprite->image = Image::Deferred("Later", 4, 4, [] { return std::make_shared<Image>("Later", 4, 4); }); }, false},
+        {"no picture (a loading screen)", [](UiImage& b) { b.sprite = nullptr; }, false},
+        {"inset by a pixel", [](UiImage& b) { RectTransform::Of(b.GetGameObject()).SetSize({-2, 0}); }, false},
+        {"hidden", [](UiImage& b) { b.GetGameObject().SetActive(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& canvas = MakeCanvas("Menu");
+        UiImage& backdrop = *Element("Backdrop", canvas, {0, 0}, {1, 1}, {0, 0}).GetComponent<UiImage>();
+        backdrop.sprite = picture(4, 4);
+        Element("Button", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 80});
+        c.change(backdrop);
+        Frames(1);
+        EXPECT_EQ(canvas.GetComponent<Canvas>()->HidesWorld(), c.hides);
+        EXPECT_EQ(ui.WorldHidden(), c.hides);
+        canvas.SetActive(false);
+        GameObject::Destroy(&canvas);
+        Frames(1);
+    }
+
+    // Repainted with a hole, the same picture no longer hides it.
+    GameObject& canvas = MakeCanvas("Menu");
+    UiImage& backdrop = *Element("Backdrop", canvas, {0, 0}, {1, 1}, {0, 0}).GetComponent<UiImage>();
+    backdrop.sprite = picture(4, 4);
+    EXPECT_TRUE(ui.WorldHidden());
+    backdrop.sprite->image->pixels[3] = 128;
+    ++backdrop.sprite->image->version;
+    EXPECT_FALSE(ui.WorldHidden());
+}
+
 TEST_F(UiTest, HeadlessCanvasStillLaysOutWithoutAPainter) {
     GameObject& canvas = MakeCanvas();
     Button& b = MakeButton("Play", canvas, {0, 0});
