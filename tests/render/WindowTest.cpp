@@ -19,6 +19,12 @@ namespace art = scenes::art;
 // The desktop's message bus (which SDL asks about the screen saver) and the GL driver keep
 // buffers for the life of the process; they are not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:*_dri.so\nleak:libGLX_mesa.so\n"; }
+// The exit-time leak check of a sanitizer build suspends every thread to scan it, and under
+// Mesa's software rasteriser its tracer crashes now and then on the rasteriser's threads
+// (always, for some tests, when run under ctest), failing a test that passed. This program's
+// tests draw through that driver, so it runs without the exit check; the other programs, which
+// exercise the same engine without a window, keep it.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
