@@ -170,7 +170,11 @@ void Canvas::Draw(UiPainter& painter, int fromChild) const {
     for (int i = fromChild; i < o.ChildCount(); ++i) Walk(*o.GetChild(i), s, false, walkScratch_, visit, clip, unclip);
 }
 
-int Canvas::CoverChild() const {
+int Canvas::CoverChild() const { return LastChildPaintingWholeScreen(false); }
+
+bool Canvas::HidesWorld() const { return LastChildPaintingWholeScreen(true) >= 0; }
+
+int Canvas::LastChildPaintingWholeScreen(bool picture) const {
     const GameObject& o = GetGameObject();
     WalkState root;
     root.place = RootPlacement();
@@ -183,27 +187,9 @@ int Canvas::CoverChild() const {
         const Node c = Collect(child, walkScratch_);
         const WalkState cs = Enter(c, s, false);
         for (const Graphic* g : *c.graphics)
-            if (PaintsWholeScreen(*g, c, cs)) return i;
+            if (PaintsWholeScreen(*g, c, cs, picture)) return i;
     }
     return -1;
-}
-
-bool Canvas::HidesWorld() const {
-    const GameObject& o = GetGameObject();
-    WalkState root;
-    root.place = RootPlacement();
-    const Node n = Collect(o, walkScratch_);
-    if (n.masks) return false;
-    const WalkState s = Enter(n, root, true);
-    for (int i = o.ChildCount() - 1; i >= 0; --i) {
-        const GameObject& child = *o.GetChild(i);
-        if (!child.ActiveSelf()) continue;
-        const Node c = Collect(child, walkScratch_);
-        const WalkState cs = Enter(c, s, false);
-        for (const Graphic* g : *c.graphics)
-            if (PaintsWholeScreen(*g, c, cs, true)) return true;
-    }
-    return false;
 }
 
 void Canvas::CollectTargets(std::vector<UiTarget>& out) const {

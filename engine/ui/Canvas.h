@@ -75,6 +75,9 @@ public:
     static void RootCanvases(std::vector<Canvas*>& out);
 
 private:
+    // The last direct child that paints the whole screen opaque: with a plain colour, or with
+    // `picture`, an opaque picture; -1 for none.
+    int LastChildPaintingWholeScreen(bool picture) const;
     // Each element's graphics during a walk; kept so a draw or a press does not grow a fresh one.
     mutable std::vector<const Graphic*> walkScratch_;
 };
